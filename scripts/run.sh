@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what the program needs, builds it and starts it on the built-in simulated
+# instrument. Without a display it runs a short demonstration with the command-line tool.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec build/bin/talvo-lcr --simulate "$@"
+fi
+echo "No display found: running a short demonstration with the command-line tool on the simulated instrument instead." >&2
+cli=build/bin/talvo-lcr-cli
+set -x
+"$cli" identify --port sim
+"$cli" measure --port sim --params Cs,D --monitor
+"$cli" settings --port sim

@@ -1,0 +1,47 @@
+#include "Connection.h"
+
+#include "Commands.h"
+#include "Model.h"
+#include "link/LineAssembler.h"
+
+namespace Connection {
+
+CheckResult checkConnection(LineChannel &channel, int timeoutMs)
+{
+    if (!channel.sendLine(Cmd::headOffIdn()))
+        return CheckResult::WriteFailed;
+    QString reply;
+    ReadLimits limits;
+    limits.timeoutMs = timeoutMs;
+    switch (channel.readLine(reply, limits)) {
+    case ReadStatus::Line: return CheckResult::Answered;
+    case ReadStatus::Failed: return CheckResult::LinkFailed;
+    default: return CheckResult::NoResponse;
+    }
+}
+
+Identity identifyModel(LineChannel &channel)
+{
+    Identity id;
+    id.fields = ReplyFields(4);
+    channel.sendLine(Cmd::idn());
+    // Read as a line so that the reply can be shown as received; the fields follow the
+    // same byte rules as ReadFields.
+    id.status = channel.readLine(id.idnLine);
+    LineAssembler::splitFields(id.idnLine, id.fields);
+    id.modelIndex = modelIndexFromIdn(id.fields);
+    return id;
+}
+
+void initLcr(LineChannel &channel, const ParamSelection &selection, int modelIndex)
+{
+    const MeasItemBytes bytes = getMeasItemBytes(selection, modelIndex);
+    channel.sendLine(Cmd::measItem(bytes.low, bytes.high));
+    channel.sendLine(Cmd::headOff());
+    if (modelIndex != Model7640)
+        channel.sendLine(Cmd::scaleOffLong());
+    if (modelIndex != Model7660v16)
+        channel.sendLine(Cmd::compOff());
+}
+
+} // namespace Connection

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "link/LineChannel.h"
+#include "params/ParamSelection.h"
+
+#include <QString>
+
+// The conversation of connecting: the connection check, the model identification
+// and the start-up commands. Run these on the instrument thread.
+namespace Connection {
+
+constexpr int CheckTimeoutMs = 4000; // four one-second ticks
+
+enum class CheckResult { Answered, NoResponse, WriteFailed, LinkFailed };
+
+// Sends ":HEAD OFF;*IDN?" and waits up to timeoutMs for any reply line (its content is
+// not examined). On no answer the pending read is abandoned and the queues purged.
+CheckResult checkConnection(LineChannel &channel, int timeoutMs = CheckTimeoutMs);
+
+struct Identity {
+    QString idnLine; // the "*IDN?" reply line as received
+    ReplyFields fields;
+    int modelIndex = 5;
+    ReadStatus status = ReadStatus::Line;
+};
+
+// IdentifyModel: sends "*IDN?", reads its fields and sets the model index.
+Identity identifyModel(LineChannel &channel);
+
+// InitLCR: ":MEAS:ITEM a,b", ":HEAD OFF", ":SCALE OFF" unless model 1, "COMP OFF" unless model 4.
+// No replies are read.
+void initLcr(LineChannel &channel, const ParamSelection &selection, int modelIndex);
+
+} // namespace Connection

@@ -1,0 +1,77 @@
+#include "InstrumentThread.h"
+
+void InstrumentContext::install(std::unique_ptr<LineChannel> channel)
+{
+    std::unique_ptr<LineChannel> old;
+    {
+        std::lock_guard guard(*m_lock);
+        old = std::move(m_channel);
+        m_channel = std::move(channel);
+    }
+    old.reset(); // destroyed outside the lock, on this thread
+}
+
+InstrumentThread::InstrumentThread(QObject *parent) : QObject(parent)
+{
+    m_context.m_lock = &m_channelLock;
+    m_thread = QThread::create([this] { loop(); });
+    m_thread->setObjectName(QStringLiteral("instrument"));
+    m_thread->start();
+}
+
+InstrumentThread::~InstrumentThread()
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    m_thread->wait();
+    delete m_thread;
+}
+
+void InstrumentThread::submit(Job job)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void InstrumentThread::waitIdle()
+{
+    std::unique_lock guard(m_mutex);
+    m_idle.wait(guard, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+void InstrumentThread::abortRead()
+{
+    std::lock_guard guard(m_channelLock);
+    if (m_context.m_channel)
+        m_context.m_channel->abortRead();
+}
+
+void InstrumentThread::loop()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock guard(m_mutex);
+            m_wake.wait(guard, [this] { return m_quit || !m_jobs.empty(); });
+            if (m_jobs.empty()) // quitting with nothing left to run
+                break;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_busy = true;
+        }
+        job(m_context);
+        {
+            std::lock_guard guard(m_mutex);
+            m_busy = false;
+        }
+        m_idle.notify_all();
+    }
+    m_context.close();
+    m_idle.notify_all();
+}

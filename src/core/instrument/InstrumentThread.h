@@ -1,0 +1,67 @@
+#pragma once
+
+#include "link/LineChannel.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// What a job sees: the channel to the instrument (null until one is installed).
+class InstrumentContext
+{
+public:
+    LineChannel *channel() const { return m_channel.get(); }
+    // Installs a channel (created on this thread), replacing and closing any previous one.
+    void install(std::unique_ptr<LineChannel> channel);
+    // Closes and drops the channel.
+    void close() { install(nullptr); }
+
+private:
+    friend class InstrumentThread;
+    std::unique_ptr<LineChannel> m_channel;
+    std::mutex *m_lock = nullptr;
+};
+
+// The one thread that owns the serial line. Everything that talks to the instrument runs
+// here as a job, one at a time in the order submitted, so two actions never interleave
+// their commands on the line. Jobs report back with post() to an object of the window thread.
+class InstrumentThread : public QObject
+{
+    Q_OBJECT
+public:
+    using Job = std::function<void(InstrumentContext &)>;
+
+    explicit InstrumentThread(QObject *parent = nullptr);
+    ~InstrumentThread() override; // runs the queued jobs, closes the channel, joins
+
+    void submit(Job job);
+    // Blocks the caller until every job submitted so far has run (command-line tool, tests).
+    void waitIdle();
+    // Ends a pending read of the current job at once. Thread-safe.
+    void abortRead();
+
+    // Runs fn on the thread of context (queued), unless context is gone by then.
+    template<typename Fn>
+    static void post(QObject *context, Fn &&fn)
+    {
+        QMetaObject::invokeMethod(context, std::forward<Fn>(fn), Qt::QueuedConnection);
+    }
+
+private:
+    void loop();
+
+    QThread *m_thread = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Job> m_jobs;
+    bool m_busy = false;
+    bool m_quit = false;
+    std::mutex m_channelLock;
+    InstrumentContext m_context;
+};

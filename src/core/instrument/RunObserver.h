@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// How a run ended. A run stopped by the operator ends as Finished with stopped set.
+enum class RunEnd {
+    Finished,
+    FileError,           // the result file could not be written: the file is closed
+    SpreadsheetNotFound, // the spreadsheet could not be reached
+    LinkFailure,         // the serial line failed: the program must end after flushing files
+};
+
+struct RunOutcome {
+    RunEnd end = RunEnd::Finished;
+    bool stopped = false;
+    qint64 rowsWritten = 0;
+    QString detail; // extra text for logs (a file error string, ...)
+};
+
+// What a run reports while it works. Called on the instrument thread; a window forwards
+// the calls to its own thread, the command-line tool prints them.
+class RunObserver
+{
+public:
+    virtual ~RunObserver() = default;
+    // The FormatValue text of value row `row` of the measured-value window.
+    virtual void showValue(int row, const QString &text) { Q_UNUSED(row); Q_UNUSED(text); }
+    // The setting value in progress (sweep).
+    virtual void showSettingValue(const QString &text) { Q_UNUSED(text); }
+    // Seconds left before the next pass; -1 hides the countdown.
+    virtual void showCountdown(int secondsLeft) { Q_UNUSED(secondsLeft); }
+    // Number of the measurement being taken (interval run), from 1.
+    virtual void showMeasurementNumber(qint64 number) { Q_UNUSED(number); }
+    // A data row is complete; done of total (total 0 when open-ended).
+    virtual void rowWritten(qint64 done, qint64 total) { Q_UNUSED(done); Q_UNUSED(total); }
+};

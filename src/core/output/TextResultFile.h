@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// A comma-separated result file. Pieces of a line are written as soon as they are known;
+// every completed line (CR LF, whatever the platform) is flushed to the disk, so a crash or a
+// pulled cable loses nothing that was measured. After the first failure every call returns
+// false and the error string says why.
+class TextResultFile
+{
+public:
+    enum class OpenMode { Replace, Append };
+
+    bool open(const QString &path, OpenMode mode);
+    // Takes over an already opened device (standard output of the command-line tool).
+    bool openStdout();
+    bool isOpen() const { return m_file.isOpen(); }
+    bool write(const QString &piece);
+    bool endLine();
+    bool writeLine(const QString &line) { return write(line) && endLine(); }
+    void close();
+    bool failed() const { return m_failed; }
+    QString errorString() const { return m_error; }
+    QString path() const { return m_file.fileName(); }
+
+private:
+    bool fail();
+
+    QFile m_file;
+    bool m_failed = false;
+    QString m_error;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Number reading and writing rules shared by every input and list of the program.
+
+// The leading-number rule: leading blanks skipped, the longest leading decimal number taken
+// ("." as separator, optional sign, digits with an optional point, optional exponent of "E"
+// or "e" with optional sign and digits), 0 when there is none. ok is false only when the
+// number text does not convert (an exponent too large, such as 1E999).
+double leadingNumber(const QString &text, bool *ok = nullptr);
+
+// Nearest integer with halves to the even neighbour.
+double roundHalfEven(double value);
+
+// General number text: 15 significant digits, no leading blank, no thousands separators,
+// no trailing zeros after the point ("1000", "42.5", "0.001"); exponent form only for very
+// large or very small magnitudes.
+QString generalNumberText(double value);
+
+// Decimal text of a single-precision value that reads back to the same value ("0.5", "10").
+QString singleText(float value);

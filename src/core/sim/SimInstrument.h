@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Options of the simulated instrument.
+struct SimOptions {
+    QString model = QStringLiteral("7660"); // "*IDN?" model code: 7610, 7640, 7660, 7680 or any other
+    QString variant;                        // "*IDN?" variant field; "16" with 7660 is model 4
+    QString dut = QStringLiteral("capacitor"); // component preset: resistor, capacitor, inductor, cell
+    bool pace = false;   // pace every byte at 9600 baud 8N1 (about 1.04 ms a byte)
+    bool noise = false;  // add a little noise to measured values
+    bool measureTime = false; // spend a measurement time per speed setting
+    enum class Fault { None, Silent, Garbage, HangUp, Slow };
+    Fault fault = Fault::None;
+    int slowMs = 2000;   // reply delay of Fault::Slow
+
+    // Names accepted on command lines: "resistor", "capacitor", "inductor", "cell".
+    static QStringList dutPresets();
+};
+
+// The instrument's command interpreter and state: lines split at ";" into commands,
+// case-insensitive, optional leading ":", short and long forms. Replies end with LF.
+class SimInstrument
+{
+public:
+    explicit SimInstrument(const SimOptions &options = {});
+    ~SimInstrument();
+
+    // One command line (without CR LF) in; the reply bytes out (empty when nothing answers).
+    QByteArray handleLine(const QString &line);
+
+    const SimOptions &options() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};

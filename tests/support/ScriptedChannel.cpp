@@ -1,0 +1,115 @@
+#include "ScriptedChannel.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+ScriptedChannel::ScriptedChannel() = default;
+
+void ScriptedChannel::setReply(const QString &line, const QByteArray &reply)
+{
+    std::lock_guard guard(m_mutex);
+    m_replies.insert(line, reply);
+}
+
+void ScriptedChannel::useDefaultInstrument(const QString &measReply)
+{
+    const QByteArray meas = measReply.toLatin1() + '\n';
+    setReply(QStringLiteral("*TRG;MEAS?"), meas);
+    setReply(QStringLiteral("MEAS?"), meas);
+    setReply(QStringLiteral("DISP:MONI?"), "1.0000E+00,2.0000E-03\n");
+    setReply(QStringLiteral(":HEAD OFF;*IDN?"), "TALVO,7660,0,1.00\n");
+    setReply(QStringLiteral("*IDN?"), "TALVO,7660,0,1.00\n");
+    setReply(QStringLiteral("Freq?"), "1000\n");
+    setReply(QStringLiteral("FREQ?"), "1000\n");
+    setReply(QStringLiteral("LEV?"), "V\n");
+    setReply(QStringLiteral("LEV:VOLT?"), "1.000\n");
+    setReply(QStringLiteral("LEV:CVOLT?"), "1.000\n");
+    setReply(QStringLiteral("LEV:CCURR?"), "0.01000\n");
+    setReply(QStringLiteral("LIM?"), "OFF\n");
+    setReply(QStringLiteral("LIM:VOLT?"), "5.000\n");
+    setReply(QStringLiteral("LIM:CURR?"), "0.09999\n");
+    setReply(QStringLiteral("RANG:AUTO?"), "ON\n");
+    setReply(QStringLiteral("RANG?"), "3\n");
+    setReply(QStringLiteral("CORR:OPEN?"), "OFF\n");
+    setReply(QStringLiteral("CORR:SHOR?"), "OFF\n");
+    setReply(QStringLiteral("TRIG:DELA?"), "0\n");
+    setReply(QStringLiteral("AVER?"), "1\n");
+    setReply(QStringLiteral("SPEE?"), "MED\n");
+}
+
+QStringList ScriptedChannel::sent() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_sent;
+}
+
+void ScriptedChannel::clearSent()
+{
+    std::lock_guard guard(m_mutex);
+    m_sent.clear();
+}
+
+bool ScriptedChannel::sendLine(const QString &text)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        if (m_failWrites)
+            return false;
+        m_sent.append(text);
+        auto it = m_replies.constFind(text);
+        if (it != m_replies.constEnd())
+            m_pending += it.value();
+        else if (m_responder)
+            m_pending += m_responder(text);
+    }
+    if (m_onSend)
+        m_onSend(text);
+    return true;
+}
+
+ReadStatus ScriptedChannel::readLine(QString &text, const ReadLimits &limits)
+{
+    m_assembler.beginLine(&text);
+    return read(limits);
+}
+
+ReadStatus ScriptedChannel::readFields(ReplyFields &fields, const ReadLimits &limits)
+{
+    m_assembler.beginFields(&fields);
+    return read(limits);
+}
+
+void ScriptedChannel::purgeBuffers()
+{
+    std::lock_guard guard(m_mutex);
+    m_pending.clear();
+}
+
+ReadStatus ScriptedChannel::read(const ReadLimits &limits)
+{
+    m_abort = false;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        {
+            std::lock_guard guard(m_mutex);
+            if (m_failReads)
+                return ReadStatus::Failed;
+            if (!m_pending.isEmpty()) {
+                const qsizetype used = m_assembler.feed(m_pending.constData(), m_pending.size());
+                m_pending.remove(0, used);
+                if (m_assembler.complete())
+                    return ReadStatus::Line;
+            }
+        }
+        if (m_abort || (limits.giveUp && limits.giveUp())) {
+            purgeBuffers();
+            return ReadStatus::Aborted;
+        }
+        if (limits.timeoutMs >= 0 && clock.elapsed() >= limits.timeoutMs) {
+            purgeBuffers();
+            return ReadStatus::TimedOut;
+        }
+        QThread::msleep(2);
+    }
+}
