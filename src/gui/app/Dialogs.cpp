@@ -1,0 +1,80 @@
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace Dialogs {
+
+namespace {
+MessageHandler &messageHandler()
+{
+    static MessageHandler handler;
+    return handler;
+}
+
+FileHandler &fileHandler()
+{
+    static FileHandler handler;
+    return handler;
+}
+
+QMessageBox::Icon toolkitIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Stop: return QMessageBox::Critical;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+bool show(QWidget *parent, const MessageRequest &request)
+{
+    if (messageHandler())
+        return messageHandler()(request);
+    QMessageBox box(toolkitIcon(request.icon), request.title, request.text,
+                    request.yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+} // namespace
+
+void message(QWidget *parent, const QString &title, const QString &text, Icon icon)
+{
+    show(parent, {title, text, icon, false});
+}
+
+bool askYesNo(QWidget *parent, const QString &title, const QString &text, Icon icon)
+{
+    return show(parent, {title, text, icon, true});
+}
+
+QString askFileName(QWidget *parent, const FileRequest &request)
+{
+    if (fileHandler())
+        return fileHandler()(request);
+    const QString filter = toolkitFilter(request.filter);
+    return request.save ? QFileDialog::getSaveFileName(parent, request.title, QString(), filter)
+                        : QFileDialog::getOpenFileName(parent, request.title, QString(), filter);
+}
+
+QString toolkitFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        names.append(parts.at(i));
+    return names.join(QStringLiteral(";;"));
+}
+
+void setMessageHandler(MessageHandler handler)
+{
+    messageHandler() = std::move(handler);
+}
+
+void setFileHandler(FileHandler handler)
+{
+    fileHandler() = std::move(handler);
+}
+
+} // namespace Dialogs

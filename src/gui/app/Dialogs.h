@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Every message box and file dialog of the program goes through here, so that widget tests
+// can answer them without a modal loop: a test installs a handler, the windows are unchanged.
+namespace Dialogs {
+
+enum class Icon { None, Exclamation, Stop };
+
+struct MessageRequest {
+    QString title;
+    QString text;
+    Icon icon = Icon::None;
+    bool yesNo = false; // Yes and No buttons, else one OK button
+};
+
+// A message with an OK button.
+void message(QWidget *parent, const QString &title, const QString &text, Icon icon = Icon::None);
+// A question with Yes and No buttons; true for Yes.
+bool askYesNo(QWidget *parent, const QString &title, const QString &text, Icon icon = Icon::None);
+
+struct FileRequest {
+    bool save = false; // save dialog, else open dialog
+    QString title;     // empty: the toolkit's own title
+    QString filter;    // display text and pattern pairs separated by "|"
+};
+
+// The chosen file, or an empty text when the dialog was cancelled.
+QString askFileName(QWidget *parent, const FileRequest &request);
+
+// The "|" filter form ("Settings File (*.txt)|*.txt|") in the toolkit's form
+// ("Settings File (*.txt)"): the display texts joined by ";;".
+QString toolkitFilter(const QString &filter);
+
+// Tests: answer every message (the result answers a Yes/No question) and every file dialog
+// instead of showing them. An empty handler restores the real dialogs.
+using MessageHandler = std::function<bool(const MessageRequest &)>;
+using FileHandler = std::function<QString(const FileRequest &)>;
+void setMessageHandler(MessageHandler handler);
+void setFileHandler(FileHandler handler);
+
+} // namespace Dialogs
