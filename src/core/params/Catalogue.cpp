@@ -1,1 +1,87 @@
 #include "Catalogue.h"
+
+namespace Catalogue {
+
+const QStringList &paramNames()
+{
+    static const QStringList names = {"Z",  "Y", "deg", "Cs", "Cp", "D", "Ls", "Lp",
+                                      "Q",  "Rs", "G",  "Rp", "X",  "B", "Delt", "OFF"};
+    return names;
+}
+
+const QStringList &paramWords()
+{
+    static const QStringList words = {"Z", "Y",  "PHAS", "Cs", "Cp", "D", "Ls",   "Lp",
+                                      "Q", "Rs", "G",    "Rp", "X",  "B", "SIGM", "OFF"};
+    return words;
+}
+
+const QStringList &paramUnits()
+{
+    static const QStringList units = {"ohm", "S",   "deg", "F",   "F", "",  "H",   "H",
+                                      "",    "ohm", "S",   "ohm", "ohm", "S", "S/m", ""};
+    return units;
+}
+
+const QStringList &paramDisplayUnits()
+{
+    // The leading CR of index 14 moves "S/m" down one line on the value window.
+    static const QStringList units = {"ohm", "S",   "deg", "F",   "F",   "", "H",       "H",
+                                      "",    "ohm", "S",   "ohm", "ohm", "S", "\rS/m", ""};
+    return units;
+}
+
+const QStringList &rangeNames()
+{
+    static const QStringList names = {"0.1ohm", "1ohm",    "10ohm", "100ohm", "1kohm",
+                                      "10kohm", "100kohm", "1Mohm", "10Mohm", "100Mohm"};
+    return names;
+}
+
+const QStringList &accessoryRangeNames()
+{
+    static const QStringList names = {"5400-01", "5400-02", "5400-03"};
+    return names;
+}
+
+const QVector<EngPrefixRow> &engPrefixTable()
+{
+    static const QVector<EngPrefixRow> table = {
+        {"E+06", "M"}, {"E+03", "k"}, {"E+00", " "}, {"E-03", "m"},
+        {"E-06", "u"}, {"E-09", "n"}, {"E-12", "p"}, {"E-15", "f"},
+    };
+    return table;
+}
+
+static int floorDiv3(int e) { return e >= 0 ? e / 3 : -((-e + 2) / 3); }
+
+static QVector<SciPrefixRow> buildSciPrefixTable()
+{
+    // Prefix of 10 to the power 3 * floor(e / 3), from 10^6 ("M") down to 10^-15 ("f").
+    static const char *const prefixes[] = {"f", "p", "n", "u", "m", " ", "k", "M"};
+    QVector<SciPrefixRow> table;
+    for (int e = 8; e >= -15; --e) {
+        const int group = floorDiv3(e);
+        SciPrefixRow row;
+        row.exponent = QStringLiteral("E%1%2")
+                           .arg(e < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                           .arg(qAbs(e), 2, 10, QLatin1Char('0'));
+        row.digits = e - 3 * group;
+        row.prefix = QLatin1String(prefixes[group + 5]);
+        table.append(row);
+    }
+    return table;
+}
+
+const QVector<SciPrefixRow> &sciPrefixTable()
+{
+    static const QVector<SciPrefixRow> table = buildSciPrefixTable();
+    return table;
+}
+
+int paramIndexOfName(const QString &name)
+{
+    return int(paramNames().indexOf(name));
+}
+
+} // namespace Catalogue

@@ -1,1 +1,32 @@
 #include "ParamSelection.h"
+
+namespace {
+constexpr int ModelWithDelt = 4; // only this model measures parameter 14 (Delt)
+constexpr int DeltBit = 0x4000;
+}
+
+qint16 getParamMask(const ParamSelection &selection, int modelIndex)
+{
+    if (modelIndex == ModelWithDelt)
+        return selection.mask;
+    return qint16(selection.mask & 0x3FFF);
+}
+
+MeasItemBytes getMeasItemBytes(const ParamSelection &selection, int modelIndex)
+{
+    MeasItemBytes bytes;
+    bytes.low = selection.mask & 0xFF;
+    // Integer division truncating toward zero: for masks without bit 15 this is the high byte.
+    bytes.high = int(selection.mask) / 256;
+    if (modelIndex != ModelWithDelt)
+        bytes.high &= 0x3F;
+    return bytes;
+}
+
+int valueCount(const ParamSelection &selection, int modelIndex)
+{
+    // A Delt selection kept from a model 4 instrument is not asked of other models.
+    if (modelIndex != ModelWithDelt && (selection.mask & DeltBit))
+        return selection.count - 1;
+    return selection.count;
+}

@@ -124,6 +124,8 @@ public:
     // Defaults from the primary screen size in twips; all four defaults when any stored value
     // does not convert to a 16-bit integer.
     Placement loadMainPlacement(QSize screenTwips) const;
+    // The placement defaults for a primary screen of the given size in twips.
+    static Placement defaultPlacement(QSize screenTwips);
     // Nothing is written while the window is minimized.
     void saveMainPlacement(const Placement &placement, bool minimized);
 
@@ -135,6 +137,8 @@ private:
     void setValue(const QString &section, const QString &key, const QString &text);
     int readInt(const QString &key, int defaultValue) const;
     double readDouble(const QString &key, double defaultValue) const;
+    qint64 readInt32(const QString &key, qint32 defaultValue) const;
+    float readSingle(const QString &key, float defaultValue) const;
 
     std::unique_ptr<QSettings> m_settings;
 };
