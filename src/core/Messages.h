@@ -34,6 +34,9 @@ inline constexpr auto OutOfRangeForSettings =
 inline constexpr auto NoSettingsData = "No settings data available.";
 inline constexpr auto FatalError = "A fatal error has occurred.";
 inline constexpr auto NumericalValueOutOfRange = "Numerical value out of range";
+// The auto setup refuses a logarithmic list that would need the logarithm of 0 or less.
+inline constexpr auto LogListNeedsPositive =
+    "A logarithmic list needs a starting value and an ending value above 0.";
 
 inline constexpr auto RegistryInitQuestion =
     "Proceed to initialize the registry (all sample program-related settings)?";

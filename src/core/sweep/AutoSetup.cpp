@@ -1,0 +1,145 @@
+#include "AutoSetup.h"
+
+#include "Messages.h"
+#include "SweepModes.h"
+#include "instrument/Model.h"
+#include "params/NumberText.h"
+
+#include <cmath>
+
+namespace AutoSetup {
+
+Inputs clampToLimits(Inputs stored, const SweepLimits &limits)
+{
+    if (stored.start < limits.min || stored.start > limits.max)
+        stored.start = limits.min;
+    if (stored.end < limits.min || stored.end > limits.max)
+        stored.end = limits.max;
+    return stored;
+}
+
+namespace {
+Check fault(Field field, const char *message)
+{
+    Check check;
+    check.field = field;
+    check.message = QString::fromLatin1(message);
+    return check;
+}
+
+// CheckStartValue / CheckEndValue: the message for x, or nullptr when it is acceptable.
+const char *valueFault(const QString &text, double &x, const SweepLimits &limits, double ceiling)
+{
+    bool converted = true;
+    x = leadingNumber(text, &converted);
+    if (!converted || x < limits.min || x > limits.max)
+        return Msg::OutOfRange;
+    if (x > ceiling)
+        return Msg::OutOfRangeForSettings;
+    return nullptr;
+}
+} // namespace
+
+Check checkInputs(const QString &startText, const QString &endText, const QString &countText,
+                  bool logarithmic, const SweepLimits &limits, double settingCeiling)
+{
+    Inputs inputs;
+    if (const char *message = valueFault(startText, inputs.start, limits, settingCeiling))
+        return fault(Field::Start, message);
+    if (const char *message = valueFault(endText, inputs.end, limits, settingCeiling))
+        return fault(Field::End, message);
+    bool converted = true;
+    const double count = leadingNumber(countText, &converted);
+    if (!converted || count < 1 || count > MaxDataCount)
+        return fault(Field::Count, Msg::OutOfRange);
+    inputs.count = int(roundHalfEven(count));
+    inputs.logarithmic = logarithmic;
+    // A logarithm needs values above 0; the frequency minimum of model 0 is 0 (DC).
+    if (logarithmic && inputs.count > 1) {
+        if (inputs.start <= 0)
+            return fault(Field::Start, Msg::LogListNeedsPositive);
+        if (inputs.end <= 0)
+            return fault(Field::End, Msg::LogListNeedsPositive);
+    }
+    Check check;
+    check.inputs = inputs;
+    return check;
+}
+
+namespace {
+// Nearest k: x / k rounded (halves to even) times k; for k below 1 through 1 / k, so that the
+// steps 0.1, 0.01 ... are exact divisors.
+double nearest(double x, double k)
+{
+    if (k >= 1)
+        return roundHalfEven(x / k) * k;
+    const double inverse = std::round(1 / k);
+    return roundHalfEven(x * inverse) / inverse;
+}
+
+double frequencyStep(double x, int modelIndex)
+{
+    switch (modelIndex) {
+    case Model7610:
+        if (x >= 10000) return 10;
+        if (x >= 1000) return 1;
+        if (x > 100) return 0.1;
+        if (x > 10) return 0.01;
+        return 0.001;
+    case Model7680:
+        return 1;
+    case Model7660v16:
+        if (x >= 100000) return 100;
+        if (x >= 10000) return 10;
+        if (x >= 1000) return 1;
+        return 0.1;
+    default:
+        // 7660, and also 7640 and other models: the same 42 Hz to 5 MHz range, whose ends are
+        // multiples of the steps of their bands, so every rounded value stays inside it.
+        if (x >= 1000000) return 1000;
+        if (x >= 100000) return 100;
+        if (x >= 10000) return 10;
+        if (x >= 1000) return 1;
+        return 0.1;
+    }
+}
+} // namespace
+
+double roundSetting(double x, int sweepMode, int modelIndex)
+{
+    switch (sweepMode) {
+    case FrequencySweep: return nearest(x, frequencyStep(x, modelIndex));
+    case VoltageSweepV:
+    case VoltageSweepCV: return nearest(x, 0.001);
+    case CurrentSweepCC: return nearest(x, 0.00001);
+    default: return x;
+    }
+}
+
+QStringList generate(const Inputs &inputs, int sweepMode, int modelIndex)
+{
+    QStringList values;
+    const int n = inputs.count;
+    if (n < 1)
+        return values;
+    if (n == 1) {
+        values.append(generalNumberText(inputs.start));
+        return values;
+    }
+    values.reserve(n);
+    if (!inputs.logarithmic) {
+        const double step = (inputs.end - inputs.start) / (n - 1);
+        for (int i = 0; i < n; ++i)
+            values.append(generalNumberText(roundSetting(i * step + inputs.start, sweepMode, modelIndex)));
+    } else {
+        const double a = std::log(inputs.start);
+        const double b = std::log(inputs.end);
+        const double step = (b - a) / (n - 1);
+        for (int i = 0; i < n; ++i)
+            values.append(
+                generalNumberText(roundSetting(std::exp(i * step + a), sweepMode, modelIndex)));
+    }
+    return values;
+}
+
+} // namespace AutoSetup

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Setting list files: one setting value per line, single-byte text, lines ended by CR LF.
+namespace SettingListFile {
+
+// The list text of a file's content: every line that is not empty, as it stands (blanks
+// neither trimmed nor checked), followed by CR LF. A line ends at a CR, a CR LF pair or a
+// LF alone, so files written on any platform read as the lines they show.
+QString listTextFromContent(const QByteArray &content);
+
+enum class ReadResult { Loaded, Missing, Failed };
+
+// ReadDataFromFile's file part: Missing when no file exists at path (not an error), Failed
+// when it cannot be read; listText is set only when Loaded.
+ReadResult read(const QString &path, QString &listText);
+
+// WriteDataToFile's file part: the list text exactly as held, no line end added; replaces
+// any content. False when the file cannot be written.
+bool write(const QString &path, const QString &listText);
+
+} // namespace SettingListFile

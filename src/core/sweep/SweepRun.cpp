@@ -1,0 +1,152 @@
+#include "SweepRun.h"
+
+#include "SweepModes.h"
+#include "SweepTextLayout.h"
+#include "instrument/Acquisition.h"
+#include "instrument/Commands.h"
+#include "params/ValueText.h"
+
+#include <algorithm>
+
+SweepRun::SweepRun(LineChannel &channel, const SweepRunSetup &setup, SweepSink &sink,
+                   RunObserver &observer, const StopToken &stop)
+    : m_channel(channel), m_setup(setup), m_sink(sink), m_observer(observer), m_stop(stop)
+{
+}
+
+int SweepRun::passCount(const SweepRunSetup &setup)
+{
+    if (setup.destination == 1 && setup.options.repeat == 1)
+        return std::max(setup.options.repeatCount, 1);
+    return 1;
+}
+
+void SweepRun::sendSetting(const QString &value)
+{
+    if (m_setup.sweepMode == FrequencySweep)
+        m_channel.sendLine(Cmd::freq(value));
+    else
+        m_channel.sendLine(Cmd::level(m_setup.sweepMode - 1, value));
+}
+
+RunOutcome SweepRun::failed(RunEnd end, const QString &detail, RunOutcome outcome)
+{
+    m_sink.abandon();
+    outcome.end = end;
+    outcome.detail = detail;
+    return outcome;
+}
+
+RunOutcome SweepRun::run()
+{
+    RunOutcome outcome;
+    const SweepOptions &options = m_setup.options;
+    const int passes = passCount(m_setup);
+
+    PacingTimer stepTimer(*m_clock);
+    stepTimer.setPlan(planInterval(options.stepInterval));
+    PacingTimer repeatTimer(*m_clock);
+    repeatTimer.setPlan(planRepeatInterval(options.repeatInterval));
+    // A repeat interval of one second is waited without a countdown.
+    std::function<void(int)> countdown;
+    if (options.repeatInterval > 1)
+        countdown = [this](int seconds) { m_observer.showCountdown(seconds); };
+
+    SweepHeader header;
+    header.settingName = sweepSettingName(m_setup.sweepMode);
+    header.sheetBaseName = sweepSheetBaseName(m_setup.sweepMode);
+    header.captions = m_setup.captions.mid(0, m_setup.valueCount);
+    header.timeColumn = applyZeroRule(options.stepInterval) != 0.0f;
+    header.monitor = options.monitor == 1;
+    if (options.sendSettings == 1)
+        header.settingRows = m_setup.settingRows;
+
+    if (m_setup.settingValues.isEmpty())
+        return outcome; // nothing to measure: the list check never lets this happen
+    const qint64 total = qint64(m_setup.settingValues.size()) * passes;
+
+    for (int pass = 1;; ++pass) {
+        if (!m_sink.beginPass(header))
+            return failed(m_sink.failureEnd(), m_sink.failureDetail(), outcome);
+
+        PassEnd end = PassEnd::Complete;
+        if (pass > 1 && !repeatTimer.wait(m_stop, countdown))
+            end = PassEnd::Stopped;
+        if (end == PassEnd::Complete) {
+            // The period to the next pass counts from just before this pass's "TRIG EXT".
+            if (pass != passes)
+                repeatTimer.start();
+            Acquisition::sendRunSetup(m_channel, m_setup.modelIndex);
+            if (m_setup.sweepMode != FrequencySweep)
+                m_channel.sendLine(Cmd::levelMode(m_setup.sweepMode - 1));
+            end = measurePass(stepTimer, total, outcome);
+        }
+        if (end == PassEnd::SinkFailed)
+            return failed(m_sink.failureEnd(), m_sink.failureDetail(), outcome);
+        if (end == PassEnd::LinkFailed)
+            return failed(RunEnd::LinkFailure, m_channel.errorString(), outcome);
+
+        // End of the pass: the instrument goes back to the first value of the list.
+        if (!m_sink.endPass())
+            return failed(m_sink.failureEnd(), m_sink.failureDetail(), outcome);
+        const QString &first = m_setup.settingValues.first();
+        sendSetting(first);
+        m_observer.showSettingValue(first);
+        if (pass >= passes || m_stop.requested()) {
+            stepTimer.stop();
+            repeatTimer.stop();
+            m_channel.sendLine(Cmd::trigInt());
+            outcome.stopped = m_stop.requested();
+            return outcome;
+        }
+    }
+}
+
+SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, RunOutcome &outcome)
+{
+    const QStringList &values = m_setup.settingValues;
+    const qsizetype last = values.size() - 1;
+    const bool timeColumn = applyZeroRule(m_setup.options.stepInterval) != 0.0f;
+    const bool monitor = m_setup.options.monitor == 1;
+    Acquisition::Reading reading;
+
+    for (qsizetype step = 0; step <= last; ++step) {
+        const QString &value = values.at(step);
+        m_observer.showSettingValue(value);
+        sendSetting(value);
+        // The trigger waits out the step interval counted from the previous trigger; a stop
+        // during the wait leaves the value just set unmeasured.
+        if (step > 0 && !stepTimer.wait(m_stop))
+            return PassEnd::Stopped;
+        if (step != last)
+            stepTimer.start();
+
+        const ReadStatus status =
+            Acquisition::acquire(m_channel, Cmd::trgMeas(), monitor, reading, &m_stop);
+        if (status == ReadStatus::Failed)
+            return PassEnd::LinkFailed;
+        if (status != ReadStatus::Line)
+            return PassEnd::Stopped; // a read abandoned after Stop: the row is dropped
+
+        if (timeColumn && !m_sink.writeTime(SweepTextLayout::timeText(m_clockTime())))
+            return PassEnd::SinkFailed;
+        if (!m_sink.writeSettingValue(value))
+            return PassEnd::SinkFailed;
+        for (int k = 0; k < m_setup.valueCount; ++k) {
+            const QString text = reading.values.value(k);
+            if (!m_sink.writeValue(k, text))
+                return PassEnd::SinkFailed;
+            m_observer.showValue(k, formatValue(text));
+        }
+        if (monitor && !m_sink.writeMonitor(reading.monitor.value(0), reading.monitor.value(1)))
+            return PassEnd::SinkFailed;
+        if (!m_sink.endRow())
+            return PassEnd::SinkFailed;
+        ++outcome.rowsWritten;
+        m_observer.rowWritten(outcome.rowsWritten, total);
+
+        if (m_stop.requested())
+            return PassEnd::Stopped;
+    }
+    return PassEnd::Complete;
+}
