@@ -21,6 +21,12 @@ public:
     bool writeLine(const QString &line) { return write(line) && endLine(); }
     void close();
     bool failed() const { return m_failed; }
+    // Forgets a failure so that the next line is tried again (the file stays open).
+    void clearError()
+    {
+        m_failed = false;
+        m_error.clear();
+    }
     QString errorString() const { return m_error; }
     QString path() const { return m_file.fileName(); }
 

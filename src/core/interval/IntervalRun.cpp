@@ -1,0 +1,82 @@
+#include "IntervalRun.h"
+
+#include "IntervalTextLayout.h"
+#include "instrument/Acquisition.h"
+#include "instrument/Commands.h"
+
+IntervalRun::IntervalRun(LineChannel &channel, const IntervalRunSetup &setup,
+                         TextResultFile *file, const StopToken &stop, RunObserver &observer,
+                         PacingClock &clock)
+    : m_channel(channel), m_setup(setup), m_file(file), m_stop(stop), m_observer(observer),
+      m_clock(clock)
+{
+}
+
+RunOutcome IntervalRun::run()
+{
+    m_outcome = {};
+    if (m_setup.destination != 0 || !m_file || !m_file->isOpen()) {
+        m_outcome.end = RunEnd::SpreadsheetNotFound;
+        return m_outcome;
+    }
+
+    if (m_setup.settings) {
+        for (const SettingRow &row : m_setup.settingRows) {
+            if (!m_file->writeLine(IntervalTextLayout::settingLine(row)))
+                return fileError();
+        }
+    }
+    if (!m_file->writeLine(IntervalTextLayout::headerLine(m_setup.captions, m_setup.monitor)))
+        return fileError();
+
+    Acquisition::sendRunSetup(m_channel, m_setup.modelIndex);
+
+    const int valueCount = int(m_setup.captions.size());
+    PacingTimer timer(m_clock);
+    timer.setPlan(planInterval(m_setup.interval));
+    Acquisition::Reading reading;
+    for (qint64 i = 1;; ++i) {
+        if (i > 1 && !timer.wait(m_stop)) {
+            m_outcome.stopped = true;
+            break;
+        }
+        timer.start(); // the interval counts from the start of this measurement
+        m_observer.showMeasurementNumber(i);
+
+        const ReadStatus status =
+            Acquisition::acquire(m_channel, Cmd::trgMeas(), m_setup.monitor, reading, &m_stop);
+        if (status == ReadStatus::Failed) {
+            m_file->close();
+            m_outcome.end = RunEnd::LinkFailure;
+            m_outcome.detail = m_channel.errorString();
+            return m_outcome;
+        }
+        if (status != ReadStatus::Line) { // abandoned after a Stop: the row is dropped
+            m_outcome.stopped = true;
+            break;
+        }
+
+        const QString row = IntervalTextLayout::rowLine(m_clockTime(), reading.values, valueCount,
+                                                        m_setup.monitor, reading.monitor);
+        if (!m_file->writeLine(row))
+            return fileError();
+        Acquisition::showValues(m_observer, reading.values, valueCount);
+        ++m_outcome.rowsWritten;
+        m_observer.rowWritten(i, m_setup.count);
+        if (i == m_setup.count)
+            break;
+    }
+
+    m_file->close();
+    timer.stop();
+    m_channel.sendLine(Cmd::trigInt());
+    return m_outcome;
+}
+
+RunOutcome IntervalRun::fileError()
+{
+    m_outcome.end = RunEnd::FileError;
+    m_outcome.detail = m_file->errorString();
+    m_file->close();
+    return m_outcome;
+}

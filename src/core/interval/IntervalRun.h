@@ -1,0 +1,63 @@
+#pragma once
+
+#include "instrument/Pacing.h"
+#include "instrument/RunObserver.h"
+#include "instrument/StopToken.h"
+#include "link/LineChannel.h"
+#include "output/TextResultFile.h"
+#include "settings/InstrumentSettings.h"
+
+#include <QStringList>
+#include <QTime>
+#include <QVector>
+
+#include <functional>
+
+// What one interval run needs, gathered on the window thread before it starts.
+struct IntervalRunSetup {
+    int modelIndex = 5;
+    int destination = 0;   // FlagOutputMethod: 0 text file, 1 new worksheet, 2 worksheet cursor
+    qint32 count = 0;      // number of measurements; 0 runs until Stop
+    float interval = 0;    // seconds from the start of one measurement to the next; 0 no wait
+    bool monitor = false;  // also "DISP:MONI?" after each measurement
+    bool settings = false; // the nine setting lines ahead of the header
+    QVector<SettingRow> settingRows;
+    QStringList captions;  // names of the value rows 0 .. v-1; v is the number of values
+};
+
+// StartMeas of the interval window: header, "TRIG EXT" set-up, one "*TRG;MEAS?" per interval
+// written as one row with the clock time, then "TRIG INT". Runs on the instrument thread.
+//
+// Endings:
+// - count reached, or Stop noticed at a wait: the file is closed, "TRIG INT" sent, Finished
+//   (stopped set for a Stop);
+// - a read still waiting when a Stop has been pending for the stop grace: the row in progress
+//   is dropped and the run ends as a stopped run does (a silent instrument cannot hold it);
+// - a write to the file fails (settings lines onwards): the file is closed, nothing more is
+//   sent (the instrument stays in external triggering), FileError;
+// - a read fails for good: the file is closed, LinkFailure;
+// - a worksheet destination: SpreadsheetNotFound before anything is sent (no workbook layer yet).
+class IntervalRun
+{
+public:
+    IntervalRun(LineChannel &channel, const IntervalRunSetup &setup, TextResultFile *file,
+                const StopToken &stop, RunObserver &observer,
+                PacingClock &clock = PacingClock::steady());
+
+    // The clock time written in each row (the local time unless a test sets another).
+    void setClockTime(std::function<QTime()> clockTime) { m_clockTime = std::move(clockTime); }
+
+    RunOutcome run();
+
+private:
+    RunOutcome fileError();
+
+    LineChannel &m_channel;
+    IntervalRunSetup m_setup;
+    TextResultFile *m_file;
+    const StopToken &m_stop;
+    RunObserver &m_observer;
+    PacingClock &m_clock;
+    std::function<QTime()> m_clockTime = [] { return QTime::currentTime(); };
+    RunOutcome m_outcome;
+};
