@@ -37,9 +37,13 @@ QString sweepAutoKey(int n, const char *field)
 
 QString intText(qint64 value) { return QString::number(value); }
 
+// Shortest text that reads back to the same double, in plain decimal notation ("1000000",
+// "0.001") except for extreme magnitudes, which take the exponent form.
 QString doubleText(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    const double magnitude = std::fabs(value);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-5 && magnitude < 1e15);
+    return QString::number(value, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
 }
 
 // The whole text as a C-locale number (surrounding blanks allowed), or nothing.
@@ -98,6 +102,7 @@ bool ConfigStore::checkVersion()
         return false;
     clearAll();
     setValue(SectionVersion, KeyNumber, intText(CurrentVersion));
+    m_settings->sync();
     return true;
 }
 
@@ -408,9 +413,10 @@ QVariant ConfigStore::value(const QString &section, const QString &key) const
 
 void ConfigStore::setValue(const QString &section, const QString &key, const QString &text)
 {
+    // Every store object of the process sees the value at once; the file follows at sync(),
+    // at the store's destruction or at the next turn of the event loop (each file write is
+    // flushed to disk, too slow to do for every key of a closing window).
     m_settings->setValue(section + QLatin1Char('/') + key, text);
-    // Each setter writes through at once, so a later crash loses nothing already saved.
-    m_settings->sync();
 }
 
 int ConfigStore::readInt(const QString &key, int defaultValue) const

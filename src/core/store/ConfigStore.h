@@ -25,6 +25,7 @@ public:
     ~ConfigStore();
 
     QString fileName() const;
+    // Writes pending values to the file (also done on destruction and by the event loop).
     void sync();
 
     // Settings version check of start-up: below 403 (or absent) the whole store is deleted
