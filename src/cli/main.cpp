@@ -1,10 +1,45 @@
+#include "CliCommon.h"
+#include "Commands.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
 
+namespace {
+void printUsage(std::FILE *stream)
+{
+    QString text = QStringLiteral("usage: talvo-lcr-cli COMMAND [options]\n\ncommands:\n");
+    for (const Cli::Command &command : Cli::commands())
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(QLatin1String(command.name), -10)
+                    .arg(QLatin1String(command.summary));
+    text += QStringLiteral("\n\"talvo-lcr-cli COMMAND --help\" lists the options of a command.\n");
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    Cli::installStopSignals();
     QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "usage: talvo-lcr-cli COMMAND [options]\n");
-    return 1;
+    QCoreApplication::setApplicationName(QStringLiteral("talvo-lcr-cli"));
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        printUsage(stderr);
+        return Cli::ExitInvalidInput;
+    }
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")
+        || name == QLatin1String("help")) {
+        printUsage(stdout);
+        return Cli::ExitOk;
+    }
+    for (const Cli::Command &command : Cli::commands()) {
+        if (name == QLatin1String(command.name))
+            return command.run(args);
+    }
+    Cli::printError(QStringLiteral("talvo-lcr-cli: unknown command \"%1\"").arg(name));
+    printUsage(stderr);
+    return Cli::ExitInvalidInput;
 }

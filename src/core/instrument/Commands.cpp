@@ -1,5 +1,9 @@
 #include "Commands.h"
 
+#include "Model.h"
+#include "params/Catalogue.h"
+#include "params/ParamSelection.h"
+
 namespace Cmd {
 
 QString headOffIdn() { return QStringLiteral(":HEAD OFF;*IDN?"); }
@@ -19,6 +23,28 @@ QString trigInt() { return QStringLiteral("TRIG INT"); }
 QString trgMeas() { return QStringLiteral("*TRG;MEAS?"); }
 QString meas() { return QStringLiteral("MEAS?"); }
 QString dispMoni() { return QStringLiteral("DISP:MONI?"); }
+
+QStringList paramSelection(const ParamSelection &selection, int modelIndex)
+{
+    const int lastIndex = modelIndex == Model7660v16 ? Catalogue::ParamDelt : Catalogue::ParamDelt - 1;
+    QStringList lines;
+    int n = 0;
+    for (int i = 0; i <= lastIndex && n < 4; ++i) {
+        if (selection.mask & (1 << i))
+            lines.append(par(++n, Catalogue::paramWords().at(i)));
+    }
+    const MeasItemBytes bytes = getMeasItemBytes(selection, modelIndex);
+    lines.append(measItemNoColon(bytes.low, bytes.high));
+    while (n < 4)
+        lines.append(parOff(++n));
+    return lines;
+}
+
+QStringList coleColeParams()
+{
+    return {par(1, QStringLiteral("Z")), par(2, QStringLiteral("PHAS")), par(3, QStringLiteral("RS")),
+            par(4, QStringLiteral("X"))};
+}
 
 QString freq(const QString &value) { return QStringLiteral("FREQ ") + value; }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+struct ParamSelection;
 
 // Every command line the program sends to the instrument. Value texts are passed through
 // unchanged: setting values go out exactly as typed.
@@ -23,6 +26,14 @@ QString trigInt();                          // "TRIG INT"
 QString trgMeas();                          // "*TRG;MEAS?"
 QString meas();                             // "MEAS?"
 QString dispMoni();                         // "DISP:MONI?"
+
+// The lines that program a parameter selection as the parameter dialog's Close sends them:
+// ":PARn word" per selected parameter in ascending index, "MEAS:ITEM a,b", then ":PARn OFF"
+// up to the fourth display parameter.
+QStringList paramSelection(const ParamSelection &selection, int modelIndex);
+
+// The Cole-Cole plot's display parameters: ":PAR1 Z", ":PAR2 PHAS", ":PAR3 RS", ":PAR4 X".
+QStringList coleColeParams();
 
 // SendFreq: "FREQ " + value.
 QString freq(const QString &value);

@@ -20,14 +20,14 @@ CheckResult checkConnection(LineChannel &channel, int timeoutMs)
     }
 }
 
-Identity identifyModel(LineChannel &channel)
+Identity identifyModel(LineChannel &channel, const ReadLimits &limits)
 {
     Identity id;
     id.fields = ReplyFields(4);
     channel.sendLine(Cmd::idn());
     // Read as a line so that the reply can be shown as received; the fields follow the
     // same byte rules as ReadFields.
-    id.status = channel.readLine(id.idnLine);
+    id.status = channel.readLine(id.idnLine, limits);
     LineAssembler::splitFields(id.idnLine, id.fields);
     id.modelIndex = modelIndexFromIdn(id.fields);
     return id;

@@ -25,7 +25,7 @@ struct Identity {
 };
 
 // IdentifyModel: sends "*IDN?", reads its fields and sets the model index.
-Identity identifyModel(LineChannel &channel);
+Identity identifyModel(LineChannel &channel, const ReadLimits &limits = {});
 
 // InitLCR: ":MEAS:ITEM a,b", ":HEAD OFF", ":SCALE OFF" unless model 1, "COMP OFF" unless model 4.
 // No replies are read.

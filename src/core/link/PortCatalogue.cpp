@@ -1,1 +1,70 @@
 #include "PortCatalogue.h"
+
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+namespace PortCatalogue {
+
+namespace {
+// USB adapters first (they carry a vendor id or a USB device name), then built-in ports,
+// each group in the order of their device names.
+QStringList listedDevices()
+{
+    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    auto isUsb = [](const QSerialPortInfo &info) {
+        const QString name = info.portName();
+        return info.hasVendorIdentifier() || name.contains(QLatin1String("USB"))
+               || name.contains(QLatin1String("ACM")) || name.contains(QLatin1String("usb"));
+    };
+    std::stable_sort(ports.begin(), ports.end(),
+                     [&](const QSerialPortInfo &a, const QSerialPortInfo &b) {
+                         if (isUsb(a) != isUsb(b))
+                             return isUsb(a);
+                         return a.systemLocation() < b.systemLocation();
+                     });
+    QStringList devices;
+    for (const QSerialPortInfo &info : ports)
+        devices.append(info.systemLocation());
+    return devices;
+}
+} // namespace
+
+QString comName(int index)
+{
+    return QStringLiteral("COM%1").arg(index + 1);
+}
+
+QString devicePath(int index)
+{
+    if (index < 0 || index >= EntryCount)
+        return {};
+#ifdef Q_OS_WIN
+    return comName(index);
+#else
+    return listedDevices().value(index);
+#endif
+}
+
+QString menuText(int index)
+{
+#ifdef Q_OS_WIN
+    return comName(index);
+#else
+    const QString device = devicePath(index);
+    if (device.isEmpty())
+        return comName(index);
+    return QStringLiteral("%1 (%2)").arg(comName(index), device);
+#endif
+}
+
+int indexOfComName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^COM([1-8])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() - 1 : -1;
+}
+
+} // namespace PortCatalogue

@@ -1,1 +1,171 @@
 #include "SerialLink.h"
+
+#include "PortCatalogue.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+
+#include <algorithm>
+
+namespace {
+// Longest single wait of a read: abortRead, the caller's give-up test and its deadline are
+// looked at least this often.
+constexpr int ReadSliceMs = 20;
+
+// Write time-out: 2 ms per byte plus 2000 ms.
+int writeTimeoutMs(qsizetype bytes)
+{
+    return int(2 * bytes + 2000);
+}
+} // namespace
+
+SerialLink::SerialLink() = default;
+
+SerialLink::~SerialLink()
+{
+    closePort();
+}
+
+int SerialLink::openPort(int index)
+{
+    if (index < 0 || index >= PortCatalogue::EntryCount)
+        return -1;
+    const QString path = PortCatalogue::devicePath(index);
+    if (path.isEmpty()) {
+        m_error = QStringLiteral("no device behind %1").arg(PortCatalogue::comName(index));
+        return -1;
+    }
+    return openDevice(path);
+}
+
+int SerialLink::openDevice(const QString &path)
+{
+    closePort();
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(path);
+    if (!port->open(QIODevice::ReadWrite)) {
+        m_error = port->errorString();
+        return -1;
+    }
+    const bool configured = port->setBaudRate(9600) && port->setDataBits(QSerialPort::Data8)
+                            && port->setParity(QSerialPort::NoParity)
+                            && port->setStopBits(QSerialPort::OneStop)
+                            && port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured) {
+        m_error = port->errorString();
+        port->close();
+        return -1;
+    }
+    // DTR and RTS on. A pseudo-terminal refuses both (UnsupportedOperationError); the line
+    // works without them, so the refusal is not a reason to give up the port.
+    port->setDataTerminalReady(true);
+    port->setRequestToSend(true);
+    port->clearError();
+    m_port = std::move(port);
+    m_pending.clear();
+    m_error.clear();
+    return 1;
+}
+
+void SerialLink::closePort()
+{
+    if (m_port && m_port->isOpen())
+        m_port->close();
+    m_port.reset();
+    m_pending.clear();
+}
+
+bool SerialLink::isOpen() const
+{
+    return m_port && m_port->isOpen();
+}
+
+bool SerialLink::sendLine(const QString &text)
+{
+    if (!isOpen())
+        return false;
+    const QByteArray bytes = text.toLatin1() + "\r\n";
+    m_port->clearError();
+    if (m_port->write(bytes) != bytes.size()
+        || !m_port->waitForBytesWritten(writeTimeoutMs(bytes.size()))) {
+        m_error = m_port->errorString();
+        m_port->clear(QSerialPort::Output);
+        return false;
+    }
+    return true;
+}
+
+ReadStatus SerialLink::readLine(QString &text, const ReadLimits &limits)
+{
+    m_assembler.beginLine(&text);
+    return read(limits);
+}
+
+ReadStatus SerialLink::readFields(ReplyFields &fields, const ReadLimits &limits)
+{
+    m_assembler.beginFields(&fields);
+    return read(limits);
+}
+
+ReadStatus SerialLink::read(const ReadLimits &limits)
+{
+    m_abort = false;
+    if (!isOpen())
+        return ReadStatus::Failed;
+    m_port->clearError();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // Everything waiting is taken in one call; the byte rules then run over the buffer,
+        // and bytes past the LF stay for the next read.
+        if (m_port->bytesAvailable() > 0)
+            m_pending += m_port->readAll();
+        if (!m_pending.isEmpty()) {
+            const qsizetype used = m_assembler.feed(m_pending.constData(), m_pending.size());
+            m_pending.remove(0, used);
+            if (m_assembler.complete())
+                return ReadStatus::Line;
+        }
+        if (m_abort || (limits.giveUp && limits.giveUp())) {
+            purgeBuffers();
+            return ReadStatus::Aborted;
+        }
+        int slice = ReadSliceMs;
+        if (limits.timeoutMs >= 0) {
+            const qint64 left = limits.timeoutMs - clock.elapsed();
+            if (left <= 0) {
+                purgeBuffers();
+                return ReadStatus::TimedOut;
+            }
+            slice = int(std::min<qint64>(slice, left));
+        }
+        if (!m_port->waitForReadyRead(slice)) {
+            const QSerialPort::SerialPortError error = m_port->error();
+            if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
+                m_error = m_port->errorString();
+                return ReadStatus::Failed;
+            }
+            if (!m_port->isOpen())
+                return ReadStatus::Failed;
+        }
+    }
+}
+
+void SerialLink::abortRead()
+{
+    m_abort = true;
+}
+
+void SerialLink::purgeBuffers()
+{
+    m_pending.clear();
+    if (!isOpen())
+        return;
+    m_port->clear(QSerialPort::Output);
+    m_port->clear(QSerialPort::Input);
+}
+
+QString SerialLink::errorString() const
+{
+    return m_error;
+}

@@ -1,1 +1,270 @@
 #include "PtyHost.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#if defined(Q_OS_MACOS)
+#include <util.h>
+#else
+#include <pty.h>
+#endif
+#endif
+
+#if defined(Q_OS_UNIX)
+
+namespace {
+
+qint64 monotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+bool makeRaw(int fd)
+{
+    termios settings{};
+    if (tcgetattr(fd, &settings) != 0)
+        return false;
+    cfmakeraw(&settings);
+    return tcsetattr(fd, TCSANOW, &settings) == 0;
+}
+
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN) {
+                pollfd p{fd, POLLOUT, 0};
+                ::poll(&p, 1, 50);
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+struct PtyHost::Impl {
+    SimOptions options;
+    SimInstrument instrument;
+    int master = -1;
+    int slave = -1;
+    int wakeRead = -1;  // a byte on the wake pipe ends the serving thread's wait
+    int wakeWrite = -1;
+    QString path;
+    std::thread thread;
+    std::atomic_bool stopping{false};
+    QByteArray received;
+    qint64 inputDoneNs = 0; // when the last received byte would have arrived on the wire
+
+    explicit Impl(const SimOptions &o) : options(o), instrument(o) {}
+
+    // Waits until the monotonic time deadlineNs, or until stop is asked. False when stopping.
+    bool sleepUntil(qint64 deadlineNs)
+    {
+        for (;;) {
+            if (stopping)
+                return false;
+            const qint64 left = deadlineNs - monotonicNs();
+            if (left <= 0)
+                return true;
+            if (left > 20'000'000) { // long waits in slices, so stop stays prompt
+                pollfd p{wakeRead, POLLIN, 0};
+                ::poll(&p, 1, 20);
+                continue;
+            }
+            timespec ts{time_t(deadlineNs / 1'000'000'000LL), long(deadlineNs % 1'000'000'000LL)};
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+        }
+    }
+
+    // Writes a reply; paced, each byte leaves at its slot of an absolute schedule and the
+    // bytes due at one moment go out in one write.
+    bool sendReply(const QByteArray &reply)
+    {
+        if (!options.pace)
+            return writeAll(master, reply.constData(), reply.size());
+        const qint64 start = std::max(monotonicNs(), inputDoneNs);
+        qsizetype sent = 0;
+        while (sent < reply.size()) {
+            const qint64 nextDue = start + (sent + 1) * ByteTimeNs;
+            if (!sleepUntil(nextDue))
+                return false;
+            const qsizetype due = std::min<qsizetype>(
+                reply.size(), qsizetype((monotonicNs() - start) / ByteTimeNs));
+            if (!writeAll(master, reply.constData() + sent, due - sent))
+                return false;
+            sent = due;
+        }
+        return true;
+    }
+
+    // Replaces a reply by bytes of no meaning (control bytes and bytes above 126 among them),
+    // still ended by LF so that the program reads one line of nonsense.
+    static QByteArray garbage(qsizetype size)
+    {
+        static const char junk[] = "\x01#\xfe@\x1b~\x7f%Q\x03\xa7\r";
+        QByteArray bytes;
+        for (qsizetype i = 0; i + 1 < std::max<qsizetype>(size, 2); ++i)
+            bytes.append(junk[i % (sizeof(junk) - 1)]);
+        return bytes + '\n';
+    }
+
+    // Handles one command line. False when serving must end (stop, hang-up, write failure).
+    bool handle(const QByteArray &line)
+    {
+        QByteArray reply = instrument.handleLine(QString::fromLatin1(line));
+        if (options.pace)
+            sleepUntil(inputDoneNs);
+        if (instrument.busyMs() > 0 && !sleepUntil(monotonicNs() + instrument.busyMs() * 1'000'000LL))
+            return false;
+        if (reply.isEmpty())
+            return true;
+        switch (options.fault) {
+        case SimOptions::Fault::None:
+            break;
+        case SimOptions::Fault::Silent:
+            return true;
+        case SimOptions::Fault::Garbage:
+            reply = garbage(reply.size());
+            break;
+        case SimOptions::Fault::Slow:
+            if (!sleepUntil(monotonicNs() + qint64(options.slowMs) * 1'000'000LL))
+                return false;
+            break;
+        case SimOptions::Fault::HangUp:
+            // Half the reply, then the device is gone: the program's reads fail.
+            sendReply(reply.left(reply.size() / 2));
+            closeTerminal();
+            return false;
+        }
+        return sendReply(reply);
+    }
+
+    void closeTerminal()
+    {
+        if (slave >= 0)
+            ::close(slave);
+        if (master >= 0)
+            ::close(master);
+        slave = master = -1;
+    }
+
+    void serve()
+    {
+        char buffer[4096];
+        while (!stopping) {
+            pollfd fds[2] = {{master, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (stopping)
+                return;
+            if (!(fds[0].revents & POLLIN))
+                continue;
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) {
+                if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                    continue;
+                // With the slave kept open the master never reads end of file; if it does,
+                // there is nothing left to serve.
+                return;
+            }
+            const qint64 now = monotonicNs();
+            inputDoneNs = std::max(now, inputDoneNs) + (options.pace ? n * ByteTimeNs : 0);
+            received.append(buffer, n);
+            qsizetype lf;
+            while ((lf = received.indexOf('\n')) >= 0) {
+                QByteArray line = received.left(lf);
+                received.remove(0, lf + 1);
+                line.replace('\r', QByteArray());
+                if (!handle(line))
+                    return;
+            }
+        }
+    }
+};
+
+PtyHost::PtyHost(const SimOptions &options) : d(std::make_unique<Impl>(options)) {}
+
+PtyHost::~PtyHost()
+{
+    stop();
+}
+
+bool PtyHost::start()
+{
+    if (d->master >= 0)
+        return true;
+    char name[256] = {};
+    if (::openpty(&d->master, &d->slave, name, nullptr, nullptr) != 0)
+        return false;
+    int pipeFds[2];
+    if (!makeRaw(d->slave) || !makeRaw(d->master) || ::pipe(pipeFds) != 0) {
+        d->closeTerminal();
+        return false;
+    }
+    ::fcntl(d->master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(d->slave, F_SETFD, FD_CLOEXEC);
+    d->wakeRead = pipeFds[0];
+    d->wakeWrite = pipeFds[1];
+    d->path = QString::fromLocal8Bit(name);
+    d->stopping = false;
+    d->thread = std::thread([this] { d->serve(); });
+    return true;
+}
+
+void PtyHost::stop()
+{
+    if (d->thread.joinable()) {
+        d->stopping = true;
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t n = ::write(d->wakeWrite, &wake, 1);
+        d->thread.join();
+    }
+    d->closeTerminal();
+    for (int *fd : {&d->wakeRead, &d->wakeWrite}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+QString PtyHost::devicePath() const
+{
+    return d->path;
+}
+
+#else // no pseudo-terminals on this system
+
+struct PtyHost::Impl {
+    explicit Impl(const SimOptions &) {}
+};
+
+PtyHost::PtyHost(const SimOptions &options) : d(std::make_unique<Impl>(options)) {}
+PtyHost::~PtyHost() = default;
+bool PtyHost::start() { return false; }
+void PtyHost::stop() {}
+QString PtyHost::devicePath() const { return {}; }
+
+#endif

@@ -8,6 +8,9 @@
 
 // Serves a simulated instrument on a pseudo-terminal from a thread of its own. The program
 // opens devicePath() through the same serial code as a real port.
+// With SimOptions::pace every byte takes its 9600-baud wire time in both directions: a command
+// counts as received when its last byte would have arrived, and the reply leaves on an absolute
+// schedule of one byte per 10/9600 s, so pacing does not drift over a long run.
 class PtyHost
 {
 public:
@@ -19,6 +22,9 @@ public:
     bool start();
     void stop();
     QString devicePath() const;
+
+    // Wire time of one byte at 9600 baud 8N1 (start bit, 8 data bits, stop bit), in nanoseconds.
+    static constexpr qint64 ByteTimeNs = 10'000'000'000LL / 9600;
 
 private:
     struct Impl;

@@ -9,7 +9,7 @@
 // Options of the simulated instrument.
 struct SimOptions {
     QString model = QStringLiteral("7660"); // "*IDN?" model code: 7610, 7640, 7660, 7680 or any other
-    QString variant;                        // "*IDN?" variant field; "16" with 7660 is model 4
+    QString variant;                        // "*IDN?" variant field ("0" when empty); "16" with 7660 is model 4
     QString dut = QStringLiteral("capacitor"); // component preset: resistor, capacitor, inductor, cell
     bool pace = false;   // pace every byte at 9600 baud 8N1 (about 1.04 ms a byte)
     bool noise = false;  // add a little noise to measured values
@@ -20,6 +20,10 @@ struct SimOptions {
 
     // Names accepted on command lines: "resistor", "capacitor", "inductor", "cell".
     static QStringList dutPresets();
+    // Names of the fault modes: "none", "silent", "garbage", "hangup", "slow".
+    static QStringList faultNames();
+    // The fault of a name of faultNames(); false when the name is unknown.
+    static bool faultFromName(const QString &name, Fault *fault);
 };
 
 // The instrument's command interpreter and state: lines split at ";" into commands,
@@ -31,7 +35,10 @@ public:
     ~SimInstrument();
 
     // One command line (without CR LF) in; the reply bytes out (empty when nothing answers).
+    // Several queries on one line answer on one line, separated by ";".
     QByteArray handleLine(const QString &line);
+    // Measurement time the last line took (with SimOptions::measureTime), in milliseconds.
+    int busyMs() const;
 
     const SimOptions &options() const;
 

@@ -1,0 +1,186 @@
+#include "CliSession.h"
+
+#include "CliCommon.h"
+#include "Messages.h"
+#include "instrument/Acquisition.h"
+#include "link/PortCatalogue.h"
+#include "link/SerialLink.h"
+#include "sim/DutModel.h"
+#include "sim/PtyHost.h"
+
+CliSession::CliSession() : m_thread(std::make_unique<InstrumentThread>())
+{
+    Cli::setStopHandler([this] {
+        m_stop.request();
+        // A read not bounded by the stop (the connection check has its own time-out) ends now.
+        m_thread->abortRead();
+    });
+}
+
+CliSession::~CliSession()
+{
+    Cli::setStopHandler({});
+    m_thread->submit([](InstrumentContext &context) { context.close(); });
+    m_thread.reset();
+    m_sim.reset();
+}
+
+void CliSession::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("port"),
+        QStringLiteral("sim (default: a simulated instrument), COM1 to COM8, or a device path."),
+        QStringLiteral("P"), QStringLiteral("sim")));
+    addSimOptions(parser, QStringLiteral("sim-"), false);
+}
+
+void CliSession::addSimOptions(QCommandLineParser &parser, const QString &prefix, bool hidden)
+{
+    const auto add = [&](const QString &name, const QString &description,
+                         const QString &valueName = {}, bool isHidden = false) {
+        QCommandLineOption option(prefix + name, description, valueName);
+        if (hidden || isHidden)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    };
+    add(QStringLiteral("model"), QStringLiteral("Simulated model code (default 7660)."),
+        QStringLiteral("CODE"));
+    add(QStringLiteral("variant"), QStringLiteral("Simulated variant field (\"16\" with 7660: model 4)."),
+        QStringLiteral("V"));
+    add(QStringLiteral("dut"),
+        QStringLiteral("Simulated component: %1 (default capacitor).")
+            .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
+        QStringLiteral("PRESET"));
+    add(QStringLiteral("pace"), QStringLiteral("Pace every byte at 9600 baud."));
+    add(QStringLiteral("fault"), QStringLiteral("Fault mode of the simulated instrument."),
+        QStringLiteral("MODE"), true);
+}
+
+bool CliSession::simOptionsFrom(const QCommandLineParser &parser, const QString &prefix,
+                                SimOptions *options, QString *error)
+{
+    if (parser.isSet(prefix + QStringLiteral("model")))
+        options->model = parser.value(prefix + QStringLiteral("model"));
+    if (parser.isSet(prefix + QStringLiteral("variant")))
+        options->variant = parser.value(prefix + QStringLiteral("variant"));
+    if (parser.isSet(prefix + QStringLiteral("dut"))) {
+        options->dut = parser.value(prefix + QStringLiteral("dut"));
+        if (!DutModel::isPreset(options->dut)) {
+            *error = QStringLiteral("Unknown --%1dut \"%2\"; the presets are %3.")
+                         .arg(prefix, options->dut,
+                              SimOptions::dutPresets().join(QStringLiteral(", ")));
+            return false;
+        }
+    }
+    options->pace = parser.isSet(prefix + QStringLiteral("pace"));
+    if (parser.isSet(prefix + QStringLiteral("fault"))) {
+        const QString name = parser.value(prefix + QStringLiteral("fault"));
+        if (!SimOptions::faultFromName(name, &options->fault)) {
+            *error = QStringLiteral("Unknown --%1fault \"%2\"; the modes are %3.")
+                         .arg(prefix, name, SimOptions::faultNames().join(QStringLiteral(", ")));
+            return false;
+        }
+    }
+    return true;
+}
+
+int CliSession::connect(const QCommandLineParser &parser)
+{
+    QString device = parser.value(QStringLiteral("port"));
+    int entry = -1;
+    if (device.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0) {
+        SimOptions options;
+        QString error;
+        if (!simOptionsFrom(parser, QStringLiteral("sim-"), &options, &error)) {
+            Cli::printError(error);
+            return Cli::ExitInvalidInput;
+        }
+        m_sim = std::make_unique<PtyHost>(options);
+        if (!m_sim->start()) {
+            Cli::printError(QString::fromLatin1(Msg::PortCannotOpen));
+            return Cli::ExitPortFailed;
+        }
+        device = m_sim->devicePath();
+        Cli::printError(QStringLiteral("Using a simulated instrument (model %1%2, %3) on %4.")
+                            .arg(options.model,
+                                 options.variant.isEmpty() ? QString()
+                                                           : QStringLiteral(" variant ") + options.variant,
+                                 DutModel::isPreset(options.dut) ? options.dut.toLower()
+                                                                 : QStringLiteral("capacitor"),
+                                 device));
+    } else {
+        entry = PortCatalogue::indexOfComName(device);
+    }
+
+    enum class Outcome { Connected, PortFailed, NoResponse, LinkFailed };
+    Outcome outcome = Outcome::Connected;
+    QString detail;
+    Cli::printError(QStringLiteral("Connecting to %1 ...")
+                        .arg(entry >= 0 ? PortCatalogue::menuText(entry) : device));
+    const StopToken *stop = &m_stop;
+    m_thread->submit([&, stop](InstrumentContext &context) {
+        auto link = std::make_unique<SerialLink>();
+        const int opened = entry >= 0 ? link->openPort(entry) : link->openDevice(device);
+        if (opened != 1) {
+            detail = link->errorString();
+            outcome = Outcome::PortFailed;
+            return;
+        }
+        context.install(std::move(link));
+        LineChannel &channel = *context.channel();
+        switch (Connection::checkConnection(channel)) {
+        case Connection::CheckResult::Answered:
+            break;
+        case Connection::CheckResult::LinkFailed:
+            outcome = Outcome::LinkFailed;
+            context.close();
+            return;
+        default:
+            outcome = Outcome::NoResponse;
+            context.close();
+            return;
+        }
+        m_identity = Connection::identifyModel(channel, Acquisition::stopLimits(stop));
+        if (m_identity.status != ReadStatus::Line) {
+            outcome = m_identity.status == ReadStatus::Failed ? Outcome::LinkFailed
+                                                              : Outcome::NoResponse;
+            context.close();
+        }
+    });
+    m_thread->waitIdle();
+
+    switch (outcome) {
+    case Outcome::Connected:
+        Cli::printError(QStringLiteral("Connected: model index %1.").arg(m_identity.modelIndex));
+        return Cli::ExitOk;
+    case Outcome::PortFailed:
+        Cli::printError(QString::fromLatin1(Msg::PortCannotOpen));
+        if (!detail.isEmpty())
+            Cli::printError(QStringLiteral("(%1: %2)").arg(device, detail));
+        return Cli::ExitPortFailed;
+    case Outcome::NoResponse:
+        Cli::printError(QString::fromLatin1(Msg::NoResponse));
+        return Cli::ExitNoResponse;
+    case Outcome::LinkFailed:
+        return readFailed(ReadStatus::Failed);
+    }
+    return Cli::ExitNoResponse;
+}
+
+void CliSession::run(const std::function<void(LineChannel &)> &job)
+{
+    m_thread->submit([&job](InstrumentContext &context) {
+        if (context.channel())
+            job(*context.channel());
+    });
+    m_thread->waitIdle();
+}
+
+int CliSession::readFailed(ReadStatus status)
+{
+    if (status == ReadStatus::Failed)
+        Cli::printError(QString::fromLatin1(Msg::LineInputError));
+    else
+        Cli::printError(QStringLiteral("Stopped while waiting for the instrument."));
+    return Cli::ExitNoResponse;
+}

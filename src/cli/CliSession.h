@@ -1,0 +1,60 @@
+#pragma once
+
+#include "instrument/Connection.h"
+#include "instrument/InstrumentThread.h"
+#include "instrument/StopToken.h"
+#include "sim/SimInstrument.h"
+
+#include <QCommandLineParser>
+
+#include <functional>
+#include <memory>
+
+class PtyHost;
+
+// One connection of the tool to the instrument, made as the opening screen makes it:
+// open the port, ":HEAD OFF;*IDN?" with four seconds for any reply line, then IdentifyModel.
+// Everything that talks to the instrument runs on the session's instrument thread.
+//
+// --port P: "sim" (default) serves a simulated instrument in-process (--sim-model,
+// --sim-variant, --sim-dut; --sim-fault for tests); COM1 to COM8 select a port entry; any
+// other text is a device path.
+class CliSession
+{
+public:
+    CliSession();
+    ~CliSession(); // closes the port, stops the simulated instrument
+
+    static void addOptions(QCommandLineParser &parser);
+
+    // Connects. Returns Cli::ExitOk, or the exit code after printing the message:
+    // ExitInvalidInput (bad option), ExitPortFailed, ExitNoResponse.
+    int connect(const QCommandLineParser &parser);
+
+    int modelIndex() const { return m_identity.modelIndex; }
+    const Connection::Identity &identity() const { return m_identity; }
+
+    // Runs job on the instrument thread and waits until it has run.
+    void run(const std::function<void(LineChannel &)> &job);
+
+    // Requested by SIGINT or SIGTERM while the session lives; reads made with
+    // Acquisition::stopLimits(&stop()) then give up after the stop grace.
+    StopToken &stop() { return m_stop; }
+    InstrumentThread &thread() { return *m_thread; }
+
+    // Prints the message of a read that failed or was abandoned and gives the exit code:
+    // ExitNoResponse ("LineInput Error!" for a failed line, a stop note otherwise).
+    static int readFailed(ReadStatus status);
+
+    // The simulated instrument's options from --PREFIXmodel, --PREFIXvariant, --PREFIXdut,
+    // --PREFIXfault, --PREFIXpace (prefix "sim-" here, "" for the simulate command).
+    static void addSimOptions(QCommandLineParser &parser, const QString &prefix, bool hidden);
+    static bool simOptionsFrom(const QCommandLineParser &parser, const QString &prefix,
+                               SimOptions *options, QString *error);
+
+private:
+    std::unique_ptr<PtyHost> m_sim;
+    std::unique_ptr<InstrumentThread> m_thread;
+    Connection::Identity m_identity;
+    StopToken m_stop;
+};

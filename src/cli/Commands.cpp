@@ -1,0 +1,17 @@
+#include "Commands.h"
+
+namespace Cli {
+
+// One line per command; the order is the order of the usage text.
+const std::vector<Command> &commands()
+{
+    static const std::vector<Command> table = {
+        {"simulate", "serve a simulated instrument on a pseudo-terminal until interrupted", runSimulate},
+        {"identify", "connect, print the *IDN? reply and the model index", runIdentify},
+        {"measure", "connect and take one measurement of the selected parameters", runMeasure},
+        {"settings", "connect and print the instrument's present settings", runSettings},
+    };
+    return table;
+}
+
+} // namespace Cli

@@ -1,0 +1,20 @@
+#include "CliCommon.h"
+#include "CliSession.h"
+#include "Commands.h"
+
+// identify: connects and prints the "*IDN?" reply as received and the model index.
+int Cli::runIdentify(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Connects and prints the *IDN? reply and the model index."));
+    CliSession::addOptions(parser);
+    if (const int code = parseArguments(parser, QStringLiteral("identify"), args); code >= 0)
+        return code;
+    CliSession session;
+    if (const int code = session.connect(parser); code != ExitOk)
+        return code;
+    printLine(QStringLiteral("idn: ") + session.identity().idnLine);
+    printLine(QStringLiteral("model-index: %1").arg(session.modelIndex()));
+    return ExitOk;
+}

@@ -1,0 +1,88 @@
+#include "CliCommon.h"
+#include "CliSession.h"
+#include "Commands.h"
+#include "instrument/Acquisition.h"
+#include "instrument/Commands.h"
+#include "params/ValueRows.h"
+#include "params/ValueText.h"
+
+namespace {
+// One result line: name, reply text as received, FormatValue text, unit (tab-separated).
+void printValue(const QString &name, const QString &reply, const QString &unit)
+{
+    Cli::printLine(QStringList{name, reply, formatValue(reply), unit}.join(QLatin1Char('\t')));
+}
+} // namespace
+
+// measure [--params LIST] [--trigger int|ext] [--monitor]: connects, sends the start-up
+// commands, programs the selection when --params is given and takes one measurement.
+int Cli::runMeasure(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Connects and takes one measurement of the selected parameters; prints "
+                       "one line per value: name, reply text, display text, unit."));
+    CliSession::addOptions(parser);
+    addParamsOption(parser);
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("trigger"),
+        QStringLiteral("int: \"MEAS?\" under internal triggering (default); ext: \"*TRG;MEAS?\"."),
+        QStringLiteral("int|ext"), QStringLiteral("int")));
+    parser.addOption(QCommandLineOption(QStringLiteral("monitor"),
+                                        QStringLiteral("Also read the voltage and current monitor.")));
+    if (const int code = parseArguments(parser, QStringLiteral("measure"), args); code >= 0)
+        return code;
+
+    ParamSelection selection;
+    QString error;
+    if (!paramsFromOption(parser, &selection, &error)) {
+        printError(error);
+        return ExitInvalidInput;
+    }
+    const QString trigger = parser.value(QStringLiteral("trigger")).toLower();
+    if (trigger != QLatin1String("int") && trigger != QLatin1String("ext")) {
+        printError(QStringLiteral("--trigger takes int or ext, not \"%1\".")
+                       .arg(parser.value(QStringLiteral("trigger"))));
+        return ExitInvalidInput;
+    }
+    const bool external = trigger == QLatin1String("ext");
+    const bool monitor = parser.isSet(QStringLiteral("monitor"));
+    const bool programParams = parser.isSet(QStringLiteral("params"));
+
+    CliSession session;
+    if (const int code = session.connect(parser); code != ExitOk)
+        return code;
+    const int model = session.modelIndex();
+    if (!checkParamsForModel(selection, model, &error)) {
+        printError(error);
+        return ExitInvalidInput;
+    }
+
+    Acquisition::Reading reading;
+    ReadStatus status = ReadStatus::Line;
+    const StopToken *stop = &session.stop();
+    session.run([&](LineChannel &channel) {
+        Connection::initLcr(channel, selection, model);
+        if (programParams) {
+            for (const QString &line : Cmd::paramSelection(selection, model))
+                channel.sendLine(line);
+        }
+        channel.sendLine(external ? Cmd::trigExt() : Cmd::trigInt());
+        status = Acquisition::acquire(channel, external ? Cmd::trgMeas() : Cmd::meas(), monitor,
+                                      reading, stop);
+        channel.sendLine(Cmd::trigInt());
+    });
+    if (status != ReadStatus::Line)
+        return CliSession::readFailed(status);
+
+    ValueRows rows;
+    rows.layout(getParamMask(selection, model));
+    const int count = valueCount(selection, model);
+    for (int k = 0; k < count && k < ValueRows::Rows; ++k)
+        printValue(rows.row(k).name, reading.values.value(k), rows.rowUnit(k));
+    if (monitor) {
+        printValue(QStringLiteral("Vmoni"), reading.monitor.value(0), QStringLiteral("V"));
+        printValue(QStringLiteral("Imoni"), reading.monitor.value(1), QStringLiteral("A"));
+    }
+    return ExitOk;
+}
