@@ -1,0 +1,53 @@
+#pragma once
+
+#include "instrument/Acquisition.h"
+#include "instrument/RunObserver.h"
+#include "instrument/StopToken.h"
+#include "link/LineChannel.h"
+#include "output/TextResultFile.h"
+
+#include <QStringList>
+
+// One opening of the single acquisition: the result file opened for appending, the trigger
+// chosen on OK, one row per acquisition (the header before the first), "TRIG INT" on closing.
+// The file is opened on the window thread; acquisitions and closing run as jobs on the
+// instrument thread, one at a time.
+class SingleAcquisition
+{
+public:
+    enum class OpenResult { Opened, NoFileName, OpenFailed };
+
+    // OpenResultFile: appends to the named file (created when missing, content kept).
+    OpenResult openResultFile(const QString &path);
+    // The message of a failed opening: "No file name has been specified." or
+    // "An error occurred when opening file " followed by the path.
+    static QString openFailureMessage(OpenResult result, const QString &path);
+    bool isOpen() const { return m_file.isOpen(); }
+
+    // The choices of the settings panel, fixed by OK: trigger 0 internal, 1 external.
+    void configure(int triggerMode, bool monitor);
+    int triggerMode() const { return m_triggerMode; }
+    bool monitor() const { return m_monitor; }
+
+    // On OK: "TRIG EXT" for the external trigger, else "TRIG INT".
+    void sendTriggerSetup(LineChannel &channel) const;
+
+    // AcquireRow: "*TRG;MEAS?" (external) or "MEAS?" (internal), "DISP:MONI?" with monitor;
+    // at the first acquisition the header of captions (the value rows 0 .. v-1 at this time),
+    // then the row; the values go to the observer. Endings: Finished with one row written;
+    // FileError when a line could not be written (the acquisition stops there, the file stays
+    // open for the next one); LinkFailure when a read failed; stopped when the read was
+    // abandoned (nothing written).
+    RunOutcome acquireRow(LineChannel &channel, const QStringList &captions, RunObserver &observer,
+                          const StopToken *stop = nullptr);
+
+    // Unload: "TRIG INT" (when there is a channel) and the file closed.
+    void closeDown(LineChannel *channel);
+
+private:
+    TextResultFile m_file;
+    int m_triggerMode = 0;
+    bool m_monitor = false;
+    bool m_headerWritten = false;
+    Acquisition::Reading m_reading; // reused: fields past a reply keep their old text
+};

@@ -1,0 +1,27 @@
+#include "SingleTextLayout.h"
+
+namespace SingleTextLayout {
+
+QString headerLine(const QStringList &captions, bool monitor)
+{
+    QString line = captions.join(QLatin1Char(','));
+    if (monitor)
+        line += QStringLiteral(",Vmoni,Imoni");
+    return line;
+}
+
+QString rowLine(const ReplyFields &values, int valueCount, bool monitor,
+                const ReplyFields &monitorValues)
+{
+    QString line;
+    for (int j = 0; j < valueCount; ++j) {
+        if (j > 0)
+            line += QLatin1Char(',');
+        line += values.value(j);
+    }
+    if (monitor)
+        line += QLatin1Char(',') + monitorValues.value(0) + QLatin1Char(',') + monitorValues.value(1);
+    return line;
+}
+
+} // namespace SingleTextLayout

@@ -1,0 +1,184 @@
+#include "ScriptedChannel.h"
+#include "TestPaths.h"
+#include "single/SingleAcquisition.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+class ValueRecorder : public RunObserver
+{
+public:
+    void showValue(int row, const QString &text) override { shown << QStringLiteral("%1:%2").arg(row).arg(text); }
+    QStringList shown;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+class TstSingleAcquisition : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commands_data();
+    void commands();
+    void twoOpeningsAppendHeaderAndRows();
+    void layout_data();
+    void layout();
+    void openFailures();
+    void writeFailureLeavesTheNextAcquisitionReady();
+    void readEndings();
+};
+
+void TstSingleAcquisition::commands_data()
+{
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<bool>("monitor");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("internal") << 0 << false
+                              << QStringList{"TRIG INT", "MEAS?", "MEAS?", "TRIG INT"};
+    QTest::newRow("external") << 1 << false
+                              << QStringList{"TRIG EXT", "*TRG;MEAS?", "*TRG;MEAS?", "TRIG INT"};
+    QTest::newRow("external with monitor")
+        << 1 << true
+        << QStringList{"TRIG EXT", "*TRG;MEAS?", "DISP:MONI?", "*TRG;MEAS?", "DISP:MONI?", "TRIG INT"};
+}
+
+void TstSingleAcquisition::commands()
+{
+    QFETCH(int, trigger);
+    QFETCH(bool, monitor);
+    QFETCH(QStringList, expected);
+    ScriptedChannel channel;
+    channel.useDefaultInstrument();
+    ValueRecorder observer;
+    SingleAcquisition single;
+    const QString path = freshTestDir(QStringLiteral("single-commands")) + QStringLiteral("/a.csv");
+    QCOMPARE(single.openResultFile(path), SingleAcquisition::OpenResult::Opened);
+    single.configure(trigger, monitor);
+    single.sendTriggerSetup(channel);
+    for (int k = 0; k < 2; ++k)
+        QCOMPARE(single.acquireRow(channel, {"Z", "deg"}, observer).rowsWritten, 1);
+    single.closeDown(&channel);
+    QCOMPARE(channel.sent(), expected);
+    QCOMPARE(observer.shown.mid(0, 2), (QStringList{"0:12.345k", "1:567.89m"}));
+    QVERIFY(!single.isOpen());
+}
+
+void TstSingleAcquisition::twoOpeningsAppendHeaderAndRows()
+{
+    ScriptedChannel channel;
+    channel.useDefaultInstrument("1.0000E+03,2.0000E-02");
+    ValueRecorder observer;
+    const QString path = freshTestDir(QStringLiteral("single-append")) + QStringLiteral("/a.csv");
+    {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("kept\r\n");
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        SingleAcquisition single; // one opening of the window
+        QCOMPARE(single.openResultFile(path), SingleAcquisition::OpenResult::Opened);
+        single.configure(0, true);
+        for (int k = 0; k <= opening; ++k)
+            single.acquireRow(channel, {"Z", "D"}, observer);
+        single.closeDown(&channel);
+    }
+    const QByteArray row = "1.0000E+03,2.0000E-02,1.0000E+00,2.0000E-03\r\n";
+    QCOMPARE(readAll(path), "kept\r\nZ,D,Vmoni,Imoni\r\n" + row + "Z,D,Vmoni,Imoni\r\n" + row + row);
+}
+
+void TstSingleAcquisition::layout_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<bool>("monitor");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("no parameter") << QStringList{} << false << QByteArray("\r\n\r\n");
+    QTest::newRow("no parameter, monitor")
+        << QStringList{} << true << QByteArray(",Vmoni,Imoni\r\n,1.0000E+00,2.0000E-03\r\n");
+    QTest::newRow("one parameter") << QStringList{"Z"} << false << QByteArray("Z\r\n1.2345E+04\r\n");
+}
+
+void TstSingleAcquisition::layout()
+{
+    QFETCH(QStringList, captions);
+    QFETCH(bool, monitor);
+    QFETCH(QByteArray, expected);
+    ScriptedChannel channel;
+    channel.useDefaultInstrument();
+    ValueRecorder observer;
+    SingleAcquisition single;
+    const QString path = freshTestDir(QStringLiteral("single-layout")) + QStringLiteral("/a.csv");
+    single.openResultFile(path);
+    single.configure(0, monitor);
+    single.acquireRow(channel, captions, observer);
+    single.closeDown(nullptr);
+    QCOMPARE(readAll(path), expected);
+}
+
+void TstSingleAcquisition::openFailures()
+{
+    SingleAcquisition single;
+    QCOMPARE(single.openResultFile(QString()), SingleAcquisition::OpenResult::NoFileName);
+    QCOMPARE(SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::NoFileName, {}),
+             QStringLiteral("No file name has been specified."));
+    const QString path = freshTestDir(QStringLiteral("single-open")) + QStringLiteral("/missing/a.csv");
+    QCOMPARE(single.openResultFile(path), SingleAcquisition::OpenResult::OpenFailed);
+    QCOMPARE(SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::OpenFailed, path),
+             QStringLiteral("An error occurred when opening file ") + path);
+    QVERIFY(!single.isOpen());
+}
+
+void TstSingleAcquisition::writeFailureLeavesTheNextAcquisitionReady()
+{
+#ifdef Q_OS_LINUX
+    ScriptedChannel channel;
+    channel.useDefaultInstrument();
+    ValueRecorder observer;
+    SingleAcquisition single;
+    QCOMPARE(single.openResultFile(QStringLiteral("/dev/full")), SingleAcquisition::OpenResult::Opened);
+    single.configure(0, false);
+    QCOMPARE(single.acquireRow(channel, {"Z"}, observer).end, RunEnd::FileError);
+    QCOMPARE(single.acquireRow(channel, {"Z"}, observer).end, RunEnd::FileError);
+    QCOMPARE(channel.sent(), (QStringList{"MEAS?", "MEAS?"})); // each acquisition is tried
+    QVERIFY(single.isOpen());
+    QVERIFY(observer.shown.isEmpty());
+#else
+    QSKIP("needs /dev/full");
+#endif
+}
+
+void TstSingleAcquisition::readEndings()
+{
+    ScriptedChannel channel;
+    channel.useDefaultInstrument();
+    ValueRecorder observer;
+    SingleAcquisition single;
+    const QString path = freshTestDir(QStringLiteral("single-read")) + QStringLiteral("/a.csv");
+    single.openResultFile(path);
+
+    // A silent instrument with the window closing: the read is abandoned, nothing written.
+    channel.setReply("MEAS?", QByteArray());
+    StopToken stop;
+    stop.request();
+    const RunOutcome abandoned = single.acquireRow(channel, {"Z"}, observer, &stop);
+    QCOMPARE(abandoned.end, RunEnd::Finished);
+    QVERIFY(abandoned.stopped);
+    QCOMPARE(abandoned.rowsWritten, 0);
+
+    channel.setFailReads(true);
+    QCOMPARE(single.acquireRow(channel, {"Z"}, observer).end, RunEnd::LinkFailure);
+    single.closeDown(nullptr);
+    QCOMPARE(readAll(path), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TstSingleAcquisition)
+#include "tst_singleacquisition.moc"
