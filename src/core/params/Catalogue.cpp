@@ -4,8 +4,8 @@ namespace Catalogue {
 
 const QStringList &paramNames()
 {
-    static const QStringList names = {"Z",  "Y", "deg", "Cs", "Cp", "D", "Ls", "Lp",
-                                      "Q",  "Rs", "G",  "Rp", "X",  "B", "Delt", "OFF"};
+    static const QStringList names = {"Z", "Y",  "deg", "Cs", "Cp", "D", "Ls",   "Lp",
+                                      "Q", "Rs", "G",   "Rp", "X",  "B", "Delt", "OFF"};
     return names;
 }
 
@@ -18,7 +18,7 @@ const QStringList &paramWords()
 
 const QStringList &paramUnits()
 {
-    static const QStringList units = {"ohm", "S",   "deg", "F",   "F", "",  "H",   "H",
+    static const QStringList units = {"ohm", "S",   "deg", "F",   "F",   "",  "H",   "H",
                                       "",    "ohm", "S",   "ohm", "ohm", "S", "S/m", ""};
     return units;
 }
@@ -26,7 +26,7 @@ const QStringList &paramUnits()
 const QStringList &paramDisplayUnits()
 {
     // The leading CR of index 14 moves "S/m" down one line on the value window.
-    static const QStringList units = {"ohm", "S",   "deg", "F",   "F",   "", "H",       "H",
+    static const QStringList units = {"ohm", "S",   "deg", "F",   "F",   "",  "H",     "H",
                                       "",    "ohm", "S",   "ohm", "ohm", "S", "\rS/m", ""};
     return units;
 }
@@ -53,7 +53,10 @@ const QVector<EngPrefixRow> &engPrefixTable()
     return table;
 }
 
-static int floorDiv3(int e) { return e >= 0 ? e / 3 : -((-e + 2) / 3); }
+static int floorDiv3(int e)
+{
+    return e >= 0 ? e / 3 : -((-e + 2) / 3);
+}
 
 static QVector<SciPrefixRow> buildSciPrefixTable()
 {
@@ -84,4 +87,4 @@ int paramIndexOfName(const QString &name)
     return int(paramNames().indexOf(name));
 }
 
-} // namespace Catalogue
+}  // namespace Catalogue

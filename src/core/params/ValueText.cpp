@@ -22,8 +22,8 @@ QString formatValue(const QString &text)
         for (const auto &row : Catalogue::sciPrefixTable()) {
             if (row.exponent == exponent) {
                 const int d = row.digits;
-                result = body.left(1) + body.mid(2, d) + QLatin1Char('.') + body.mid(2 + d, 4 - d)
-                         + row.prefix;
+                result = body.left(1) + body.mid(2, d) + QLatin1Char('.') + body.mid(2 + d, 4 - d) +
+                         row.prefix;
                 break;
             }
         }

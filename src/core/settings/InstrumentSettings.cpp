@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int ModelAccessoryRanges = 3; // this model names its ranges by accessory
+constexpr int ModelAccessoryRanges = 3;  // this model names its ranges by accessory
 
 // One step of the query run: the command, then one reply line into the step's own array.
 ReadStatus ask(LineChannel &channel, const QString &command, QString &field0)
@@ -31,9 +31,12 @@ QString rangeNameOf(const QString &reply, int modelIndex)
     return names.at(qsizetype(number) - 1);
 }
 
-QString pad8(const char *name) { return QString::fromLatin1(name).leftJustified(8, QLatin1Char(' ')); }
+QString pad8(const char *name)
+{
+    return QString::fromLatin1(name).leftJustified(8, QLatin1Char(' '));
+}
 
-} // namespace
+}  // namespace
 
 ReadStatus InstrumentSettings::query(LineChannel &channel, int modelIndex)
 {
@@ -79,11 +82,11 @@ ReadStatus InstrumentSettings::query(LineChannel &channel, int modelIndex)
     if (limState == QLatin1String("ON")) {
         if (levelMode == QLatin1String("CC")) {
             if (!step(Cmd::limVoltQuery()))
-        return status;
+                return status;
             limText = reply + QStringLiteral("V");
         } else {
             if (!step(Cmd::limCurrQuery()))
-        return status;
+                return status;
             limText = reply + QStringLiteral("A");
         }
     }
@@ -93,7 +96,7 @@ ReadStatus InstrumentSettings::query(LineChannel &channel, int modelIndex)
     autoRange = reply;
     if (autoRange == QLatin1String("OFF")) {
         if (!step(Cmd::rangeQuery()))
-        return status;
+            return status;
         rangeText = rangeNameOf(reply, modelIndex);
     }
 
@@ -127,12 +130,13 @@ ReadStatus InstrumentSettings::queryLevelMode(LineChannel &channel)
 QVector<SettingRow> InstrumentSettings::settingRows() const
 {
     // The level row's name is the mode padded to eight characters ("V" + 7, "CV"/"CC" + 6 blanks).
-    const QString levelName = levelMode == QLatin1String("V") ? levelMode + QString(7, QLatin1Char(' '))
-                                                              : levelMode + QString(6, QLatin1Char(' '));
+    const QString levelName = levelMode == QLatin1String("V")
+                                  ? levelMode + QString(7, QLatin1Char(' '))
+                                  : levelMode + QString(6, QLatin1Char(' '));
     return {
-        {pad8("FREQ"), freqText},   {levelName, levelText},       {pad8("LIM"), limDisplay()},
+        {pad8("FREQ"), freqText},        {levelName, levelText},    {pad8("LIM"), limDisplay()},
         {pad8("RANGE"), rangeDisplay()}, {pad8("OPEN"), openState}, {pad8("SHORT"), shortState},
-        {pad8("DELAY"), delayText}, {pad8("AVE"), aveText},       {pad8("SPEED"), speedText},
+        {pad8("DELAY"), delayText},      {pad8("AVE"), aveText},    {pad8("SPEED"), speedText},
     };
 }
 

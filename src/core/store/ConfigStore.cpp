@@ -7,8 +7,8 @@
 #include <QLocale>
 
 #include <cmath>
-#include <optional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -35,7 +35,10 @@ QString sweepAutoKey(int n, const char *field)
     return QStringLiteral("Sweep %1 %2").arg(QLatin1String(quantities[n]), QLatin1String(field));
 }
 
-QString intText(qint64 value) { return QString::number(value); }
+QString intText(qint64 value)
+{
+    return QString::number(value);
+}
 
 // Shortest text that reads back to the same double, in plain decimal notation ("1000000",
 // "0.001") except for extreme magnitudes, which take the exponent form.
@@ -72,13 +75,15 @@ std::optional<qint64> integerOf(const QVariant &stored, qint64 low, qint64 high)
 
 std::optional<qint64> int16Of(const QVariant &stored)
 {
-    return integerOf(stored, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    return integerOf(stored, std::numeric_limits<qint16>::min(),
+                     std::numeric_limits<qint16>::max());
 }
 
-} // namespace
+}  // namespace
 
 ConfigStore::ConfigStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, ApplicationName))
+    : m_settings(
+          std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, ApplicationName))
 {
     // Only the user's own file counts: no system-wide fallback values.
     m_settings->setFallbacksEnabled(false);
@@ -92,9 +97,15 @@ ConfigStore::ConfigStore(const QString &iniPath)
 
 ConfigStore::~ConfigStore() = default;
 
-QString ConfigStore::fileName() const { return m_settings->fileName(); }
+QString ConfigStore::fileName() const
+{
+    return m_settings->fileName();
+}
 
-void ConfigStore::sync() { m_settings->sync(); }
+void ConfigStore::sync()
+{
+    m_settings->sync();
+}
 
 bool ConfigStore::checkVersion()
 {
@@ -120,19 +131,25 @@ double ConfigStore::versionNumber() const
 
 QString ConfigStore::programFolder()
 {
-    QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                  : QDir::currentPath();
+    QString folder =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     folder = QDir::toNativeSeparators(folder);
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
     return folder;
 }
 
-QString ConfigStore::perModeKey(const QString &stem, int n) { return stem + QString::number(n); }
+QString ConfigStore::perModeKey(const QString &stem, int n)
+{
+    return stem + QString::number(n);
+}
 
 // --- Configuration -----------------------------------------------------------------------
 
-int ConfigStore::getComPort() const { return readInt(QStringLiteral("Comm"), 0); }
+int ConfigStore::getComPort() const
+{
+    return readInt(QStringLiteral("Comm"), 0);
+}
 void ConfigStore::saveComPort(int index)
 {
     setValue(SectionConfiguration, QStringLiteral("Comm"), intText(index));
@@ -152,7 +169,10 @@ void ConfigStore::saveParamSelection(const ParamSelection &selection)
     setValue(SectionConfiguration, QStringLiteral("Parameter Count"), intText(selection.count));
 }
 
-int ConfigStore::getScanMeasMethod(int n) const { return readInt(perModeKey(KeyScanMeasMethod, n), 1); }
+int ConfigStore::getScanMeasMethod(int n) const
+{
+    return readInt(perModeKey(KeyScanMeasMethod, n), 1);
+}
 void ConfigStore::saveScanMeasMethod(int n, int value)
 {
     setValue(SectionConfiguration, perModeKey(KeyScanMeasMethod, n), intText(value));
@@ -184,7 +204,10 @@ void ConfigStore::saveScanMeasInterval(int n, float value)
     setValue(SectionConfiguration, perModeKey(KeyScanMeasInterval, n), singleText(value));
 }
 
-int ConfigStore::getScanMeasMonitor(int n) const { return readInt(perModeKey(KeyScanMeasMonitor, n), 0); }
+int ConfigStore::getScanMeasMonitor(int n) const
+{
+    return readInt(perModeKey(KeyScanMeasMonitor, n), 0);
+}
 void ConfigStore::saveScanMeasMonitor(int n, int value)
 {
     setValue(SectionConfiguration, perModeKey(KeyScanMeasMonitor, n), intText(value));
@@ -218,43 +241,64 @@ void ConfigStore::saveScanMeasContinuousInterval(int n, int value)
 }
 
 // The sweep's settings option shares its stem with the interval window's key, plus the mode digit.
-int ConfigStore::getScanOutputSetup(int n) const { return readInt(perModeKey(KeyTimeMeasOutputSetup, n), 1); }
+int ConfigStore::getScanOutputSetup(int n) const
+{
+    return readInt(perModeKey(KeyTimeMeasOutputSetup, n), 1);
+}
 void ConfigStore::saveScanOutputSetup(int n, int value)
 {
     setValue(SectionConfiguration, perModeKey(KeyTimeMeasOutputSetup, n), intText(value));
 }
 
-int ConfigStore::getTimeMeasMethod() const { return readInt(QStringLiteral("TimeMeas Method"), 1); }
+int ConfigStore::getTimeMeasMethod() const
+{
+    return readInt(QStringLiteral("TimeMeas Method"), 1);
+}
 void ConfigStore::saveTimeMeasMethod(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("TimeMeas Method"), intText(value));
 }
 
-int ConfigStore::getTimeMeasCount() const { return readInt(QStringLiteral("TimeMeas Count"), 0); }
+int ConfigStore::getTimeMeasCount() const
+{
+    return readInt(QStringLiteral("TimeMeas Count"), 0);
+}
 void ConfigStore::saveTimeMeasCount(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("TimeMeas Count"), intText(value));
 }
 
-float ConfigStore::getTimeMeasInterval() const { return readSingle(QStringLiteral("TimeMeas Interval"), 0); }
+float ConfigStore::getTimeMeasInterval() const
+{
+    return readSingle(QStringLiteral("TimeMeas Interval"), 0);
+}
 void ConfigStore::saveTimeMeasInterval(float value)
 {
     setValue(SectionConfiguration, QStringLiteral("TimeMeas Interval"), singleText(value));
 }
 
-int ConfigStore::getTimeMeasMonitor() const { return readInt(QStringLiteral("TimeMeas Monitor"), 0); }
+int ConfigStore::getTimeMeasMonitor() const
+{
+    return readInt(QStringLiteral("TimeMeas Monitor"), 0);
+}
 void ConfigStore::saveTimeMeasMonitor(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("TimeMeas Monitor"), intText(value));
 }
 
-int ConfigStore::getTimeMeasOutputSetup() const { return readInt(KeyTimeMeasOutputSetup, 1); }
+int ConfigStore::getTimeMeasOutputSetup() const
+{
+    return readInt(KeyTimeMeasOutputSetup, 1);
+}
 void ConfigStore::saveTimeMeasOutputSetup(int value)
 {
     setValue(SectionConfiguration, KeyTimeMeasOutputSetup, intText(value));
 }
 
-int ConfigStore::getSingleMeasMethod() const { return readInt(QStringLiteral("SingleMeas Method"), 1); }
+int ConfigStore::getSingleMeasMethod() const
+{
+    return readInt(QStringLiteral("SingleMeas Method"), 1);
+}
 void ConfigStore::saveSingleMeasMethod(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("SingleMeas Method"), intText(value));
@@ -269,58 +313,88 @@ void ConfigStore::saveSingleMeasFile(const QString &path)
     setValue(SectionConfiguration, QStringLiteral("SingleMeas File"), path);
 }
 
-int ConfigStore::getSingleMeasTrigger() const { return readInt(QStringLiteral("SingleMeas Trigger"), 0); }
+int ConfigStore::getSingleMeasTrigger() const
+{
+    return readInt(QStringLiteral("SingleMeas Trigger"), 0);
+}
 void ConfigStore::saveSingleMeasTrigger(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("SingleMeas Trigger"), intText(value));
 }
 
-int ConfigStore::getSingleMeasMonitor() const { return readInt(QStringLiteral("SingleMeas Monitor"), 0); }
+int ConfigStore::getSingleMeasMonitor() const
+{
+    return readInt(QStringLiteral("SingleMeas Monitor"), 0);
+}
 void ConfigStore::saveSingleMeasMonitor(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("SingleMeas Monitor"), intText(value));
 }
 
-int ConfigStore::getGraphOnOff() const { return readInt(QStringLiteral("Graph OnOff"), 0); }
+int ConfigStore::getGraphOnOff() const
+{
+    return readInt(QStringLiteral("Graph OnOff"), 0);
+}
 void ConfigStore::saveGraphOnOff(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("Graph OnOff"), intText(value));
 }
 
-int ConfigStore::getGraphXAxisLog() const { return readInt(QStringLiteral("Graph X axis Log"), 0); }
+int ConfigStore::getGraphXAxisLog() const
+{
+    return readInt(QStringLiteral("Graph X axis Log"), 0);
+}
 void ConfigStore::saveGraphXAxisLog(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("Graph X axis Log"), intText(value));
 }
 
-int ConfigStore::getGraphYAxisLog() const { return readInt(QStringLiteral("Graph Y axis Log"), 0); }
+int ConfigStore::getGraphYAxisLog() const
+{
+    return readInt(QStringLiteral("Graph Y axis Log"), 0);
+}
 void ConfigStore::saveGraphYAxisLog(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("Graph Y axis Log"), intText(value));
 }
 
-int ConfigStore::getGraphY2AxisLog() const { return readInt(QStringLiteral("Graph Y2 axis Log"), 0); }
+int ConfigStore::getGraphY2AxisLog() const
+{
+    return readInt(QStringLiteral("Graph Y2 axis Log"), 0);
+}
 void ConfigStore::saveGraphY2AxisLog(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("Graph Y2 axis Log"), intText(value));
 }
 
-int ConfigStore::getGraphCcplot() const { return readInt(QStringLiteral("Graph Ccplot"), 0); }
+int ConfigStore::getGraphCcplot() const
+{
+    return readInt(QStringLiteral("Graph Ccplot"), 0);
+}
 void ConfigStore::saveGraphCcplot(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("Graph Ccplot"), intText(value));
 }
 
 // The key begins with a blank and spells "asis": it is kept exactly so existing stores still match.
-int ConfigStore::getGraphYAxisInv() const { return readInt(QStringLiteral(" Graph Y asis Inv"), 1); }
+int ConfigStore::getGraphYAxisInv() const
+{
+    return readInt(QStringLiteral(" Graph Y asis Inv"), 1);
+}
 void ConfigStore::saveGraphYAxisInv(int value)
 {
     setValue(SectionConfiguration, QStringLiteral(" Graph Y asis Inv"), intText(value));
 }
 
-static QString graphParaAxisKey(int n) { return QStringLiteral("Graph Para%1 Axis").arg(n); }
+static QString graphParaAxisKey(int n)
+{
+    return QStringLiteral("Graph Para%1 Axis").arg(n);
+}
 
-int ConfigStore::getGraphParaAxis(int n) const { return readInt(graphParaAxisKey(n), 0); }
+int ConfigStore::getGraphParaAxis(int n) const
+{
+    return readInt(graphParaAxisKey(n), 0);
+}
 void ConfigStore::saveGraphParaAxis(int n, int value)
 {
     setValue(SectionConfiguration, graphParaAxisKey(n), intText(value));
@@ -384,10 +458,10 @@ ConfigStore::Placement ConfigStore::loadMainPlacement(QSize screenTwips) const
     for (const Field &field : fields) {
         const QVariant stored = value(SectionFormMain, QLatin1String(field.key));
         if (!stored.isValid())
-            continue; // absent: its own default
+            continue;  // absent: its own default
         const auto number = int16Of(stored);
         if (!number)
-            return defaults; // one bad value discards all four
+            return defaults;  // one bad value discards all four
         placement.*field.member = int(*number);
     }
     return placement;
@@ -440,5 +514,5 @@ float ConfigStore::readSingle(const QString &key, float defaultValue) const
 {
     const double number = readDouble(key, defaultValue);
     const float single = float(number);
-    return std::isfinite(single) ? single : defaultValue; // beyond single range: not convertible
+    return std::isfinite(single) ? single : defaultValue;  // beyond single range: not convertible
 }

@@ -21,10 +21,10 @@ private slots:
         QTest::newRow("with Delt on model 4") << 0x4205 << 4 << 4 << 5 << 66 << 0x4205 << 4;
         // Bit 15 (never set by the program) makes the mask negative: the high number is
         // truncated toward zero and, off model 4, masked to six bits.
-        QTest::newRow("bit 15 on model 4") << int(qint16(0x8001)) << 1 << 4 << 1 << -127
-                                           << int(qint16(0x8001)) << 1;
-        QTest::newRow("bit 15 on model 1") << int(qint16(0x8001)) << 1 << 1 << 1 << (-127 & 0x3F)
-                                           << 1 << 1;
+        QTest::newRow("bit 15 on model 4")
+            << int(qint16(0x8001)) << 1 << 4 << 1 << -127 << int(qint16(0x8001)) << 1;
+        QTest::newRow("bit 15 on model 1")
+            << int(qint16(0x8001)) << 1 << 1 << 1 << (-127 & 0x3F) << 1 << 1;
     }
     void maskFunctions()
     {

@@ -12,29 +12,52 @@ private slots:
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("sci E+04") << "1.2345E+04" << "12.345k";
-        QTest::newRow("sci E+03") << "1.2345E+03" << "1.2345k";
-        QTest::newRow("sci E+05") << "1.2345E+05" << "123.45k";
-        QTest::newRow("sci E-01") << "9.8765E-01" << "987.65m";
-        QTest::newRow("sci negative E-07") << "-4.5678E-07" << "-456.78n";
-        QTest::newRow("sci E+00 ends in a blank") << "5.0000E+00" << "5.0000 ";
-        QTest::newRow("sci E+02 ends in a blank") << "1.2345E+02" << "123.45 ";
-        QTest::newRow("sci E+08") << "1.2345E+08" << "123.45M";
-        QTest::newRow("sci E-15") << "1.2345E-15" << "1.2345f";
-        QTest::newRow("eng E+03") << "123.45E+03" << "123.45k";
-        QTest::newRow("eng negative E-06") << "-12.345E-06" << "-12.345u";
-        QTest::newRow("eng E+00") << "12.345E+00" << "12.345 ";
-        QTest::newRow("eng exponent not a multiple of 3") << "123.45E+04" << "123.45E+04";
-        QTest::newRow("overflow") << "99999E+99" << "999999";
-        QTest::newRow("negative overflow drops the sign") << "-99999E+99" << "999999";
-        QTest::newRow("minus without exponent stays") << "-12.34" << "-12.34";
-        QTest::newRow("no row") << "1.2345E+09" << "1.2345E+09";
-        QTest::newRow("negative, no row keeps the sign") << "-1.2345E+09" << "-1.2345E+09";
-        QTest::newRow("lower-case exponent passes") << "1.2345e+04" << "1.2345e+04";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("single character") << "5" << "5";
-        QTest::newRow("minus and E only") << "-E" << "-E";
-        QTest::newRow("text") << "OFF" << "OFF";
+        QTest::newRow("sci E+04") << "1.2345E+04"
+                                  << "12.345k";
+        QTest::newRow("sci E+03") << "1.2345E+03"
+                                  << "1.2345k";
+        QTest::newRow("sci E+05") << "1.2345E+05"
+                                  << "123.45k";
+        QTest::newRow("sci E-01") << "9.8765E-01"
+                                  << "987.65m";
+        QTest::newRow("sci negative E-07") << "-4.5678E-07"
+                                           << "-456.78n";
+        QTest::newRow("sci E+00 ends in a blank") << "5.0000E+00"
+                                                  << "5.0000 ";
+        QTest::newRow("sci E+02 ends in a blank") << "1.2345E+02"
+                                                  << "123.45 ";
+        QTest::newRow("sci E+08") << "1.2345E+08"
+                                  << "123.45M";
+        QTest::newRow("sci E-15") << "1.2345E-15"
+                                  << "1.2345f";
+        QTest::newRow("eng E+03") << "123.45E+03"
+                                  << "123.45k";
+        QTest::newRow("eng negative E-06") << "-12.345E-06"
+                                           << "-12.345u";
+        QTest::newRow("eng E+00") << "12.345E+00"
+                                  << "12.345 ";
+        QTest::newRow("eng exponent not a multiple of 3") << "123.45E+04"
+                                                          << "123.45E+04";
+        QTest::newRow("overflow") << "99999E+99"
+                                  << "999999";
+        QTest::newRow("negative overflow drops the sign") << "-99999E+99"
+                                                          << "999999";
+        QTest::newRow("minus without exponent stays") << "-12.34"
+                                                      << "-12.34";
+        QTest::newRow("no row") << "1.2345E+09"
+                                << "1.2345E+09";
+        QTest::newRow("negative, no row keeps the sign") << "-1.2345E+09"
+                                                         << "-1.2345E+09";
+        QTest::newRow("lower-case exponent passes") << "1.2345e+04"
+                                                    << "1.2345e+04";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("single character") << "5"
+                                          << "5";
+        QTest::newRow("minus and E only") << "-E"
+                                          << "-E";
+        QTest::newRow("text") << "OFF"
+                              << "OFF";
     }
     void formatValue()
     {

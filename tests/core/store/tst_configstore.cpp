@@ -28,42 +28,52 @@ QList<KeyCase> keyCases()
     QList<KeyCase> cases = {
         {"Comm", "Comm", [](S &s) { s.saveComPort(7); }, "7",
          [](const S &s) { return QVariant(s.getComPort()); }, i(0)},
-        {"Meas Item", "Meas Item", [](S &s) { s.saveParamSelection({qint16(0x4205), 4}); }, "16901",
-         [](const S &s) { return QVariant(int(s.loadParamSelection().mask)); }, i(5)},
-        {"Parameter Count", "Parameter Count", [](S &s) { s.saveParamSelection({qint16(0x4205), 4}); },
+        {"Meas Item", "Meas Item",
+         [](S &s) {
+             s.saveParamSelection({qint16(0x4205), 4});
+         },
+         "16901", [](const S &s) { return QVariant(int(s.loadParamSelection().mask)); }, i(5)},
+        {"Parameter Count", "Parameter Count",
+         [](S &s) {
+             s.saveParamSelection({qint16(0x4205), 4});
+         },
          "4", [](const S &s) { return QVariant(int(s.loadParamSelection().count)); }, i(2)},
         {"ScanMeas Method 2", "ScanMeas Method 2", [](S &s) { s.saveScanMeasMethod(2, 0); }, "0",
          [](const S &s) { return QVariant(s.getScanMeasMethod(2)); }, i(1)},
         {"ScanMeas File 0", "ScanMeas File 0", [](S &s) { s.saveScanMeasFile(0, "/data/f.txt"); },
          "/data/f.txt", [](const S &s) { return QVariant(s.getScanMeasFile(0)); },
          QVariant(ConfigStore::programFolder() + "freq.txt")},
-        {"ScanMeas File 3", "ScanMeas File 3", [](S &s) { s.saveScanMeasFile(3, "c.txt"); }, "c.txt",
-         [](const S &s) { return QVariant(s.getScanMeasFile(3)); },
+        {"ScanMeas File 3", "ScanMeas File 3", [](S &s) { s.saveScanMeasFile(3, "c.txt"); },
+         "c.txt", [](const S &s) { return QVariant(s.getScanMeasFile(3)); },
          QVariant(ConfigStore::programFolder() + "curr.txt")},
-        {"ScanMeas Interval 1", "ScanMeas Interval 1", [](S &s) { s.saveScanMeasInterval(1, 0.1f); },
-         "0.1", [](const S &s) { return QVariant(s.getScanMeasInterval(1)); }, QVariant(0.0f)},
+        {"ScanMeas Interval 1", "ScanMeas Interval 1",
+         [](S &s) { s.saveScanMeasInterval(1, 0.1f); }, "0.1",
+         [](const S &s) { return QVariant(s.getScanMeasInterval(1)); }, QVariant(0.0f)},
         {"ScanMeas Monitor 3", "ScanMeas Monitor 3", [](S &s) { s.saveScanMeasMonitor(3, 1); }, "1",
          [](const S &s) { return QVariant(s.getScanMeasMonitor(3)); }, i(0)},
-        {"ScanMeas Continuous3", "ScanMeas Continuous3", [](S &s) { s.saveScanMeasContinuous(3, 1); },
-         "1", [](const S &s) { return QVariant(s.getScanMeasContinuous(3)); }, i(0)},
+        {"ScanMeas Continuous3", "ScanMeas Continuous3",
+         [](S &s) { s.saveScanMeasContinuous(3, 1); }, "1",
+         [](const S &s) { return QVariant(s.getScanMeasContinuous(3)); }, i(0)},
         {"ScanMeas Continuous Count0", "ScanMeas Continuous Count0",
          [](S &s) { s.saveScanMeasContinuousCount(0, 12); }, "12",
          [](const S &s) { return QVariant(s.getScanMeasContinuousCount(0)); }, i(1)},
         {"ScanMeas Continuous Interval1", "ScanMeas Continuous Interval1",
          [](S &s) { s.saveScanMeasContinuousInterval(1, 30); }, "30",
          [](const S &s) { return QVariant(s.getScanMeasContinuousInterval(1)); }, i(0)},
-        {"TimeMeas Output Setup2", "TimeMeas Output Setup2", [](S &s) { s.saveScanOutputSetup(2, 0); },
-         "0", [](const S &s) { return QVariant(s.getScanOutputSetup(2)); }, i(1)},
+        {"TimeMeas Output Setup2", "TimeMeas Output Setup2",
+         [](S &s) { s.saveScanOutputSetup(2, 0); }, "0",
+         [](const S &s) { return QVariant(s.getScanOutputSetup(2)); }, i(1)},
         {"TimeMeas Method", "TimeMeas Method", [](S &s) { s.saveTimeMeasMethod(2); }, "2",
          [](const S &s) { return QVariant(s.getTimeMeasMethod()); }, i(1)},
         {"TimeMeas Count", "TimeMeas Count", [](S &s) { s.saveTimeMeasCount(-3); }, "-3",
          [](const S &s) { return QVariant(s.getTimeMeasCount()); }, i(0)},
-        {"TimeMeas Interval", "TimeMeas Interval", [](S &s) { s.saveTimeMeasInterval(2.5f); }, "2.5",
-         [](const S &s) { return QVariant(s.getTimeMeasInterval()); }, QVariant(0.0f)},
+        {"TimeMeas Interval", "TimeMeas Interval", [](S &s) { s.saveTimeMeasInterval(2.5f); },
+         "2.5", [](const S &s) { return QVariant(s.getTimeMeasInterval()); }, QVariant(0.0f)},
         {"TimeMeas Monitor", "TimeMeas Monitor", [](S &s) { s.saveTimeMeasMonitor(1); }, "1",
          [](const S &s) { return QVariant(s.getTimeMeasMonitor()); }, i(0)},
-        {"TimeMeas Output Setup", "TimeMeas Output Setup", [](S &s) { s.saveTimeMeasOutputSetup(0); },
-         "0", [](const S &s) { return QVariant(s.getTimeMeasOutputSetup()); }, i(1)},
+        {"TimeMeas Output Setup", "TimeMeas Output Setup",
+         [](S &s) { s.saveTimeMeasOutputSetup(0); }, "0",
+         [](const S &s) { return QVariant(s.getTimeMeasOutputSetup()); }, i(1)},
         {"SingleMeas Method", "SingleMeas Method", [](S &s) { s.saveSingleMeasMethod(0); }, "0",
          [](const S &s) { return QVariant(s.getSingleMeasMethod()); }, i(1)},
         {"SingleMeas File", "SingleMeas File", [](S &s) { s.saveSingleMeasFile("s.csv"); }, "s.csv",
@@ -82,8 +92,9 @@ QList<KeyCase> keyCases()
          [](const S &s) { return QVariant(s.getGraphY2AxisLog()); }, i(0)},
         {"Graph Ccplot", "Graph Ccplot", [](S &s) { s.saveGraphCcplot(1); }, "1",
          [](const S &s) { return QVariant(s.getGraphCcplot()); }, i(0)},
-        {"Graph Y asis Inv (leading blank)", " Graph Y asis Inv", [](S &s) { s.saveGraphYAxisInv(0); },
-         "0", [](const S &s) { return QVariant(s.getGraphYAxisInv()); }, i(1)},
+        {"Graph Y asis Inv (leading blank)", " Graph Y asis Inv",
+         [](S &s) { s.saveGraphYAxisInv(0); }, "0",
+         [](const S &s) { return QVariant(s.getGraphYAxisInv()); }, i(1)},
         {"Graph Para1 Axis", "Graph Para1 Axis", [](S &s) { s.saveGraphParaAxis(1, 1); }, "1",
          [](const S &s) { return QVariant(s.getGraphParaAxis(1)); }, i(0)},
         {"Graph Para4 Axis", "Graph Para4 Axis", [](S &s) { s.saveGraphParaAxis(4, 1); }, "1",
@@ -96,7 +107,8 @@ QList<KeyCase> keyCases()
         const QString stem = QStringLiteral("Sweep %1 ").arg(QLatin1String(quantities[n]));
         const auto saveAll = [n](S &s) { s.saveSweepAuto(n, {0.001, 1e6, 100000, 1}); };
         cases.append({"Sweep Start", stem + "Start", saveAll, "0.001",
-                      [n](const S &s) { return QVariant(s.getSweepAuto(n).start); }, QVariant(-1.0)});
+                      [n](const S &s) { return QVariant(s.getSweepAuto(n).start); },
+                      QVariant(-1.0)});
         cases.append({"Sweep End", stem + "End", saveAll, "1000000",
                       [n](const S &s) { return QVariant(s.getSweepAuto(n).end); }, QVariant(-1.0)});
         cases.append({"Sweep Num", stem + "Num", saveAll, "100000",
@@ -115,14 +127,17 @@ QString iniText(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-} // namespace
+}  // namespace
 
 class TestConfigStore : public QObject
 {
     Q_OBJECT
 
 private:
-    QString freshIni(const char *name) { return freshTestDir(QStringLiteral("configstore/") + name) + "/store.ini"; }
+    QString freshIni(const char *name)
+    {
+        return freshTestDir(QStringLiteral("configstore/") + name) + "/store.ini";
+    }
 
 private slots:
     void keySpellings_data()
@@ -157,8 +172,10 @@ private slots:
         QTest::addColumn<QString>("stem");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("key");
-        QTest::newRow("method: blank before digit") << "ScanMeas Method " << 3 << "ScanMeas Method 3";
-        QTest::newRow("continuous: no blank") << "ScanMeas Continuous" << 3 << "ScanMeas Continuous3";
+        QTest::newRow("method: blank before digit")
+            << "ScanMeas Method " << 3 << "ScanMeas Method 3";
+        QTest::newRow("continuous: no blank")
+            << "ScanMeas Continuous" << 3 << "ScanMeas Continuous3";
         QTest::newRow("output setup") << "TimeMeas Output Setup" << 0 << "TimeMeas Output Setup0";
     }
     void perModeKeySpellings()
@@ -187,9 +204,9 @@ private slots:
             QCOMPARE(store.getSweepAuto(n).start, double(n));
             QCOMPARE(store.getSweepAuto(n).end, double(n) + 0.5);
             QCOMPARE(store.getSweepAuto(n).num, n + 2);
-            QCOMPARE(store.getScanOutputSetup(n), 1); // the interval key has no digit
+            QCOMPARE(store.getScanOutputSetup(n), 1);  // the interval key has no digit
         }
-        QCOMPARE(store.getSweepAuto(4).start, -1.0); // nothing stored for other modes
+        QCOMPARE(store.getSweepAuto(4).start, -1.0);  // nothing stored for other modes
         QSettings raw(path, QSettings::IniFormat);
         raw.beginGroup("Configuration");
         QCOMPARE(raw.childKeys().filter("Sweep").size(), 16);
@@ -230,13 +247,20 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("letters in a 16-bit key") << "Comm" << "abc";
-        QTest::newRow("beyond 16 bits") << "Meas Item" << "40000";
-        QTest::newRow("number then letters") << "Comm" << "3x";
-        QTest::newRow("double overflow") << "Sweep Freq Start" << "1E999";
-        QTest::newRow("letters in a double") << "Sweep Freq End" << "none";
-        QTest::newRow("beyond 32 bits") << "Sweep Freq Num" << "3000000000";
-        QTest::newRow("beyond single precision") << "TimeMeas Interval" << "1E300";
+        QTest::newRow("letters in a 16-bit key") << "Comm"
+                                                 << "abc";
+        QTest::newRow("beyond 16 bits") << "Meas Item"
+                                        << "40000";
+        QTest::newRow("number then letters") << "Comm"
+                                             << "3x";
+        QTest::newRow("double overflow") << "Sweep Freq Start"
+                                         << "1E999";
+        QTest::newRow("letters in a double") << "Sweep Freq End"
+                                             << "none";
+        QTest::newRow("beyond 32 bits") << "Sweep Freq Num"
+                                        << "3000000000";
+        QTest::newRow("beyond single precision") << "TimeMeas Interval"
+                                                 << "1E300";
     }
     void unconvertibleValuesGiveDefaults()
     {
@@ -297,7 +321,8 @@ private slots:
         QTest::addColumn<int>("left");
         QTest::newRow("1024x768") << QSize(1024 * 15, 768 * 15) << 910 << 4580;
         QTest::newRow("800x600") << QSize(800 * 15, 600 * 15) << -350 << 2900;
-        QTest::newRow("odd negative difference truncates toward zero") << QSize(6199, 9699) << 0 << 0;
+        QTest::newRow("odd negative difference truncates toward zero")
+            << QSize(6199, 9699) << 0 << 0;
         QTest::newRow("odd difference") << QSize(6201, 9701) << 0 << 0;
         QTest::newRow("three short") << QSize(6197, 9697) << -1 << -1;
     }
@@ -344,10 +369,14 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("width 40000") << "Width" << "40000";
-        QTest::newRow("height -32769") << "Height" << "-32769";
-        QTest::newRow("left not a number") << "Left" << "left";
-        QTest::newRow("top empty") << "Top" << "";
+        QTest::newRow("width 40000") << "Width"
+                                     << "40000";
+        QTest::newRow("height -32769") << "Height"
+                                       << "-32769";
+        QTest::newRow("left not a number") << "Left"
+                                           << "left";
+        QTest::newRow("top empty") << "Top"
+                                   << "";
     }
     void placementBadValueGivesAllDefaults()
     {
@@ -433,8 +462,8 @@ private slots:
         store.clearAll();
         QCOMPARE(store.getComPort(), 0);
         QCOMPARE(store.versionNumber(), 0.0);
-        store.clearAll(); // an empty store clears without complaint
-        store.saveComPort(5); // saved between the reset and the next start: lost
+        store.clearAll();      // an empty store clears without complaint
+        store.saveComPort(5);  // saved between the reset and the next start: lost
         ConfigStore restarted(store.fileName());
         QVERIFY(restarted.checkVersion());
         QCOMPARE(restarted.getComPort(), 0);
