@@ -1,0 +1,459 @@
+#include "FakePacingClock.h"
+#include "ScriptedChannel.h"
+#include "TestPaths.h"
+#include "output/TextResultFile.h"
+#include "sweep/SweepRun.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+class RecordingObserver : public RunObserver
+{
+public:
+    void showValue(int row, const QString &text) override { values << QStringLiteral("%1:%2").arg(row).arg(text); }
+    void showSettingValue(const QString &text) override { settingValues << text; }
+    void showCountdown(int secondsLeft) override { countdown << secondsLeft; }
+    void rowWritten(qint64 done, qint64 total) override { rows << qMakePair(done, total); }
+
+    QStringList values;
+    QStringList settingValues;
+    QList<int> countdown;
+    QList<QPair<qint64, qint64>> rows;
+};
+
+// A worksheet-like destination that records its calls, for the runs of several passes.
+class RecordingSink : public SweepSink
+{
+public:
+    bool beginPass(const SweepHeader &header) override { log << "pass:" + header.sheetBaseName; return true; }
+    bool writeTime(const QString &t) override { log << "time:" + t; return true; }
+    bool writeSettingValue(const QString &t) override { log << "setting:" + t; return true; }
+    bool writeValue(int k, const QString &t) override { log << QStringLiteral("value%1:%2").arg(k).arg(t); return true; }
+    bool writeMonitor(const QString &v, const QString &i) override { log << "monitor:" + v + "," + i; return true; }
+    bool endRow() override
+    {
+        ++rows;
+        log << "row";
+        return rows != failAtRow;
+    }
+    bool endPass() override { log << "end"; return true; }
+    void abandon() override { log << "abandon"; }
+    RunEnd failureEnd() const override { return RunEnd::FileError; }
+
+    QStringList log;
+    int rows = 0;
+    int failAtRow = -1;
+};
+
+QVector<SettingRow> eightRows()
+{
+    return {{"V       ", "1.000V"}, {"LIM     ", "OFF"}, {"RANGE   ", "AUTO"}, {"OPEN    ", "OFF"},
+            {"SHORT   ", "OFF"},    {"DELAY   ", "0s"},  {"AVE     ", "1"},    {"SPEED   ", "MED"}};
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+struct Fixture {
+    ScriptedChannel channel;
+    FakePacingClock clock;
+    StopToken stop;
+    RecordingObserver observer;
+    SweepRunSetup setup;
+    QString path;
+    std::shared_ptr<TextResultFile> file = std::make_shared<TextResultFile>();
+
+    explicit Fixture(const QString &name, bool defaultInstrument = true)
+    {
+        if (defaultInstrument)
+            channel.useDefaultInstrument();
+        setup.modelIndex = 2;
+        setup.sweepMode = 0;
+        setup.settingValues = QStringList{"1E3", "2000"};
+        setup.valueCount = 2;
+        setup.captions = QStringList{"Z", "deg"};
+        setup.settingRows = eightRows();
+        setup.options.sendSettings = 0;
+        path = freshTestDir(QStringLiteral("sweeprun-") + name) + QStringLiteral("/out.csv");
+    }
+
+    RunOutcome run(SweepSink *sink = nullptr)
+    {
+        SweepTextSink textSink(file);
+        if (!sink) {
+            file->open(path, TextResultFile::OpenMode::Replace);
+            sink = &textSink;
+        }
+        SweepRun run(channel, setup, *sink, observer, stop);
+        run.setPacingClock(clock);
+        run.setClockTime([] { return QTime(9, 5, 7); });
+        return run.run();
+    }
+
+    QByteArray written() const { return readAll(path); }
+    int measurements() const { return int(channel.sent().count(QStringLiteral("*TRG;MEAS?"))); }
+};
+
+} // namespace
+
+class TstSweepRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commandOrder_data();
+    void commandOrder();
+    void fileLayout_data();
+    void fileLayout();
+    void valuesShown();
+    void oneValue();
+    void noParameters();
+    void stepPacing_data();
+    void stepPacing();
+    void stopDuringStepWait();
+    void stopDuringReplyCompletesTheRow();
+    void stopWithSilentInstrument();
+    void repeatedPasses();
+    void repeatOnlyForNewSheets_data();
+    void repeatOnlyForNewSheets();
+    void stopBeforeSecondPass();
+    void fileErrorEndsTheRun();
+    void fileErrorOnFirstLine();
+    void linkFailure();
+    void spreadsheetNotReachable();
+};
+
+void TstSweepRun::commandOrder_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("frequency, model 0") << 0 << 0 << QStringList{
+        "TRIG EXT", "SCAL OFF", "COMP OFF", "FREQ 1E3", "*TRG;MEAS?", "FREQ 2000", "*TRG;MEAS?",
+        "FREQ 1E3", "TRIG INT"};
+    QTest::newRow("model 1: no SCAL OFF") << 1 << 0 << QStringList{
+        "TRIG EXT", "COMP OFF", "FREQ 1E3", "*TRG;MEAS?", "FREQ 2000", "*TRG;MEAS?", "FREQ 1E3", "TRIG INT"};
+    QTest::newRow("model 4: no COMP OFF") << 4 << 0 << QStringList{
+        "TRIG EXT", "SCAL OFF", "FREQ 1E3", "*TRG;MEAS?", "FREQ 2000", "*TRG;MEAS?", "FREQ 1E3", "TRIG INT"};
+    QTest::newRow("voltage, V mode") << 2 << 1 << QStringList{
+        "TRIG EXT", "SCAL OFF", "COMP OFF", "LEV V", "LEV:VOLT 1E3", "*TRG;MEAS?", "LEV:VOLT 2000",
+        "*TRG;MEAS?", "LEV:VOLT 1E3", "TRIG INT"};
+    QTest::newRow("voltage, CV mode") << 2 << 2 << QStringList{
+        "TRIG EXT", "SCAL OFF", "COMP OFF", "LEV CV", "LEV:CVOLT 1E3", "*TRG;MEAS?", "LEV:CVOLT 2000",
+        "*TRG;MEAS?", "LEV:CVOLT 1E3", "TRIG INT"};
+    QTest::newRow("current, CC mode") << 3 << 3 << QStringList{
+        "TRIG EXT", "SCAL OFF", "COMP OFF", "LEV CC", "LEV:CCURR 1E3", "*TRG;MEAS?", "LEV:CCURR 2000",
+        "*TRG;MEAS?", "LEV:CCURR 1E3", "TRIG INT"};
+}
+
+void TstSweepRun::commandOrder()
+{
+    QFETCH(int, model);
+    QFETCH(int, mode);
+    QFETCH(QStringList, expected);
+    Fixture f(QStringLiteral("order"));
+    f.setup.modelIndex = model;
+    f.setup.sweepMode = mode;
+    const RunOutcome outcome = f.run();
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QVERIFY(!outcome.stopped);
+    QCOMPARE(outcome.rowsWritten, 2);
+    QCOMPARE(f.channel.sent(), expected);
+}
+
+void TstSweepRun::fileLayout_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<float>("stepInterval");
+    QTest::addColumn<bool>("monitor");
+    QTest::addColumn<bool>("settings");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("plain") << 0 << 0.0f << false << false
+                           << QByteArray("Frequency,Z,deg\r\n"
+                                         "1E3,1.2345E+04,5.6789E-01\r\n"
+                                         "2000,1.2345E+04,5.6789E-01\r\n");
+    QTest::newRow("0.0004 s is no interval") << 0 << 0.0004f << false << false
+                                             << QByteArray("Frequency,Z,deg\r\n"
+                                                           "1E3,1.2345E+04,5.6789E-01\r\n"
+                                                           "2000,1.2345E+04,5.6789E-01\r\n");
+    QTest::newRow("time column and monitor, voltage")
+        << 1 << 2.0f << true << false
+        << QByteArray("Measurement Time,Voltage,Z,deg,Vmoni,Imoni\r\n"
+                      "09:05:07,1E3,1.2345E+04,5.6789E-01,1.0000E+00,2.0000E-03\r\n"
+                      "09:05:07,2000,1.2345E+04,5.6789E-01,1.0000E+00,2.0000E-03\r\n");
+    QTest::newRow("settings block, current")
+        << 3 << 0.0f << false << true
+        << QByteArray("V       ,1.000V\r\nLIM     ,OFF\r\nRANGE   ,AUTO\r\nOPEN    ,OFF\r\n"
+                      "SHORT   ,OFF\r\nDELAY   ,0s\r\nAVE     ,1\r\nSPEED   ,MED\r\n"
+                      "Current,Z,deg\r\n"
+                      "1E3,1.2345E+04,5.6789E-01\r\n"
+                      "2000,1.2345E+04,5.6789E-01\r\n");
+}
+
+void TstSweepRun::fileLayout()
+{
+    QFETCH(int, mode);
+    QFETCH(float, stepInterval);
+    QFETCH(bool, monitor);
+    QFETCH(bool, settings);
+    QFETCH(QByteArray, expected);
+    Fixture f(QStringLiteral("layout"));
+    f.setup.sweepMode = mode;
+    f.setup.options.stepInterval = stepInterval;
+    f.setup.options.monitor = monitor ? 1 : 0;
+    f.setup.options.sendSettings = settings ? 1 : 0;
+    QCOMPARE(f.run().end, RunEnd::Finished);
+    QCOMPARE(f.written(), expected);
+    // "DISP:MONI?" follows each measurement only with the monitor option.
+    QCOMPARE(f.channel.sent().count(QStringLiteral("DISP:MONI?")), monitor ? 2 : 0);
+}
+
+void TstSweepRun::valuesShown()
+{
+    Fixture f(QStringLiteral("shown"));
+    f.run();
+    QCOMPARE(f.observer.values, (QStringList{"0:12.345k", "1:567.89m", "0:12.345k", "1:567.89m"}));
+    // The value in progress, then the first value again at the end of the pass.
+    QCOMPARE(f.observer.settingValues, (QStringList{"1E3", "2000", "1E3"}));
+    QCOMPARE(f.observer.rows, (QList<QPair<qint64, qint64>>{{1, 2}, {2, 2}}));
+}
+
+void TstSweepRun::oneValue()
+{
+    Fixture f(QStringLiteral("one"));
+    f.setup.settingValues = QStringList{"5.0.1"};
+    f.setup.options.stepInterval = 1;
+    QCOMPARE(f.run().rowsWritten, 1);
+    QCOMPARE(f.channel.sent(), (QStringList{"TRIG EXT", "SCAL OFF", "COMP OFF", "FREQ 5.0.1",
+                                            "*TRG;MEAS?", "FREQ 5.0.1", "TRIG INT"}));
+    QCOMPARE(f.clock.sleptMs(), 0); // no step wait
+}
+
+void TstSweepRun::noParameters()
+{
+    Fixture f(QStringLiteral("none"));
+    f.setup.valueCount = 0;
+    f.setup.options.monitor = 1;
+    f.run();
+    QCOMPARE(f.measurements(), 2);
+    QCOMPARE(f.written(), QByteArray("Frequency,Vmoni,Imoni\r\n"
+                                     "1E3,1.0000E+00,2.0000E-03\r\n"
+                                     "2000,1.0000E+00,2.0000E-03\r\n"));
+    QVERIFY(f.observer.values.isEmpty());
+}
+
+void TstSweepRun::stepPacing_data()
+{
+    QTest::addColumn<float>("stepInterval");
+    QTest::addColumn<int>("measureMs");
+    QTest::addColumn<qint64>("slept");
+
+    // Three values: two waits, each from one trigger to the next.
+    QTest::newRow("0.25 s") << 0.25f << 0 << qint64(500);
+    QTest::newRow("0.25 s, measuring takes 100 ms") << 0.25f << 100 << qint64(300);
+    QTest::newRow("measuring takes longer than the interval") << 0.25f << 400 << qint64(0);
+    QTest::newRow("60 s is one period") << 60.0f << 0 << qint64(120000);
+    QTest::newRow("61.5 s counts 62 whole seconds") << 61.5f << 0 << qint64(124000);
+    QTest::newRow("0.0004 s is none") << 0.0004f << 0 << qint64(0);
+}
+
+void TstSweepRun::stepPacing()
+{
+    QFETCH(float, stepInterval);
+    QFETCH(int, measureMs);
+    QFETCH(qint64, slept);
+    Fixture f(QStringLiteral("pacing"));
+    f.setup.settingValues = QStringList{"100", "200", "300"};
+    f.setup.options.stepInterval = stepInterval;
+    f.channel.setOnSend([&](const QString &line) {
+        if (line == QLatin1String("*TRG;MEAS?"))
+            f.clock.advance(measureMs);
+    });
+    QCOMPARE(f.run().rowsWritten, 3);
+    QCOMPARE(f.clock.sleptMs(), slept);
+}
+
+void TstSweepRun::stopDuringStepWait()
+{
+    Fixture f(QStringLiteral("stopwait"));
+    f.setup.settingValues = QStringList{"100", "200", "300"};
+    f.setup.options.stepInterval = 1;
+    f.clock.setOnSleep([&](qint64) { f.stop.request(); });
+    const RunOutcome outcome = f.run();
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QVERIFY(outcome.stopped);
+    QCOMPARE(outcome.rowsWritten, 1);
+    // The value just set is not measured; the first value is set back.
+    QCOMPARE(f.channel.sent(), (QStringList{"TRIG EXT", "SCAL OFF", "COMP OFF", "FREQ 100", "*TRG;MEAS?",
+                                            "FREQ 200", "FREQ 100", "TRIG INT"}));
+    QCOMPARE(f.written(), QByteArray("Measurement Time,Frequency,Z,deg\r\n"
+                                     "09:05:07,100,1.2345E+04,5.6789E-01\r\n"));
+}
+
+void TstSweepRun::stopDuringReplyCompletesTheRow()
+{
+    Fixture f(QStringLiteral("stopreply"));
+    f.setup.settingValues = QStringList{"100", "200", "300"};
+    f.channel.setOnSend([&](const QString &line) {
+        if (line == QLatin1String("*TRG;MEAS?") && f.measurements() == 2)
+            f.stop.request(); // the reply is already on its way
+    });
+    const RunOutcome outcome = f.run();
+    QVERIFY(outcome.stopped);
+    QCOMPARE(outcome.rowsWritten, 2);
+    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2), (QStringList{"FREQ 100", "TRIG INT"}));
+}
+
+void TstSweepRun::stopWithSilentInstrument()
+{
+    // The instrument stops answering at the second value: Stop abandons the read after its
+    // grace time, the row in progress is dropped and the run ends as a stopped run does.
+    Fixture f(QStringLiteral("silent"), false);
+    int triggers = 0;
+    f.channel.setResponder([&](const QString &line) -> QByteArray {
+        if (line == QLatin1String("*TRG;MEAS?") && ++triggers == 1)
+            return "1.0000E+00,2.0000E+00\n";
+        return {};
+    });
+    f.channel.setOnSend([&](const QString &line) {
+        if (line == QLatin1String("*TRG;MEAS?") && triggers == 2)
+            f.stop.request();
+    });
+    const RunOutcome outcome = f.run();
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QVERIFY(outcome.stopped);
+    QCOMPARE(outcome.rowsWritten, 1);
+    QCOMPARE(f.written(), QByteArray("Frequency,Z,deg\r\n1E3,1.0000E+00,2.0000E+00\r\n"));
+    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2), (QStringList{"FREQ 1E3", "TRIG INT"}));
+}
+
+void TstSweepRun::repeatedPasses()
+{
+    Fixture f(QStringLiteral("repeat"));
+    f.setup.destination = 1;
+    f.setup.options.repeat = 1;
+    f.setup.options.repeatCount = 3;
+    f.setup.options.repeatInterval = 10;
+    f.channel.setOnSend([&](const QString &line) {
+        if (line == QLatin1String("*TRG;MEAS?"))
+            f.clock.advance(1500); // each pass takes 3 s of its 10
+    });
+    RecordingSink sink;
+    const RunOutcome outcome = f.run(&sink);
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QCOMPARE(outcome.rowsWritten, 6);
+    QCOMPARE(f.channel.sent().count(QStringLiteral("TRIG EXT")), 3);
+    QCOMPARE(f.channel.sent().count(QStringLiteral("TRIG INT")), 1);
+    QCOMPARE(sink.log.count(QStringLiteral("pass:Frequency Characteristics")), 3);
+    QCOMPARE(sink.log.count(QStringLiteral("end")), 3);
+    // Each later pass starts 10 s after the previous one: 7 s of waiting each, counted down.
+    QCOMPARE(f.clock.sleptMs(), 14000);
+    QCOMPARE(f.observer.countdown, (QList<int>{7, 6, 5, 4, 3, 2, 1, -1, 7, 6, 5, 4, 3, 2, 1, -1}));
+    // Between passes the instrument goes back to the first value and stays in external trigger.
+    const QStringList sent = f.channel.sent();
+    const qsizetype second = sent.indexOf(QStringLiteral("TRIG EXT"), 1);
+    QCOMPARE(sent.at(second - 1), QStringLiteral("FREQ 1E3"));
+}
+
+void TstSweepRun::repeatOnlyForNewSheets_data()
+{
+    QTest::addColumn<int>("destination");
+    QTest::newRow("text file") << 0;
+    QTest::newRow("at the cursor") << 2;
+}
+
+void TstSweepRun::repeatOnlyForNewSheets()
+{
+    QFETCH(int, destination);
+    Fixture f(QStringLiteral("repeatonce"));
+    f.setup.destination = destination;
+    f.setup.options.repeat = 1;
+    f.setup.options.repeatCount = 3;
+    f.setup.options.repeatInterval = 1;
+    RecordingSink sink;
+    f.run(&sink);
+    QCOMPARE(f.channel.sent().count(QStringLiteral("TRIG EXT")), 1);
+    QCOMPARE(f.clock.sleptMs(), 0);
+}
+
+void TstSweepRun::stopBeforeSecondPass()
+{
+    Fixture f(QStringLiteral("stoprepeat"));
+    f.setup.destination = 1;
+    f.setup.options.repeat = 1;
+    f.setup.options.repeatCount = 3;
+    f.setup.options.repeatInterval = 1;
+    f.clock.setOnSleep([&](qint64) { f.stop.request(); });
+    RecordingSink sink;
+    const RunOutcome outcome = f.run(&sink);
+    QVERIFY(outcome.stopped);
+    QCOMPARE(outcome.rowsWritten, 2);
+    // The second sheet keeps its header only, and its pass ends as any pass does.
+    QCOMPARE(sink.log.mid(sink.log.size() - 2),
+             (QStringList{"pass:Frequency Characteristics", "end"}));
+    QCOMPARE(f.channel.sent().count(QStringLiteral("TRIG EXT")), 1);
+    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2), (QStringList{"FREQ 1E3", "TRIG INT"}));
+    QVERIFY(f.observer.countdown.isEmpty()); // one second: no countdown
+}
+
+void TstSweepRun::fileErrorEndsTheRun()
+{
+    Fixture f(QStringLiteral("fileerror"));
+    f.setup.settingValues = QStringList{"100", "200", "300"};
+    RecordingSink sink;
+    sink.failAtRow = 2;
+    const RunOutcome outcome = f.run(&sink);
+    QCOMPARE(outcome.end, RunEnd::FileError);
+    QCOMPARE(outcome.rowsWritten, 1);
+    QCOMPARE(sink.log.last(), QStringLiteral("abandon"));
+    // No "TRIG INT", and the first value is not set back.
+    QCOMPARE(f.channel.sent().last(), QStringLiteral("*TRG;MEAS?"));
+}
+
+void TstSweepRun::fileErrorOnFirstLine()
+{
+#ifdef Q_OS_LINUX
+    Fixture f(QStringLiteral("devfull"));
+    f.path = QStringLiteral("/dev/full");
+    f.setup.options.sendSettings = 1;
+    const RunOutcome outcome = f.run();
+    QCOMPARE(outcome.end, RunEnd::FileError);
+    QVERIFY(!outcome.detail.isEmpty());
+    QVERIFY(f.channel.sent().isEmpty());
+    QVERIFY(!f.file->isOpen());
+#else
+    QSKIP("needs /dev/full");
+#endif
+}
+
+void TstSweepRun::linkFailure()
+{
+    Fixture f(QStringLiteral("link"));
+    f.channel.setFailReads(true);
+    const RunOutcome outcome = f.run();
+    QCOMPARE(outcome.end, RunEnd::LinkFailure);
+    QVERIFY(!f.channel.sent().contains(QStringLiteral("TRIG INT")));
+    QVERIFY(!f.file->isOpen()); // closed with what was written
+    QCOMPARE(f.written(), QByteArray("Frequency,Z,deg\r\n"));
+}
+
+void TstSweepRun::spreadsheetNotReachable()
+{
+    Fixture f(QStringLiteral("excel"));
+    f.setup.destination = 1;
+    UnreachableSpreadsheetSink sink;
+    const RunOutcome outcome = f.run(&sink);
+    QCOMPARE(outcome.end, RunEnd::SpreadsheetNotFound);
+    QVERIFY(f.channel.sent().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstSweepRun)
+#include "tst_sweeprun.moc"
