@@ -1,0 +1,250 @@
+#include "link/SerialLink.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+// The serial link over a real pseudo-terminal: the test holds the master side and plays the
+// instrument byte by byte; the link opens the slave side by its path.
+class PseudoTerminal
+{
+public:
+    PseudoTerminal()
+    {
+        char name[256] = {};
+        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+            return;
+        for (int fd : {m_master, m_slave}) {
+            termios t{};
+            tcgetattr(fd, &t);
+            cfmakeraw(&t);
+            tcsetattr(fd, TCSANOW, &t);
+        }
+        m_path = QString::fromLatin1(name);
+    }
+    ~PseudoTerminal() { hangUp(); }
+
+    QString path() const { return m_path; }
+    void write(const QByteArray &bytes) { QCOMPARE(::write(m_master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size())); }
+    // What the link wrote, waiting up to timeoutMs for the expected number of bytes.
+    QByteArray read(qsizetype expected, int timeoutMs = 2000)
+    {
+        QByteArray bytes;
+        QElapsedTimer clock;
+        clock.start();
+        while (bytes.size() < expected && clock.elapsed() < timeoutMs) {
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                char buffer[256];
+                const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+                if (n > 0)
+                    bytes.append(buffer, n);
+            }
+        }
+        return bytes;
+    }
+    // The device goes away: both sides closed.
+    void hangUp()
+    {
+        for (int *fd : {&m_master, &m_slave}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_path;
+};
+
+class tst_SerialLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_pty = std::make_unique<PseudoTerminal>();
+        QVERIFY(!m_pty->path().isEmpty());
+        m_link = std::make_unique<SerialLink>();
+        QCOMPARE(m_link->openDevice(m_pty->path()), 1);
+    }
+    void cleanup()
+    {
+        m_link.reset();
+        m_pty.reset();
+    }
+
+    void readLineByteRules_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR dropped") << QByteArray("7610\r\n") << QStringLiteral("7610");
+        QTest::newRow("LF alone") << QByteArray("\n") << QString();
+        QTest::newRow("control bytes dropped anywhere")
+            << QByteArray("\x01" "A\tB\x1f" "C\r\x7f\n") << QStringLiteral("ABC\x7f");
+        QTest::newRow("bytes from 127 up kept")
+            << QByteArray("\xb5" "F\xff\n") << QString::fromLatin1("\xb5" "F\xff");
+        QTest::newRow("separators kept in a line") << QByteArray("A;B,C\n") << QStringLiteral("A;B,C");
+    }
+    void readLineByteRules()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        m_pty->write(bytes);
+        QString line = QStringLiteral("old");
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QCOMPARE(line, text);
+    }
+
+    void readFieldsByteRules_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("three fields, field 3 keeps its text")
+            << QByteArray("A;B,C\n") << QStringList{"A", "B", "C", "old3"};
+        QTest::newRow("two separators: three empty fields")
+            << QByteArray(";;\n") << QStringList{"", "", "", "old3"};
+        QTest::newRow("LF alone: empty field 0")
+            << QByteArray("\n") << QStringList{"", "old1", "old2", "old3"};
+        QTest::newRow("measurement reply")
+            << QByteArray("1.2345E+04,-9.8765E-01\r\n")
+            << QStringList{"1.2345E+04", "-9.8765E-01", "old2", "old3"};
+        QTest::newRow("more fields than the array: it grows")
+            << QByteArray("1,2,3,4,5\n") << QStringList{"1", "2", "3", "4", "5"};
+    }
+    void readFieldsByteRules()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, fields);
+        m_pty->write(bytes);
+        ReplyFields reply{"old0", "old1", "old2", "old3"};
+        QCOMPARE(m_link->readFields(reply, limits(2000)), ReadStatus::Line);
+        QCOMPARE(reply, fields);
+    }
+
+    void bytesAfterLfStayForNextRead()
+    {
+        m_pty->write("first\nsecond;x\nthi");
+        QString line;
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QCOMPARE(line, QStringLiteral("first"));
+        ReplyFields fields(2);
+        QCOMPARE(m_link->readFields(fields, limits(2000)), ReadStatus::Line);
+        QCOMPARE(fields, (QStringList{"second", "x"}));
+        m_pty->write("rd\n");
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QCOMPARE(line, QStringLiteral("third"));
+    }
+
+    void abortFromAnotherThreadKeepsPartialTextAndPurges()
+    {
+        m_pty->write("par");
+        std::thread aborter([this] {
+            QThread::msleep(100);
+            m_pty->write("tial"); // arrives during the wait: part of the partial text
+            QThread::msleep(100);
+            m_link->abortRead();
+        });
+        QString line;
+        const ReadStatus status = m_link->readLine(line);
+        aborter.join();
+        QCOMPARE(status, ReadStatus::Aborted);
+        QCOMPARE(line, QStringLiteral("partial"));
+        // Nothing of the abandoned reply is left for the next read.
+        m_pty->write("next\n");
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QCOMPARE(line, QStringLiteral("next"));
+    }
+
+    void giveUpPurgesBytesStillQueued()
+    {
+        m_pty->write("abc");
+        int polls = 0;
+        ReadLimits giveUp;
+        giveUp.giveUp = [&] {
+            if (++polls == 1)
+                return false; // the first poll comes before any byte has been taken
+            // Bytes of the reply still on their way when the read gives up are discarded too.
+            m_pty->write("def\n");
+            QThread::msleep(50);
+            return true;
+        };
+        QString line;
+        QCOMPARE(m_link->readLine(line, giveUp), ReadStatus::Aborted);
+        QVERIFY(line.startsWith(QLatin1String("abc")));
+        QCOMPARE(m_link->readLine(line, limits(100)), ReadStatus::TimedOut);
+        QCOMPARE(line, QString());
+    }
+
+    void timeoutReturnsPartialText()
+    {
+        m_pty->write("12");
+        QString line;
+        QCOMPARE(m_link->readLine(line, limits(100)), ReadStatus::TimedOut);
+        QCOMPARE(line, QStringLiteral("12"));
+    }
+
+    void sendLineWritesTextCrLf()
+    {
+        QVERIFY(m_link->sendLine(QStringLiteral("*IDN?")));
+        QCOMPARE(m_pty->read(7), QByteArray("*IDN?\r\n"));
+        QVERIFY(m_link->sendLine(QStringLiteral(":MEAS:ITEM 5,0")));
+        QCOMPARE(m_pty->read(16), QByteArray(":MEAS:ITEM 5,0\r\n"));
+    }
+
+    void vanishedDeviceFailsTheRead()
+    {
+        m_pty->write("half");
+        QThread::msleep(50);
+        m_pty->hangUp();
+        QString line;
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Failed);
+    }
+
+    void openAndClose()
+    {
+        SerialLink link;
+        QCOMPARE(link.openPort(8), -1);
+        QCOMPARE(link.openPort(-1), -1);
+        QVERIFY(!link.isOpen());
+        QCOMPARE(link.openDevice(QStringLiteral("/dev/no-such-serial-device")), -1);
+        QVERIFY(!link.isOpen());
+        QVERIFY(!link.sendLine(QStringLiteral("*IDN?")));
+
+        m_link->closePort();
+        QVERIFY(!m_link->isOpen());
+        m_link->closePort();
+        QVERIFY(!m_link->isOpen());
+        QString line;
+        QCOMPARE(m_link->readLine(line, limits(100)), ReadStatus::Failed);
+        // The same device opens again after a close.
+        QCOMPARE(m_link->openDevice(m_pty->path()), 1);
+        m_pty->write("again\n");
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QCOMPARE(line, QStringLiteral("again"));
+    }
+
+private:
+    static ReadLimits limits(int timeoutMs)
+    {
+        ReadLimits l;
+        l.timeoutMs = timeoutMs;
+        return l;
+    }
+
+    std::unique_ptr<PseudoTerminal> m_pty;
+    std::unique_ptr<SerialLink> m_link;
+};
+
+QTEST_GUILESS_MAIN(tst_SerialLink)
+#include "tst_seriallink.moc"
