@@ -1,0 +1,173 @@
+#include <QtTest>
+
+// talvo-lcr-cli end to end: the built tool run as a process against its simulated instrument.
+class tst_Cli : public QObject
+{
+    Q_OBJECT
+
+    struct Result {
+        int exitCode = -1;
+        QStringList out; // lines of standard output
+        QString err;
+    };
+
+    static Result runTool(const QStringList &args, int timeoutMs = 20000)
+    {
+        QProcess process;
+        process.start(QStringLiteral(TALVO_LCR_CLI), args);
+        Result result;
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.out = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+
+private slots:
+    void identify_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("idn");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("default simulated 7660") << QStringList() << "TALVO,7660,0,1.00" << "2";
+        QTest::newRow("7660 variant 16")
+            << QStringList{"--sim-model", "7660", "--sim-variant", "16"} << "TALVO,7660,16,1.00" << "4";
+        QTest::newRow("unknown model")
+            << QStringList{"--port", "sim", "--sim-model", "9999"} << "TALVO,9999,0,1.00" << "5";
+    }
+    void identify()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, idn);
+        QFETCH(QString, model);
+        const Result r = runTool(QStringList{"identify"} + options);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, (QStringList{"idn: " + idn, "model-index: " + model}));
+        QVERIFY2(r.err.contains(QLatin1String("simulated")), qPrintable(r.err));
+    }
+
+    void simulateServesAnotherProcess()
+    {
+        QProcess sim;
+        sim.start(QStringLiteral(TALVO_LCR_CLI),
+                  {"simulate", "--model", "7640", "--dut", "resistor"});
+        QVERIFY(sim.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 10000);
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
+
+        Result r = runTool({"identify", "--port", device});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, (QStringList{"idn: TALVO,7640,0,1.00", "model-index: 1"}));
+        QVERIFY(!r.err.contains(QLatin1String("simulated")));
+        // The port can be opened again by the next client.
+        r = runTool({"measure", "--port", device, "--params", "Z"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringList{"Z\t1.0000E+03\t1.0000k\tohm"});
+
+        sim.terminate(); // SIGTERM ends serving
+        QVERIFY(sim.waitForFinished(10000));
+        QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.exitCode(), 0);
+    }
+
+    void measureWithMonitor_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("internal") << "int";
+        QTest::newRow("external") << "ext";
+    }
+    void measureWithMonitor()
+    {
+        QFETCH(QString, trigger);
+        const Result r = runTool({"measure", "--params", "D,Cs", "--monitor", "--trigger", trigger});
+        QCOMPARE(r.exitCode, 0);
+        // Values in ascending parameter index, whatever the order of the list.
+        QCOMPARE(r.out, (QStringList{"Cs\t1.0000E-07\t100.00n\tF", "D\t3.1416E-05\t31.416u\t",
+                                     "Vmoni\t9.9803E-01\t998.03m\tV",
+                                     "Imoni\t6.2708E-04\t627.08u\tA"}));
+    }
+
+    void measureDeltOnModel4()
+    {
+        const Result r = runTool({"measure", "--params", "Z,Delt", "--sim-variant", "16",
+                                  "--sim-dut", "cell"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.size(), 2);
+        QVERIFY(r.out.at(1).startsWith(QLatin1String("Delt\t")));
+        QVERIFY(r.out.at(1).endsWith(QLatin1String("\tS/m")));
+    }
+
+    void settingsRows()
+    {
+        QProcess process;
+        process.start(QStringLiteral(TALVO_LCR_CLI), {"settings"});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray out = process.readAllStandardOutput();
+        QCOMPARE(out, QByteArray("FREQ    ,1000Hz\r\n"
+                                 "V       ,1V\r\n"
+                                 "LIM     ,OFF\r\n"
+                                 "RANGE   ,AUTO\r\n"
+                                 "OPEN    ,OFF\r\n"
+                                 "SHORT   ,OFF\r\n"
+                                 "DELAY   ,0s\r\n"
+                                 "AVE     ,1\r\n"
+                                 "SPEED   ,MED\r\n"));
+    }
+
+    void invalidInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown parameter") << QStringList{"measure", "--params", "Cs,Foo"} << "Foo";
+        QTest::newRow("five parameters")
+            << QStringList{"measure", "--params", "Z,Y,deg,Cs,Cp"} << "1 to 4";
+        QTest::newRow("parameter twice") << QStringList{"measure", "--params", "Z,Z"} << "twice";
+        QTest::newRow("empty list") << QStringList{"measure", "--params", ""} << "Unknown parameter";
+        QTest::newRow("Delt on model 2") << QStringList{"measure", "--params", "Delt"} << "Delt";
+        QTest::newRow("bad trigger") << QStringList{"measure", "--trigger", "bus"} << "int or ext";
+        QTest::newRow("unknown option") << QStringList{"identify", "--bogus"} << "bogus";
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command";
+        QTest::newRow("bad dut") << QStringList{"identify", "--sim-dut", "diode"} << "diode";
+    }
+    void invalidInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Result r = runTool(args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void portCannotBeOpened()
+    {
+        const Result r = runTool({"identify", "--port", "/dev/no-such-lcr-port"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QLatin1String("Exiting - COM port cannot be opened.")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void silentInstrument()
+    {
+        // Takes the four seconds of the connection check.
+        const Result r = runTool({"measure", "--sim-fault", "silent"});
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains(QLatin1String("No response from LCR meter. Check the following items.\n"
+                                              "\n"
+                                              " Is the LCR meter turned on?\n"
+                                              " Is the cable connected correctly?\n"
+                                              " Is the cable a cross-over cable?\n")),
+                 qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"
