@@ -102,7 +102,9 @@ struct PtyHost::Impl {
     {
         if (!options.pace)
             return writeAll(master, reply.constData(), reply.size());
-        const qint64 start = std::max(monotonicNs(), inputDoneNs);
+        // The schedule counts from the arrival of the command's last byte, not from when this
+        // thread got round to it, so a late wake-up does not lengthen the reply.
+        const qint64 start = inputDoneNs;
         qsizetype sent = 0;
         while (sent < reply.size()) {
             const qint64 nextDue = start + (sent + 1) * ByteTimeNs;
@@ -132,10 +134,12 @@ struct PtyHost::Impl {
     bool handle(const QByteArray &line)
     {
         QByteArray reply = instrument.handleLine(QString::fromLatin1(line));
-        if (options.pace)
-            sleepUntil(inputDoneNs);
-        if (instrument.busyMs() > 0 && !sleepUntil(monotonicNs() + instrument.busyMs() * 1'000'000LL))
-            return false;
+        // The measurement starts when the command's last byte has arrived.
+        if (instrument.busyMs() > 0) {
+            inputDoneNs = std::max(inputDoneNs, monotonicNs()) + instrument.busyMs() * 1'000'000LL;
+            if (!sleepUntil(inputDoneNs))
+                return false;
+        }
         if (reply.isEmpty())
             return true;
         switch (options.fault) {
@@ -147,7 +151,8 @@ struct PtyHost::Impl {
             reply = garbage(reply.size());
             break;
         case SimOptions::Fault::Slow:
-            if (!sleepUntil(monotonicNs() + qint64(options.slowMs) * 1'000'000LL))
+            inputDoneNs = std::max(inputDoneNs, monotonicNs()) + qint64(options.slowMs) * 1'000'000LL;
+            if (!sleepUntil(inputDoneNs))
                 return false;
             break;
         case SimOptions::Fault::HangUp:
@@ -190,6 +195,7 @@ struct PtyHost::Impl {
                 // there is nothing left to serve.
                 return;
             }
+            // Bytes arrive one after another: after the previous ones and no earlier than now.
             const qint64 now = monotonicNs();
             inputDoneNs = std::max(now, inputDoneNs) + (options.pace ? n * ByteTimeNs : 0);
             received.append(buffer, n);

@@ -1,0 +1,170 @@
+// Link benchmark: round trips of "*TRG;MEAS?" through the serial link and the instrument
+// thread against the simulated instrument, a bare write-and-read loop on a pseudo-terminal as
+// the baseline, and 100 paced round trips against their 9600-baud wire time.
+
+#include "instrument/Commands.h"
+#include "instrument/InstrumentThread.h"
+#include "link/SerialLink.h"
+#include "sim/PtyHost.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr double BitsPerByte = 10.0; // start bit, 8 data bits, stop bit
+
+struct Figures {
+    int roundTrips = 0;
+    double seconds = 0;
+    qint64 bytes = 0; // command and reply bytes of all round trips
+    double perSecond() const { return roundTrips / seconds; }
+};
+
+// (a) and (c): one instrument-thread job per round trip, as the runs do it.
+Figures linkRoundTrips(const SimOptions &options, int count)
+{
+    PtyHost host(options);
+    if (!host.start()) {
+        std::fprintf(stderr, "no pseudo-terminal\n");
+        std::exit(1);
+    }
+    InstrumentThread thread;
+    Figures figures;
+    bool ok = true;
+    thread.submit([&](InstrumentContext &context) {
+        auto link = std::make_unique<SerialLink>();
+        ok = link->openDevice(host.devicePath()) == 1;
+        context.install(std::move(link));
+        if (ok) {
+            context.channel()->sendLine(QStringLiteral(":HEAD OFF;MEAS:ITEM 40,0;TRIG EXT"));
+        }
+    });
+    thread.waitIdle();
+    if (!ok) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(host.devicePath()));
+        std::exit(1);
+    }
+    const QString command = Cmd::trgMeas();
+    ReplyFields fields(4);
+    qint64 replyBytes = 0;
+    // One warm-up round trip, then the timed ones.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int n = pass == 0 ? 1 : count;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < n; ++i) {
+            thread.submit([&](InstrumentContext &context) {
+                LineChannel &channel = *context.channel();
+                channel.sendLine(command);
+                channel.readFields(fields);
+                replyBytes = fields.at(0).size() + 1 + fields.at(1).size() + 1; // "a,b" LF
+            });
+        }
+        thread.waitIdle();
+        figures.seconds = clock.nsecsElapsed() / 1e9;
+    }
+    figures.roundTrips = count;
+    figures.bytes = qint64(count) * (command.size() + 2 + replyBytes);
+    return figures;
+}
+
+// (b): raw file descriptors, an echo-server thread on the master answering a fixed reply to
+// every line, the client writing a command and reading up to the LF on the slave.
+Figures bareRoundTrips(int count)
+{
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        std::fprintf(stderr, "no pseudo-terminal\n");
+        std::exit(1);
+    }
+    for (int fd : {master, slave}) {
+        termios t{};
+        tcgetattr(fd, &t);
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    static const char reply[] = "1.0000E-07,3.1416E-05\n";
+    static const char command[] = "*TRG;MEAS?\r\n";
+    std::atomic_bool stop{false};
+    std::thread server([&] {
+        char buffer[256];
+        while (!stop) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buffer[i] == '\n' && ::write(master, reply, sizeof reply - 1) < 0)
+                    return;
+            }
+        }
+    });
+    Figures figures;
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[256];
+    for (int i = 0; i < count; ++i) {
+        if (::write(slave, command, sizeof command - 1) < 0)
+            break;
+        bool complete = false;
+        while (!complete) {
+            const ssize_t n = ::read(slave, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            complete = buffer[n - 1] == '\n';
+        }
+    }
+    figures.seconds = clock.nsecsElapsed() / 1e9;
+    figures.roundTrips = count;
+    figures.bytes = qint64(count) * (sizeof command - 1 + sizeof reply - 1);
+    stop = true;
+    server.join();
+    ::close(master);
+    ::close(slave);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 20000;
+
+    const Figures bare = bareRoundTrips(count);
+    std::printf("(b) bare write-and-read loop on a pseudo-terminal: %d round trips in %.3f s, "
+                "%.0f per second\n",
+                bare.roundTrips, bare.seconds, bare.perSecond());
+
+    SimOptions fast;
+    fast.dut = QStringLiteral("capacitor");
+    const Figures link = linkRoundTrips(fast, count);
+    std::printf("(a) \"*TRG;MEAS?\" through SerialLink and instrument-thread jobs, simulated "
+                "instrument without pacing: %d round trips in %.3f s, %.0f per second "
+                "(%.0f %% of the bare loop; goal at least 50 %%)\n",
+                link.roundTrips, link.seconds, link.perSecond(),
+                100.0 * link.perSecond() / bare.perSecond());
+
+    SimOptions paced = fast;
+    paced.pace = true;
+    const Figures wire = linkRoundTrips(paced, 100);
+    const double wireSeconds = wire.bytes * BitsPerByte / 9600.0;
+    std::printf("(c) 100 round trips with 9600-baud pacing: %.3f s; wire time of their %lld "
+                "bytes %.3f s; %+.2f %% (goal within 2 %%)\n",
+                wire.seconds, static_cast<long long>(wire.bytes), wireSeconds,
+                100.0 * (wire.seconds - wireSeconds) / wireSeconds);
+    return 0;
+}
