@@ -10,6 +10,8 @@ const std::vector<Command> &commands()
         {"identify", "connect, print the *IDN? reply and the model index", runIdentify},
         {"measure", "connect and take one measurement of the selected parameters", runMeasure},
         {"settings", "connect and print the instrument's present settings", runSettings},
+        {"interval", "measure at a fixed interval into a comma-separated file", runInterval},
+        {"acquire", "acquire one row per Enter key into a comma-separated file", runAcquire},
     };
     return table;
 }

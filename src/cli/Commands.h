@@ -20,5 +20,7 @@ int runSimulate(const QStringList &args);
 int runIdentify(const QStringList &args);
 int runMeasure(const QStringList &args);
 int runSettings(const QStringList &args);
+int runInterval(const QStringList &args);
+int runAcquire(const QStringList &args);
 
 } // namespace Cli

@@ -1,0 +1,196 @@
+#include "CliCommon.h"
+#include "CliSession.h"
+#include "Commands.h"
+#include "Messages.h"
+#include "instrument/Commands.h"
+#include "params/ValueRows.h"
+#include "single/SingleAcquisition.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The FormatValue texts of one row, tab-separated, on standard output.
+class RowPrinter : public RunObserver
+{
+public:
+    void showValue(int row, const QString &text) override
+    {
+        if (row == 0)
+            m_line.clear();
+        else
+            m_line += QLatin1Char('\t');
+        m_line += text;
+    }
+    void flush() { Cli::printLine(m_line); m_line.clear(); }
+
+private:
+    QString m_line;
+};
+
+// Waits for the next line of standard input (the Enter key). False at the end of the input
+// or when a stop was requested.
+class EnterKeys
+{
+public:
+    explicit EnterKeys(const StopToken &stop) : m_stop(stop) {}
+
+    bool next()
+    {
+        for (;;) {
+            if (m_stop.requested())
+                return false;
+            const qsizetype end = m_pending.indexOf('\n');
+            if (end >= 0) {
+                m_pending.remove(0, end + 1);
+                return true;
+            }
+            if (m_ended) {
+                // A last line without its line end still counts.
+                const bool last = !m_pending.isEmpty();
+                m_pending.clear();
+                return last;
+            }
+            readMore();
+        }
+    }
+
+private:
+    void readMore()
+    {
+        char buffer[256];
+#ifdef Q_OS_UNIX
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, 1, 100) <= 0)
+            return; // look at the stop again
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0)
+            m_ended = true;
+        else
+            m_pending.append(buffer, qsizetype(got));
+#else
+        if (!std::fgets(buffer, sizeof buffer, stdin))
+            m_ended = true;
+        else
+            m_pending.append(buffer);
+#endif
+    }
+
+    const StopToken &m_stop;
+    QByteArray m_pending;
+    bool m_ended = false;
+};
+
+} // namespace
+
+// acquire [--trigger int|ext] [--monitor] [--params LIST] --out FILE: the single acquisition.
+// Each line of standard input acquires one row appended to FILE (header at the first); the end
+// of the input closes as the window closes ("TRIG INT").
+int Cli::runAcquire(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Connects, sets the trigger source and acquires one row per line read from standard "
+        "input (the Enter key), appended to FILE with a header at the first acquisition. Each "
+        "row's display texts are printed, tab-separated. The end of the input (or Ctrl+C) sets "
+        "internal triggering again and closes the file."));
+    CliSession::addOptions(parser);
+    addParamsOption(parser);
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("trigger"),
+        QStringLiteral("int: \"MEAS?\" under internal triggering (default); ext: \"*TRG;MEAS?\"."),
+        QStringLiteral("int|ext"), QStringLiteral("int")));
+    parser.addOption(QCommandLineOption(QStringLiteral("monitor"),
+                                        QStringLiteral("Also read the voltage and current monitor.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("out"),
+                                        QStringLiteral("Result file, appended to (created when missing)."),
+                                        QStringLiteral("FILE")));
+    if (const int code = parseArguments(parser, QStringLiteral("acquire"), args); code >= 0)
+        return code;
+
+    ParamSelection selection;
+    QString error;
+    if (!paramsFromOption(parser, &selection, &error)) {
+        printError(error);
+        return ExitInvalidInput;
+    }
+    const QString trigger = parser.value(QStringLiteral("trigger")).toLower();
+    if (trigger != QLatin1String("int") && trigger != QLatin1String("ext")) {
+        printError(QStringLiteral("--trigger takes int or ext, not \"%1\".")
+                       .arg(parser.value(QStringLiteral("trigger"))));
+        return ExitInvalidInput;
+    }
+    const QString path = parser.value(QStringLiteral("out"));
+    if (path.isEmpty()) {
+        printError(SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::NoFileName, path));
+        return ExitInvalidInput;
+    }
+
+    CliSession session;
+    if (const int code = session.connect(parser); code != ExitOk)
+        return code;
+    const int model = session.modelIndex();
+    if (!checkParamsForModel(selection, model, &error)) {
+        printError(error);
+        return ExitInvalidInput;
+    }
+
+    // OK: the file opened for appending, then the trigger set-up.
+    SingleAcquisition single;
+    const SingleAcquisition::OpenResult opened = single.openResultFile(path);
+    if (opened != SingleAcquisition::OpenResult::Opened) {
+        printError(SingleAcquisition::openFailureMessage(opened, path));
+        return ExitFileError;
+    }
+    single.configure(trigger == QLatin1String("ext") ? 1 : 0, parser.isSet(QStringLiteral("monitor")));
+    const bool programParams = parser.isSet(QStringLiteral("params"));
+    session.run([&](LineChannel &channel) {
+        Connection::initLcr(channel, selection, model);
+        if (programParams) {
+            for (const QString &line : Cmd::paramSelection(selection, model))
+                channel.sendLine(line);
+        }
+        single.sendTriggerSetup(channel);
+    });
+
+    ValueRows rows;
+    rows.layout(getParamMask(selection, model));
+    QStringList captions;
+    const int values = std::min(valueCount(selection, model), int(ValueRows::Rows));
+    for (int j = 0; j < values; ++j)
+        captions << rows.caption(j);
+
+    // An interrupt ends the acquisitions as the end of the input does; a reply still awaited
+    // is given up after the stop grace.
+    setStopHandler([&session] { session.stop().request(); });
+    printError(QStringLiteral("Press Enter to acquire a row; end the input (Ctrl+D) to close."));
+    RowPrinter printer;
+    EnterKeys keys(session.stop());
+    int exitCode = ExitOk;
+    while (keys.next()) {
+        RunOutcome outcome;
+        session.run([&](LineChannel &channel) {
+            outcome = single.acquireRow(channel, captions, printer, &session.stop());
+        });
+        if (outcome.end == RunEnd::LinkFailure) {
+            exitCode = CliSession::readFailed(ReadStatus::Failed);
+            break;
+        }
+        if (outcome.end == RunEnd::FileError) {
+            printError(QString::fromLatin1(Msg::NotWrittenError));
+            exitCode = ExitFileError; // the next row is still tried
+        } else if (outcome.rowsWritten > 0) {
+            printer.flush();
+        }
+    }
+    session.run([&](LineChannel &channel) { single.closeDown(&channel); });
+    return exitCode;
+}
