@@ -1,0 +1,136 @@
+#include "ValueWindow.h"
+
+#include "app/AppContext.h"
+#include "app/Twips.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace {
+
+// Design sizes in twips (1/1440 inch).
+constexpr int DesignWidth = 5895;
+constexpr int DesignHeight = 3645;
+constexpr int RowPitch = 900;
+constexpr int TopMargin = 90;
+constexpr int LabelHeight = 765;
+constexpr int ParaLeft = 75;
+constexpr int ParaWidth = 705;
+constexpr int ValueLeft = 825;
+constexpr int ValueWidth = 3360;
+constexpr int UnitLeft = 4170;
+constexpr int UnitWidth = 1530;
+
+constexpr int UnitPointSize = 36;
+constexpr int SmallUnitPointSize = 18; // Delt: "S/m" on the second line
+
+QFont labelFont(const char *family, int pointSize, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Frm_Disp"));
+    setWindowTitle(QStringLiteral("Measurement Value Window"));
+
+    // Twips to pixels at the screen's own resolution, so the layout grows with the fonts.
+    const QScreen *screen = Twips::screenOf(this);
+    const auto px = [screen](int twips) { return Twips::toPixelsX(twips, screen); };
+    const auto py = [screen](int twips) { return Twips::toPixelsY(twips, screen); };
+    setFixedSize(px(DesignWidth), py(DesignHeight));
+
+    for (int i = 0; i < Rows; ++i) {
+        const int top = py(TopMargin + RowPitch * i);
+        const int height = py(LabelHeight);
+        const QString index = QStringLiteral("(%1)").arg(i);
+
+        auto *para = new QLabel(this);
+        para->setObjectName(QStringLiteral("Lbl_Para") + index);
+        para->setFont(labelFont("Tahoma", 18, false));
+        para->setAlignment(Qt::AlignCenter);
+        para->setGeometry(px(ParaLeft), top, px(ParaWidth), height);
+        m_para[i] = para;
+
+        auto *value = new QLabel(this);
+        value->setObjectName(QStringLiteral("Lbl_MeasValue") + index);
+        value->setFont(labelFont("Arial", 36, true));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setGeometry(px(ValueLeft), top, px(ValueWidth), height);
+        m_value[i] = value;
+
+        auto *unit = new QLabel(this);
+        unit->setObjectName(QStringLiteral("Lbl_tani") + index);
+        unit->setFont(labelFont("Arial", UnitPointSize, true));
+        unit->setWordWrap(true);
+        unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        unit->setGeometry(px(UnitLeft), top, px(UnitWidth), height);
+        m_unit[i] = unit;
+    }
+
+    m_repaintTimer.setSingleShot(true);
+    m_repaintTimer.setInterval(RepaintIntervalMs);
+    connect(&m_repaintTimer, &QTimer::timeout, this, &ValueWindow::showLatestValues);
+}
+
+Qt::WindowFlags ValueWindow::subWindowFlags()
+{
+    return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+}
+
+void ValueWindow::dispParameter()
+{
+    m_ctx.valueRows.layout(getParamMask(m_ctx.selection, m_ctx.modelIndex));
+    for (int i = 0; i < Rows; ++i) {
+        const ValueRows::Row &row = m_ctx.valueRows.row(i);
+        m_para[i]->setText(row.name);
+
+        // The Delt unit begins with a CR that moves "S/m" to the label's second line.
+        QString unit = row.displayUnit;
+        unit.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QFont font = m_unit[i]->font();
+        font.setPointSize(row.smallUnit ? SmallUnitPointSize : UnitPointSize);
+        m_unit[i]->setFont(font);
+        m_unit[i]->setAlignment(Qt::AlignLeft | (row.smallUnit ? Qt::AlignBottom : Qt::AlignVCenter));
+        m_unit[i]->setText(unit);
+
+        // Values of the previous layout, shown or still waiting, no longer apply.
+        m_value[i]->clear();
+        m_latest[i].clear();
+        m_changed[i] = false;
+    }
+    m_repaintTimer.stop();
+}
+
+void ValueWindow::dispMeas(const QString &meas, int row)
+{
+    if (row < 0 || row >= Rows)
+        return;
+    m_latest[row] = meas;
+    m_changed[row] = true;
+    if (!m_repaintTimer.isActive())
+        m_repaintTimer.start();
+}
+
+void ValueWindow::showLatestValues()
+{
+    for (int i = 0; i < Rows; ++i) {
+        if (m_changed[i]) {
+            m_value[i]->setText(m_latest[i]);
+            m_changed[i] = false;
+        }
+    }
+}
+
+void ValueWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closable)
+        event->accept();
+    else
+        event->ignore();
+}

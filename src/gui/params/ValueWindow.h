@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+struct AppContext;
+
+// Frm_Disp, the measured-value window: four rows of parameter name, latest value and unit,
+// laid out for the current parameter selection. Values arrive as fast as the instrument
+// answers; the window keeps the latest text of each row and repaints at a bounded rate.
+// The operator cannot close it; the main window shows it in a sub-window with subWindowFlags().
+class ValueWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int Rows = 4;
+    static constexpr int RepaintIntervalMs = 40; // at most 25 repaints a second
+
+    explicit ValueWindow(AppContext &ctx, QWidget *parent = nullptr);
+
+    // Fixed single border with a caption and no control box, minimize or maximize button.
+    static Qt::WindowFlags subWindowFlags();
+
+    // DispParameter: rows for the selection as displayed; the values are cleared.
+    void dispParameter();
+    // DispMeas: meas becomes the value of row (0 to 3) at the next repaint.
+    void dispMeas(const QString &meas, int row);
+
+    // Program shutdown only: lets a close request through.
+    void setClosable(bool closable) { m_closable = closable; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void showLatestValues();
+
+    AppContext &m_ctx;
+    std::array<QLabel *, Rows> m_para{};
+    std::array<QLabel *, Rows> m_value{};
+    std::array<QLabel *, Rows> m_unit{};
+    std::array<QString, Rows> m_latest;
+    std::array<bool, Rows> m_changed{};
+    QTimer m_repaintTimer;
+    bool m_closable = false;
+};

@@ -1,0 +1,45 @@
+#include "QuickQuery.h"
+
+#include "Messages.h"
+#include "app/AppContext.h"
+
+#include <QPointer>
+
+namespace QuickQuery {
+
+void submit(AppContext &ctx, QObject *receiver, const Cancel &cancel, Ask ask, Done done)
+{
+    // Replies are posted to the instrument thread object, which outlives every window; the
+    // receiver is checked there, on the window thread.
+    InstrumentThread *thread = ctx.instrument;
+    AppContext *context = &ctx;
+    QPointer<QObject> guard(receiver);
+    thread->submit([=](InstrumentContext &c) {
+        LineChannel *channel = c.channel();
+        if (!channel)
+            return;
+        const ReadLimits limits{-1, [cancel] { return cancel->load(); }};
+        QStringList replies;
+        const ReadStatus status = ask(*channel, limits, replies);
+        InstrumentThread::post(thread, [=] {
+            if (status == ReadStatus::Failed) {
+                context->linkFailed(QString::fromLatin1(Msg::InputError));
+                return;
+            }
+            if (status == ReadStatus::Line && guard)
+                done(replies);
+        });
+    });
+}
+
+ReadStatus askField0(LineChannel &channel, const QString &command, const ReadLimits &limits,
+                     QStringList &replies)
+{
+    channel.sendLine(command);
+    ReplyFields fields;
+    const ReadStatus status = channel.readFields(fields, limits);
+    replies.append(fields.value(0));
+    return status;
+}
+
+} // namespace QuickQuery
