@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <pty.h>
@@ -139,32 +141,48 @@ Figures bareRoundTrips(int count)
 
 } // namespace
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 20000;
-
-    const Figures bare = bareRoundTrips(count);
-    std::printf("(b) bare write-and-read loop on a pseudo-terminal: %d round trips in %.3f s, "
-                "%.0f per second\n",
-                bare.roundTrips, bare.seconds, bare.perSecond());
-
+    // The machine may be shared: (a) and (b) alternate over several rounds and their medians
+    // are compared, so that a burst of other work does not favour one of them.
+    constexpr int Rounds = 5;
     SimOptions fast;
-    fast.dut = QStringLiteral("capacitor");
-    const Figures link = linkRoundTrips(fast, count);
+    std::vector<double> bareRates;
+    std::vector<double> linkRates;
+    for (int round = 0; round < Rounds; ++round) {
+        bareRates.push_back(bareRoundTrips(count / Rounds).perSecond());
+        linkRates.push_back(linkRoundTrips(fast, count / Rounds).perSecond());
+    }
+    const double bare = median(bareRates);
+    const double link = median(linkRates);
+    std::printf("(b) bare write-and-read loop on a pseudo-terminal: %.0f round trips per second "
+                "(median of %d rounds of %d)\n",
+                bare, Rounds, count / Rounds);
     std::printf("(a) \"*TRG;MEAS?\" through SerialLink and instrument-thread jobs, simulated "
-                "instrument without pacing: %d round trips in %.3f s, %.0f per second "
-                "(%.0f %% of the bare loop; goal at least 50 %%)\n",
-                link.roundTrips, link.seconds, link.perSecond(),
-                100.0 * link.perSecond() / bare.perSecond());
+                "instrument without pacing: %.0f round trips per second (median of %d rounds of "
+                "%d); %.0f %% of the bare loop (goal at least 50 %%)\n",
+                link, Rounds, count / Rounds, 100.0 * link / bare);
 
     SimOptions paced = fast;
     paced.pace = true;
-    const Figures wire = linkRoundTrips(paced, 100);
-    const double wireSeconds = wire.bytes * BitsPerByte / 9600.0;
-    std::printf("(c) 100 round trips with 9600-baud pacing: %.3f s; wire time of their %lld "
-                "bytes %.3f s; %+.2f %% (goal within 2 %%)\n",
-                wire.seconds, static_cast<long long>(wire.bytes), wireSeconds,
-                100.0 * (wire.seconds - wireSeconds) / wireSeconds);
+    std::vector<double> overruns;
+    for (int run = 0; run < 3; ++run) {
+        const Figures wire = linkRoundTrips(paced, 100);
+        const double wireSeconds = wire.bytes * BitsPerByte / 9600.0;
+        overruns.push_back(100.0 * (wire.seconds - wireSeconds) / wireSeconds);
+        std::printf("(c) 100 round trips with 9600-baud pacing: %.3f s; wire time of their %lld "
+                    "bytes %.3f s; %+.2f %%\n",
+                    wire.seconds, static_cast<long long>(wire.bytes), wireSeconds,
+                    overruns.back());
+    }
+    std::printf("(c) median over the wire time: %+.2f %% (goal within 2 %%)\n", median(overruns));
     return 0;
 }

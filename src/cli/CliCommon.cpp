@@ -30,7 +30,11 @@ int parseArguments(QCommandLineParser &parser, const QString &command, const QSt
         return ExitInvalidInput;
     }
     if (parser.isSet(help)) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        QString text = parser.helpText();
+        // The first line names the program as started; name the command instead.
+        text.replace(0, text.indexOf(QLatin1Char('\n')),
+                     QStringLiteral("Usage: talvo-lcr-cli %1 [options]").arg(command));
+        std::fputs(text.toLocal8Bit().constData(), stdout);
         std::fflush(stdout);
         return ExitOk;
     }

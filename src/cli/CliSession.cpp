@@ -52,6 +52,9 @@ void CliSession::addSimOptions(QCommandLineParser &parser, const QString &prefix
             .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
         QStringLiteral("PRESET"));
     add(QStringLiteral("pace"), QStringLiteral("Pace every byte at 9600 baud."));
+    add(QStringLiteral("measure-time"),
+        QStringLiteral("Spend a measurement time per speed setting and averaging count."));
+    add(QStringLiteral("noise"), QStringLiteral("Add a little noise to measured values."));
     add(QStringLiteral("fault"), QStringLiteral("Fault mode of the simulated instrument."),
         QStringLiteral("MODE"), true);
 }
@@ -73,6 +76,8 @@ bool CliSession::simOptionsFrom(const QCommandLineParser &parser, const QString 
         }
     }
     options->pace = parser.isSet(prefix + QStringLiteral("pace"));
+    options->measureTime = parser.isSet(prefix + QStringLiteral("measure-time"));
+    options->noise = parser.isSet(prefix + QStringLiteral("noise"));
     if (parser.isSet(prefix + QStringLiteral("fault"))) {
         const QString name = parser.value(prefix + QStringLiteral("fault"));
         if (!SimOptions::faultFromName(name, &options->fault)) {

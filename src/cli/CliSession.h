@@ -47,7 +47,8 @@ public:
     static int readFailed(ReadStatus status);
 
     // The simulated instrument's options from --PREFIXmodel, --PREFIXvariant, --PREFIXdut,
-    // --PREFIXfault, --PREFIXpace (prefix "sim-" here, "" for the simulate command).
+    // --PREFIXfault, --PREFIXpace, --PREFIXmeasure-time, --PREFIXnoise (prefix "sim-" for the
+    // in-process instrument, "" for the simulate command).
     static void addSimOptions(QCommandLineParser &parser, const QString &prefix, bool hidden);
     static bool simOptionsFrom(const QCommandLineParser &parser, const QString &prefix,
                                SimOptions *options, QString *error);

@@ -86,8 +86,12 @@ bool SerialLink::sendLine(const QString &text)
         return false;
     const QByteArray bytes = text.toLatin1() + "\r\n";
     m_port->clearError();
-    if (m_port->write(bytes) != bytes.size()
-        || !m_port->waitForBytesWritten(writeTimeoutMs(bytes.size()))) {
+    // flush() hands the bytes to the system at once; only what it could not take is waited for.
+    const bool written = m_port->write(bytes) == bytes.size()
+                         && (m_port->flush() || m_port->error() == QSerialPort::NoError)
+                         && (m_port->bytesToWrite() == 0
+                             || m_port->waitForBytesWritten(writeTimeoutMs(bytes.size())));
+    if (!written) {
         m_error = m_port->errorString();
         m_port->clear(QSerialPort::Output);
         return false;
