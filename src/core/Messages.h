@@ -42,4 +42,9 @@ inline constexpr auto RegistryInitQuestion =
     "Proceed to initialize the registry (all sample program-related settings)?";
 inline constexpr auto RegistryInitFinished = "Registry initialization finished.";
 
+// Help page and simulated instrument of the window program.
+inline constexpr auto HelpFileMissing = "The help page cannot be found: ";
+inline constexpr auto SimulatorNotStarted = "The simulated instrument could not be started.";
+inline constexpr auto ModeNotAvailable = "This measurement mode is not available yet.";
+
 } // namespace Msg

@@ -1,11 +1,51 @@
+#include "Startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace {
+
+// --simulate [--sim-model CODE] [--sim-variant TEXT] [--sim-dut PRESET]
+bool parseOptions(const QStringList &arguments, StartupOptions &options)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("TALVO LCR Sample Program"));
+    parser.addHelpOption();
+    const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                      QStringLiteral("Offer a simulated instrument as a port."));
+    const QCommandLineOption model(QStringLiteral("sim-model"),
+                                   QStringLiteral("Model code of the simulated instrument (7610, 7640, 7660, 7680)."),
+                                   QStringLiteral("code"), QStringLiteral("7660"));
+    const QCommandLineOption variant(QStringLiteral("sim-variant"),
+                                     QStringLiteral("Variant field of the simulated instrument (16 with 7660)."),
+                                     QStringLiteral("text"));
+    const QCommandLineOption dut(QStringLiteral("sim-dut"),
+                                 QStringLiteral("Component under test: %1.")
+                                     .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
+                                 QStringLiteral("preset"), QStringLiteral("capacitor"));
+    parser.addOptions({simulate, model, variant, dut});
+    parser.process(arguments);
+
+    options.simulate = parser.isSet(simulate);
+    options.sim.model = parser.value(model);
+    options.sim.variant = parser.value(variant);
+    options.sim.dut = parser.value(dut);
+    if (!SimOptions::dutPresets().contains(options.sim.dut)) {
+        std::fprintf(stderr, "Unknown component under test: %s\n", qPrintable(options.sim.dut));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("TALVO LCR Sample Program"));
-    window.show();
-    return app.exec();
+    StartupOptions options;
+    if (!parseOptions(app.arguments(), options))
+        return 1;
+    return runProgram(app, options);
 }

@@ -1,0 +1,30 @@
+#include "TestMeasurement.h"
+
+#include "Acquisition.h"
+#include "Commands.h"
+
+namespace TestMeasurement {
+
+RunOutcome run(LineChannel &channel, int valueCount, RunObserver &observer, const StopToken &stop)
+{
+    RunOutcome outcome;
+    Acquisition::Reading reading;
+    channel.sendLine(Cmd::trigExtColon());
+    do {
+        const ReadStatus status =
+            Acquisition::acquire(channel, Cmd::trgMeas(), false, reading, &stop);
+        if (status == ReadStatus::Failed) {
+            outcome.end = RunEnd::LinkFailure;
+            outcome.detail = channel.errorString();
+            return outcome;
+        }
+        // A reading abandoned by the stop shows nothing: its fields are incomplete.
+        if (status == ReadStatus::Line)
+            Acquisition::showValues(observer, reading.values, valueCount);
+    } while (!stop.requested());
+    channel.sendLine(Cmd::trigIntColon());
+    outcome.stopped = true;
+    return outcome;
+}
+
+} // namespace TestMeasurement

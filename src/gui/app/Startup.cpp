@@ -1,0 +1,86 @@
+#include "Startup.h"
+
+#include "AppContext.h"
+#include "Dialogs.h"
+#include "Messages.h"
+#include "shell/MainWindow.h"
+#include "shell/OpeningScreen.h"
+#include "sim/PtyHost.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+
+namespace {
+
+// The instrument thread finishes its last jobs (ClosePort among them) before the process
+// ends. A job that cannot finish, held by an instrument that stopped answering, must not
+// keep the process alive: after a while the process ends without it.
+void finishInstrumentJobs(InstrumentThread &instrument, int exitCode)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    instrument.submit([done](InstrumentContext &c) {
+        c.close();
+        done->set_value();
+    });
+    instrument.abortRead();
+    if (finished.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+        std::_Exit(exitCode);
+}
+
+} // namespace
+
+void resetConfigStore(AppContext &ctx)
+{
+    ctx.store->clearAll();
+    ctx.selection = ctx.store->loadParamSelection();
+}
+
+int runProgram(QApplication &app, const StartupOptions &options)
+{
+    // The program ends when the main window unloads or the opening screen says so, not when
+    // the last window happens to close.
+    app.setQuitOnLastWindowClosed(false);
+
+    ConfigStore store;
+    store.checkVersion();
+    InstrumentThread instrument;
+    AppContext ctx;
+    ctx.store = &store;
+    ctx.instrument = &instrument;
+    ctx.selection = store.loadParamSelection(); // LoadParamSelection
+    ctx.windows.build();                        // BuildWindowTable
+
+    std::unique_ptr<PtyHost> simulator;
+    if (options.simulate) {
+        simulator = std::make_unique<PtyHost>(options.sim);
+        if (!simulator->start()) {
+            Dialogs::message(nullptr, QString::fromLatin1(Msg::AppTitle),
+                             QString::fromLatin1(Msg::SimulatorNotStarted), Dialogs::Icon::Stop);
+            return 1;
+        }
+    }
+
+    int exitCode = 0;
+    {
+        OpeningScreen opening(ctx);
+        if (simulator)
+            opening.setSimulatedDevice(simulator->devicePath());
+        if (!opening.showForm(false)) {
+            finishInstrumentJobs(instrument, opening.exitCode());
+            return opening.exitCode();
+        }
+    }
+    {
+        MainWindow main(ctx);
+        QObject::connect(&main, &MainWindow::programEnded, &app,
+                         [&app](int code) { app.exit(code); });
+        main.show();
+        exitCode = app.exec();
+    }
+    finishInstrumentJobs(instrument, exitCode);
+    return exitCode;
+}

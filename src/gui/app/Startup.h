@@ -1,0 +1,21 @@
+#pragma once
+
+#include "sim/SimInstrument.h"
+
+class QApplication;
+struct AppContext;
+
+// How the program was started: with --simulate it serves a simulated instrument of its own
+// and offers it as a port entry.
+struct StartupOptions {
+    bool simulate = false;
+    SimOptions sim;
+};
+
+// Main: settings version check, parameter selection, window table, the opening screen, then
+// the main window until the program ends. Returns the process exit code.
+int runProgram(QApplication &app, const StartupOptions &options);
+
+// ResetConfigStore: deletes every setting (the version entry too) and takes the default
+// parameter selection at once.
+void resetConfigStore(AppContext &ctx);

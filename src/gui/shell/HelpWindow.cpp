@@ -1,0 +1,47 @@
+#include "HelpWindow.h"
+
+#include "Messages.h"
+#include "app/Dialogs.h"
+#include "store/ConfigStore.h"
+
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+QString HelpWindow::helpFilePath()
+{
+    return ConfigStore::programFolder() + QLatin1String(FileName);
+}
+
+void HelpWindow::showHelp(QWidget *owner, const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        Dialogs::message(owner, QString::fromLatin1(Msg::AppTitle),
+                         QString::fromLatin1(Msg::HelpFileMissing) + path,
+                         Dialogs::Icon::Exclamation);
+        return;
+    }
+    HelpWindow *window = owner ? owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly)
+                               : nullptr;
+    if (!window) {
+        window = new HelpWindow(path, owner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+HelpWindow::HelpWindow(const QString &path, QWidget *owner) : QWidget(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QString::fromLatin1(Msg::AppTitle) + QStringLiteral(" - Help"));
+    m_browser = new QTextBrowser(this);
+    m_browser->setOpenExternalLinks(true);
+    m_browser->setSource(QUrl::fromLocalFile(path));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    resize(fontMetrics().averageCharWidth() * 100, fontMetrics().height() * 36);
+}

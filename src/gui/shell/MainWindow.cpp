@@ -1,0 +1,463 @@
+#include "MainWindow.h"
+
+#include "HelpWindow.h"
+#include "Messages.h"
+#include "OpeningScreen.h"
+#include "app/AppContext.h"
+#include "app/Dialogs.h"
+#include "app/Twips.h"
+#include "app/ValueRelay.h"
+#include "graph/GraphDialog.h"
+#include "instrument/Connection.h"
+#include "instrument/Model.h"
+#include "instrument/TestMeasurement.h"
+#include "params/ParamDialog.h"
+#include "params/ValueWindow.h"
+#include "settings/SetValueWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+const QString TestStartCaption = QStringLiteral("Start of Test Measurement");
+const QString TestEndCaption = QStringLiteral("End of Test Measurement");
+
+// Measurement windows are fixed-size child windows without a control box: they close with
+// their own Close button only.
+constexpr Qt::WindowFlags ChildWindowFlags =
+    Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+} // namespace
+
+MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("MDIFrm_Main"));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("Workspace"));
+    setCentralWidget(m_mdi);
+    buildMenus();
+    installServices();
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
+
+    // Load, in order: placement, captions, the start-up commands, the value window.
+    applyPlacement(m_ctx.store->loadMainPlacement(Twips::screenSize()));
+    setWindowTitle(QString::fromLatin1(Msg::AppTitle));
+    m_measTest->setText(TestStartCaption);
+    m_ctx.instrument->submit([selection = m_ctx.selection, model = m_ctx.modelIndex](InstrumentContext &c) {
+        if (LineChannel *channel = c.channel())
+            Connection::initLcr(*channel, selection, model); // InitLCR
+    });
+    m_valueWindow = new ValueWindow(m_ctx);
+    m_valueWindow->dispParameter();
+    m_ctx.windows.setMeasuring(false);
+    m_valueSub = m_mdi->addSubWindow(m_valueWindow, ValueWindow::subWindowFlags());
+    m_valueSub->move(0, 0);
+    m_valueWindow->show();
+}
+
+MainWindow::~MainWindow()
+{
+    // The test measurement reports to this window: let it end before the window goes.
+    if (m_testRunning) {
+        m_testStop->request();
+        m_ctx.instrument->abortRead();
+        m_ctx.instrument->waitIdle();
+    }
+    m_ctx.showValue = [](int, const QString &) {};
+    m_ctx.relayoutValueWindow = [] {};
+    m_ctx.setConfigurationEnabled = [](bool) {};
+    m_ctx.placeChildWindow = [](QWidget *) {};
+    m_ctx.focusMain = [] {};
+    m_ctx.linkFailed = [](const QString &) {};
+}
+
+void MainWindow::installServices()
+{
+    m_ctx.showValue = [this](int row, const QString &text) { m_valueWindow->dispMeas(text, row); };
+    m_ctx.relayoutValueWindow = [this] { m_valueWindow->dispParameter(); };
+    m_ctx.setConfigurationEnabled = [this](bool enabled) {
+        m_setMenu->setEnabled(enabled);
+        m_setMenu->menuAction()->setEnabled(enabled);
+    };
+    m_ctx.placeChildWindow = [this](QWidget *window) { placeChildWindow(window); };
+    m_ctx.focusMain = [this] {
+        raise();
+        activateWindow();
+    };
+    m_ctx.linkFailed = [this](const QString &message) { linkFailed(message); };
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setNativeMenuBar(false); // the menus stay in this window on every system
+    const auto entry = [this](QMenu *menu, const char *name, const QString &caption,
+                              void (MainWindow::*slot)(), QKeySequence key = {}) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    m_fileMenu = bar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("MnuFile"));
+    m_fileOpen = entry(m_fileMenu, "MnuFileOpen", QStringLiteral("&Open a Settings File"),
+                       &MainWindow::openSettingsFile);
+    m_fileSave = entry(m_fileMenu, "MnuFileSave", QStringLiteral("&Save Settings to a File"),
+                       &MainWindow::saveSettingsFile);
+    m_fileMenu->addSeparator();
+    entry(m_fileMenu, "MnuSetValue", QStringLiteral("Instrument Settings &Display"),
+          &MainWindow::showSetValueWindow);
+    m_fileMenu->addSeparator();
+    entry(m_fileMenu, "MnuFileExit", QStringLiteral("E&xit"), &MainWindow::exitProgram);
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &MainWindow::applyFileMenuRules);
+    connect(m_fileMenu, &QMenu::aboutToHide, this, [this] { enableRuleEntries({m_fileOpen, m_fileSave}); });
+
+    m_setMenu = bar->addMenu(QStringLiteral("&Configuration"));
+    m_setMenu->setObjectName(QStringLiteral("MnuSet"));
+    entry(m_setMenu, "MnuSetPara", QStringLiteral("Set Measurement &Parameters"),
+          &MainWindow::showParamDialog);
+    entry(m_setMenu, "MnuSetGraph", QStringLiteral("&Graph Settings"), &MainWindow::showGraphDialog);
+
+    m_measMenu = bar->addMenu(QStringLiteral("&Measure"));
+    m_measMenu->setObjectName(QStringLiteral("MnuMeas"));
+    const QString scanCaptions[4] = {QStringLiteral("Frequency Characteristics"),
+                                     QStringLiteral("Voltage Characteristics [V Mode]"),
+                                     QStringLiteral("Voltage Characteristics [CV Mode]"),
+                                     QStringLiteral("Current Characteristics [CC Mode]")};
+    for (int mode = 0; mode < 4; ++mode) {
+        QAction *action = m_measMenu->addAction(scanCaptions[mode]);
+        action->setObjectName(QStringLiteral("MnuMeasScan(%1)").arg(mode));
+        action->setShortcut(QKeySequence(Qt::Key_F2 + mode));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, mode] { showSweepWindow(mode); });
+        m_measScan[size_t(mode)] = action;
+    }
+    m_measMenu->addSeparator();
+    m_measTime = entry(m_measMenu, "MnuMeasTime", QStringLiteral("Interval Measurement"),
+                       &MainWindow::showIntervalWindow, Qt::Key_F6);
+    m_measMenu->addSeparator();
+    m_measSingle = entry(m_measMenu, "MnuMeasSingle", QStringLiteral("Acquire by pressing Enter"),
+                         &MainWindow::showSingleWindow, Qt::Key_F7);
+    m_measMenu->addSeparator();
+    m_measTest = entry(m_measMenu, "MnuMeasTest", TestStartCaption,
+                       &MainWindow::toggleTestMeasurement, Qt::Key_F8);
+    connect(m_measMenu, &QMenu::aboutToShow, this, &MainWindow::applyMeasureMenuRules);
+    connect(m_measMenu, &QMenu::aboutToHide, this, [this] {
+        enableRuleEntries({m_measScan[0], m_measScan[1], m_measScan[2], m_measScan[3], m_measTime,
+                           m_measSingle, m_measTest});
+    });
+
+    QMenu *windowMenu = bar->addMenu(QStringLiteral("&Window"));
+    windowMenu->setObjectName(QStringLiteral("MnuWindow"));
+    entry(windowMenu, "MnuWindowArrange", QStringLiteral("Arrange Windows"),
+          &MainWindow::arrangeWindows);
+
+    QMenu *helpMenu = bar->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("MnuHelp"));
+    entry(helpMenu, "MnuDispHelp", QStringLiteral("Help"), &MainWindow::showHelp, Qt::Key_F1);
+    helpMenu->addSeparator();
+    entry(helpMenu, "MnuDispVer", QStringLiteral("Version Info"), &MainWindow::showVersionInfo);
+}
+
+// --- Enabling rules --------------------------------------------------------------------------
+// The rules are applied when a menu opens. While the menus are closed their entries stay
+// enabled and each entry applies the rules again before it acts, so that a shortcut key obeys
+// the rules as they stand at the moment it is pressed.
+
+void MainWindow::applyFileMenuRules()
+{
+    const bool sweepOpen = m_ctx.windows.isBusy(WindowTable::SweepWindow);
+    m_fileOpen->setEnabled(sweepOpen);
+    m_fileSave->setEnabled(sweepOpen);
+}
+
+void MainWindow::applyMeasureMenuRules()
+{
+    const bool windowOpen = m_ctx.windows.isBusy(WindowTable::IntervalWindow)
+                            || m_ctx.windows.isBusy(WindowTable::SingleWindow)
+                            || m_ctx.windows.isBusy(WindowTable::SweepWindow);
+    const bool others = !windowOpen && !m_testRunning;
+    m_measTest->setEnabled(!windowOpen);
+    for (QAction *scan : m_measScan)
+        scan->setEnabled(others);
+    m_measTime->setEnabled(others);
+    m_measSingle->setEnabled(others);
+    if (m_ctx.modelIndex == Model7680)
+        m_measScan[2]->setEnabled(false); // the 7680 has no CV mode
+}
+
+void MainWindow::enableRuleEntries(const QList<QAction *> &entries)
+{
+    for (QAction *action : entries)
+        action->setEnabled(true);
+}
+
+bool MainWindow::allowedNow(QAction *entry)
+{
+    if (entry == m_fileOpen || entry == m_fileSave)
+        applyFileMenuRules();
+    else
+        applyMeasureMenuRules();
+    const bool allowed = entry->isEnabled();
+    if (m_fileMenu->isHidden())
+        enableRuleEntries({m_fileOpen, m_fileSave});
+    if (m_measMenu->isHidden())
+        enableRuleEntries({m_measScan[0], m_measScan[1], m_measScan[2], m_measScan[3], m_measTime,
+                           m_measSingle, m_measTest});
+    return allowed;
+}
+
+// --- Menu entries ----------------------------------------------------------------------------
+
+void MainWindow::openSettingsFile()
+{
+    if (!allowedNow(m_fileOpen))
+        return;
+    showModeNotAvailable();
+}
+
+void MainWindow::saveSettingsFile()
+{
+    if (!allowedNow(m_fileSave))
+        return;
+    showModeNotAvailable();
+}
+
+void MainWindow::exitProgram()
+{
+    close();
+}
+
+void MainWindow::showSetValueWindow()
+{
+    if (!m_setValueWindow)
+        m_setValueWindow = new SetValueWindow(m_ctx, this);
+    m_setValueWindow->show();
+    m_setValueWindow->raise();
+    m_setValueWindow->activateWindow();
+}
+
+void MainWindow::showParamDialog()
+{
+    ParamDialog dialog(m_ctx, this);
+    dialog.exec();
+}
+
+void MainWindow::showGraphDialog()
+{
+    GraphDialog dialog(m_ctx, this);
+    dialog.exec();
+}
+
+void MainWindow::showSweepWindow(int mode)
+{
+    if (!allowedNow(m_measScan[size_t(mode)]))
+        return;
+    showModeNotAvailable();
+}
+
+void MainWindow::showIntervalWindow()
+{
+    if (!allowedNow(m_measTime))
+        return;
+    showModeNotAvailable();
+}
+
+void MainWindow::showSingleWindow()
+{
+    if (!allowedNow(m_measSingle))
+        return;
+    showModeNotAvailable();
+}
+
+void MainWindow::showModeNotAvailable()
+{
+    Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
+                     QString::fromLatin1(Msg::ModeNotAvailable), Dialogs::Icon::Exclamation);
+}
+
+void MainWindow::arrangeWindows()
+{
+    m_valueSub->move(0, 0);
+    const int first = m_ctx.windows.firstBusy();
+    if (first >= 0 && m_tableWindows[size_t(first)])
+        placeChildWindow(m_tableWindows[size_t(first)]);
+}
+
+void MainWindow::showHelp()
+{
+    HelpWindow::showHelp(this);
+}
+
+void MainWindow::showVersionInfo()
+{
+    OpeningScreen info(m_ctx, this);
+    info.showForm(true);
+}
+
+// --- Test measurement ------------------------------------------------------------------------
+
+void MainWindow::toggleTestMeasurement()
+{
+    if (!allowedNow(m_measTest))
+        return;
+    if (m_testRunning) {
+        m_testStop->request(); // seen at the end of the cycle in progress
+        return;
+    }
+    startTestMeasurement();
+}
+
+void MainWindow::startTestMeasurement()
+{
+    m_measTest->setText(TestEndCaption);
+    m_ctx.setConfigurationEnabled(false);
+    const int count = valueCount(m_ctx.selection, m_ctx.modelIndex); // once for the whole run
+    m_testRunning = true;
+    m_testStop = std::make_shared<StopToken>();
+    auto relay = std::make_shared<ValueRelay>(this, [this](int row, const QString &text) {
+        m_ctx.showValue(row, text);
+    });
+    m_ctx.instrument->submit([this, count, relay, stop = m_testStop](InstrumentContext &c) {
+        RunOutcome outcome;
+        if (LineChannel *channel = c.channel())
+            outcome = TestMeasurement::run(*channel, count, *relay, *stop);
+        InstrumentThread::post(this, [this, outcome] { testMeasurementEnded(outcome); });
+    });
+}
+
+void MainWindow::testMeasurementEnded(const RunOutcome &outcome)
+{
+    m_testRunning = false;
+    m_measTest->setText(TestStartCaption);
+    m_ctx.setConfigurationEnabled(true);
+    if (outcome.end == RunEnd::LinkFailure)
+        linkFailed(QString::fromLatin1(Msg::InputError));
+}
+
+void MainWindow::stopTestMeasurementForExit()
+{
+    if (!m_testRunning)
+        return;
+    m_testStop->request();
+    m_ctx.instrument->abortRead(); // a reply still awaited is not waited for
+}
+
+// --- Child windows ---------------------------------------------------------------------------
+
+QMdiSubWindow *MainWindow::subWindowOf(QWidget *window) const
+{
+    for (QWidget *w = window; w; w = w->parentWidget()) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+            return sub->mdiArea() == m_mdi ? sub : nullptr;
+    }
+    return nullptr;
+}
+
+QMdiSubWindow *MainWindow::embed(QWidget *window)
+{
+    if (QMdiSubWindow *sub = subWindowOf(window))
+        return sub;
+    QMdiSubWindow *sub = m_mdi->addSubWindow(window, ChildWindowFlags);
+    sub->adjustSize();
+    return sub;
+}
+
+void MainWindow::placeChildWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    QMdiSubWindow *sub = embed(window);
+    const QScreen *screen = Twips::screenOf(this);
+    const float height = float(Twips::fromPixelsY(sub->height(), screen));
+    const float mainHeight = float(Twips::fromPixelsY(frameGeometry().height(), screen));
+    const float displayHeight = float(Twips::fromPixelsY(m_valueSub->height(), screen));
+    const int top = placeChildTop(height, mainHeight, displayHeight);
+    sub->move(0, Twips::toPixelsY(top, screen));
+}
+
+ConfigStore::Placement MainWindow::placementTwips() const
+{
+    const QScreen *screen = Twips::screenOf(this);
+    ConfigStore::Placement placement;
+    placement.top = Twips::fromPixelsY(y(), screen);
+    placement.left = Twips::fromPixelsX(x(), screen);
+    placement.width = Twips::fromPixelsX(width(), screen);
+    placement.height = Twips::fromPixelsY(height(), screen);
+    return placement;
+}
+
+void MainWindow::applyPlacement(const ConfigStore::Placement &placement)
+{
+    const QScreen *screen = Twips::screenOf(this);
+    move(Twips::toPixelsX(placement.left, screen), Twips::toPixelsY(placement.top, screen));
+    resize(Twips::toPixelsX(placement.width, screen), Twips::toPixelsY(placement.height, screen));
+}
+
+// --- Close and end ---------------------------------------------------------------------------
+
+bool MainWindow::closeChildWindows()
+{
+    // Measurement windows first: each saves its inputs and closes its result file, and may
+    // refuse. The value window goes last.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (sub != m_valueSub && !sub->close())
+            return false;
+    }
+    m_valueWindow->setClosable(true);
+    m_valueSub->close();
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    // A sweep or interval run in progress refuses the close, without a message; the system
+    // ending the session is not refused.
+    if (m_ctx.windows.isMeasuring() && !m_sessionEnding) {
+        event->ignore();
+        return;
+    }
+    if (!closeChildWindows()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    shutDown();
+}
+
+void MainWindow::shutDown()
+{
+    m_ending = true;
+    stopTestMeasurementForExit();
+    m_ctx.instrument->submit([](InstrumentContext &c) { c.close(); }); // ClosePort
+    m_ctx.store->saveMainPlacement(placementTwips(), isMinimized());
+    m_ctx.store->saveParamSelection(m_ctx.selection);
+    m_ctx.store->sync();
+    emit programEnded(Normal);
+}
+
+void MainWindow::linkFailed(const QString &message)
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    Dialogs::message(this, QString::fromLatin1(Msg::CommProgramTitle), message, Dialogs::Icon::Stop);
+    // Every open window unloads: result files are flushed and closed before the end.
+    stopTestMeasurementForExit();
+    closeChildWindows();
+    m_ctx.instrument->submit([](InstrumentContext &c) { c.close(); }); // ClosePort
+    hide();
+    emit programEnded(LinkFailure);
+}

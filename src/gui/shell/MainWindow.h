@@ -1,0 +1,109 @@
+#pragma once
+
+#include "instrument/RunObserver.h"
+#include "instrument/StopToken.h"
+#include "store/ConfigStore.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class SetValueWindow;
+class ValueWindow;
+struct AppContext;
+
+// MDIFrm_Main, the program's frame: a multiple-document window holding the measured-value
+// window and at most one measurement window. Its menus open every other window; its
+// Measure menu also runs the live test measurement. Closing it ends the program (ShutDown).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    enum ExitCode { Normal = 0, LinkFailure = 2 };
+
+    // Load: placement, captions, InitLCR (a job), the value window laid out and shown.
+    explicit MainWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QMdiArea *workspace() const { return m_mdi; }
+    ValueWindow *valueWindow() const { return m_valueWindow; }
+    bool isTestRunning() const { return m_testRunning; }
+
+    // PlaceChildWindow: moves the measurement window (its sub-window in the workspace) to
+    // Left 0, below the value window when it fits, else with its bottom 750 twips above the
+    // main window's height.
+    void placeChildWindow(QWidget *window);
+
+    // The main window's placement in twips, as the store keeps it.
+    ConfigStore::Placement placementTwips() const;
+    void applyPlacement(const ConfigStore::Placement &placement);
+
+signals:
+    // The program must end now with this exit code (after ShutDown or a link failure).
+    void programEnded(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void installServices();
+    void applyFileMenuRules();
+    void applyMeasureMenuRules();
+    void enableRuleEntries(const QList<QAction *> &entries);
+    bool allowedNow(QAction *entry);
+
+    // One function per menu entry.
+    void openSettingsFile();
+    void saveSettingsFile();
+    void exitProgram();
+    void showSetValueWindow();
+    void showParamDialog();
+    void showGraphDialog();
+    void showSweepWindow(int mode);
+    void showIntervalWindow();
+    void showSingleWindow();
+    void toggleTestMeasurement();
+    void arrangeWindows();
+    void showHelp();
+    void showVersionInfo();
+
+    void startTestMeasurement();
+    void testMeasurementEnded(const RunOutcome &outcome);
+    void stopTestMeasurementForExit();
+    void showModeNotAvailable();
+
+    QMdiSubWindow *subWindowOf(QWidget *window) const;
+    QMdiSubWindow *embed(QWidget *window);
+    bool closeChildWindows();
+    void shutDown();
+    void linkFailed(const QString &message);
+
+    AppContext &m_ctx;
+    QMdiArea *m_mdi = nullptr;
+    ValueWindow *m_valueWindow = nullptr;
+    QMdiSubWindow *m_valueSub = nullptr;
+    std::array<QPointer<QWidget>, 3> m_tableWindows; // WindowTable: interval, single, sweep
+    QPointer<SetValueWindow> m_setValueWindow;
+
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_setMenu = nullptr;
+    QMenu *m_measMenu = nullptr;
+    QAction *m_fileOpen = nullptr;
+    QAction *m_fileSave = nullptr;
+    std::array<QAction *, 4> m_measScan{};
+    QAction *m_measTime = nullptr;
+    QAction *m_measSingle = nullptr;
+    QAction *m_measTest = nullptr;
+
+    bool m_testRunning = false;           // TestRunning
+    std::shared_ptr<StopToken> m_testStop; // TestStopRequest
+    bool m_ending = false;
+    bool m_sessionEnding = false;
+};

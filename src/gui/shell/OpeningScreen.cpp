@@ -1,0 +1,380 @@
+#include "OpeningScreen.h"
+
+#include "HelpWindow.h"
+#include "LogoPicture.h"
+#include "Messages.h"
+#include "app/AppContext.h"
+#include "app/Dialogs.h"
+#include "app/Startup.h"
+#include "app/Twips.h"
+#include "link/PortCatalogue.h"
+#include "link/SerialLink.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// Sizes and positions in twips.
+constexpr int WindowWidth = 4425;
+constexpr int StartupHeight = 3180; // with the menu bar
+constexpr int InfoOnlyHeight = 3490; // no menus
+constexpr int Margin = 105;
+constexpr QRect PictureRect{105, 105, 2325, 435}; // left, top, width, height
+constexpr int NameTop[2] = {780, 1230};
+constexpr int LabelHeight = 450;
+constexpr int VersionTop = 1800;
+constexpr int OkLeft = 1680;
+constexpr int OkTop = 2550;
+constexpr int OkWidth = 1095;
+constexpr int OkHeight = 390;
+constexpr int RegInitWidth = 1815;
+constexpr int RegInitHeight = 375;
+
+const QColor Blue(0, 0, 255);
+
+QFont designFont(const char *family, qreal points, bool bold = false)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QFont &labelFont,
+                  const QColor &colour)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(labelFont);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+OpeningScreen::OpeningScreen(AppContext &ctx, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Frm_Opening"));
+    setWindowTitle(QString::fromLatin1(Msg::AppTitle));
+    setModal(true);
+    m_portOpener = [this](InstrumentContext &context, int entry) {
+        return openSerialPort(context, entry, m_simulatedDevice);
+    };
+    buildControls();
+    buildMenus();
+}
+
+OpeningScreen::~OpeningScreen()
+{
+    // A connection attempt still running reports to this window: end it and wait for it.
+    if (m_jobPending) {
+        m_ctx.instrument->abortRead();
+        m_ctx.instrument->waitIdle();
+    }
+}
+
+void OpeningScreen::buildControls()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Blue);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    m_client = new QWidget(this);
+    const QScreen *screen = Twips::screenOf(this);
+    const auto rect = [screen](int left, int top, int width, int height) {
+        return Twips::toPixels(left, top, width, height, screen);
+    };
+
+    m_picture = new LogoPicture(m_client);
+    m_picture->setGeometry(rect(PictureRect.x(), PictureRect.y(), PictureRect.width(),
+                                PictureRect.height()));
+    m_picture->setToolTip(QString());
+
+    const QFont nameFont = designFont("Tahoma", 15, true);
+    const QString names[2] = {QStringLiteral("TALVO LCR"), QStringLiteral("Sample Program")};
+    for (int i = 0; i < 2; ++i) {
+        m_name[i] = makeLabel(m_client, QStringLiteral("Lbl_Name(%1)").arg(i), names[i], nameFont,
+                              Qt::cyan);
+        m_name[i]->setGeometry(rect(0, NameTop[i], WindowWidth, LabelHeight));
+    }
+    m_version = makeLabel(m_client, QStringLiteral("Lbl_Version"), QStringLiteral("Version "),
+                          designFont("Tahoma", 15), Qt::white);
+    m_version->setGeometry(rect(0, VersionTop, WindowWidth, LabelHeight));
+
+    m_ok = new QPushButton(QStringLiteral("OK"), m_client);
+    m_ok->setObjectName(QStringLiteral("Cmd_Ok"));
+    m_ok->setFont(designFont("Arial", 12));
+    QPalette okPalette = m_ok->palette();
+    okPalette.setColor(QPalette::ButtonText, Qt::red);
+    m_ok->setPalette(okPalette);
+    m_ok->setDefault(true);
+    m_ok->setGeometry(rect(OkLeft, OkTop, OkWidth, OkHeight));
+    connect(m_ok, &QPushButton::clicked, this, &OpeningScreen::okClicked);
+
+    m_regInit = new QPushButton(QStringLiteral("Registry Initialization"), m_client);
+    m_regInit->setObjectName(QStringLiteral("Cmd_RegInit"));
+    m_regInit->setFont(designFont("Arial", 8.25));
+    m_regInit->setAutoDefault(false);
+    QRect regInit = rect(WindowWidth - Margin - RegInitWidth, PictureRect.y(), RegInitWidth,
+                         RegInitHeight);
+    // Wide enough for its caption in whatever font the system substitutes.
+    const int captionWidth = m_regInit->sizeHint().width();
+    if (captionWidth > regInit.width())
+        regInit.setLeft(regInit.right() - captionWidth);
+    m_regInit->setGeometry(regInit);
+    m_regInit->hide();
+    connect(m_regInit, &QPushButton::clicked, this, &OpeningScreen::regInitClicked);
+    connect(m_picture, &LogoPicture::doubleClicked, m_regInit, &QWidget::show);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_client);
+}
+
+void OpeningScreen::buildMenus()
+{
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setNativeMenuBar(false); // the menus belong to this window on every system
+    layout()->setMenuBar(m_menuBar);
+
+    m_portMenu = m_menuBar->addMenu(QStringLiteral("R&S-232C Port"));
+    m_portMenu->setObjectName(QStringLiteral("Mnu"));
+    m_portGroup = new QActionGroup(this);
+    m_portGroup->setExclusive(true);
+    for (int i = 0; i < PortCatalogue::EntryCount; ++i) {
+        QAction *entry = m_portMenu->addAction(PortCatalogue::menuText(i));
+        entry->setObjectName(QStringLiteral("MnuCom(%1)").arg(i));
+        entry->setCheckable(true);
+        m_portGroup->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, i] { choosePort(i); });
+        m_portEntries[size_t(i)] = entry;
+    }
+
+    m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
+    m_helpMenu->setObjectName(QStringLiteral("MnuHelp"));
+    QAction *readme = m_helpMenu->addAction(QStringLiteral("Help"));
+    readme->setObjectName(QStringLiteral("MnuReadme"));
+    readme->setShortcut(Qt::Key_F1);
+    readme->setShortcutContext(Qt::WindowShortcut);
+    connect(readme, &QAction::triggered, this, [this] { HelpWindow::showHelp(this); });
+}
+
+void OpeningScreen::setSimulatedDevice(const QString &devicePath)
+{
+    m_simulatedDevice = devicePath;
+    if (m_portEntries[SimulatedEntry] || devicePath.isEmpty())
+        return;
+    m_portMenu->addSeparator();
+    QAction *entry = m_portMenu->addAction(QStringLiteral("Simulated Instrument"));
+    entry->setObjectName(QStringLiteral("MnuComSim"));
+    entry->setCheckable(true);
+    m_portGroup->addAction(entry);
+    // Chosen for this run only: the stored port stays as it was.
+    connect(entry, &QAction::triggered, this, [this] { checkEntry(SimulatedEntry); });
+    m_portEntries[SimulatedEntry] = entry;
+}
+
+void OpeningScreen::prepareForm(bool infoOnly)
+{
+    m_infoOnly = infoOnly;
+    m_exitCode = ClosedByOperator;
+    setWindowTitle(QString::fromLatin1(Msg::AppTitle));
+    m_version->setText(QStringLiteral("Version ") + QString::fromLatin1(Msg::Version));
+
+    const QScreen *screen = Twips::screenOf(this);
+    int height = 0;
+    if (infoOnly) {
+        m_menuBar->hide();
+        height = Twips::toPixelsY(InfoOnlyHeight, screen);
+    } else {
+        m_menuBar->show();
+        height = Twips::toPixelsY(StartupHeight, screen) - m_menuBar->sizeHint().height();
+        // Entries 0 to 7 are the stored port; another stored value falls back to COM1.
+        int port = m_ctx.store->getComPort();
+        if (port < 0 || port >= PortCatalogue::EntryCount)
+            port = 0;
+        checkEntry(m_portEntries[SimulatedEntry] ? SimulatedEntry : port);
+    }
+    // Never cut off the OK button, whatever the menu bar and fonts take.
+    height = qMax(height, m_ok->geometry().bottom() + Twips::toPixelsY(Margin, screen));
+    m_client->setFixedSize(Twips::toPixelsX(WindowWidth, screen), height);
+    adjustSize();
+
+    // Centred on the screen.
+    if (const QScreen *target = screen ? screen : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(target->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+bool OpeningScreen::showForm(bool infoOnly)
+{
+    prepareForm(infoOnly);
+    return exec() == QDialog::Accepted;
+}
+
+void OpeningScreen::checkEntry(int entry)
+{
+    if (entry < 0 || entry > SimulatedEntry || !m_portEntries[size_t(entry)])
+        return;
+    m_chosenEntry = entry;
+    m_portEntries[size_t(entry)]->setChecked(true);
+}
+
+void OpeningScreen::choosePort(int entry)
+{
+    m_ctx.store->saveComPort(entry); // at once, before any connection
+    checkEntry(entry);
+}
+
+void OpeningScreen::okClicked()
+{
+    if (m_infoOnly) {
+        closeByProgram(QDialog::Accepted);
+        return;
+    }
+    if (m_jobPending)
+        return;
+    m_ok->setEnabled(false);
+    setWaiting(true);
+    m_jobPending = true;
+    const int entry = m_chosenEntry;
+    const int timeoutMs = m_checkTimeoutMs;
+    m_ctx.instrument->submit([this, entry, timeoutMs, opener = m_portOpener](InstrumentContext &c) {
+        if (!opener(c, entry)) {
+            InstrumentThread::post(this, [this] {
+                m_jobPending = false;
+                setWaiting(false);
+                Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
+                                 QString::fromLatin1(Msg::PortCannotOpen),
+                                 Dialogs::Icon::Exclamation);
+                endProgram(PortNotOpened);
+            });
+            return;
+        }
+        Connection::CheckResult result = Connection::checkConnection(*c.channel(), timeoutMs);
+        Connection::Identity identity;
+        if (result == Connection::CheckResult::Answered)
+            identity = Connection::identifyModel(*c.channel());
+        if (result != Connection::CheckResult::Answered) // ClosePort
+            c.close();
+        InstrumentThread::post(this, [this, result, identity] {
+            connectionChecked(result, identity);
+        });
+    });
+}
+
+void OpeningScreen::connectionChecked(Connection::CheckResult result,
+                                      const Connection::Identity &identity)
+{
+    m_jobPending = false;
+    setWaiting(false);
+    if (!isVisible()) // the operator ended the program meanwhile
+        return;
+    using Connection::CheckResult;
+    if (result == CheckResult::LinkFailed
+        || (result == CheckResult::Answered && identity.status == ReadStatus::Failed)) {
+        const auto message = result == CheckResult::LinkFailed ? Msg::LineInputError : Msg::InputError;
+        Dialogs::message(this, QString::fromLatin1(Msg::CommProgramTitle),
+                         QString::fromLatin1(message), Dialogs::Icon::Stop);
+        endProgram(LinkFailed);
+        return;
+    }
+    if (result == CheckResult::Answered) {
+        m_ctx.modelIndex = identity.modelIndex;
+        closeByProgram(QDialog::Accepted);
+        m_ok->setEnabled(true);
+        return;
+    }
+    // No answer, or the query could not be written: the port is closed again; the operator
+    // may choose another port.
+    Dialogs::message(this, QString::fromLatin1(Msg::AppTitle), QString::fromLatin1(Msg::NoResponse),
+                     Dialogs::Icon::Exclamation);
+    m_ok->setEnabled(true);
+}
+
+void OpeningScreen::regInitClicked()
+{
+    const QString title = QString::fromLatin1(Msg::AppShortTitle);
+    if (!Dialogs::askYesNo(this, title, QString::fromLatin1(Msg::RegistryInitQuestion)))
+        return;
+    resetConfigStore(m_ctx);
+    checkEntry(0); // the port choice is back at its default, COM1
+    Dialogs::message(this, title, QString::fromLatin1(Msg::RegistryInitFinished));
+}
+
+void OpeningScreen::endProgram(int code)
+{
+    m_exitCode = code;
+    // ClosePort; a connection attempt still waiting is ended first.
+    m_ctx.instrument->abortRead();
+    m_ctx.instrument->submit([](InstrumentContext &c) { c.close(); });
+    closeByProgram(QDialog::Rejected);
+}
+
+void OpeningScreen::closeByProgram(int result)
+{
+    m_closingByProgram = true;
+    done(result);
+    m_closingByProgram = false;
+}
+
+void OpeningScreen::setWaiting(bool waiting)
+{
+    if (waiting)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void OpeningScreen::closeEvent(QCloseEvent *event)
+{
+    if (m_closingByProgram || m_infoOnly) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // The operator closed the window in start-up mode: the program ends.
+    event->accept();
+    endProgram(ClosedByOperator);
+}
+
+void OpeningScreen::keyPressEvent(QKeyEvent *event)
+{
+    // Escape does not close this window (it has no cancel button).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool OpeningScreen::openSerialPort(InstrumentContext &context, int entry,
+                                   const QString &simulatedDevice)
+{
+    auto link = std::make_unique<SerialLink>();
+    const int result = entry == SimulatedEntry ? link->openDevice(simulatedDevice)
+                                               : link->openPort(entry);
+    if (result != 1)
+        return false;
+    context.install(std::move(link));
+    return true;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "instrument/Connection.h"
+#include "instrument/InstrumentThread.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class LogoPicture;
+struct AppContext;
+
+// Frm_Opening: the first window. In start-up mode the operator picks the port and presses OK:
+// the port is opened, the instrument asked ":HEAD OFF;*IDN?" (four seconds for any answer) and
+// identified, and the window closes so that the main window can open. In version-information
+// mode it shows the program version only.
+// Everything that talks to the instrument runs as a job on the instrument thread; the window
+// stays live while it waits.
+class OpeningScreen : public QDialog
+{
+    Q_OBJECT
+public:
+    // The port entry of the simulated instrument, below COM1 to COM8.
+    static constexpr int SimulatedEntry = 8;
+
+    // Opens the port of entry (0 to 7, or SimulatedEntry) on the instrument thread and installs
+    // the link into the context; false when the port cannot be opened.
+    using PortOpener = std::function<bool(InstrumentContext &context, int entry)>;
+
+    // Exit codes of a start-up that ends the program.
+    enum ExitCode { ClosedByOperator = 0, PortNotOpened = 1, LinkFailed = 2 };
+
+    explicit OpeningScreen(AppContext &ctx, QWidget *parent = nullptr);
+    ~OpeningScreen() override;
+
+    // Offers the simulated instrument at devicePath as one more port entry, chosen at start.
+    void setSimulatedDevice(const QString &devicePath);
+    void setPortOpener(PortOpener opener) { m_portOpener = std::move(opener); }
+    void setCheckTimeoutMs(int ms) { m_checkTimeoutMs = ms; }
+
+    // ShowForm: prepares the window and shows it modally. Start-up mode: true when the
+    // instrument answered (its model is then set in the context), false when the program
+    // must end (see exitCode()).
+    bool showForm(bool infoOnly);
+    // The first half of ShowForm, for a caller that shows the window itself.
+    void prepareForm(bool infoOnly);
+    int exitCode() const { return m_exitCode; }
+
+    // The entry the OK button opens.
+    int chosenEntry() const { return m_chosenEntry; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void checkEntry(int entry);
+    void choosePort(int entry);
+    void okClicked();
+    void connectionChecked(Connection::CheckResult result, const Connection::Identity &identity);
+    void regInitClicked();
+    void endProgram(int code);
+    void closeByProgram(int result);
+    void setWaiting(bool waiting);
+    static bool openSerialPort(InstrumentContext &context, int entry, const QString &simulatedDevice);
+
+    AppContext &m_ctx;
+    LogoPicture *m_picture = nullptr;
+    std::array<QLabel *, 2> m_name{};
+    QLabel *m_version = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_regInit = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QMenu *m_portMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QActionGroup *m_portGroup = nullptr;
+    std::array<QAction *, 9> m_portEntries{}; // MnuCom(0) .. MnuCom(7), then the simulated entry
+    QWidget *m_client = nullptr;
+
+    PortOpener m_portOpener;
+    QString m_simulatedDevice;
+    int m_checkTimeoutMs = Connection::CheckTimeoutMs;
+    int m_chosenEntry = 0;
+    bool m_infoOnly = false;
+    bool m_closingByProgram = false;
+    bool m_jobPending = false;
+    int m_exitCode = ClosedByOperator;
+};

@@ -1,0 +1,422 @@
+#include "InstrumentRig.h"
+#include "Messages.h"
+#include "app/Dialogs.h"
+#include "app/Twips.h"
+#include "params/ValueWindow.h"
+#include "shell/HelpWindow.h"
+#include "shell/MainWindow.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <mutex>
+
+namespace {
+
+struct MessageLog {
+    MessageLog() { Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &r) { shown.append(r); return true; }); }
+    ~MessageLog() { Dialogs::setMessageHandler({}); }
+    QList<Dialogs::MessageRequest> shown;
+};
+
+const QString TrgMeas = QStringLiteral("*TRG;MEAS?");
+
+// Every line the instrument received, kept after the port has been closed (and the scripted
+// instrument with it). Measurements are answered a little slowly, so that a running test
+// measurement does not spin flat out.
+struct LineLog {
+    explicit LineLog(ScriptedChannel &channel, const QByteArray &measReply = {})
+    {
+        if (!measReply.isEmpty())
+            channel.setReply(TrgMeas, measReply);
+        channel.setOnSend([this](const QString &line) {
+            {
+                std::lock_guard guard(mutex);
+                lines.append(line);
+            }
+            if (line == TrgMeas)
+                QThread::msleep(2);
+        });
+    }
+    QStringList sent()
+    {
+        std::lock_guard guard(mutex);
+        return lines;
+    }
+    void clear()
+    {
+        std::lock_guard guard(mutex);
+        lines.clear();
+    }
+    std::mutex mutex;
+    QStringList lines;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QAction *action(MainWindow &window, const QString &name)
+    {
+        QAction *found = window.findChild<QAction *>(name);
+        Q_ASSERT(found);
+        return found;
+    }
+    static QMenu *menu(MainWindow &window, const QString &name)
+    {
+        return window.findChild<QMenu *>(name);
+    }
+    static QString value(MainWindow &window, int row)
+    {
+        return window.valueWindow()->findChild<QLabel *>(QStringLiteral("Lbl_MeasValue(%1)").arg(row))->text();
+    }
+    // Opens a menu as the operator does, so its enabling rules apply.
+    static void openMenu(MainWindow &window, const QString &name)
+    {
+        emit menu(window, name)->aboutToShow();
+    }
+
+private slots:
+    void menusAndCaptions()
+    {
+        InstrumentRig rig(QStringLiteral("main-menus"));
+        MainWindow window(rig.ctx);
+        QCOMPARE(window.objectName(), QStringLiteral("MDIFrm_Main"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("TALVO LCR Sample Program"));
+        const struct {
+            const char *name;
+            const char *caption;
+            int key;
+        } entries[] = {
+            {"MnuFileOpen", "&Open a Settings File", 0},
+            {"MnuFileSave", "&Save Settings to a File", 0},
+            {"MnuSetValue", "Instrument Settings &Display", 0},
+            {"MnuFileExit", "E&xit", 0},
+            {"MnuSetPara", "Set Measurement &Parameters", 0},
+            {"MnuSetGraph", "&Graph Settings", 0},
+            {"MnuMeasScan(0)", "Frequency Characteristics", Qt::Key_F2},
+            {"MnuMeasScan(1)", "Voltage Characteristics [V Mode]", Qt::Key_F3},
+            {"MnuMeasScan(2)", "Voltage Characteristics [CV Mode]", Qt::Key_F4},
+            {"MnuMeasScan(3)", "Current Characteristics [CC Mode]", Qt::Key_F5},
+            {"MnuMeasTime", "Interval Measurement", Qt::Key_F6},
+            {"MnuMeasSingle", "Acquire by pressing Enter", Qt::Key_F7},
+            {"MnuMeasTest", "Start of Test Measurement", Qt::Key_F8},
+            {"MnuWindowArrange", "Arrange Windows", 0},
+            {"MnuDispHelp", "Help", Qt::Key_F1},
+            {"MnuDispVer", "Version Info", 0},
+        };
+        for (const auto &entry : entries) {
+            QAction *a = action(window, QString::fromLatin1(entry.name));
+            QCOMPARE(a->text(), QString::fromLatin1(entry.caption));
+            QCOMPARE(a->shortcut(), entry.key ? QKeySequence(entry.key) : QKeySequence());
+        }
+        QCOMPARE(menu(window, QStringLiteral("MnuFile"))->title(), QStringLiteral("&File"));
+        QCOMPARE(menu(window, QStringLiteral("MnuSet"))->title(), QStringLiteral("&Configuration"));
+        QCOMPARE(menu(window, QStringLiteral("MnuMeas"))->title(), QStringLiteral("&Measure"));
+        QCOMPARE(menu(window, QStringLiteral("MnuWindow"))->title(), QStringLiteral("&Window"));
+        QCOMPARE(menu(window, QStringLiteral("MnuHelp"))->title(), QStringLiteral("&Help"));
+        QCOMPARE(window.workspace()->subWindowList().size(), 1); // the value window
+        QVERIFY(rig.ctx.windows.isMeasuring() == false);
+    }
+
+    void startUpCommands_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("model 2") << 2 << 5
+            << QStringList{":MEAS:ITEM 5,0", ":HEAD OFF", ":SCALE OFF", "COMP OFF"};
+        QTest::newRow("model 1: no scaling command") << 1 << 5
+            << QStringList{":MEAS:ITEM 5,0", ":HEAD OFF", "COMP OFF"};
+        QTest::newRow("model 4 with Delt: no comparator command") << 4 << 0x4001
+            << QStringList{":MEAS:ITEM 1,64", ":HEAD OFF", ":SCALE OFF"};
+    }
+
+    void startUpCommands()
+    {
+        QFETCH(int, model);
+        QFETCH(int, mask);
+        QFETCH(QStringList, expected);
+        InstrumentRig rig(QStringLiteral("main-startup"), model);
+        rig.ctx.selection = ParamSelection{qint16(mask), 2};
+        MainWindow window(rig.ctx);
+        QCOMPARE(rig.sent(), expected);
+    }
+
+    void measureMenuRules_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("busy"); // open measurement window, -1 none
+        // Enabled: test, scan 0..3, time, single; then file open/save.
+        QTest::addColumn<QString>("measure");
+        QTest::addColumn<bool>("fileOpenSave");
+        QTest::newRow("nothing open") << 2 << -1 << "1111111" << false;
+        QTest::newRow("model 3: no CV mode") << 3 << -1 << "1110111" << false;
+        QTest::newRow("interval window open") << 2 << 0 << "0000000" << false;
+        QTest::newRow("single window open") << 2 << 1 << "0000000" << false;
+        QTest::newRow("sweep window open") << 2 << 2 << "0000000" << true;
+        QTest::newRow("sweep window open, model 3") << 3 << 2 << "0000000" << true;
+    }
+
+    void measureMenuRules()
+    {
+        QFETCH(int, model);
+        QFETCH(int, busy);
+        QFETCH(QString, measure);
+        QFETCH(bool, fileOpenSave);
+        InstrumentRig rig(QStringLiteral("main-rules"), model);
+        MainWindow window(rig.ctx);
+        if (busy >= 0)
+            rig.ctx.windows.setBusy(busy, true);
+        openMenu(window, QStringLiteral("MnuMeas"));
+        const QStringList names{"MnuMeasTest", "MnuMeasScan(0)", "MnuMeasScan(1)", "MnuMeasScan(2)",
+                                "MnuMeasScan(3)", "MnuMeasTime", "MnuMeasSingle"};
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY2(action(window, names[i])->isEnabled() == (measure[i] == QLatin1Char('1')), qPrintable(names[i]));
+        openMenu(window, QStringLiteral("MnuFile"));
+        QCOMPARE(action(window, QStringLiteral("MnuFileOpen"))->isEnabled(), fileOpenSave);
+        QCOMPARE(action(window, QStringLiteral("MnuFileSave"))->isEnabled(), fileOpenSave);
+        QVERIFY(action(window, QStringLiteral("MnuSetValue"))->isEnabled());
+    }
+
+    void shortcutKeysObeyTheRules()
+    {
+        InstrumentRig rig(QStringLiteral("main-keys"));
+        LineLog log(*rig.channel);
+        MainWindow window(rig.ctx);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        rig.sent();
+        rig.channel->clearSent();
+
+        // The menu was opened while nothing was open; a window opened since then still
+        // keeps F8 from starting the test measurement.
+        openMenu(window, QStringLiteral("MnuMeas"));
+        emit menu(window, QStringLiteral("MnuMeas"))->aboutToHide();
+        rig.ctx.windows.setBusy(1, true);
+        QTest::keyClick(&window, Qt::Key_F8);
+        QVERIFY(!window.isTestRunning());
+        QVERIFY(rig.sent().isEmpty());
+
+        // And the other way round: disabled in the menu, allowed once the window has closed.
+        openMenu(window, QStringLiteral("MnuMeas"));
+        emit menu(window, QStringLiteral("MnuMeas"))->aboutToHide();
+        rig.ctx.windows.setBusy(1, false);
+        QTest::keyClick(&window, Qt::Key_F8);
+        QVERIFY(window.isTestRunning());
+        QTest::keyClick(&window, Qt::Key_F8);
+        QTRY_VERIFY(!window.isTestRunning());
+    }
+
+    void testMeasurement()
+    {
+        InstrumentRig rig(QStringLiteral("main-test"));
+        LineLog log(*rig.channel, "1.2345E+04,-4.5678E-07\n");
+        MainWindow window(rig.ctx);
+        rig.sent();
+        rig.channel->clearSent();
+        QAction *test = action(window, QStringLiteral("MnuMeasTest"));
+        QMenu *configuration = menu(window, QStringLiteral("MnuSet"));
+
+        test->trigger();
+        QCOMPARE(test->text(), QStringLiteral("End of Test Measurement"));
+        QVERIFY(!configuration->isEnabled());
+        QVERIFY(!configuration->menuAction()->isEnabled());
+        QTRY_COMPARE(value(window, 0), QStringLiteral("12.345k"));
+        QTRY_COMPARE(value(window, 1), QStringLiteral("-456.78n"));
+        QCOMPARE(value(window, 2), QString()); // Z and deg: two rows only
+        QCOMPARE(value(window, 3), QString());
+
+        // While it runs the Measure menu offers the stop only.
+        openMenu(window, QStringLiteral("MnuMeas"));
+        QVERIFY(test->isEnabled());
+        QVERIFY(!action(window, QStringLiteral("MnuMeasScan(0)"))->isEnabled());
+        QVERIFY(!action(window, QStringLiteral("MnuMeasTime"))->isEnabled());
+        QVERIFY(!action(window, QStringLiteral("MnuMeasSingle"))->isEnabled());
+        emit menu(window, QStringLiteral("MnuMeas"))->aboutToHide();
+
+        test->trigger();
+        QTRY_COMPARE(test->text(), QStringLiteral("Start of Test Measurement"));
+        QVERIFY(configuration->isEnabled());
+        QVERIFY(configuration->menuAction()->isEnabled());
+        const QStringList sent = rig.sent();
+        QVERIFY(sent.size() >= 3);
+        QCOMPARE(sent.first(), QStringLiteral(":TRIG EXT"));
+        QCOMPARE(sent.last(), QStringLiteral(":TRIG INT"));
+        QCOMPARE(sent.count(QStringLiteral(":TRIG INT")), 1);
+        QCOMPARE(sent.count(TrgMeas), sent.size() - 2);
+    }
+
+    void testMeasurementStopsOnSilentInstrument()
+    {
+        InstrumentRig rig(QStringLiteral("main-test-silent"));
+        rig.channel->setReply(TrgMeas, QByteArray()); // never answers
+        MainWindow window(rig.ctx);
+        rig.sent();
+        rig.channel->clearSent();
+        QAction *test = action(window, QStringLiteral("MnuMeasTest"));
+        test->trigger();
+        QTRY_COMPARE(rig.channel->sent().size(), 2); // ":TRIG EXT", "*TRG;MEAS?", then waiting
+        test->trigger();
+        QTRY_COMPARE(test->text(), QStringLiteral("Start of Test Measurement"));
+        QCOMPARE(rig.sent(), (QStringList{":TRIG EXT", TrgMeas, ":TRIG INT"}));
+        QCOMPARE(value(window, 0), QString());
+    }
+
+    void readFailureEndsProgram()
+    {
+        MessageLog messages;
+        InstrumentRig rig(QStringLiteral("main-test-readfail"));
+        LineLog log(*rig.channel);
+        MainWindow window(rig.ctx);
+        QSignalSpy ended(&window, &MainWindow::programEnded);
+        rig.sent();
+        rig.channel->setFailReads(true);
+        action(window, QStringLiteral("MnuMeasTest"))->trigger();
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended[0][0].toInt(), int(MainWindow::LinkFailure));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].title, QStringLiteral("Comm Program"));
+        QCOMPARE(messages.shown[0].text, QString::fromLatin1(Msg::InputError));
+        QCOMPARE(messages.shown[0].icon, Dialogs::Icon::Stop);
+        rig.instrument.waitIdle();
+        QVERIFY(log.sent().endsWith(TrgMeas)); // no ":TRIG INT" on a failed line
+        bool closed = false;
+        rig.instrument.submit([&closed](InstrumentContext &c) { closed = c.channel() == nullptr; });
+        rig.instrument.waitIdle();
+        QVERIFY(closed); // ClosePort
+    }
+
+    void closeRefusedWhileMeasuring()
+    {
+        InstrumentRig rig(QStringLiteral("main-close"));
+        rig.ctx.selection = ParamSelection{qint16(0x13), 3};
+        MainWindow window(rig.ctx);
+        QSignalSpy ended(&window, &MainWindow::programEnded);
+        window.show();
+        rig.ctx.windows.setMeasuring(true);
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QCOMPARE(ended.size(), 0);
+
+        rig.ctx.windows.setMeasuring(false);
+        QVERIFY(window.close());
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended[0][0].toInt(), int(MainWindow::Normal));
+        // ShutDown: the port closed, the placement and the selection saved.
+        ConfigStore reread(rig.store.fileName());
+        QCOMPARE(reread.loadParamSelection().mask, qint16(0x13));
+        QCOMPARE(reread.loadParamSelection().count, qint16(3));
+        bool closed = false;
+        rig.instrument.submit([&closed](InstrumentContext &c) { closed = c.channel() == nullptr; });
+        rig.instrument.waitIdle();
+        QVERIFY(closed);
+    }
+
+    void closeAllowedDuringTestMeasurement()
+    {
+        InstrumentRig rig(QStringLiteral("main-close-test"));
+        LineLog log(*rig.channel);
+        MainWindow window(rig.ctx);
+        QSignalSpy ended(&window, &MainWindow::programEnded);
+        window.show();
+        action(window, QStringLiteral("MnuMeasTest"))->trigger();
+        QVERIFY(window.close());
+        QCOMPARE(ended.size(), 1);
+        rig.instrument.waitIdle();
+        // The instrument is put back on its internal trigger before the port closes.
+        QCOMPARE(log.sent().last(), QStringLiteral(":TRIG INT"));
+    }
+
+    void placementRoundTrip()
+    {
+        InstrumentRig rig(QStringLiteral("main-placement"));
+        rig.store.saveMainPlacement(ConfigStore::Placement{1500, 3000, 9000, 7500}, false);
+        MainWindow window(rig.ctx);
+        QCOMPARE(window.x(), Twips::toPixelsX(3000));
+        QCOMPARE(window.y(), Twips::toPixelsY(1500));
+        QCOMPARE(window.width(), Twips::toPixelsX(9000));
+        QCOMPARE(window.height(), Twips::toPixelsY(7500));
+        const ConfigStore::Placement back = window.placementTwips();
+        QCOMPARE(back.left, Twips::fromPixelsX(Twips::toPixelsX(3000)));
+        QCOMPARE(back.height, Twips::fromPixelsY(Twips::toPixelsY(7500)));
+    }
+
+    void placeChildTopArithmetic_data()
+    {
+        QTest::addColumn<float>("window");
+        QTest::addColumn<float>("main");
+        QTest::addColumn<float>("display");
+        QTest::addColumn<int>("top");
+        QTest::newRow("fits below the value window") << 4000.0f << 9000.0f << 3645.0f << 3645;
+        QTest::newRow("too low: bottom 750 above") << 4000.0f << 6000.0f << 3645.0f << 1250;
+        QTest::newRow("exactly fits") << 4000.0f << 8395.0f << 3645.0f << 3645;
+        QTest::newRow("may go negative") << 4000.0f << 4000.0f << 3645.0f << -750;
+    }
+
+    void placeChildTopArithmetic()
+    {
+        QFETCH(float, window);
+        QFETCH(float, main);
+        QFETCH(float, display);
+        QFETCH(int, top);
+        QCOMPARE(placeChildTop(window, main, display), top);
+    }
+
+    void placeChildWindowMovesSubWindow()
+    {
+        InstrumentRig rig(QStringLiteral("main-place"));
+        MainWindow window(rig.ctx);
+        window.resize(Twips::toPixelsX(9000), Twips::toPixelsY(12000));
+        window.show();
+        auto *child = new QWidget;
+        child->setFixedSize(Twips::toPixelsX(5000), Twips::toPixelsY(3000));
+        rig.ctx.placeChildWindow(child);
+        QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->mdiArea(), window.workspace());
+        QCOMPARE(sub->x(), 0);
+        const QMdiSubWindow *valueSub = qobject_cast<QMdiSubWindow *>(window.valueWindow()->parentWidget());
+        QCOMPARE(sub->y(), Twips::toPixelsY(Twips::fromPixelsY(valueSub->height()))); // below the value window
+
+        window.resize(window.width(), Twips::toPixelsY(6000)); // too low now
+        rig.ctx.placeChildWindow(child);
+        const int expected = placeChildTop(float(Twips::fromPixelsY(sub->height())),
+                                           float(Twips::fromPixelsY(window.frameGeometry().height())),
+                                           float(Twips::fromPixelsY(valueSub->height())));
+        QVERIFY(expected < Twips::fromPixelsY(valueSub->height()));
+        QCOMPARE(sub->y(), Twips::toPixelsY(expected));
+    }
+
+    void helpPage()
+    {
+        MessageLog messages;
+        QWidget owner;
+        const QString dir = freshTestDir(QStringLiteral("main-help"));
+        HelpWindow::showHelp(&owner, dir + QStringLiteral("/lcr.html"));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown[0].text.startsWith(QString::fromLatin1(Msg::HelpFileMissing)));
+        QVERIFY(messages.shown[0].text.endsWith(QStringLiteral("lcr.html")));
+        QVERIFY(!owner.findChild<HelpWindow *>());
+
+        QFile page(dir + QStringLiteral("/lcr.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><h1>Opening screen</h1></body></html>");
+        page.close();
+        HelpWindow::showHelp(&owner, page.fileName());
+        HelpWindow::showHelp(&owner, page.fileName()); // raises the one already open
+        QCOMPARE(owner.findChildren<HelpWindow *>().size(), 1);
+        QVERIFY(owner.findChild<QTextBrowser *>()->toPlainText().contains(QStringLiteral("Opening screen")));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
