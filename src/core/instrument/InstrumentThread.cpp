@@ -66,11 +66,16 @@ void InstrumentThread::loop()
             m_busy = true;
         }
         job(m_context);
+        bool idle;
         {
             std::lock_guard guard(m_mutex);
             m_busy = false;
+            idle = m_jobs.empty();
         }
-        m_idle.notify_all();
+        // Waiters want the queue empty: waking them between two queued jobs costs a
+        // thread switch per job for nothing.
+        if (idle)
+            m_idle.notify_all();
     }
     m_context.close();
     m_idle.notify_all();

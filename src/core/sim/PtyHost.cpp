@@ -65,13 +65,12 @@ bool writeAll(int fd, const char *data, qsizetype size)
 struct PtyHost::Impl {
     SimOptions options;
     SimInstrument instrument;
-    int master = -1;
-    int slave = -1;
-    int wakeRead = -1;  // a byte on the wake pipe ends the serving thread's wait
-    int wakeWrite = -1;
+    int master = -1;    // the instrument's side, read and written by the serving thread only
+    int slave = -1;     // kept open by the host: the program closing its port is no hang-up
     QString path;
     std::thread thread;
     std::atomic_bool stopping{false};
+    std::atomic_bool serving{false};
     QByteArray received;
     qint64 inputDoneNs = 0; // when the last received byte would have arrived on the wire
 
@@ -86,12 +85,9 @@ struct PtyHost::Impl {
             const qint64 left = deadlineNs - monotonicNs();
             if (left <= 0)
                 return true;
-            if (left > 20'000'000) { // long waits in slices, so stop stays prompt
-                pollfd p{wakeRead, POLLIN, 0};
-                ::poll(&p, 1, 20);
-                continue;
-            }
-            timespec ts{time_t(deadlineNs / 1'000'000'000LL), long(deadlineNs % 1'000'000'000LL)};
+            // Long waits in slices of 20 ms, so that a stop stays prompt.
+            const qint64 until = std::min(deadlineNs, monotonicNs() + 20'000'000LL);
+            timespec ts{time_t(until / 1'000'000'000LL), long(until % 1'000'000'000LL)};
             clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
         }
     }
@@ -158,7 +154,8 @@ struct PtyHost::Impl {
         case SimOptions::Fault::HangUp:
             // Half the reply, then the device is gone: the program's reads fail.
             sendReply(reply.left(reply.size() / 2));
-            closeTerminal();
+            ::close(master);
+            master = -1;
             return false;
         }
         return sendReply(reply);
@@ -177,19 +174,13 @@ struct PtyHost::Impl {
     {
         char buffer[4096];
         while (!stopping) {
-            pollfd fds[2] = {{master, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) {
-                if (errno == EINTR)
-                    continue;
-                return;
-            }
+            // One blocking read per command: no poll in between keeps a round trip down to
+            // the system calls a bare loop needs. stop() wakes this read with a byte.
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
             if (stopping)
                 return;
-            if (!(fds[0].revents & POLLIN))
-                continue;
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n <= 0) {
-                if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                if (n < 0 && errno == EINTR)
                     continue;
                 // With the slave kept open the master never reads end of file; if it does,
                 // there is nothing left to serve.
@@ -225,18 +216,21 @@ bool PtyHost::start()
     char name[256] = {};
     if (::openpty(&d->master, &d->slave, name, nullptr, nullptr) != 0)
         return false;
-    int pipeFds[2];
-    if (!makeRaw(d->slave) || !makeRaw(d->master) || ::pipe(pipeFds) != 0) {
+    if (!makeRaw(d->slave) || !makeRaw(d->master)) {
         d->closeTerminal();
         return false;
     }
     ::fcntl(d->master, F_SETFD, FD_CLOEXEC);
     ::fcntl(d->slave, F_SETFD, FD_CLOEXEC);
-    d->wakeRead = pipeFds[0];
-    d->wakeWrite = pipeFds[1];
+    // The host's own slave descriptor only ever writes the wake byte of stop(): it must never block.
+    ::fcntl(d->slave, F_SETFL, ::fcntl(d->slave, F_GETFL) | O_NONBLOCK);
     d->path = QString::fromLocal8Bit(name);
     d->stopping = false;
-    d->thread = std::thread([this] { d->serve(); });
+    d->serving = true;
+    d->thread = std::thread([this] {
+        d->serve();
+        d->serving = false;
+    });
     return true;
 }
 
@@ -244,16 +238,17 @@ void PtyHost::stop()
 {
     if (d->thread.joinable()) {
         d->stopping = true;
-        const char wake = 1;
-        [[maybe_unused]] const ssize_t n = ::write(d->wakeWrite, &wake, 1);
+        while (d->serving) {
+            // Discarding the queues frees a reply write that the program does not read; the
+            // byte then ends the serving thread's read.
+            ::tcflush(d->slave, TCIOFLUSH);
+            const char wake = '\n';
+            [[maybe_unused]] const ssize_t n = ::write(d->slave, &wake, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         d->thread.join();
     }
     d->closeTerminal();
-    for (int *fd : {&d->wakeRead, &d->wakeWrite}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
 }
 
 QString PtyHost::devicePath() const
