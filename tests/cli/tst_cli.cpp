@@ -146,9 +146,16 @@ private slots:
         QVERIFY(r.out.isEmpty());
     }
 
+    void portCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("device path") << "/dev/no-such-lcr-port";
+        QTest::newRow("port entry without a device") << "COM8";
+    }
     void portCannotBeOpened()
     {
-        const Result r = runTool({"identify", "--port", "/dev/no-such-lcr-port"});
+        QFETCH(QString, port);
+        const Result r = runTool({"identify", "--port", port});
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(QLatin1String("Exiting - COM port cannot be opened.")), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());

@@ -1,3 +1,4 @@
+#include "link/PortCatalogue.h"
 #include "link/SerialLink.h"
 
 #include <QtTest>
@@ -232,6 +233,29 @@ private slots:
         m_pty->write("again\n");
         QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
         QCOMPARE(line, QStringLiteral("again"));
+    }
+
+    void portEntryNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::newRow("COM1") << "COM1" << 0;
+        QTest::newRow("lower case") << "com8" << 7;
+        QTest::newRow("COM9 is no entry") << "COM9" << -1;
+        QTest::newRow("COM0") << "COM0" << -1;
+        QTest::newRow("COM10") << "COM10" << -1;
+        QTest::newRow("device path") << "/dev/ttyS0" << -1;
+    }
+    void portEntryNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QCOMPARE(PortCatalogue::indexOfComName(name), index);
+        if (index >= 0)
+            QCOMPARE(PortCatalogue::comName(index), name.toUpper());
+        QVERIFY(PortCatalogue::devicePath(-1).isEmpty());
+        QVERIFY(PortCatalogue::devicePath(PortCatalogue::EntryCount).isEmpty());
+        QVERIFY(PortCatalogue::menuText(2).startsWith(QLatin1String("COM3")));
     }
 
 private:
