@@ -1,0 +1,184 @@
+#include "AutoSetupDialog.h"
+
+#include "Messages.h"
+#include "SweepWindow.h"
+#include "app/AppContext.h"
+#include "app/Dialogs.h"
+#include "instrument/InstrumentThread.h"
+#include "params/CentreOnScreen.h"
+#include "params/NumberText.h"
+#include "sweep/AutoSetup.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+AutoSetup::Inputs fromStore(const ConfigStore::SweepAuto &stored)
+{
+    return {stored.start, stored.end, int(stored.num), stored.mode != 0};
+}
+
+} // namespace
+
+AutoSetupDialog::AutoSetupDialog(AppContext &ctx, SweepWindow *sweepWindow)
+    : QWidget(sweepWindow, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                               | Qt::WindowCloseButtonHint),
+      m_ctx(ctx),
+      m_sweepWindow(sweepWindow)
+{
+    setObjectName(QStringLiteral("Frm_Sweep"));
+    setWindowTitle(QStringLiteral("Auto Setup"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+}
+
+void AutoSetupDialog::buildControls()
+{
+    m_textStart = new QLineEdit(this);
+    m_textStart->setObjectName(QStringLiteral("Text_Start"));
+    m_textStop = new QLineEdit(this);
+    m_textStop->setObjectName(QStringLiteral("Text_Stop"));
+    m_textData = new QLineEdit(QStringLiteral("100"), this);
+    m_textData->setObjectName(QStringLiteral("Text_Data"));
+    m_textData->setMaxLength(4);
+
+    auto *inputs = new QGridLayout;
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Starting Value"), this), 0, 0);
+    inputs->addWidget(m_textStart, 0, 1);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(1)"), QStringLiteral("Ending Value"), this), 1, 0);
+    inputs->addWidget(m_textStop, 1, 1);
+    inputs->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("Data Count"), this), 2, 0);
+    inputs->addWidget(m_textData, 2, 1);
+    inputs->addWidget(namedLabel(QStringLiteral("Label3"), QStringLiteral("Range: 1 to 5000"), this), 3, 1);
+
+    auto *kind = new QGroupBox(QStringLiteral("Type"), this);
+    kind->setObjectName(QStringLiteral("Frame_kind"));
+    m_linear = new QRadioButton(QStringLiteral("Linear"), kind);
+    m_linear->setObjectName(QStringLiteral("Opt_kind(0)"));
+    m_log = new QRadioButton(QStringLiteral("Log"), kind);
+    m_log->setObjectName(QStringLiteral("Opt_kind(1)"));
+    auto *kindLayout = new QHBoxLayout(kind);
+    kindLayout->addWidget(m_linear);
+    kindLayout->addWidget(m_log);
+    m_linear->setChecked(true);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmd_set"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmd_cancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(inputs);
+    layout->addWidget(kind);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_ok, &QPushButton::clicked, this, &AutoSetupDialog::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void AutoSetupDialog::load()
+{
+    if (!m_sweepWindow)
+        return;
+    const int mode = m_sweepWindow->getNowMode();
+    const SweepLimits limits{m_sweepWindow->getMinValue(), m_sweepWindow->getMaxValue()};
+    const AutoSetup::Inputs shown =
+        AutoSetup::clampToLimits(fromStore(m_ctx.store->getSweepAuto(mode)), limits);
+    m_textStart->setText(generalNumberText(shown.start));
+    m_textStop->setText(generalNumberText(shown.end));
+    m_textData->setText(generalNumberText(shown.count));
+    (shown.logarithmic ? m_log : m_linear)->setChecked(true);
+}
+
+void AutoSetupDialog::showForm()
+{
+    load();
+    adjustSize();
+    centreOnScreen(*this);
+    show();
+    raise();
+    activateWindow();
+}
+
+// OK, first step: the instrument's present settings and the setting ceiling for the sweep
+// window's mode and upper limit.
+void AutoSetupDialog::okClicked()
+{
+    if (m_querying || !m_sweepWindow)
+        return;
+    m_querying = true;
+    m_ok->setEnabled(false);
+    auto settings = std::make_shared<InstrumentSettings>(m_ctx.settings);
+    const int model = m_ctx.modelIndex;
+    QPointer<AutoSetupDialog> self(this);
+    m_ctx.instrument->submit([self, settings, model](InstrumentContext &context) {
+        const ReadStatus status = context.channel() ? settings->query(*context.channel(), model)
+                                                    : ReadStatus::Aborted;
+        InstrumentThread::post(QCoreApplication::instance(), [self, settings, status] {
+            if (self)
+                self->settingsQueried(*settings, int(status));
+        });
+    });
+}
+
+void AutoSetupDialog::settingsQueried(const InstrumentSettings &settings, int status)
+{
+    m_querying = false;
+    m_ok->setEnabled(true);
+    if (ReadStatus(status) == ReadStatus::Failed) {
+        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+        return;
+    }
+    if (ReadStatus(status) != ReadStatus::Line || !m_sweepWindow)
+        return;
+    const int mode = m_sweepWindow->getNowMode();
+    const SweepLimits limits{m_sweepWindow->getMinValue(), m_sweepWindow->getMaxValue()};
+    m_ctx.settings = settings;
+    m_ctx.settingCeiling = settingCeiling(m_ctx.modelIndex, mode, limits.max, settings, m_ctx.settingCeiling);
+
+    const AutoSetup::Check check =
+        AutoSetup::checkInputs(m_textStart->text(), m_textStop->text(), m_textData->text(),
+                               m_log->isChecked(), limits, m_ctx.settingCeiling);
+    if (!check.ok()) {
+        Dialogs::message(this, QString::fromLatin1(Msg::AppTitle), check.message,
+                         Dialogs::Icon::Exclamation);
+        QLineEdit *box = check.field == AutoSetup::Field::Start ? m_textStart
+                         : check.field == AutoSetup::Field::End ? m_textStop
+                                                                : m_textData;
+        box->setFocus();
+        box->selectAll();
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList values = AutoSetup::generate(check.inputs, mode, m_ctx.modelIndex);
+    // One append of all values gives the same list as one append per value.
+    m_sweepWindow->clearTextBox();
+    m_sweepWindow->setDataFromAuto(values.join(QStringLiteral("\r\n")));
+    // SetSweepPara.
+    m_ctx.store->saveSweepAuto(mode, {check.inputs.start, check.inputs.end, check.inputs.count,
+                                      check.inputs.logarithmic ? 1 : 0});
+    m_ctx.store->sync();
+    QApplication::restoreOverrideCursor();
+    close();
+}

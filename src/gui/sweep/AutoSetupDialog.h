@@ -1,0 +1,43 @@
+#pragma once
+
+#include "settings/InstrumentSettings.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class SweepWindow;
+struct AppContext;
+
+// Frm_Sweep ("Auto Setup"): a start, an end, a data count and the type, linear or log. OK
+// brings the setting ceiling up to date, checks the three boxes, replaces the sweep window's
+// list with the generated values and stores the four inputs of the sweep window's mode.
+// A tool window that does not block the sweep window; it closes with it.
+class AutoSetupDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    AutoSetupDialog(AppContext &ctx, SweepWindow *sweepWindow);
+
+    // Load: the stored inputs of the sweep window's mode (out-of-limit values replaced by the
+    // limits), then shown centred on the screen.
+    void showForm();
+    void load();
+
+private:
+    void buildControls();
+    void okClicked();
+    void settingsQueried(const InstrumentSettings &settings, int status);
+
+    AppContext &m_ctx;
+    QPointer<SweepWindow> m_sweepWindow;
+    QLineEdit *m_textStart = nullptr;
+    QLineEdit *m_textStop = nullptr;
+    QLineEdit *m_textData = nullptr;
+    QRadioButton *m_linear = nullptr;
+    QRadioButton *m_log = nullptr;
+    QPushButton *m_ok = nullptr;
+    bool m_querying = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class ConfigStore;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+// Frm_Option, the options of one sweep mode: the step interval, the monitor values, the
+// settings rows and the repeated passes. OK checks the three number boxes and stores all six
+// values under the mode's keys; Cancel stores nothing. The sweep run reads them when it starts.
+class OptionDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit OptionDialog(ConfigStore &store, QWidget *parent = nullptr);
+
+    // ShowForm: caption and fields of mode m from the store, then shown modally.
+    int showForm(int mode);
+    // The same preparation without showing (tests drive the dialog themselves).
+    void load(int mode);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void applyRepeatEnabling();
+    void okClicked();
+
+    ConfigStore &m_store;
+    int m_optionMode = 0; // OptionMode
+    QLineEdit *m_txtInterval = nullptr;
+    QCheckBox *m_chkMoni = nullptr;
+    QCheckBox *m_chkOutSet = nullptr;
+    QCheckBox *m_chkCont = nullptr;
+    QLineEdit *m_txtContCount = nullptr;
+    QLineEdit *m_txtContInterval = nullptr;
+    std::array<QLabel *, 6> m_lblCont{};
+};

@@ -1,0 +1,508 @@
+#include "SweepWindow.h"
+
+#include "AutoSetupDialog.h"
+#include "Messages.h"
+#include "OptionDialog.h"
+#include "SweepProgress.h"
+#include "app/AppContext.h"
+#include "app/DefaultButton.h"
+#include "app/Dialogs.h"
+#include "instrument/InstrumentThread.h"
+#include "output/TextResultFile.h"
+#include "sweep/SettingListCheck.h"
+#include "sweep/SettingListFile.h"
+#include "sweep/SweepModes.h"
+#include "sweep/SweepOptions.h"
+#include "sweep/SweepRun.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char *const ResultFileFilter = "Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|";
+const char *const ListFileFilter = "Settings File (*.txt)|*.txt|";
+
+QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLabel *largeLabel(const QString &name, QWidget *parent)
+{
+    QLabel *label = namedLabel(name, QString(), parent);
+    QFont font = label->font();
+    font.setPointSize(14);
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QString appTitle() { return QString::fromLatin1(Msg::AppTitle); }
+
+} // namespace
+
+SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Frm_Scan"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    showRunningState(false);
+    m_lblVolue->hide();
+}
+
+SweepWindow::~SweepWindow()
+{
+    unload(); // closed along with the main window without a close event
+}
+
+void SweepWindow::buildControls()
+{
+    m_textData = new QPlainTextEdit(this);
+    m_textData->setObjectName(QStringLiteral("Text_Data"));
+    m_textData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_textData->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_textData->setMinimumWidth(m_textData->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
+
+    auto *listColumn = new QVBoxLayout;
+    listColumn->addWidget(namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Setting Value"), this));
+    listColumn->addWidget(m_textData, 1);
+
+    m_lblHani = namedLabel(QStringLiteral("Lbl_Hani"), QString(), this);
+
+    auto *frame = new QGroupBox(QStringLiteral("Data Destination"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto *frameLayout = new QVBoxLayout(frame);
+    const auto option = [&](int index, const QString &caption) {
+        auto *button = new QRadioButton(caption, frame);
+        button->setObjectName(QStringLiteral("OpnMethod(%1)").arg(index));
+        m_opnMethod[size_t(index)] = button;
+        frameLayout->addWidget(button);
+    };
+    option(1, QStringLiteral("Microsoft Excel"));
+    frameLayout->addWidget(namedLabel(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)"), frame));
+    option(2, QStringLiteral("Microsoft Excel"));
+    frameLayout->addWidget(
+        namedLabel(QStringLiteral("Label4"), QStringLiteral("(Send to cursor position on Sheet)"), frame));
+    option(0, QStringLiteral("Text File (CSV format)"));
+
+    m_cmdOption = new QPushButton(QStringLiteral("Option Settings"), this);
+    m_cmdOption->setObjectName(QStringLiteral("Cmd_Option"));
+    m_cmdAuto = new QPushButton(QStringLiteral("Auto Setup"), this);
+    m_cmdAuto->setObjectName(QStringLiteral("Cmd_auto"));
+    const QStringList captions{QStringLiteral("Close"), QStringLiteral("Start Measuring"),
+                               QStringLiteral("Stop")};
+    for (int i = 0; i < 3; ++i) {
+        m_cmd[size_t(i)] = new QPushButton(captions.at(i), this);
+        m_cmd[size_t(i)]->setObjectName(QStringLiteral("Cmd(%1)").arg(i));
+    }
+    m_lblSettei = namedLabel(QStringLiteral("Lbl_Settei"), QStringLiteral("Current Value"), this);
+    m_lblSettei->setAlignment(Qt::AlignCenter);
+    m_lblVolue = largeLabel(QStringLiteral("Lbl_Volue"), this);
+    m_labelAto = namedLabel(QStringLiteral("Label_Ato"), QStringLiteral("Later"), this);
+    m_lblNext = largeLabel(QStringLiteral("Lbl_Next"), this);
+
+    // The running state shows its labels and Stop in the places of the idle buttons.
+    auto *controls = new QGridLayout;
+    controls->addWidget(m_cmdOption, 0, 0, 1, 2);
+    controls->addWidget(m_lblSettei, 0, 0, 1, 2);
+    controls->addWidget(m_cmdAuto, 1, 0, 1, 2);
+    controls->addWidget(m_lblVolue, 1, 0, 1, 2);
+    controls->addWidget(m_labelAto, 2, 0);
+    controls->addWidget(m_lblNext, 2, 1);
+    controls->addWidget(m_cmd[1], 3, 0, 1, 2);
+    controls->addWidget(m_cmd[0], 4, 0, 1, 2);
+    controls->addWidget(m_cmd[2], 4, 0, 1, 2);
+
+    auto *rightColumn = new QVBoxLayout;
+    rightColumn->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("Range"), this));
+    rightColumn->addWidget(m_lblHani);
+    rightColumn->addWidget(frame);
+    rightColumn->addStretch(1);
+    rightColumn->addLayout(controls);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(listColumn, 1);
+    layout->addLayout(rightColumn);
+
+    connect(m_cmd[0], &QPushButton::clicked, this, &SweepWindow::closeClicked);
+    connect(m_cmd[1], &QPushButton::clicked, this, &SweepWindow::startClicked);
+    connect(m_cmd[2], &QPushButton::clicked, this, &SweepWindow::stopClicked);
+    connect(m_cmdOption, &QPushButton::clicked, this, &SweepWindow::optionClicked);
+    connect(m_cmdAuto, &QPushButton::clicked, this, &SweepWindow::autoClicked);
+}
+
+void SweepWindow::showForm(int mode)
+{
+    // The range help depends on the instrument's level mode ("LEV?"); it is shown from the
+    // last known level mode and brought up to date when the reply arrives.
+    const int model = m_ctx.modelIndex;
+    QPointer<SweepWindow> self(this);
+    m_ctx.instrument->submit([self](InstrumentContext &context) {
+        if (!context.channel())
+            return;
+        InstrumentSettings settings;
+        const ReadStatus status = settings.queryLevelMode(*context.channel());
+        InstrumentThread::post(QCoreApplication::instance(), [self, settings, status] {
+            if (!self)
+                return;
+            if (status == ReadStatus::Failed) {
+                self->m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+            } else if (status == ReadStatus::Line) {
+                self->m_ctx.settings.levelMode = settings.levelMode; // LastLevelMode
+                self->updateRangeHelp();
+            }
+        });
+    });
+
+    m_mode = mode;
+    setWindowTitle(sweepModeCaption(mode));
+    m_limits = sweepLimits(model, mode);
+    const int method = m_ctx.store->getScanMeasMethod(mode);
+    m_opnMethod[size_t(method >= 0 && method <= 2 ? method : 1)]->setChecked(true);
+    readDataFromFile(m_ctx.store->getScanMeasFile(mode));
+    updateRangeHelp();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->show();
+    show();
+    m_ctx.placeChildWindow(this);
+    m_shown = true;
+    m_ctx.windows.setBusy(WindowTable::SweepWindow, true);
+}
+
+void SweepWindow::updateRangeHelp()
+{
+    // The help text holds its two lines separated by a CR; a label breaks lines at a LF.
+    QString text = rangeHelpText(m_mode, m_ctx.modelIndex, m_ctx.settings.levelMode);
+    m_lblHani->setText(text.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+void SweepWindow::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (m_stop)
+        m_stop->request(); // only the session ending closes a running window
+    if (!m_shown)
+        return;
+    if (const int method = selectedMethod(); method >= 0)
+        m_ctx.store->saveScanMeasMethod(m_mode, method);
+    m_ctx.store->sync();
+    m_ctx.windows.setBusy(WindowTable::SweepWindow, false);
+}
+
+void SweepWindow::closeEvent(QCloseEvent *event)
+{
+    unload();
+    event->accept();
+}
+
+void SweepWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressDefaultButton(this, event))
+        QWidget::keyPressEvent(event);
+}
+
+// --- The list ---------------------------------------------------------------------------------
+
+QString SweepWindow::listText() const
+{
+    QString text = m_textData->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+void SweepWindow::setListText(const QString &text)
+{
+    m_textData->setPlainText(text); // a CR LF pair becomes one line break
+}
+
+void SweepWindow::setDataFromAuto(const QString &text)
+{
+    setListText(listText() + text + QStringLiteral("\r\n"));
+}
+
+void SweepWindow::clearTextBox()
+{
+    m_textData->clear();
+}
+
+// Selects a stretch given in the list text, where a line break is the two characters CR LF,
+// in the editor, where it is one.
+void SweepWindow::selectInList(qsizetype start, qsizetype length)
+{
+    const QString text = listText();
+    const auto editorPosition = [&text](qsizetype position) {
+        const qsizetype end = std::min(position, text.size());
+        qsizetype pairs = 0;
+        for (qsizetype i = 1; i < end; ++i)
+            if (text.at(i) == QLatin1Char('\n') && text.at(i - 1) == QLatin1Char('\r'))
+                ++pairs;
+        return int(position - pairs);
+    };
+    QTextCursor cursor(m_textData->document());
+    cursor.setPosition(editorPosition(start));
+    cursor.setPosition(editorPosition(start + length), QTextCursor::KeepAnchor);
+    m_textData->setFocus();
+    m_textData->setTextCursor(cursor);
+}
+
+void SweepWindow::readDataFromFile(const QString &path)
+{
+    QString file = path;
+    if (file.isEmpty()) {
+        file = Dialogs::askFileName(this, {false, QStringLiteral("Load from file"),
+                                           QString::fromLatin1(ListFileFilter)});
+        if (file.isEmpty())
+            return;
+    }
+    QString text;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SettingListFile::ReadResult result = SettingListFile::read(file, text);
+    QApplication::restoreOverrideCursor();
+    switch (result) {
+    case SettingListFile::ReadResult::Missing:
+        return;
+    case SettingListFile::ReadResult::Failed:
+        Dialogs::message(this, appTitle(), QString::fromLatin1(Msg::ReadingFileError),
+                         Dialogs::Icon::Exclamation);
+        return;
+    case SettingListFile::ReadResult::Loaded:
+        setListText(text);
+        m_ctx.store->saveScanMeasFile(m_mode, file);
+        return;
+    }
+}
+
+void SweepWindow::writeDataToFile()
+{
+    const QString file = Dialogs::askFileName(
+        this, {true, QStringLiteral("Save to File"), QString::fromLatin1(ListFileFilter)});
+    if (file.isEmpty())
+        return;
+    if (!SettingListFile::write(file, listText()))
+        Dialogs::message(this, appTitle(), QString::fromLatin1(Msg::SavingFileError),
+                         Dialogs::Icon::Exclamation);
+}
+
+// --- Start, run, stop -------------------------------------------------------------------------
+
+// Start Measuring, first step: the instrument's present settings and the setting ceiling are
+// brought up to date on every start, before the list is checked.
+void SweepWindow::startClicked()
+{
+    if (m_querying || m_running)
+        return;
+    m_querying = true;
+    m_cmd[1]->setEnabled(false);
+    auto settings = std::make_shared<InstrumentSettings>(m_ctx.settings);
+    const int model = m_ctx.modelIndex;
+    QPointer<SweepWindow> self(this);
+    m_ctx.instrument->submit([self, settings, model](InstrumentContext &context) {
+        const ReadStatus status = context.channel() ? settings->query(*context.channel(), model)
+                                                    : ReadStatus::Aborted;
+        InstrumentThread::post(QCoreApplication::instance(), [self, settings, status] {
+            if (self)
+                self->settingsQueried(*settings, int(status));
+        });
+    });
+}
+
+void SweepWindow::settingsQueried(const InstrumentSettings &settings, int status)
+{
+    m_querying = false;
+    m_cmd[1]->setEnabled(true);
+    if (ReadStatus(status) == ReadStatus::Failed) {
+        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+        return;
+    }
+    if (ReadStatus(status) != ReadStatus::Line)
+        return; // no instrument, or the program is ending
+    m_ctx.settings = settings;
+    m_ctx.settingCeiling =
+        settingCeiling(m_ctx.modelIndex, m_mode, m_limits.max, settings, m_ctx.settingCeiling);
+
+    const SettingListCheck check =
+        validateSettingList(listText(), m_limits.min, m_limits.max, m_ctx.settingCeiling);
+    if (!reportListFault(check))
+        return;
+    m_listMin = check.listMin;
+    m_listMinDecade = check.listMinDecade;
+
+    SweepRunSetup setup;
+    std::shared_ptr<SweepSink> sink;
+    if (m_opnMethod[0]->isChecked()) {
+        const QString path = Dialogs::askFileName(
+            this, {true, QString(), QString::fromLatin1(ResultFileFilter)});
+        if (path.isEmpty())
+            return;
+        auto file = std::make_shared<TextResultFile>();
+        if (!file->open(path, TextResultFile::OpenMode::Replace))
+            return; // no message: the window stays idle
+        setup.destination = 0;
+        sink = std::make_shared<SweepTextSink>(file);
+    } else {
+        // Until the program has its workbook layer, a worksheet cannot be reached.
+        setup.destination = m_opnMethod[1]->isChecked() ? 1 : 2;
+        sink = std::make_shared<UnreachableSpreadsheetSink>();
+    }
+
+    setup.modelIndex = m_ctx.modelIndex;
+    setup.sweepMode = m_mode;
+    setup.settingValues = check.settingValues;
+    setup.options = SweepOptions::load(*m_ctx.store, m_mode);
+    setup.valueCount = std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
+    for (int k = 0; k < setup.valueCount; ++k)
+        setup.captions << m_ctx.valueRows.caption(k);
+    setup.settingRows = m_ctx.settings.sweepSettingRows(m_mode); // SetOutputStr
+
+    m_stop = std::make_shared<StopToken>();
+    setRunning(true);
+    m_ctx.focusMain();
+
+    QPointer<SweepWindow> self(this);
+    AppContext *ctx = &m_ctx;
+    auto progress = std::make_shared<SweepProgress>(
+        this, [ctx](int row, const QString &text) { ctx->showValue(row, text); },
+        [self](const QString &text) { self->m_lblVolue->setText(text); },
+        [self](int secondsLeft) { self->showCountdown(secondsLeft); });
+    auto stop = m_stop;
+    m_ctx.instrument->submit([self, setup, sink, stop, progress](InstrumentContext &context) {
+        RunOutcome outcome;
+        if (context.channel()) {
+            SweepRun run(*context.channel(), setup, *sink, *progress, *stop);
+            outcome = run.run();
+        } else {
+            sink->abandon();
+            outcome.stopped = true;
+        }
+        InstrumentThread::post(QCoreApplication::instance(), [self, outcome] {
+            if (self)
+                self->runEnded(outcome);
+        });
+    });
+}
+
+// The check's message, with the offending text selected in the list. True when the list is good.
+bool SweepWindow::reportListFault(const SettingListCheck &check)
+{
+    if (check.ok)
+        return true;
+    Dialogs::message(this, appTitle(), check.message, Dialogs::Icon::Exclamation);
+    if (check.hasSelection)
+        selectInList(check.selectionStart, check.selectionLength);
+    return false;
+}
+
+void SweepWindow::runEnded(const RunOutcome &outcome)
+{
+    switch (outcome.end) {
+    case RunEnd::Finished:
+        Dialogs::message(this, appTitle(), QString::fromLatin1(Msg::MeasurementFinished));
+        m_ctx.focusMain();
+        break;
+    case RunEnd::FileError:
+        Dialogs::message(this, appTitle(), QString::fromLatin1(Msg::SweepFileSavingError),
+                         Dialogs::Icon::Exclamation);
+        break;
+    case RunEnd::SpreadsheetNotFound:
+        Dialogs::message(this, appTitle(), QString::fromLatin1(Msg::ExcelNotFound),
+                         Dialogs::Icon::Exclamation);
+        break;
+    case RunEnd::LinkFailure:
+        setRunning(false);
+        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+        return;
+    }
+    setRunning(false);
+}
+
+void SweepWindow::stopClicked()
+{
+    if (m_stop)
+        m_stop->request(); // noticed at the run's next wait or after the row in progress
+}
+
+void SweepWindow::closeClicked()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void SweepWindow::optionClicked()
+{
+    OptionDialog dialog(*m_ctx.store, this);
+    dialog.showForm(m_mode);
+}
+
+void SweepWindow::autoClicked()
+{
+    // Shown without blocking; it closes with the sweep window.
+    auto *dialog = new AutoSetupDialog(m_ctx, this);
+    dialog->showForm();
+}
+
+// SetRunning: the list, the destination and the main window's Configuration menu only while
+// idle; the main window refuses to close while running.
+void SweepWindow::setRunning(bool running)
+{
+    showRunningState(running);
+    m_ctx.setConfigurationEnabled(!running);
+    m_ctx.windows.setMeasuring(running);
+    if (!running)
+        m_stop.reset();
+}
+
+void SweepWindow::showRunningState(bool running)
+{
+    m_running = running;
+    for (QWidget *idleOnly : {static_cast<QWidget *>(m_cmd[0]), static_cast<QWidget *>(m_cmd[1]),
+                              static_cast<QWidget *>(m_cmdOption), static_cast<QWidget *>(m_cmdAuto)})
+        idleOnly->setVisible(!running);
+    for (QWidget *runningOnly : {static_cast<QWidget *>(m_cmd[2]), static_cast<QWidget *>(m_lblSettei),
+                                 static_cast<QWidget *>(m_lblVolue)})
+        runningOnly->setVisible(running);
+    m_textData->setEnabled(!running);
+    for (QRadioButton *option : m_opnMethod)
+        option->setEnabled(!running);
+    if (!running)
+        showCountdown(-1);
+}
+
+// The "Later" countdown: a blank, the remaining seconds and "s"; -1 hides it.
+void SweepWindow::showCountdown(int secondsLeft)
+{
+    const bool shown = secondsLeft >= 0;
+    m_labelAto->setVisible(shown);
+    m_lblNext->setVisible(shown);
+    if (shown)
+        m_lblNext->setText(QLatin1Char(' ') + QString::number(secondsLeft) + QLatin1Char('s'));
+}
+
+int SweepWindow::selectedMethod() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (m_opnMethod[size_t(i)]->isChecked())
+            return i;
+    return -1;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "instrument/RunObserver.h"
+#include "instrument/StopToken.h"
+#include "settings/InstrumentSettings.h"
+#include "sweep/SweepLimits.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class TextResultFile;
+struct AppContext;
+struct SettingListCheck;
+
+// Frm_Scan, the sweep window of the four sweep modes: the editable setting list, the range
+// help, the data destination, Option Settings and Auto Setup while idle; Start Measuring
+// checks the list against the instrument's present settings, asks for the result file and
+// hands over to the sweep run on the instrument thread; Stop asks the run to end.
+// It closes only through its Close button (the enclosing sub-window has no close box).
+class SweepWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SweepWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~SweepWindow() override;
+
+    // ShowForm: opens the window in the given sweep mode (0 to 3).
+    void showForm(int mode);
+    int getNowMode() const { return m_mode; }
+    double getMinValue() const { return m_limits.min; }
+    double getMaxValue() const { return m_limits.max; }
+
+    // ReadDataFromFile: replaces the list with a file's lines; an empty path asks for the file.
+    void readDataFromFile(const QString &path);
+    // WriteDataToFile: asks for a file name and writes the list to it.
+    void writeDataToFile();
+
+    // SetDataFromAuto: appends text and a line end to the list. Clear_TextBox empties it.
+    void setDataFromAuto(const QString &text);
+    void clearTextBox();
+
+    // The list as the list check reads it: lines ended by CR LF.
+    QString listText() const;
+    bool isRunning() const { return m_running; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void unload();
+    void updateRangeHelp();
+    void setListText(const QString &text);
+    void selectInList(qsizetype start, qsizetype length);
+
+    void startClicked();
+    void settingsQueried(const InstrumentSettings &settings, int status);
+    bool reportListFault(const SettingListCheck &check);
+    void runEnded(const RunOutcome &outcome);
+    void stopClicked();
+    void closeClicked();
+    void optionClicked();
+    void autoClicked();
+
+    void setRunning(bool running);
+    void showRunningState(bool running);
+    void showCountdown(int secondsLeft);
+    int selectedMethod() const; // index of the first chosen OpnMethod, -1 when none
+
+    AppContext &m_ctx;
+    int m_mode = 0;           // SweepMode
+    SweepLimits m_limits;     // MinLimit, MaxLimit
+    double m_listMin = 0;     // ListMin and ListMinDecade of the last good check
+    double m_listMinDecade = 0;
+
+    QPlainTextEdit *m_textData = nullptr;
+    QLabel *m_lblHani = nullptr;
+    std::array<QRadioButton *, 3> m_opnMethod{};
+    QPushButton *m_cmdOption = nullptr;
+    QPushButton *m_cmdAuto = nullptr;
+    std::array<QPushButton *, 3> m_cmd{}; // 0 Close, 1 Start Measuring, 2 Stop
+    QLabel *m_lblSettei = nullptr;
+    QLabel *m_lblVolue = nullptr;
+    QLabel *m_labelAto = nullptr;
+    QLabel *m_lblNext = nullptr;
+
+    bool m_shown = false;    // showForm has run: the busy flag is set
+    bool m_querying = false; // the settings query of Start is under way
+    bool m_running = false;
+    bool m_unloaded = false;
+    std::shared_ptr<StopToken> m_stop;
+};

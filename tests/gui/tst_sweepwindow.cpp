@@ -1,0 +1,432 @@
+#include "Messages.h"
+#include "ScriptedChannel.h"
+#include "TestPaths.h"
+#include "app/AppContext.h"
+#include "app/Dialogs.h"
+#include "link/SerialLink.h"
+#include "sim/PtyHost.h"
+#include "sweep/AutoSetupDialog.h"
+#include "sweep/OptionDialog.h"
+#include "sweep/SweepWindow.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// The program's shared state around one sweep window in a workspace, with the simulated
+// instrument on a pseudo-terminal (or a scripted one), and the dialogs answered by the test.
+struct Session {
+    QString dir;
+    std::unique_ptr<PtyHost> host;
+    ConfigStore store;
+    InstrumentThread thread;
+    AppContext ctx;
+    QMdiArea mdi;
+    ScriptedChannel *scripted = nullptr; // owned by the instrument thread's context
+
+    QStringList messages;      // the texts of the message boxes, in order
+    QList<Dialogs::FileRequest> fileRequests;
+    QStringList fileAnswers;   // the names the file dialogs return, in order ("" cancels)
+
+    explicit Session(const QString &name, bool simulated = true)
+        : dir(freshTestDir(QStringLiteral("sweepwindow-") + name)), store(dir + QStringLiteral("/store.ini"))
+    {
+        ctx.store = &store;
+        ctx.instrument = &thread;
+        ctx.modelIndex = 2;
+        ctx.valueRows.layout(getParamMask(ctx.selection, ctx.modelIndex));
+        if (simulated) {
+            host = std::make_unique<PtyHost>();
+            if (!host->start())
+                qFatal("no pseudo-terminal");
+            thread.submit([path = host->devicePath()](InstrumentContext &context) {
+                auto link = std::make_unique<SerialLink>();
+                if (link->openDevice(path) == 1)
+                    context.install(std::move(link));
+            });
+        } else {
+            auto channel = std::make_unique<ScriptedChannel>();
+            channel->useDefaultInstrument();
+            scripted = channel.get();
+            thread.submit([&channel](InstrumentContext &context) { context.install(std::move(channel)); });
+            thread.waitIdle();
+        }
+        thread.waitIdle();
+        Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &request) {
+            messages << request.text;
+            return true;
+        });
+        Dialogs::setFileHandler([this](const Dialogs::FileRequest &request) {
+            fileRequests << request;
+            return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+        });
+        mdi.resize(900, 700);
+        mdi.show();
+    }
+
+    ~Session()
+    {
+        Dialogs::setMessageHandler({});
+        Dialogs::setFileHandler({});
+    }
+
+    SweepWindow *open(int mode)
+    {
+        auto *window = new SweepWindow(ctx);
+        QMdiSubWindow *sub = mdi.addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        window->showForm(mode);
+        return window;
+    }
+
+    // Waits until the instrument thread has answered what the window asked.
+    void settle()
+    {
+        thread.waitIdle();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+template<typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no control %s", name);
+    return widget;
+}
+
+} // namespace
+
+class TstSweepWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensInItsMode();
+    void textFileRunAgainstTheSimulator();
+    void listFaultSelectsTheOffendingText();
+    void cancelledResultFileStartsNoRun();
+    void excelNotReachable();
+    void stopDuringStepWait();
+    void listFiles();
+    void autoAndClearText();
+    void optionDialog();
+    void autoSetupDialog();
+};
+
+void TstSweepWindow::opensInItsMode()
+{
+    Session s(QStringLiteral("open"));
+    const QString list = s.dir + QStringLiteral("/volt.txt");
+    writeFile(list, "0.1\r\n\r\n0.5\r\n");
+    s.store.saveScanMeasFile(2, list);
+
+    SweepWindow *window = s.open(2);
+    s.settle();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Voltage Characteristics [CV Mode]"));
+    QCOMPARE(window->getNowMode(), 2);
+    QCOMPARE(window->getMinValue(), 0.01);
+    QCOMPARE(window->getMaxValue(), 5.0);
+    QVERIFY(child<QRadioButton>(window, "OpnMethod(1)")->isChecked()); // default destination
+    QCOMPARE(window->listText(), QStringLiteral("0.1\r\n0.5\r\n"));
+    QCOMPARE(child<QLabel>(window, "Lbl_Hani")->text(), QStringLiteral("0.01 -- 5  [-- 1MHz]\n0.01 -- 1  [1.001MHz --]"));
+    QVERIFY(s.ctx.windows.isBusy(WindowTable::SweepWindow));
+    QVERIFY(child<QPushButton>(window, "Cmd(1)")->isVisible());
+    QVERIFY(!child<QPushButton>(window, "Cmd(2)")->isVisible());
+    QVERIFY(!child<QLabel>(window, "Lbl_Volue")->isVisible());
+
+    // Close stores the chosen destination and closes the enclosing sub-window.
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    child<QRadioButton>(window, "OpnMethod(0)")->click();
+    child<QPushButton>(window, "Cmd(0)")->click();
+    QTRY_VERIFY(sub.isNull());
+    QVERIFY(!s.ctx.windows.isBusy(WindowTable::SweepWindow));
+    QCOMPARE(s.store.getScanMeasMethod(2), 0);
+    QCOMPARE(s.store.getScanMeasMethod(1), 1);
+}
+
+void TstSweepWindow::textFileRunAgainstTheSimulator()
+{
+    Session s(QStringLiteral("run"));
+    s.store.saveScanOutputSetup(0, 0);
+    s.store.saveScanMeasMonitor(0, 1);
+    bool configurationEnabled = true;
+    s.ctx.setConfigurationEnabled = [&](bool enabled) { configurationEnabled = enabled; };
+    QStringList shown;
+    s.ctx.showValue = [&](int row, const QString &text) { shown << QString::number(row) + text; };
+
+    SweepWindow *window = s.open(0);
+    s.settle();
+    auto *list = child<QPlainTextEdit>(window, "Text_Data");
+    list->setFocus();
+    QTest::keyClicks(list, QStringLiteral("1E3"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClicks(list, QStringLiteral("2000"));
+    QCOMPARE(window->listText(), QStringLiteral("1E3\r\n2000"));
+
+    const QString result = s.dir + QStringLiteral("/result.csv");
+    s.fileAnswers << result;
+    child<QRadioButton>(window, "OpnMethod(0)")->click();
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_VERIFY(s.messages.contains(QString::fromLatin1(Msg::MeasurementFinished)));
+    QCOMPARE(s.messages, QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
+    QVERIFY(s.fileRequests.first().save);
+    QCOMPARE(s.fileRequests.first().filter,
+             QStringLiteral("Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|"));
+
+    const QList<QByteArray> lines = readAll(result).split('\n');
+    QCOMPARE(lines.size(), 4); // header, two rows, nothing after the last line end
+    QCOMPARE(lines.at(0), QByteArray("Frequency,Z,deg,Vmoni,Imoni\r"));
+    QVERIFY(lines.at(1).startsWith("1E3,"));
+    QVERIFY(lines.at(2).startsWith("2000,"));
+    QCOMPARE(lines.at(1).count(','), 4);
+    QVERIFY(lines.at(3).isEmpty());
+    QVERIFY(!shown.isEmpty());
+
+    // Back to idle.
+    QVERIFY(!window->isRunning());
+    QVERIFY(child<QPushButton>(window, "Cmd(1)")->isVisible());
+    QVERIFY(!child<QPushButton>(window, "Cmd(2)")->isVisible());
+    QVERIFY(list->isEnabled());
+    QVERIFY(!s.ctx.windows.isMeasuring());
+    QVERIFY(configurationEnabled);
+}
+
+void TstSweepWindow::listFaultSelectsTheOffendingText()
+{
+    Session s(QStringLiteral("fault"), false);
+    SweepWindow *window = s.open(0);
+    s.settle();
+    window->setDataFromAuto(QStringLiteral("100"));
+    window->setDataFromAuto(QStringLiteral("41"));
+    window->setDataFromAuto(QStringLiteral("1,000"));
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_COMPARE(s.messages, QStringList{QString::fromLatin1(Msg::OutOfRange)});
+    auto *list = child<QPlainTextEdit>(window, "Text_Data");
+    QCOMPARE(list->textCursor().selectedText(), QStringLiteral("41"));
+
+    window->clearTextBox();
+    window->setDataFromAuto(QStringLiteral("100"));
+    window->setDataFromAuto(QStringLiteral("1,000"));
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_COMPARE(s.messages.size(), 2);
+    QCOMPARE(s.messages.last(), QString::fromLatin1(Msg::InvalidCharacter));
+    QCOMPARE(list->textCursor().selectedText(), QStringLiteral(","));
+    QCOMPARE(list->textCursor().selectionStart(), 5);
+    QVERIFY(!window->isRunning());
+}
+
+void TstSweepWindow::cancelledResultFileStartsNoRun()
+{
+    Session s(QStringLiteral("cancel"), false);
+    SweepWindow *window = s.open(0);
+    s.settle();
+    s.scripted->clearSent();
+    window->setDataFromAuto(QStringLiteral("100"));
+    child<QRadioButton>(window, "OpnMethod(0)")->click();
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_COMPARE(s.fileRequests.size(), 1);
+    s.settle();
+    QVERIFY(s.messages.isEmpty());
+    QVERIFY(!window->isRunning());
+    // Only the setting queries of Start reached the instrument.
+    const QStringList sent = s.scripted->sent();
+    QCOMPARE(sent.first(), QStringLiteral("Freq?"));
+    QCOMPARE(sent.last(), QStringLiteral("SPEE?"));
+    QVERIFY(!sent.contains(QStringLiteral("TRIG EXT")));
+}
+
+void TstSweepWindow::excelNotReachable()
+{
+    Session s(QStringLiteral("excel"), false);
+    SweepWindow *window = s.open(3);
+    s.settle();
+    s.scripted->clearSent();
+    window->setDataFromAuto(QStringLiteral("0.001"));
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_COMPARE(s.messages, QStringList{QString::fromLatin1(Msg::ExcelNotFound)});
+    QTRY_VERIFY(!window->isRunning());
+    QVERIFY(!s.scripted->sent().contains(QStringLiteral("TRIG EXT")));
+}
+
+void TstSweepWindow::stopDuringStepWait()
+{
+    Session s(QStringLiteral("stop"), false);
+    s.store.saveScanMeasInterval(0, 30); // 30 s from one trigger to the next
+    s.store.saveScanOutputSetup(0, 0);
+    SweepWindow *window = s.open(0);
+    s.settle();
+    window->setDataFromAuto(QStringLiteral("100"));
+    window->setDataFromAuto(QStringLiteral("200"));
+    const QString result = s.dir + QStringLiteral("/stopped.csv");
+    s.fileAnswers << result;
+    child<QRadioButton>(window, "OpnMethod(0)")->click();
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_VERIFY(window->isRunning());
+    QTRY_COMPARE(child<QLabel>(window, "Lbl_Volue")->text(), QStringLiteral("200"));
+    QVERIFY(s.ctx.windows.isMeasuring());
+    QVERIFY(!child<QPushButton>(window, "Cmd(0)")->isVisible());
+    child<QPushButton>(window, "Cmd(2)")->click();
+    QTRY_VERIFY(!window->isRunning());
+    QCOMPARE(s.messages, QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
+    QCOMPARE(readAll(result).count('\n'), 2); // header and the first row
+    QCOMPARE(s.scripted->sent().last(), QStringLiteral("TRIG INT"));
+}
+
+void TstSweepWindow::listFiles()
+{
+    Session s(QStringLiteral("files"), false);
+    SweepWindow *window = s.open(1);
+    s.settle();
+    const QString loaded = s.dir + QStringLiteral("/loaded.txt");
+    writeFile(loaded, "100\r\n\r\n1000");
+    s.fileAnswers << loaded;
+    window->readDataFromFile(QString()); // File menu: Open a Settings File
+    QCOMPARE(s.fileRequests.last().title, QStringLiteral("Load from file"));
+    QCOMPARE(s.fileRequests.last().filter, QStringLiteral("Settings File (*.txt)|*.txt|"));
+    QVERIFY(!s.fileRequests.last().save);
+    QCOMPARE(window->listText(), QStringLiteral("100\r\n1000\r\n"));
+    QCOMPARE(s.store.getScanMeasFile(1), loaded); // remembered for mode 1 only
+    QCOMPARE(s.store.getScanMeasFile(2), ConfigStore::programFolder() + QStringLiteral("volt.txt"));
+
+    // Saving writes the list exactly as held and remembers nothing.
+    window->clearTextBox();
+    window->setDataFromAuto(QStringLiteral("100"));
+    window->setDataFromAuto(QStringLiteral("200"));
+    const QString saved = s.dir + QStringLiteral("/saved.txt");
+    s.fileAnswers << saved;
+    window->writeDataToFile();
+    QCOMPARE(s.fileRequests.last().title, QStringLiteral("Save to File"));
+    QVERIFY(s.fileRequests.last().save);
+    QCOMPARE(readAll(saved), QByteArray("100\r\n200\r\n"));
+    QCOMPARE(s.store.getScanMeasFile(1), loaded);
+
+    // Cancelling changes nothing; an unreadable file gives the message and keeps the list.
+    window->readDataFromFile(QString());
+    window->readDataFromFile(s.dir); // a folder
+    QCOMPARE(s.messages, QStringList{QString::fromLatin1(Msg::ReadingFileError)});
+    QCOMPARE(window->listText(), QStringLiteral("100\r\n200\r\n"));
+    s.fileAnswers << s.dir + QStringLiteral("/no/such/folder.txt");
+    window->writeDataToFile();
+    QCOMPARE(s.messages.last(), QString::fromLatin1(Msg::SavingFileError));
+}
+
+void TstSweepWindow::autoAndClearText()
+{
+    Session s(QStringLiteral("autotext"), false);
+    SweepWindow *window = s.open(0);
+    s.settle();
+    window->setDataFromAuto(QStringLiteral("100"));
+    window->setDataFromAuto(QStringLiteral("1000"));
+    QCOMPARE(window->listText(), QStringLiteral("100\r\n1000\r\n"));
+    window->clearTextBox();
+    window->setDataFromAuto(QStringLiteral("42"));
+    QCOMPARE(window->listText(), QStringLiteral("42\r\n"));
+}
+
+void TstSweepWindow::optionDialog()
+{
+    Session s(QStringLiteral("options"), false);
+    OptionDialog dialog(s.store);
+    dialog.load(1);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Voltage Characteristics [V Mode] - Option Settings"));
+    auto *interval = child<QLineEdit>(&dialog, "Txt_Interval");
+    auto *count = child<QLineEdit>(&dialog, "Txt_ContCount");
+    auto *repeatInterval = child<QLineEdit>(&dialog, "Txt_ContInterval");
+    QCOMPARE(interval->text(), QStringLiteral("0"));
+    QCOMPARE(count->text(), QStringLiteral("1"));
+    QVERIFY(!count->isEnabled());
+    QVERIFY(child<QCheckBox>(&dialog, "Chk_OutSet")->isChecked());
+
+    // Key filters: one "." in the step interval, none in the repetition boxes.
+    interval->clear();
+    QTest::keyClicks(interval, QStringLiteral("0.5.x5"));
+    QCOMPARE(interval->text(), QStringLiteral("0.55"));
+    child<QCheckBox>(&dialog, "Chk_Cont")->click();
+    QVERIFY(count->isEnabled());
+    count->clear();
+    QTest::keyClicks(count, QStringLiteral("1.2a"));
+    QCOMPARE(count->text(), QStringLiteral("12"));
+    repeatInterval->clear();
+    QTest::keyClicks(repeatInterval, QStringLiteral("40000"));
+
+    child<QPushButton>(&dialog, "Cmd_Ok")->click();
+    QCOMPARE(s.messages, QStringList{QString::fromLatin1(Msg::NumericalValueOutOfRange)});
+    QCOMPARE(s.store.getScanMeasContinuousCount(1), 1); // nothing stored
+
+    repeatInterval->setText(QStringLiteral("10"));
+    child<QCheckBox>(&dialog, "Chk_Moni")->click();
+    child<QPushButton>(&dialog, "Cmd_Ok")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(s.store.getScanMeasInterval(1), 0.55f);
+    QCOMPARE(s.store.getScanMeasContinuous(1), 1);
+    QCOMPARE(s.store.getScanMeasContinuousCount(1), 12);
+    QCOMPARE(s.store.getScanMeasContinuousInterval(1), 10);
+    QCOMPARE(s.store.getScanMeasMonitor(1), 1);
+    QCOMPARE(s.store.getScanMeasMonitor(0), 0);
+}
+
+void TstSweepWindow::autoSetupDialog()
+{
+    Session s(QStringLiteral("autosetup"), false);
+    SweepWindow *window = s.open(0);
+    s.settle();
+    window->setDataFromAuto(QStringLiteral("1"));
+
+    auto *dialog = new AutoSetupDialog(s.ctx, window);
+    dialog->load();
+    // Nothing stored: the full range of the mode, count 1, linear.
+    QCOMPARE(child<QLineEdit>(dialog, "Text_Start")->text(), QStringLiteral("42"));
+    QCOMPARE(child<QLineEdit>(dialog, "Text_Stop")->text(), QStringLiteral("5000000"));
+    QCOMPARE(child<QLineEdit>(dialog, "Text_Data")->text(), QStringLiteral("1"));
+    QVERIFY(child<QRadioButton>(dialog, "Opt_kind(0)")->isChecked());
+
+    // A count out of range: message, nothing generated.
+    child<QLineEdit>(dialog, "Text_Start")->setText(QStringLiteral("100"));
+    child<QLineEdit>(dialog, "Text_Stop")->setText(QStringLiteral("100000"));
+    child<QLineEdit>(dialog, "Text_Data")->setText(QStringLiteral("0"));
+    child<QPushButton>(dialog, "cmd_set")->click();
+    QTRY_COMPARE(s.messages, QStringList{QString::fromLatin1(Msg::OutOfRange)});
+    QCOMPARE(window->listText(), QStringLiteral("1\r\n"));
+
+    QPointer<AutoSetupDialog> guard(dialog);
+    child<QLineEdit>(dialog, "Text_Data")->setText(QStringLiteral("4"));
+    child<QRadioButton>(dialog, "Opt_kind(1)")->click();
+    child<QPushButton>(dialog, "cmd_set")->click();
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(window->listText(), QStringLiteral("100\r\n1000\r\n10000\r\n100000\r\n"));
+    const ConfigStore::SweepAuto stored = s.store.getSweepAuto(0);
+    QCOMPARE(stored.start, 100.0);
+    QCOMPARE(stored.end, 100000.0);
+    QCOMPARE(stored.num, 4);
+    QCOMPARE(stored.mode, 1);
+}
+
+QTEST_MAIN(TstSweepWindow)
+#include "tst_sweepwindow.moc"
