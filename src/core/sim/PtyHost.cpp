@@ -71,8 +71,9 @@ struct PtyHost::Impl {
     std::thread thread;
     std::atomic_bool stopping{false};
     std::atomic_bool serving{false};
-    QByteArray received;
-    qint64 inputDoneNs = 0; // when the last received byte would have arrived on the wire
+    QByteArray received;     // bytes of a command line not complete yet
+    qint64 receivedBaseNs = 0;
+    qint64 inputDoneNs = 0;  // when the last byte of the line in hand has arrived on the wire
 
     explicit Impl(const SimOptions &o) : options(o), instrument(o) {}
 
@@ -186,14 +187,21 @@ struct PtyHost::Impl {
                 // there is nothing left to serve.
                 return;
             }
-            // Bytes arrive one after another: after the previous ones and no earlier than now.
+            // On the wire, byte k of `received` has arrived at receivedBaseNs + (k + 1) byte
+            // times; new bytes start arriving no earlier than now and after the earlier ones.
+            const qint64 byteTime = options.pace ? ByteTimeNs : 0;
             const qint64 now = monotonicNs();
-            inputDoneNs = std::max(now, inputDoneNs) + (options.pace ? n * ByteTimeNs : 0);
+            if (received.isEmpty())
+                receivedBaseNs = std::max(now, inputDoneNs);
+            else
+                receivedBaseNs = std::max(receivedBaseNs, now - received.size() * byteTime);
             received.append(buffer, n);
             qsizetype lf;
             while ((lf = received.indexOf('\n')) >= 0) {
                 QByteArray line = received.left(lf);
                 received.remove(0, lf + 1);
+                inputDoneNs = receivedBaseNs + (lf + 1) * byteTime;
+                receivedBaseNs = inputDoneNs;
                 line.replace('\r', QByteArray());
                 if (!handle(line))
                     return;
