@@ -12,6 +12,7 @@ const std::vector<Command> &commands()
         {"settings", "connect and print the instrument's present settings", runSettings},
         {"interval", "measure at a fixed interval into a comma-separated file", runInterval},
         {"acquire", "acquire one row per Enter key into a comma-separated file", runAcquire},
+        {"sweep", "sweep frequency, voltage or current over a list into a comma-separated file", runSweep},
     };
     return table;
 }

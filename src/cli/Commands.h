@@ -22,5 +22,6 @@ int runMeasure(const QStringList &args);
 int runSettings(const QStringList &args);
 int runInterval(const QStringList &args);
 int runAcquire(const QStringList &args);
+int runSweep(const QStringList &args);
 
 } // namespace Cli

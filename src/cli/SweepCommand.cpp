@@ -1,0 +1,285 @@
+#include "CliCommon.h"
+#include "CliSession.h"
+#include "Commands.h"
+#include "Messages.h"
+#include "instrument/Commands.h"
+#include "output/TextResultFile.h"
+#include "params/ValueRows.h"
+#include "settings/InstrumentSettings.h"
+#include "sweep/AutoSetup.h"
+#include "sweep/SettingListCheck.h"
+#include "sweep/SettingListFile.h"
+#include "sweep/SweepLimits.h"
+#include "sweep/SweepOptions.h"
+#include "sweep/SweepRun.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// --mode: 0 to 3, or the names freq, volt-v, volt-cv, curr-cc. -1 when neither.
+int sweepModeFromText(const QString &text)
+{
+    static const QStringList names{QStringLiteral("freq"), QStringLiteral("volt-v"),
+                                   QStringLiteral("volt-cv"), QStringLiteral("curr-cc")};
+    const QString name = text.trimmed().toLower();
+    if (const qsizetype index = names.indexOf(name); index >= 0)
+        return int(index);
+    if (name.size() == 1 && name.at(0) >= QLatin1Char('0') && name.at(0) <= QLatin1Char('3'))
+        return name.at(0).digitValue();
+    return -1;
+}
+
+// --step-interval: what the option dialog's box takes (digits and one ".", five characters)
+// within its range.
+bool stepIntervalFromText(const QString &text, float *seconds)
+{
+    if (text.isEmpty() || text.size() > 5 || text.count(QLatin1Char('.')) > 1)
+        return false;
+    for (QChar c : text)
+        if (!acceptsStepIntervalKey(QString(), c))
+            return false;
+    const OptionCheck check = checkOptionTexts({}, QStringLiteral("1"), QStringLiteral("0"), text);
+    *seconds = check.options.stepInterval;
+    return check.ok();
+}
+
+// Progress on standard error: a bar redrawn in place on a terminal, else a line per row.
+class ProgressPrinter : public RunObserver
+{
+public:
+    ProgressPrinter() : m_terminal(isatty(fileno(stderr)) != 0) { m_clock.start(); }
+
+    void rowWritten(qint64 done, qint64 total) override
+    {
+        if (!m_terminal) {
+            Cli::printError(QStringLiteral("value %1 of %2").arg(done).arg(total));
+            return;
+        }
+        // At most about ten redraws a second, and always the last one.
+        if (done != total && m_clock.elapsed() - m_lastDrawMs < 100)
+            return;
+        m_lastDrawMs = m_clock.elapsed();
+        constexpr int Width = 40;
+        const int filled = total > 0 ? int(done * Width / total) : Width;
+        const QString bar = QStringLiteral("\r[%1%2] %3/%4")
+                                .arg(QString(filled, QLatin1Char('#')),
+                                     QString(Width - filled, QLatin1Char('.')))
+                                .arg(done)
+                                .arg(total);
+        std::fputs(bar.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        m_drawn = true;
+    }
+
+    // Ends the bar's line before the next message.
+    void finish()
+    {
+        if (m_drawn)
+            std::fputs("\n", stderr);
+        m_drawn = false;
+    }
+
+private:
+    bool m_terminal;
+    bool m_drawn = false;
+    QElapsedTimer m_clock;
+    qint64 m_lastDrawMs = -1000;
+};
+
+void printListFault(const SettingListCheck &check)
+{
+    Cli::printError(check.message);
+    if (check.lineNumber > 0)
+        Cli::printError(QStringLiteral("line %1: %2").arg(check.lineNumber).arg(check.offendingText));
+}
+
+} // namespace
+
+// sweep --mode M (--list FILE | --auto START,END,COUNT[,lin|log]) [--params LIST]
+//       [--step-interval S] [--monitor] [--no-settings] [--out FILE]:
+// one pass of the sweep run to a text file, exactly as the window's text-file destination.
+int Cli::runSweep(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Connects, queries the instrument's settings, checks the setting list against the "
+        "model's limits and the present settings, then sets each value, triggers and writes "
+        "one comma-separated row per value to FILE (replaced) or to standard output. Ctrl+C "
+        "acts as Stop. Progress goes to standard error."));
+    CliSession::addOptions(parser);
+    addParamsOption(parser);
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("mode"),
+        QStringLiteral("What is swept: 0 or freq (frequency), 1 or volt-v (voltage, V mode), "
+                       "2 or volt-cv (voltage, CV mode), 3 or curr-cc (current, CC mode)."),
+        QStringLiteral("M")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("list"), QStringLiteral("Setting list file: one value per line."),
+        QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("auto"),
+        QStringLiteral("Generate the list as Auto Setup does: start, end, count 1 to 5000 and "
+                       "lin (default) or log."),
+        QStringLiteral("START,END,COUNT[,lin|log]")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("step-interval"),
+        QStringLiteral("Seconds from one trigger to the next, 0 to 32000 (default 0)."),
+        QStringLiteral("S"), QStringLiteral("0")));
+    parser.addOption(QCommandLineOption(QStringLiteral("monitor"),
+                                        QStringLiteral("Also read the voltage and current monitor.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("no-settings"),
+                                        QStringLiteral("Leave out the eight setting lines ahead of the header.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("out"),
+                                        QStringLiteral("Result file (replaced); standard output when absent."),
+                                        QStringLiteral("FILE")));
+    if (const int code = parseArguments(parser, QStringLiteral("sweep"), args); code >= 0)
+        return code;
+
+    // Inputs that need no instrument are checked before connecting.
+    const int mode = sweepModeFromText(parser.value(QStringLiteral("mode")));
+    if (mode < 0) {
+        printError(QStringLiteral("--mode takes 0 to 3, freq, volt-v, volt-cv or curr-cc."));
+        return ExitInvalidInput;
+    }
+    const bool fromList = parser.isSet(QStringLiteral("list"));
+    if (fromList == parser.isSet(QStringLiteral("auto"))) {
+        printError(QStringLiteral("Give either --list FILE or --auto START,END,COUNT[,lin|log]."));
+        return ExitInvalidInput;
+    }
+    QStringList autoFields;
+    bool logarithmic = false;
+    if (!fromList) {
+        autoFields = parser.value(QStringLiteral("auto")).split(QLatin1Char(','));
+        const QString type = autoFields.size() == 4 ? autoFields.at(3).trimmed().toLower() : QStringLiteral("lin");
+        if (autoFields.size() < 3 || autoFields.size() > 4
+            || (type != QLatin1String("lin") && type != QLatin1String("log"))) {
+            printError(QStringLiteral("--auto takes START,END,COUNT and optionally lin or log."));
+            return ExitInvalidInput;
+        }
+        logarithmic = type == QLatin1String("log");
+    }
+    SweepOptions options;
+    options.sendSettings = parser.isSet(QStringLiteral("no-settings")) ? 0 : 1;
+    options.monitor = parser.isSet(QStringLiteral("monitor")) ? 1 : 0;
+    if (!stepIntervalFromText(parser.value(QStringLiteral("step-interval")), &options.stepInterval)) {
+        printError(QString::fromLatin1(Msg::NumericalValueOutOfRange));
+        return ExitInvalidInput;
+    }
+    ParamSelection selection;
+    QString error;
+    if (!paramsFromOption(parser, &selection, &error)) {
+        printError(error);
+        return ExitInvalidInput;
+    }
+    QString listText;
+    if (fromList) {
+        const QString path = parser.value(QStringLiteral("list"));
+        if (SettingListFile::read(path, listText) != SettingListFile::ReadResult::Loaded) {
+            printError(QString::fromLatin1(Msg::ReadingFileError) + QLatin1Char(' ') + path);
+            return ExitFileError;
+        }
+    }
+
+    CliSession session;
+    if (const int code = session.connect(parser); code != ExitOk)
+        return code;
+    const int model = session.modelIndex();
+    if (!checkParamsForModel(selection, model, &error)) {
+        printError(error);
+        return ExitInvalidInput;
+    }
+
+    // Start-up commands as the main window sends them, then the settings and the ceiling as
+    // Start Measuring asks for them.
+    InstrumentSettings settings;
+    ReadStatus status = ReadStatus::Line;
+    const bool programParams = parser.isSet(QStringLiteral("params"));
+    session.run([&](LineChannel &channel) {
+        Connection::initLcr(channel, selection, model);
+        if (programParams) {
+            for (const QString &line : Cmd::paramSelection(selection, model))
+                channel.sendLine(line);
+        }
+        status = settings.query(channel, model);
+    });
+    if (status != ReadStatus::Line)
+        return CliSession::readFailed(status);
+    const SweepLimits limits = sweepLimits(model, mode);
+    const double ceiling = settingCeiling(model, mode, limits.max, settings, limits.max);
+
+    if (!fromList) {
+        const AutoSetup::Check check = AutoSetup::checkInputs(
+            autoFields.at(0), autoFields.at(1), autoFields.at(2), logarithmic, limits, ceiling);
+        if (!check.ok()) {
+            printError(check.message);
+            return ExitInvalidInput;
+        }
+        const QStringList values = AutoSetup::generate(check.inputs, mode, model);
+        listText = values.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
+    const SettingListCheck check = validateSettingList(listText, limits.min, limits.max, ceiling);
+    if (!check.ok) {
+        printListFault(check);
+        return ExitInvalidInput;
+    }
+
+    auto file = std::make_shared<TextResultFile>();
+    const bool opened = parser.isSet(QStringLiteral("out"))
+                            ? file->open(parser.value(QStringLiteral("out")), TextResultFile::OpenMode::Replace)
+                            : file->openStdout();
+    if (!opened) {
+        printError(file->errorString());
+        return ExitFileError;
+    }
+
+    SweepRunSetup setup;
+    setup.modelIndex = model;
+    setup.sweepMode = mode;
+    setup.settingValues = check.settingValues;
+    setup.options = options;
+    setup.destination = 0;
+    setup.valueCount = std::min(valueCount(selection, model), int(ValueRows::Rows));
+    ValueRows rows;
+    rows.layout(getParamMask(selection, model));
+    for (int k = 0; k < setup.valueCount; ++k)
+        setup.captions << rows.caption(k);
+    setup.settingRows = settings.sweepSettingRows(mode);
+
+    // From here an interrupt is Stop: the run ends as a stopped run does.
+    setStopHandler([&session] { session.stop().request(); });
+    ProgressPrinter progress;
+    SweepTextSink sink(file);
+    RunOutcome outcome;
+    session.run([&](LineChannel &channel) {
+        SweepRun run(channel, setup, sink, progress, session.stop());
+        outcome = run.run();
+    });
+    setStopHandler({});
+    progress.finish();
+
+    switch (outcome.end) {
+    case RunEnd::Finished:
+        printError(QString::fromLatin1(Msg::MeasurementFinished));
+        return ExitOk;
+    case RunEnd::FileError:
+        printError(QString::fromLatin1(Msg::SweepFileSavingError));
+        return ExitFileError;
+    case RunEnd::LinkFailure:
+        return CliSession::readFailed(ReadStatus::Failed);
+    case RunEnd::SpreadsheetNotFound:
+        break;
+    }
+    return ExitFileError;
+}

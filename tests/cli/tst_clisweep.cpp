@@ -1,0 +1,171 @@
+#include "Messages.h"
+#include "TestPaths.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <csignal>
+
+// talvo-lcr-cli sweep, run as a process against the simulated instrument.
+class TstCliSweep : public QObject
+{
+    Q_OBJECT
+
+    struct Result {
+        int exitCode = -1;
+        QStringList out; // lines of standard output, line ends removed
+        QString err;
+    };
+
+    static Result finish(QProcess &process, int timeoutMs = 20000)
+    {
+        Result result;
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        const QString out = QString::fromLatin1(process.readAllStandardOutput());
+        result.out = out.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+
+    static Result runTool(const QStringList &args)
+    {
+        QProcess process;
+        process.start(QStringLiteral(TALVO_LCR_CLI), QStringList{"sweep"} + args);
+        process.closeWriteChannel();
+        return finish(process);
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QString writeList(const char *name, const QByteArray &content)
+    {
+        const QString path = freshTestDir(QStringLiteral("cli-sweep-") + QLatin1String(name)) +
+                             QStringLiteral("/list.txt");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        return path;
+    }
+
+private slots:
+    void autoToStandardOutput();
+    void listToFile();
+    void faults_data();
+    void faults();
+    void interruptDuringStepWait();
+};
+
+void TstCliSweep::autoToStandardOutput()
+{
+    const Result r = runTool({"--mode", "freq", "--auto", "100,100000,4,log"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.size(), 8 + 1 + 4);
+    QVERIFY(r.out.at(0).startsWith(QLatin1String("V       ,"))); // the level row, no frequency row
+    QVERIFY(r.out.at(7).startsWith(QLatin1String("SPEED   ,")));
+    QCOMPARE(r.out.at(8), QStringLiteral("Frequency,Z,deg"));
+    QVERIFY(r.out.at(9).startsWith(QLatin1String("100,")));
+    QVERIFY(r.out.at(12).startsWith(QLatin1String("100000,")));
+    QVERIFY2(r.err.contains(QLatin1String("value 4 of 4")), qPrintable(r.err));
+    QVERIFY(r.err.contains(QLatin1String(Msg::MeasurementFinished)));
+}
+
+void TstCliSweep::listToFile()
+{
+    const QString list = writeList("list", "0.5\r\n\r\n 1 \r\n");
+    const QString out = QFileInfo(list).absolutePath() + QStringLiteral("/out.csv");
+    {
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content that must go\r\n");
+    }
+    const Result r = runTool({"--mode", "2", "--list", list, "--params", "Cs,D", "--monitor",
+                              "--step-interval", "0.05", "--no-settings", "--out", out});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.isEmpty());
+    const QList<QByteArray> lines = readAll(out).split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), QByteArray("Measurement Time,Voltage,Cs,D,Vmoni,Imoni\r"));
+    // The time, the value as it stands in the list (blanks dropped), two values, two monitors.
+    const auto row = [](const char *value) {
+        return QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d,%1(,[^,]+){4}\r$")
+                                      .arg(QLatin1String(value)));
+    };
+    QVERIFY2(row("0\\.5").match(QString::fromLatin1(lines.at(1))).hasMatch(), lines.at(1).constData());
+    QVERIFY2(row("1").match(QString::fromLatin1(lines.at(2))).hasMatch(), lines.at(2).constData());
+    QVERIFY(lines.at(3).isEmpty());
+}
+
+void TstCliSweep::faults_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString list = writeList("faults", "100\r\n41\r\n");
+    QTest::newRow("unknown mode") << QStringList{"--mode", "4", "--auto", "100,1000,3"} << 1
+                                  << QStringList{"--mode"};
+    QTest::newRow("no list") << QStringList{"--mode", "0"} << 1 << QStringList{"--list"};
+    QTest::newRow("list and auto") << QStringList{"--mode", "0", "--list", list, "--auto", "1,2,3"} << 1
+                                   << QStringList{"--list"};
+    QTest::newRow("value out of range") << QStringList{"--mode", "0", "--list", list} << 1
+                                        << QStringList{Msg::OutOfRange, "line 2: 41"};
+    QTest::newRow("count 0") << QStringList{"--mode", "0", "--auto", "100,1000,0"} << 1
+                             << QStringList{Msg::OutOfRange};
+    QTest::newRow("end above the range of model 3")
+        << QStringList{"--mode", "curr-cc", "--auto", "0.01,0.05,3", "--sim-model", "7680"} << 1
+        << QStringList{Msg::OutOfRange};
+    QTest::newRow("log from DC") << QStringList{"--mode", "0", "--auto", "0,1000,3,log", "--sim-model", "7610"}
+                                 << 1 << QStringList{Msg::LogListNeedsPositive};
+    QTest::newRow("step interval with two points")
+        << QStringList{"--mode", "0", "--auto", "100,1000,3", "--step-interval", "0.5.5"} << 1
+        << QStringList{Msg::NumericalValueOutOfRange};
+    QTest::newRow("missing list file")
+        << QStringList{"--mode", "0", "--list", list + QStringLiteral(".none")} << 4
+        << QStringList{Msg::ReadingFileError};
+}
+
+void TstCliSweep::faults()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, messages);
+    const Result r = runTool(args);
+    QCOMPARE(r.exitCode, exitCode);
+    for (const QString &message : messages)
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+}
+
+void TstCliSweep::interruptDuringStepWait()
+{
+    const QString list = writeList("stop", "100\r\n200\r\n300\r\n");
+    const QString out = QFileInfo(list).absolutePath() + QStringLiteral("/stopped.csv");
+    QProcess process;
+    process.start(QStringLiteral(TALVO_LCR_CLI),
+                  {"sweep", "--mode", "0", "--list", list, "--step-interval", "30", "--no-settings",
+                   "--out", out});
+    QString err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(process.readAllStandardError()))
+                                 .contains(QLatin1String("value 1 of 3")),
+                             15000);
+    ::kill(pid_t(process.processId()), SIGINT); // acts as Stop
+    const Result r = finish(process);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.contains(QLatin1String(Msg::MeasurementFinished)));
+    const QByteArray content = readAll(out);
+    QCOMPARE(content.count("\r\n"), 2); // the header and the first value's row
+}
+
+QTEST_GUILESS_MAIN(TstCliSweep)
+#include "tst_clisweep.moc"
