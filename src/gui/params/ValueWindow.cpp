@@ -4,6 +4,7 @@
 #include "app/Twips.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr int DesignWidth = 5895;
 constexpr int DesignHeight = 3645;
 constexpr int RowPitch = 900;
-constexpr int TopMargin = 90;
+constexpr int TopMargin = 45;
 constexpr int LabelHeight = 765;
 constexpr int ParaLeft = 75;
 constexpr int ParaWidth = 705;
@@ -43,11 +44,12 @@ ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     const QScreen *screen = Twips::screenOf(this);
     const auto px = [screen](int twips) { return Twips::toPixelsX(twips, screen); };
     const auto py = [screen](int twips) { return Twips::toPixelsY(twips, screen); };
-    setFixedSize(px(DesignWidth), py(DesignHeight));
 
+    // The 36 pt lines are a little taller than the design's label height; the rows have room
+    // to spare, so the labels take the font's full line and descenders are not cut off.
+    const int height = qMax(py(LabelHeight), QFontMetrics(labelFont("Arial", UnitPointSize, true)).height());
     for (int i = 0; i < Rows; ++i) {
         const int top = py(TopMargin + RowPitch * i);
-        const int height = py(LabelHeight);
         const QString index = QStringLiteral("(%1)").arg(i);
 
         auto *para = new QLabel(this);
@@ -72,6 +74,8 @@ ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
         unit->setGeometry(px(UnitLeft), top, px(UnitWidth), height);
         m_unit[i] = unit;
     }
+    const int lastRowBottom = py(TopMargin + RowPitch * (Rows - 1)) + height;
+    setFixedSize(px(DesignWidth), qMax(py(DesignHeight), lastRowBottom + py(TopMargin)));
 
     m_repaintTimer.setSingleShot(true);
     m_repaintTimer.setInterval(RepaintIntervalMs);
