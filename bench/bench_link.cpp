@@ -2,6 +2,7 @@
 // thread against the simulated instrument, a bare write-and-read loop on a pseudo-terminal as
 // the baseline, and 100 paced round trips against their 9600-baud wire time.
 
+#include "BareRoundTrips.h"
 #include "instrument/Commands.h"
 #include "instrument/InstrumentThread.h"
 #include "link/SerialLink.h"
@@ -11,26 +12,14 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <thread>
 #include <vector>
-
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr double BitsPerByte = 10.0; // start bit, 8 data bits, stop bit
 
-struct Figures {
-    int roundTrips = 0;
-    double seconds = 0;
-    qint64 bytes = 0; // command and reply bytes of all round trips
-    double perSecond() const { return roundTrips / seconds; }
-};
+using Figures = RoundTripFigures;
 
 // (a) and (c): one instrument-thread job per round trip, as the runs do it.
 Figures linkRoundTrips(const SimOptions &options, int count)
@@ -80,72 +69,7 @@ Figures linkRoundTrips(const SimOptions &options, int count)
     return figures;
 }
 
-// (b): raw file descriptors, an echo-server thread on the master answering a fixed reply to
-// every line, the client writing a command and reading up to the LF on the slave.
-Figures bareRoundTrips(int count)
-{
-    int master = -1;
-    int slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-        std::fprintf(stderr, "no pseudo-terminal\n");
-        std::exit(1);
-    }
-    for (int fd : {master, slave}) {
-        termios t{};
-        tcgetattr(fd, &t);
-        cfmakeraw(&t);
-        tcsetattr(fd, TCSANOW, &t);
-    }
-    static const char reply[] = "1.0000E-07,3.1416E-05\n";
-    static const char command[] = "*TRG;MEAS?\r\n";
-    std::atomic_bool stop{false};
-    std::thread server([&] {
-        char buffer[256];
-        while (!stop) {
-            pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            for (ssize_t i = 0; i < n; ++i) {
-                if (buffer[i] == '\n' && ::write(master, reply, sizeof reply - 1) < 0)
-                    return;
-            }
-        }
-    });
-    Figures figures;
-    QElapsedTimer clock;
-    clock.start();
-    char buffer[256];
-    for (int i = 0; i < count; ++i) {
-        if (::write(slave, command, sizeof command - 1) < 0)
-            break;
-        bool complete = false;
-        while (!complete) {
-            const ssize_t n = ::read(slave, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            complete = buffer[n - 1] == '\n';
-        }
-    }
-    figures.seconds = clock.nsecsElapsed() / 1e9;
-    figures.roundTrips = count;
-    figures.bytes = qint64(count) * (sizeof command - 1 + sizeof reply - 1);
-    stop = true;
-    server.join();
-    ::close(master);
-    ::close(slave);
-    return figures;
-}
-
 } // namespace
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 int main(int argc, char *argv[])
 {

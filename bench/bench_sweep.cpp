@@ -1,0 +1,223 @@
+// Sweep benchmark: the list check of the largest list, the auto setup of the largest count,
+// an unpaced 5,000-point sweep to a text file beside the bare round-trip baseline, and a
+// 200-point sweep with 9600-baud pacing against its wire time.
+
+#include "BareRoundTrips.h"
+#include "instrument/InstrumentThread.h"
+#include "link/SerialLink.h"
+#include "output/TextResultFile.h"
+#include "settings/InstrumentSettings.h"
+#include "sim/PtyHost.h"
+#include "sweep/AutoSetup.h"
+#include "sweep/SettingListCheck.h"
+#include "sweep/SweepRun.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr double BitsPerByte = 10.0; // start bit, 8 data bits, stop bit
+constexpr int Model = 2;             // the simulated instrument's default model, 7660
+constexpr int FrequencyMode = 0;
+
+// Records the lines a run sends, so that their replies can be counted afterwards.
+class RecordingChannel : public LineChannel
+{
+public:
+    explicit RecordingChannel(LineChannel &inner) : m_inner(inner) {}
+    bool sendLine(const QString &text) override
+    {
+        sent.append(text);
+        return m_inner.sendLine(text);
+    }
+    ReadStatus readLine(QString &text, const ReadLimits &limits) override { return m_inner.readLine(text, limits); }
+    ReadStatus readFields(ReplyFields &fields, const ReadLimits &limits) override
+    {
+        return m_inner.readFields(fields, limits);
+    }
+    void abortRead() override { m_inner.abortRead(); }
+    void purgeBuffers() override { m_inner.purgeBuffers(); }
+
+    QStringList sent;
+
+private:
+    LineChannel &m_inner;
+};
+
+// The bytes on the wire for the lines sent: each line with CR LF, and each reply of a fresh
+// simulated instrument given the same lines (its replies are deterministic without noise).
+qint64 wireBytes(const QStringList &sent)
+{
+    SimInstrument replay;
+    replay.handleLine(QStringLiteral(":HEAD OFF"));
+    qint64 bytes = 0;
+    for (const QString &line : sent)
+        bytes += line.size() + 2 + replay.handleLine(line).size();
+    return bytes;
+}
+
+double milliseconds(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e6; }
+
+void benchListCheck()
+{
+    QString text;
+    for (int i = 0; i < MaxSettingValues; ++i)
+        text += QString::number(42 + (i % 5000) * 1000) + QStringLiteral("\r\n");
+    text.chop(2); // the last value has no line end: that is what fits
+    const SweepLimits limits = sweepLimits(Model, FrequencyMode);
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        const SettingListCheck check = validateSettingList(text, limits.min, limits.max, limits.max);
+        times.push_back(milliseconds(clock));
+        if (!check.ok || check.settingValues.size() != MaxSettingValues) {
+            std::fprintf(stderr, "list check failed: %s\n", qPrintable(check.message));
+            std::exit(1);
+        }
+    }
+    std::printf("(1) list check of %d values (%lld characters): %.1f ms (median of 5)\n",
+                MaxSettingValues, static_cast<long long>(text.size()), median(times));
+}
+
+void benchAutoSetup()
+{
+    std::vector<double> times;
+    for (bool log : {false, true}) {
+        times.clear();
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            const QStringList values =
+                AutoSetup::generate({42, 5000000, AutoSetup::MaxDataCount, log}, FrequencyMode, Model);
+            const QString list = values.join(QStringLiteral("\r\n"));
+            times.push_back(milliseconds(clock));
+            if (values.size() != AutoSetup::MaxDataCount || list.isEmpty())
+                std::exit(1);
+        }
+        std::printf("(2) auto setup of %d %s values, as list text: %.2f ms (median of 5)\n",
+                    AutoSetup::MaxDataCount, log ? "logarithmic" : "linear", median(times));
+    }
+}
+
+struct SweepFigures {
+    int points = 0;
+    double seconds = 0;
+    qint64 wireBytes = 0;
+};
+
+// One pass over points frequencies through SerialLink on the instrument thread, as the sweep
+// window runs it, to a text file with the settings block and the header.
+SweepFigures sweep(const SimOptions &options, int points, const QString &path)
+{
+    PtyHost host(options);
+    if (!host.start()) {
+        std::fprintf(stderr, "no pseudo-terminal\n");
+        std::exit(1);
+    }
+    InstrumentThread thread;
+    InstrumentSettings settings;
+    bool ok = true;
+    thread.submit([&](InstrumentContext &context) {
+        auto link = std::make_unique<SerialLink>();
+        ok = link->openDevice(host.devicePath()) == 1;
+        context.install(std::move(link));
+        if (ok) {
+            context.channel()->sendLine(QStringLiteral(":HEAD OFF"));
+            ok = settings.query(*context.channel(), Model) == ReadStatus::Line;
+        }
+    });
+    thread.waitIdle();
+    if (!ok) {
+        std::fprintf(stderr, "cannot reach the simulated instrument on %s\n", qPrintable(host.devicePath()));
+        std::exit(1);
+    }
+
+    SweepRunSetup setup;
+    setup.modelIndex = Model;
+    setup.sweepMode = FrequencyMode;
+    setup.settingValues = AutoSetup::generate({1000, 1000000, points, false}, FrequencyMode, Model);
+    setup.valueCount = 2;
+    setup.captions = QStringList{QStringLiteral("Z"), QStringLiteral("deg")};
+    setup.settingRows = settings.sweepSettingRows(FrequencyMode);
+    auto file = std::make_shared<TextResultFile>();
+    if (!file->open(path, TextResultFile::OpenMode::Replace)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    SweepTextSink sink(file);
+    RunObserver observer;
+    StopToken stop;
+    SweepFigures figures;
+    figures.points = points;
+    QStringList sent;
+    RunOutcome outcome;
+    QElapsedTimer clock;
+    clock.start();
+    thread.submit([&](InstrumentContext &context) {
+        RecordingChannel channel(*context.channel());
+        SweepRun run(channel, setup, sink, observer, stop);
+        outcome = run.run();
+        sent = channel.sent;
+    });
+    thread.waitIdle();
+    figures.seconds = clock.nsecsElapsed() / 1e9;
+    if (outcome.end != RunEnd::Finished || outcome.rowsWritten != points) {
+        std::fprintf(stderr, "the sweep did not finish\n");
+        std::exit(1);
+    }
+    figures.wireBytes = wireBytes(sent);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sweep.csv"));
+
+    benchListCheck();
+    benchAutoSetup();
+
+    // (3) Alternating rounds of the bare loop and the unpaced sweep, medians compared.
+    constexpr int Points = 5000;
+    constexpr int Rounds = 3;
+    std::vector<double> bareRates;
+    std::vector<double> sweepRates;
+    for (int round = 0; round < Rounds; ++round) {
+        bareRates.push_back(bareRoundTrips(Points).perSecond());
+        const SweepFigures figures = sweep(SimOptions(), Points, path);
+        sweepRates.push_back(figures.points / figures.seconds);
+    }
+    const double bare = median(bareRates);
+    const double points = median(sweepRates);
+    std::printf("(3) bare write-and-read loop on a pseudo-terminal: %.0f round trips per second "
+                "(median of %d rounds of %d)\n", bare, Rounds, Points);
+    std::printf("(3) %d-point frequency sweep to a text file, simulated instrument without pacing: "
+                "%.0f points per second (median of %d); %.0f %% of the bare loop (goal at least 50 %%)\n",
+                Points, points, Rounds, 100.0 * points / bare);
+
+    // (4) A paced sweep against the wire time of every byte it sent and received.
+    SimOptions paced;
+    paced.pace = true;
+    std::vector<double> overruns;
+    for (int run = 0; run < 3; ++run) {
+        const SweepFigures figures = sweep(paced, 200, path);
+        const double wireSeconds = figures.wireBytes * BitsPerByte / 9600.0;
+        overruns.push_back(100.0 * (figures.seconds - wireSeconds) / wireSeconds);
+        std::printf("(4) 200-point sweep with 9600-baud pacing: %.3f s; wire time of its %lld bytes "
+                    "%.3f s; %+.2f %%\n",
+                    figures.seconds, static_cast<long long>(figures.wireBytes), wireSeconds,
+                    overruns.back());
+    }
+    std::printf("(4) median over the wire time: %+.2f %% (goal within 3 %%)\n", median(overruns));
+    return 0;
+}
