@@ -1,0 +1,402 @@
+#include "IntervalWindow.h"
+
+#include "IntervalProgress.h"
+#include "Messages.h"
+#include "app/AppContext.h"
+#include "app/DefaultButton.h"
+#include "app/Dialogs.h"
+#include "instrument/InstrumentThread.h"
+#include "interval/IntervalInputs.h"
+#include "interval/IntervalRun.h"
+#include "output/TextResultFile.h"
+#include "params/NumberText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char *const ResultFileFilter = "Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|";
+
+QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// Keys that are not typed characters: they move the focus or press a button.
+bool isTypedCharacter(const QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        return !key->text().isEmpty();
+    }
+}
+
+} // namespace
+
+IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Frm_Time"));
+    setWindowTitle(QStringLiteral("Interval Measurement"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+
+    // Load.
+    m_ctx.placeChildWindow(this);
+    m_ctx.windows.setBusy(WindowTable::IntervalWindow, true);
+    loadInputs();
+    showRunningState(false);
+}
+
+IntervalWindow::~IntervalWindow()
+{
+    unload(); // closed along with the main window without a close event
+}
+
+void IntervalWindow::buildControls()
+{
+    m_textTime = new QLineEdit(this);
+    m_textTime->setObjectName(QStringLiteral("Text_Time"));
+    m_textCount = new QLineEdit(this);
+    m_textCount->setObjectName(QStringLiteral("Text_Count"));
+    for (QLineEdit *box : {m_textTime, m_textCount}) {
+        box->setMaxLength(IntervalInputs::MaxChars);
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8);
+        box->installEventFilter(this);
+    }
+
+    auto *inputs = new QGridLayout;
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Measurement Interval"), this), 0, 0);
+    inputs->addWidget(m_textTime, 0, 1);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(1)"), QStringLiteral("(s)"), this), 0, 2);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(2)"), QStringLiteral("Range: 0 to 32000"), this), 0, 3);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(3)"), QStringLiteral("Number of Measurements"), this), 1, 0);
+    inputs->addWidget(m_textCount, 1, 1);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(4)"), QStringLiteral("Times"), this), 1, 2);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(6)"), QStringLiteral("Range: 0 to 32000"), this), 1, 3);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(5)"), QStringLiteral("Zero if not set otherwise"), this), 2, 1, 1, 3);
+
+    m_chkMoni = new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), this);
+    m_chkMoni->setObjectName(QStringLiteral("Chk_Moni"));
+    m_chkOutSet = new QCheckBox(QStringLiteral("Send Instrument Settings"), this);
+    m_chkOutSet->setObjectName(QStringLiteral("Chk_OutSet"));
+
+    auto *frame = new QGroupBox(QStringLiteral("Data Destination"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto *frameLayout = new QVBoxLayout(frame);
+    const auto option = [&](int index, const QString &caption) {
+        auto *button = new QRadioButton(caption, frame);
+        button->setObjectName(QStringLiteral("OpnMethod(%1)").arg(index));
+        m_opnMethod[size_t(index)] = button;
+        frameLayout->addWidget(button);
+    };
+    option(1, QStringLiteral("Microsoft Excel"));
+    frameLayout->addWidget(namedLabel(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)"), frame));
+    option(2, QStringLiteral("Microsoft Excel"));
+    frameLayout->addWidget(namedLabel(QStringLiteral("Label4"), QStringLiteral("(Send to cursor position on Sheet)"), frame));
+    option(0, QStringLiteral("Text File (CSV format)"));
+
+    m_nowCount = namedLabel(QStringLiteral("Lbl_NowCount"), QString(), this);
+
+    const QStringList captions{QStringLiteral("Close"), QStringLiteral("Start Measuring"),
+                               QStringLiteral("Stop")};
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_nowCount, 1);
+    for (int i : {1, 2, 0}) {
+        auto *button = new QPushButton(captions.at(i), this);
+        button->setObjectName(QStringLiteral("Cmd(%1)").arg(i));
+        m_cmd[size_t(i)] = button;
+        buttons->addWidget(button);
+    }
+    connect(m_cmd[0], &QPushButton::clicked, this, &IntervalWindow::closeClicked);
+    connect(m_cmd[1], &QPushButton::clicked, this, &IntervalWindow::startClicked);
+    connect(m_cmd[2], &QPushButton::clicked, this, &IntervalWindow::stopClicked);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(inputs);
+    layout->addWidget(m_chkMoni);
+    layout->addWidget(m_chkOutSet);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void IntervalWindow::loadInputs()
+{
+    const ConfigStore &store = *m_ctx.store;
+    m_textCount->setText(QString::number(store.getTimeMeasCount()));
+    m_textTime->setText(singleText(store.getTimeMeasInterval()));
+    const int method = store.getTimeMeasMethod();
+    if (method >= 0 && method <= 2)
+        m_opnMethod[size_t(method)]->setChecked(true);
+    m_chkMoni->setChecked(store.getTimeMeasMonitor() != 0);
+    m_chkOutSet->setChecked(store.getTimeMeasOutputSetup() != 0);
+}
+
+void IntervalWindow::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (m_stop)
+        m_stop->request(); // only the session ending closes a running window
+    ConfigStore &store = *m_ctx.store;
+    if (checkCount(false))
+        store.saveTimeMeasCount(IntervalInputs::countValue(m_textCount->text()));
+    if (checkInterval(false))
+        store.saveTimeMeasInterval(IntervalInputs::typedInterval(m_textTime->text()));
+    store.saveTimeMeasMonitor(m_chkMoni->isChecked() ? 1 : 0);
+    store.saveTimeMeasOutputSetup(m_chkOutSet->isChecked() ? 1 : 0);
+    if (const int method = selectedMethod(); method >= 0)
+        store.saveTimeMeasMethod(method);
+    store.sync();
+    m_ctx.windows.setBusy(WindowTable::IntervalWindow, false);
+}
+
+void IntervalWindow::closeEvent(QCloseEvent *event)
+{
+    unload();
+    event->accept();
+}
+
+void IntervalWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressDefaultButton(this, event))
+        QWidget::keyPressEvent(event);
+}
+
+// Text_Time: digits, backspace and one "."; Text_Count: FilterDigitKey. Anything else typed
+// is discarded with a beep.
+bool IntervalWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_textTime || watched == m_textCount)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Backspace || !isTypedCharacter(key))
+            return false;
+        const QChar typed = key->text().at(0);
+        const bool accepted = watched == m_textTime
+                                  ? IntervalInputs::acceptsIntervalKey(typed, m_textTime->text())
+                                  : IntervalInputs::acceptsCountKey(typed);
+        if (!accepted) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Start Measuring, first step: the instrument's present settings are queried on every start,
+// before the inputs are checked.
+void IntervalWindow::startClicked()
+{
+    if (m_querying || m_running)
+        return;
+    m_querying = true;
+    m_cmd[1]->setEnabled(false);
+    auto settings = std::make_shared<InstrumentSettings>(m_ctx.settings);
+    const int model = m_ctx.modelIndex;
+    QPointer<IntervalWindow> self(this);
+    m_ctx.instrument->submit([self, settings, model](InstrumentContext &context) {
+        const ReadStatus status = context.channel() ? settings->query(*context.channel(), model)
+                                                    : ReadStatus::Aborted;
+        InstrumentThread::post(QCoreApplication::instance(), [self, settings, status] {
+            if (self)
+                self->settingsQueried(*settings, status);
+        });
+    });
+}
+
+void IntervalWindow::settingsQueried(const InstrumentSettings &settings, ReadStatus status)
+{
+    m_querying = false;
+    m_cmd[1]->setEnabled(true);
+    if (status == ReadStatus::Failed) {
+        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+        return;
+    }
+    if (status != ReadStatus::Line)
+        return; // the program is ending
+    m_ctx.settings = settings;
+
+    if (!checkInterval(true))
+        return;
+    IntervalRunSetup setup;
+    setup.interval = IntervalInputs::intervalValue(m_textTime->text());
+    if (!checkCount(true))
+        return;
+    setup.count = IntervalInputs::countValue(m_textCount->text());
+
+    std::shared_ptr<TextResultFile> file;
+    if (m_opnMethod[0]->isChecked()) {
+        setup.destination = 0;
+        const QString path = Dialogs::askFileName(
+            this, {true, QString(), QString::fromLatin1(ResultFileFilter)});
+        if (path.isEmpty())
+            return;
+        file = std::make_shared<TextResultFile>();
+        if (!file->open(path, TextResultFile::OpenMode::Replace))
+            return; // no message: the window stays idle
+    } else {
+        setup.destination = m_opnMethod[1]->isChecked() ? 1 : 2;
+    }
+
+    setup.modelIndex = m_ctx.modelIndex;
+    setup.monitor = m_chkMoni->isChecked();
+    setup.settings = m_chkOutSet->isChecked();
+    setup.settingRows = m_ctx.settings.settingRows(); // SetOutputStr
+    const int values = std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
+    for (int j = 0; j < values; ++j)
+        setup.captions << m_ctx.valueRows.caption(j);
+
+    m_stop = std::make_shared<StopToken>();
+    setRunning(true);
+    m_ctx.focusMain();
+
+    QPointer<IntervalWindow> self(this);
+    AppContext *ctx = &m_ctx;
+    auto progress = std::make_shared<IntervalProgress>(
+        this, [ctx](int row, const QString &text) { ctx->showValue(row, text); },
+        [self](qint64 number) { self->showNowCount(number); });
+    auto stop = m_stop;
+    m_ctx.instrument->submit([self, setup, file, stop, progress](InstrumentContext &context) {
+        RunOutcome outcome;
+        if (context.channel()) {
+            IntervalRun run(*context.channel(), setup, file.get(), *stop, *progress);
+            outcome = run.run();
+        } else {
+            if (file)
+                file->close();
+            outcome.stopped = true;
+        }
+        InstrumentThread::post(QCoreApplication::instance(), [self, outcome] {
+            if (self)
+                self->runEnded(outcome);
+        });
+    });
+}
+
+void IntervalWindow::runEnded(const RunOutcome &outcome)
+{
+    const QString title = QString::fromLatin1(Msg::AppTitle);
+    switch (outcome.end) {
+    case RunEnd::Finished:
+        Dialogs::message(this, title, QString::fromLatin1(Msg::MeasurementFinished));
+        m_ctx.focusMain();
+        break;
+    case RunEnd::FileError:
+        Dialogs::message(this, title, QString::fromLatin1(Msg::SavingFileError),
+                         Dialogs::Icon::Exclamation);
+        break;
+    case RunEnd::SpreadsheetNotFound:
+        Dialogs::message(this, title, QString::fromLatin1(Msg::ExcelNotFound),
+                         Dialogs::Icon::Exclamation);
+        break;
+    case RunEnd::LinkFailure:
+        setRunning(false);
+        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+        return;
+    }
+    setRunning(false);
+    m_cmd[1]->setFocus();
+}
+
+void IntervalWindow::stopClicked()
+{
+    if (m_stop)
+        m_stop->request(); // noticed at the run's next wait
+}
+
+void IntervalWindow::closeClicked()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+bool IntervalWindow::checkCount(bool report)
+{
+    if (IntervalInputs::checkCount(m_textCount->text()))
+        return true;
+    if (report)
+        reportOutOfRange(m_textCount);
+    return false;
+}
+
+bool IntervalWindow::checkInterval(bool report)
+{
+    if (IntervalInputs::checkInterval(m_textTime->text()))
+        return true;
+    if (report)
+        reportOutOfRange(m_textTime);
+    return false;
+}
+
+void IntervalWindow::reportOutOfRange(QLineEdit *box)
+{
+    Dialogs::message(this, QString::fromLatin1(Msg::AppShortTitle),
+                     QString::fromLatin1(Msg::NumericalValueOutOfRange));
+    box->setFocus();
+    box->selectAll();
+}
+
+// SetRunning: Start and Close while idle, Stop while running; the inputs only while idle; the
+// main window refuses to close and shuts its Configuration menu while running.
+void IntervalWindow::setRunning(bool running)
+{
+    showRunningState(running);
+    m_ctx.windows.setMeasuring(running);
+    m_ctx.setConfigurationEnabled(!running);
+}
+
+void IntervalWindow::showRunningState(bool running)
+{
+    m_running = running;
+    m_cmd[0]->setVisible(!running);
+    m_cmd[1]->setVisible(!running);
+    m_cmd[2]->setVisible(running);
+    m_cmd[1]->setDefault(!running);
+    m_cmd[2]->setDefault(running);
+    for (QWidget *input : {static_cast<QWidget *>(m_textTime), static_cast<QWidget *>(m_textCount),
+                           static_cast<QWidget *>(m_chkMoni), static_cast<QWidget *>(m_chkOutSet)})
+        input->setEnabled(!running);
+    for (QRadioButton *option : m_opnMethod)
+        option->setEnabled(!running);
+}
+
+int IntervalWindow::selectedMethod() const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (m_opnMethod[size_t(i)]->isChecked())
+            return i;
+    }
+    return -1;
+}
+
+void IntervalWindow::showNowCount(qint64 number)
+{
+    m_nowCount->setText(QLatin1Char(' ') + QString::number(number));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "instrument/RunObserver.h"
+#include "instrument/StopToken.h"
+#include "settings/InstrumentSettings.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+struct AppContext;
+
+// Frm_Time, the interval measurement window: interval and count, destination, monitor and
+// settings choices; Start Measuring checks them, asks for the result file and hands over to
+// the interval run on the instrument thread; Stop asks the run to end at its next wait.
+// The inputs come from the store on opening and go back to it on closing.
+class IntervalWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit IntervalWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~IntervalWindow() override;
+
+    bool isRunning() const { return m_running; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void loadInputs();
+    void unload();
+
+    void startClicked();
+    void settingsQueried(const InstrumentSettings &settings, ReadStatus status);
+    void runEnded(const RunOutcome &outcome);
+    void stopClicked();
+    void closeClicked();
+
+    bool checkCount(bool report);
+    bool checkInterval(bool report);
+    void reportOutOfRange(QLineEdit *box);
+    void setRunning(bool running);
+    void showRunningState(bool running);
+    int selectedMethod() const; // index of the first selected OpnMethod, -1 when none
+    void showNowCount(qint64 number);
+
+    AppContext &m_ctx;
+    QLineEdit *m_textTime = nullptr;
+    QLineEdit *m_textCount = nullptr;
+    QCheckBox *m_chkMoni = nullptr;
+    QCheckBox *m_chkOutSet = nullptr;
+    std::array<QRadioButton *, 3> m_opnMethod{};
+    QLabel *m_nowCount = nullptr;
+    std::array<QPushButton *, 3> m_cmd{}; // 0 Close, 1 Start Measuring, 2 Stop
+
+    bool m_querying = false; // the settings query of Start is under way
+    bool m_running = false;
+    bool m_unloaded = false;
+    std::shared_ptr<StopToken> m_stop;
+};

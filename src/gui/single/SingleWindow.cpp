@@ -1,0 +1,316 @@
+#include "SingleWindow.h"
+
+#include "Messages.h"
+#include "app/AppContext.h"
+#include "app/DefaultButton.h"
+#include "app/Dialogs.h"
+#include "app/Twips.h"
+#include "app/ValueRelay.h"
+#include "instrument/InstrumentThread.h"
+#include "single/SingleAcquisition.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char *const ResultFileFilter = "Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|";
+constexpr int ValueWindowWidthTwips = 5895; // the measured-value window's design width
+
+QGroupBox *namedFrame(const QString &name, const QString &title, QWidget *parent)
+{
+    auto *frame = new QGroupBox(title, parent);
+    frame->setObjectName(name);
+    return frame;
+}
+
+QPushButton *namedButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+SingleWindow::SingleWindow(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_acquisition(std::make_shared<SingleAcquisition>()),
+      m_stop(std::make_shared<StopToken>())
+{
+    setObjectName(QStringLiteral("Frm_Single"));
+    setWindowTitle(QStringLiteral("Acquire by pressing Enter"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // Both panels in the same place at the top left; one is shown at a time.
+    m_panel[0] = buildSettingsPanel();
+    m_panel[1] = buildAcquisitionPanel();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_panel[0]);
+    layout->addWidget(m_panel[1]);
+    m_panel[1]->hide();
+    const QSize panelSize = m_panel[0]->sizeHint();
+    setFixedSize(std::max(Twips::toPixelsX(ValueWindowWidthTwips, Twips::screenOf(this)),
+                          panelSize.width()),
+                 panelSize.height());
+
+    // Load.
+    m_ctx.windows.setBusy(WindowTable::SingleWindow, true);
+    m_ctx.placeChildWindow(this);
+    loadInputs();
+
+    QPointer<SingleWindow> self(this);
+    AppContext *context = &m_ctx;
+    m_values = std::make_shared<ValueRelay>(QCoreApplication::instance(),
+                                            [self, context](int row, const QString &text) {
+                                                if (self)
+                                                    context->showValue(row, text);
+                                            });
+}
+
+SingleWindow::~SingleWindow()
+{
+    unload(); // closed along with the main window without a close event
+}
+
+QWidget *SingleWindow::buildSettingsPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Picture1(0)"));
+
+    auto *destination = namedFrame(QStringLiteral("Frame1(0)"), QStringLiteral("Data Destination"), panel);
+    m_opnMethod[1] = new QRadioButton(QStringLiteral("Microsoft Excel"), destination);
+    m_opnMethod[0] = new QRadioButton(QStringLiteral("Text File (CSV format)"), destination);
+    m_txtFile = new QLineEdit(destination);
+    m_txtFile->setObjectName(QStringLiteral("Txt_File"));
+    m_txtFile->setReadOnly(true);
+    m_cmdFile = namedButton(QStringLiteral("Cmd_File"), QStringLiteral("File Name..."), destination);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_txtFile, 1);
+    fileRow->addWidget(m_cmdFile);
+    auto *destinationLayout = new QVBoxLayout(destination);
+    for (int i : {1, 0}) {
+        m_opnMethod[size_t(i)]->setObjectName(QStringLiteral("OpnMethod(%1)").arg(i));
+        destinationLayout->addWidget(m_opnMethod[size_t(i)]);
+        connect(m_opnMethod[size_t(i)], &QRadioButton::clicked, this, [this, i] { methodClicked(i); });
+    }
+    destinationLayout->addLayout(fileRow);
+    connect(m_cmdFile, &QPushButton::clicked, this, &SingleWindow::fileClicked);
+
+    auto *trigger = namedFrame(QStringLiteral("Frame1(2)"), QStringLiteral("LCR Meter Trigger Settings"), panel);
+    auto *triggerLayout = new QHBoxLayout(trigger);
+    const QStringList triggerCaptions{QStringLiteral("Int (Internal Trigger)"),
+                                      QStringLiteral("Ext (External Trigger)")};
+    for (int i : {0, 1}) {
+        auto *button = new QRadioButton(triggerCaptions.at(i), trigger);
+        button->setObjectName(QStringLiteral("OpnTrig(%1)").arg(i));
+        triggerLayout->addWidget(button);
+        connect(button, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                m_triggerMode = i;
+        });
+        m_opnTrig[size_t(i)] = button;
+    }
+
+    auto *monitor = namedFrame(QStringLiteral("Frame1(1)"), QStringLiteral("Voltage/Current Monitor Values"), panel);
+    m_chkMoni = new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), monitor);
+    m_chkMoni->setObjectName(QStringLiteral("Chk_Moni"));
+    connect(m_chkMoni, &QCheckBox::toggled, this, [this](bool on) { m_monitorOn = on ? 1 : 0; });
+    auto *monitorLayout = new QVBoxLayout(monitor);
+    monitorLayout->addWidget(m_chkMoni);
+
+    auto *ok = namedButton(QStringLiteral("Cmd_Ok"), QStringLiteral("OK"), panel);
+    auto *cancel = namedButton(QStringLiteral("Cmd_Cancel"), QStringLiteral("Cancel"), panel);
+    connect(ok, &QPushButton::clicked, this, &SingleWindow::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &SingleWindow::closeClicked);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->addWidget(destination);
+    layout->addWidget(trigger);
+    layout->addWidget(monitor);
+    layout->addLayout(buttons);
+    return panel;
+}
+
+QWidget *SingleWindow::buildAcquisitionPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Picture1(1)"));
+    auto *title = new QLabel(QStringLiteral("Clicking this button acquires data from the LCR meter"), panel);
+    title->setObjectName(QStringLiteral("Lbl_Title"));
+    title->setWordWrap(true);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    title->setPalette(palette);
+
+    m_cmdTrig = namedButton(QStringLiteral("Cmd_Trig"), QStringLiteral("Acquire Data"), panel);
+    m_cmdTrig->setDefault(true);
+    m_cmdEnd = namedButton(QStringLiteral("Cmd_End"), QStringLiteral("Close"), panel);
+    connect(m_cmdTrig, &QPushButton::clicked, this, &SingleWindow::trigClicked);
+    connect(m_cmdEnd, &QPushButton::clicked, this, &SingleWindow::closeClicked);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_cmdTrig);
+    buttons->addWidget(m_cmdEnd);
+    auto *layout = new QVBoxLayout(panel);
+    layout->addWidget(title);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    return panel;
+}
+
+// Selecting the stored choices runs their click handling, so the fields and the enabled
+// state of the file controls follow.
+void SingleWindow::loadInputs()
+{
+    const ConfigStore &store = *m_ctx.store;
+    const int method = store.getSingleMeasMethod() == 1 ? 1 : 0;
+    m_opnMethod[size_t(method)]->setChecked(true);
+    methodClicked(method);
+    m_opnTrig[store.getSingleMeasTrigger() != 0 ? 1 : 0]->setChecked(true);
+    m_txtFile->setText(store.getSingleMeasFile());
+    m_monitorOn = store.getSingleMeasMonitor();
+    m_chkMoni->setChecked(m_monitorOn != 0);
+}
+
+void SingleWindow::methodClicked(int index)
+{
+    m_flagOutputMethod = index;
+    m_txtFile->setEnabled(index == 0);
+    m_cmdFile->setEnabled(index == 0);
+}
+
+void SingleWindow::fileClicked()
+{
+    const QString path =
+        Dialogs::askFileName(this, {false, QString(), QString::fromLatin1(ResultFileFilter)});
+    if (!path.isEmpty())
+        m_txtFile->setText(path);
+}
+
+void SingleWindow::okClicked()
+{
+    const QString title = QString::fromLatin1(Msg::AppTitle);
+    if (m_flagOutputMethod == 1) { // EnsureWorkbook: there is no workbook layer yet
+        Dialogs::message(this, title, QString::fromLatin1(Msg::ExcelNotFound),
+                         Dialogs::Icon::Exclamation);
+        return;
+    }
+    const QString path = m_txtFile->text();
+    const SingleAcquisition::OpenResult opened = m_acquisition->openResultFile(path);
+    if (opened != SingleAcquisition::OpenResult::Opened) {
+        Dialogs::message(this, title, SingleAcquisition::openFailureMessage(opened, path),
+                         Dialogs::Icon::Exclamation);
+        return;
+    }
+    m_acquisition->configure(m_triggerMode, m_monitorOn == 1);
+    m_panel[0]->hide();
+    m_panel[1]->show();
+    m_cmdTrig->setFocus();
+    auto acquisition = m_acquisition;
+    m_ctx.instrument->submit([acquisition](InstrumentContext &context) {
+        if (context.channel())
+            acquisition->sendTriggerSetup(*context.channel());
+    });
+}
+
+// AcquireRow as a job: Acquire Data and Close stay disabled until the row is done.
+void SingleWindow::trigClicked()
+{
+    if (!m_cmdTrig->isEnabled())
+        return;
+    m_cmdTrig->setEnabled(false);
+    m_cmdEnd->setEnabled(false);
+    QStringList captions;
+    const int count = std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
+    for (int j = 0; j < count; ++j)
+        captions << m_ctx.valueRows.caption(j);
+
+    QPointer<SingleWindow> self(this);
+    auto acquisition = m_acquisition;
+    auto stop = m_stop;
+    auto values = m_values;
+    m_ctx.instrument->submit([self, acquisition, stop, values, captions](InstrumentContext &context) {
+        RunOutcome outcome;
+        if (context.channel())
+            outcome = acquisition->acquireRow(*context.channel(), captions, *values, stop.get());
+        else
+            outcome.stopped = true;
+        InstrumentThread::post(QCoreApplication::instance(), [self, outcome] {
+            if (self)
+                self->rowDone(outcome);
+        });
+    });
+}
+
+void SingleWindow::rowDone(const RunOutcome &outcome)
+{
+    if (outcome.end == RunEnd::LinkFailure) {
+        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+        return;
+    }
+    if (outcome.end == RunEnd::FileError) {
+        Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
+                         QString::fromLatin1(Msg::NotWrittenError), Dialogs::Icon::Exclamation);
+    }
+    m_cmdTrig->setEnabled(true);
+    m_cmdEnd->setEnabled(true);
+    m_cmdTrig->setFocus();
+}
+
+void SingleWindow::closeClicked()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+// Unload, however the window closes: "TRIG INT", the file closed, the choices stored.
+void SingleWindow::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_stop->request(); // an acquisition still waiting on a silent instrument is given up
+    auto acquisition = m_acquisition;
+    m_ctx.instrument->submit([acquisition](InstrumentContext &context) {
+        acquisition->closeDown(context.channel());
+    });
+    ConfigStore &store = *m_ctx.store;
+    store.saveSingleMeasFile(m_txtFile->text());
+    store.saveSingleMeasMethod(m_flagOutputMethod);
+    store.saveSingleMeasTrigger(m_triggerMode);
+    store.saveSingleMeasMonitor(m_monitorOn);
+    store.sync();
+    m_ctx.windows.setBusy(WindowTable::SingleWindow, false);
+}
+
+void SingleWindow::closeEvent(QCloseEvent *event)
+{
+    unload();
+    event->accept();
+}
+
+void SingleWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressDefaultButton(this, event))
+        QWidget::keyPressEvent(event);
+}

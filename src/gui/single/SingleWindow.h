@@ -1,0 +1,64 @@
+#pragma once
+
+#include "instrument/RunObserver.h"
+#include "instrument/StopToken.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class SingleAcquisition;
+class ValueRelay;
+struct AppContext;
+
+// Frm_Single, the single acquisition window. A settings panel (destination, file name, trigger,
+// monitor) and, after OK, an acquisition panel whose "Acquire Data" (or Enter) takes one
+// measurement and appends it as one row to the result file. Closing, from either panel, puts
+// the instrument back to internal triggering, closes the file and stores the choices.
+class SingleWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SingleWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~SingleWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *buildSettingsPanel();
+    QWidget *buildAcquisitionPanel();
+    void loadInputs();
+    void unload();
+
+    void methodClicked(int index);
+    void fileClicked();
+    void okClicked();
+    void trigClicked();
+    void rowDone(const RunOutcome &outcome);
+    void closeClicked();
+
+    AppContext &m_ctx;
+    std::array<QWidget *, 2> m_panel{};
+    std::array<QRadioButton *, 2> m_opnMethod{};
+    std::array<QRadioButton *, 2> m_opnTrig{};
+    QLineEdit *m_txtFile = nullptr;
+    QPushButton *m_cmdFile = nullptr;
+    QCheckBox *m_chkMoni = nullptr;
+    QPushButton *m_cmdTrig = nullptr;
+    QPushButton *m_cmdEnd = nullptr;
+
+    int m_flagOutputMethod = 1;
+    int m_triggerMode = 0;
+    int m_monitorOn = 0;
+    bool m_unloaded = false;
+    std::shared_ptr<SingleAcquisition> m_acquisition;
+    std::shared_ptr<StopToken> m_stop;
+    std::shared_ptr<ValueRelay> m_values;
+};

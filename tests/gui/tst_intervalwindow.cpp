@@ -1,0 +1,294 @@
+#include "Messages.h"
+#include "ScriptedChannel.h"
+#include "TestPaths.h"
+#include "app/AppContext.h"
+#include "app/Dialogs.h"
+#include "interval/IntervalWindow.h"
+#include "sim/SimInstrument.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// The interval window on the simulated instrument: a store of its own, the instrument thread
+// with a recording channel that the simulator answers, and the main window's services recorded.
+struct Fixture {
+    QString dir;
+    ConfigStore store;
+    SimInstrument sim; // outlives the instrument thread, which runs the last jobs on leaving
+    InstrumentThread thread;
+    ScriptedChannel *channel = new ScriptedChannel;
+    AppContext ctx;
+    QList<Dialogs::MessageRequest> messages;
+    QList<bool> configurationEnabled;
+    QStringList shownValues;
+    QString chosenFile;
+    QStringList sentWhenFileAsked;
+    QPointer<IntervalWindow> window;
+
+    explicit Fixture(const QString &name)
+        : dir(freshTestDir(QStringLiteral("intervalwindow-") + name)),
+          store(dir + QStringLiteral("/store.ini"))
+    {
+        channel->setResponder([this](const QString &line) { return sim.handleLine(line); });
+        thread.submit([c = channel](InstrumentContext &context) {
+            context.install(std::unique_ptr<LineChannel>(c));
+        });
+        ctx.store = &store;
+        ctx.instrument = &thread;
+        ctx.modelIndex = 2;
+        ctx.valueRows.layout(getParamMask(ctx.selection, ctx.modelIndex));
+        ctx.showValue = [this](int row, const QString &text) { shownValues << QStringLiteral("%1:%2").arg(row).arg(text); };
+        ctx.setConfigurationEnabled = [this](bool enabled) { configurationEnabled << enabled; };
+        Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &request) {
+            messages << request;
+            return true;
+        });
+        Dialogs::setFileHandler([this](const Dialogs::FileRequest &) {
+            sentWhenFileAsked = channel->sent();
+            return chosenFile;
+        });
+    }
+    ~Fixture()
+    {
+        delete window.data();
+        Dialogs::setMessageHandler({});
+        Dialogs::setFileHandler({});
+    }
+
+    IntervalWindow *open()
+    {
+        window = new IntervalWindow(ctx);
+        window->show();
+        return window;
+    }
+    template<typename T>
+    T *child(const char *name) const { return window->findChild<T *>(QLatin1String(name)); }
+    QPushButton *cmd(int i) const { return window->findChild<QPushButton *>(QStringLiteral("Cmd(%1)").arg(i)); }
+    QLineEdit *time() const { return child<QLineEdit>("Text_Time"); }
+    QLineEdit *count() const { return child<QLineEdit>("Text_Count"); }
+    QRadioButton *method(int i) const { return window->findChild<QRadioButton *>(QStringLiteral("OpnMethod(%1)").arg(i)); }
+    bool messageShown(const char *text) const
+    {
+        for (const auto &m : messages) {
+            if (m.text == QLatin1String(text))
+                return true;
+        }
+        return false;
+    }
+};
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromLatin1(file.readAll());
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class TstIntervalWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensWithStoredInputsAndStoresThemOnClosing();
+    void keyFilter();
+    void outOfRangeInputsStopTheStart_data();
+    void outOfRangeInputsStopTheStart();
+    void cancelledFileDialogLeavesTheWindowIdle();
+    void shortRunToTextFile();
+    void stopEndsAnOpenEndedRun();
+    void worksheetDestinationEndsWithExcelNotFound();
+};
+
+void TstIntervalWindow::opensWithStoredInputsAndStoresThemOnClosing()
+{
+    Fixture f(QStringLiteral("store"));
+    f.open();
+    // Nothing stored: count 0, interval 0, new sheet, monitor off, settings on.
+    QCOMPARE(f.window->objectName(), QStringLiteral("Frm_Time"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Interval Measurement"));
+    QCOMPARE(f.count()->text(), QStringLiteral("0"));
+    QCOMPARE(f.time()->text(), QStringLiteral("0"));
+    QVERIFY(f.method(1)->isChecked());
+    QVERIFY(!f.child<QCheckBox>("Chk_Moni")->isChecked());
+    QVERIFY(f.child<QCheckBox>("Chk_OutSet")->isChecked());
+    QVERIFY(f.ctx.windows.isBusy(WindowTable::IntervalWindow));
+    QVERIFY(f.cmd(0)->isVisible() && f.cmd(1)->isVisible() && !f.cmd(2)->isVisible());
+    QVERIFY(f.cmd(1)->isDefault());
+
+    f.store.saveTimeMeasCount(7);
+    f.time()->setText(QStringLiteral("2.5"));
+    f.count()->setText(QStringLiteral("99999")); // out of range: not stored
+    f.method(0)->setChecked(true);
+    f.child<QCheckBox>("Chk_Moni")->setChecked(true);
+    f.child<QCheckBox>("Chk_OutSet")->setChecked(false);
+    QTest::mouseClick(f.cmd(0), Qt::LeftButton);
+    QTRY_VERIFY(f.window.isNull());
+    QVERIFY(!f.ctx.windows.isBusy(WindowTable::IntervalWindow));
+    QVERIFY(f.messages.isEmpty());
+
+    f.open();
+    QCOMPARE(f.time()->text(), QStringLiteral("2.5"));
+    QCOMPARE(f.count()->text(), QStringLiteral("7"));
+    QVERIFY(f.method(0)->isChecked());
+    QVERIFY(f.child<QCheckBox>("Chk_Moni")->isChecked());
+    QVERIFY(!f.child<QCheckBox>("Chk_OutSet")->isChecked());
+}
+
+void TstIntervalWindow::keyFilter()
+{
+    Fixture f(QStringLiteral("keys"));
+    f.open();
+    f.time()->clear();
+    QTest::keyClicks(f.time(), QStringLiteral("1.2.3a"));
+    QCOMPARE(f.time()->text(), QStringLiteral("1.23"));
+    QTest::keyClick(f.time(), Qt::Key_Backspace);
+    QCOMPARE(f.time()->text(), QStringLiteral("1.2"));
+    f.count()->clear();
+    QTest::keyClicks(f.count(), QStringLiteral("12a.3-4567"));
+    QCOMPARE(f.count()->text(), QStringLiteral("12345")); // five characters at most
+}
+
+void TstIntervalWindow::outOfRangeInputsStopTheStart_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("offending");
+    QTest::newRow("interval") << "32001" << "1" << "Text_Time";
+    QTest::newRow("count") << "1" << "99999" << "Text_Count";
+}
+
+void TstIntervalWindow::outOfRangeInputsStopTheStart()
+{
+    QFETCH(QString, time);
+    QFETCH(QString, count);
+    QFETCH(QString, offending);
+    Fixture f(QStringLiteral("range"));
+    f.open();
+    f.method(0)->setChecked(true);
+    f.time()->setText(time);
+    f.count()->setText(count);
+    QTest::mouseClick(f.cmd(1), Qt::LeftButton);
+    QTRY_COMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages.first().text, QStringLiteral("Numerical value out of range"));
+    QCOMPARE(f.messages.first().title, QStringLiteral("TALVO LCR"));
+    QCOMPARE(f.messages.first().icon, Dialogs::Icon::None);
+    auto *box = f.window->findChild<QLineEdit *>(offending);
+    QCOMPARE(box->selectedText(), box->text());
+    // The settings were queried first; no file was asked for and no run started.
+    QVERIFY(f.channel->sent().contains(QStringLiteral("SPEE?")));
+    QVERIFY(f.sentWhenFileAsked.isEmpty());
+    QVERIFY(!f.channel->sent().contains(QStringLiteral("TRIG EXT")));
+    QVERIFY(!f.window->isRunning());
+}
+
+void TstIntervalWindow::cancelledFileDialogLeavesTheWindowIdle()
+{
+    Fixture f(QStringLiteral("cancel"));
+    f.open();
+    f.method(0)->setChecked(true);
+    QTest::mouseClick(f.cmd(1), Qt::LeftButton);
+    QTRY_VERIFY(!f.sentWhenFileAsked.isEmpty());
+    QVERIFY(f.sentWhenFileAsked.contains(QStringLiteral("Freq?"))); // queried before the dialog
+    QTest::qWait(50);
+    QVERIFY(f.messages.isEmpty());
+    QVERIFY(!f.window->isRunning());
+    QVERIFY(f.cmd(1)->isVisible() && f.cmd(1)->isEnabled());
+    QVERIFY(!f.channel->sent().contains(QStringLiteral("TRIG EXT")));
+}
+
+void TstIntervalWindow::shortRunToTextFile()
+{
+    Fixture f(QStringLiteral("run"));
+    f.chosenFile = f.dir + QStringLiteral("/run.csv");
+    {
+        QFile old(f.chosenFile);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("replaced\r\n");
+    }
+    f.open();
+    f.method(0)->setChecked(true);
+    f.time()->setText(QStringLiteral("0"));
+    f.count()->setText(QStringLiteral("3"));
+    f.child<QCheckBox>("Chk_Moni")->setChecked(true);
+    f.child<QCheckBox>("Chk_OutSet")->setChecked(true);
+    QTest::keyClick(f.window, Qt::Key_Return); // Start Measuring is the default button
+    QTRY_VERIFY(f.messageShown(Msg::MeasurementFinished));
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages.first().title, QStringLiteral("TALVO LCR Sample Program"));
+
+    const QStringList lines = fileLines(f.chosenFile);
+    QCOMPARE(lines.size(), 9 + 1 + 3);
+    QCOMPARE(lines.at(0), QStringLiteral("FREQ    ,") + f.ctx.settings.freqText);
+    QCOMPARE(lines.at(9), QStringLiteral("Measurement Time,Z,deg,Vmoni,Imoni"));
+    const QRegularExpression row(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d(,[^,]+){4}$"));
+    for (int i = 10; i < 13; ++i)
+        QVERIFY2(row.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+
+    const QStringList sent = f.channel->sent();
+    const qsizetype setup = sent.indexOf(QStringLiteral("TRIG EXT"));
+    QVERIFY(setup > sent.indexOf(QStringLiteral("SPEE?")));
+    QCOMPARE(sent.mid(setup), (QStringList{"TRIG EXT", "SCAL OFF", "COMP OFF", "*TRG;MEAS?",
+                                            "DISP:MONI?", "*TRG;MEAS?", "DISP:MONI?",
+                                            "*TRG;MEAS?", "DISP:MONI?", "TRIG INT"}));
+    QCOMPARE(f.child<QLabel>("Lbl_NowCount")->text(), QStringLiteral(" 3"));
+    QVERIFY(f.shownValues.size() >= 2);
+    QCOMPARE(f.configurationEnabled, (QList<bool>{false, true}));
+    QVERIFY(!f.ctx.windows.isMeasuring());
+    QVERIFY(f.cmd(1)->isVisible() && f.cmd(1)->isDefault() && !f.cmd(2)->isVisible());
+}
+
+void TstIntervalWindow::stopEndsAnOpenEndedRun()
+{
+    Fixture f(QStringLiteral("stop"));
+    f.chosenFile = f.dir + QStringLiteral("/stop.csv");
+    f.open();
+    f.method(0)->setChecked(true);
+    f.time()->setText(QStringLiteral("0.05"));
+    f.count()->setText(QStringLiteral("0")); // until Stop
+    f.child<QCheckBox>("Chk_OutSet")->setChecked(false);
+    QTest::mouseClick(f.cmd(1), Qt::LeftButton);
+    QTRY_VERIFY(f.window->isRunning());
+    QVERIFY(f.ctx.windows.isMeasuring());
+    QVERIFY(!f.cmd(0)->isVisible() && !f.cmd(1)->isVisible());
+    QVERIFY(f.cmd(2)->isVisible() && f.cmd(2)->isDefault());
+    QVERIFY(!f.time()->isEnabled() && !f.count()->isEnabled() && !f.method(0)->isEnabled());
+    QCOMPARE(f.configurationEnabled, QList<bool>{false});
+
+    QTRY_VERIFY(f.child<QLabel>("Lbl_NowCount")->text().trimmed().toInt() >= 2);
+    QTest::mouseClick(f.cmd(2), Qt::LeftButton);
+    QTRY_VERIFY(f.messageShown(Msg::MeasurementFinished));
+    QVERIFY(!f.window->isRunning());
+    QCOMPARE(f.channel->sent().last(), QStringLiteral("TRIG INT"));
+    const int measured = int(f.channel->sent().count(QStringLiteral("*TRG;MEAS?")));
+    QCOMPARE(fileLines(f.chosenFile).size(), 1 + measured); // every measurement was written
+}
+
+void TstIntervalWindow::worksheetDestinationEndsWithExcelNotFound()
+{
+    Fixture f(QStringLiteral("excel"));
+    f.open();
+    f.method(2)->setChecked(true);
+    QTest::mouseClick(f.cmd(1), Qt::LeftButton);
+    QTRY_VERIFY(f.messageShown(Msg::ExcelNotFound));
+    QCOMPARE(f.messages.first().icon, Dialogs::Icon::Exclamation);
+    QVERIFY(!f.channel->sent().contains(QStringLiteral("TRIG EXT")));
+    QVERIFY(!f.window->isRunning());
+    QVERIFY(!f.ctx.windows.isMeasuring());
+}
+
+QTEST_MAIN(TstIntervalWindow)
+#include "tst_intervalwindow.moc"

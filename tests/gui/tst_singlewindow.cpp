@@ -1,0 +1,218 @@
+#include "Messages.h"
+#include "ScriptedChannel.h"
+#include "TestPaths.h"
+#include "app/AppContext.h"
+#include "app/Dialogs.h"
+#include "single/SingleWindow.h"
+#include "sim/SimInstrument.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// The single acquisition window on the simulated instrument: a store of its own, the
+// instrument thread with a recording channel that the simulator answers.
+struct Fixture {
+    QString dir;
+    ConfigStore store;
+    SimInstrument sim; // outlives the instrument thread, which runs the last jobs on leaving
+    InstrumentThread thread;
+    ScriptedChannel *channel = new ScriptedChannel;
+    AppContext ctx;
+    QList<Dialogs::MessageRequest> messages;
+    QStringList shownValues;
+    QString chosenFile;
+    QPointer<SingleWindow> window;
+
+    explicit Fixture(const QString &name)
+        : dir(freshTestDir(QStringLiteral("singlewindow-") + name)),
+          store(dir + QStringLiteral("/store.ini"))
+    {
+        channel->setResponder([this](const QString &line) { return sim.handleLine(line); });
+        thread.submit([c = channel](InstrumentContext &context) {
+            context.install(std::unique_ptr<LineChannel>(c));
+        });
+        ctx.store = &store;
+        ctx.instrument = &thread;
+        ctx.modelIndex = 2;
+        ctx.valueRows.layout(getParamMask(ctx.selection, ctx.modelIndex));
+        ctx.showValue = [this](int row, const QString &text) { shownValues << QStringLiteral("%1:%2").arg(row).arg(text); };
+        Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &request) {
+            messages << request;
+            return true;
+        });
+        Dialogs::setFileHandler([this](const Dialogs::FileRequest &) { return chosenFile; });
+    }
+    ~Fixture()
+    {
+        delete window.data();
+        Dialogs::setMessageHandler({});
+        Dialogs::setFileHandler({});
+    }
+
+    SingleWindow *open()
+    {
+        window = new SingleWindow(ctx);
+        window->show();
+        return window;
+    }
+    template<typename T>
+    T *child(const QString &name) const { return window->findChild<T *>(name); }
+    QPushButton *button(const char *name) const { return child<QPushButton>(QLatin1String(name)); }
+    QWidget *panel(int i) const { return child<QWidget>(QStringLiteral("Picture1(%1)").arg(i)); }
+    QRadioButton *method(int i) const { return child<QRadioButton>(QStringLiteral("OpnMethod(%1)").arg(i)); }
+    QRadioButton *trigger(int i) const { return child<QRadioButton>(QStringLiteral("OpnTrig(%1)").arg(i)); }
+    QLineEdit *file() const { return child<QLineEdit>(QStringLiteral("Txt_File")); }
+};
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromLatin1(file.readAll());
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class TstSingleWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstOpeningDefaults();
+    void okFailuresKeepTheSettingsPanel_data();
+    void okFailuresKeepTheSettingsPanel();
+    void twoAcquisitionsWithEnter();
+    void cancelSendsTrigIntAndStoresTheChoices();
+};
+
+void TstSingleWindow::firstOpeningDefaults()
+{
+    Fixture f(QStringLiteral("defaults"));
+    f.open();
+    QCOMPARE(f.window->objectName(), QStringLiteral("Frm_Single"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Acquire by pressing Enter"));
+    QVERIFY(f.ctx.windows.isBusy(WindowTable::SingleWindow));
+    QVERIFY(!f.ctx.windows.isMeasuring());
+    QVERIFY(f.panel(0)->isVisible());
+    QVERIFY(!f.panel(1)->isVisible());
+    QVERIFY(f.method(1)->isChecked());
+    QVERIFY(f.file()->text().isEmpty());
+    QVERIFY(!f.file()->isEnabled() && !f.button("Cmd_File")->isEnabled());
+    QVERIFY(f.trigger(0)->isChecked());
+    QVERIFY(!f.child<QCheckBox>(QStringLiteral("Chk_Moni"))->isChecked());
+    // Enter on the settings panel acquires nothing.
+    QTest::keyClick(f.window, Qt::Key_Return);
+    QTest::qWait(20);
+    QVERIFY(f.panel(0)->isVisible());
+    QVERIFY(f.messages.isEmpty());
+
+    // The text-file choice enables the file controls.
+    f.method(0)->click();
+    QVERIFY(f.file()->isEnabled() && f.button("Cmd_File")->isEnabled());
+}
+
+void TstSingleWindow::okFailuresKeepTheSettingsPanel_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("fileName"); // below the test folder; empty for none
+    QTest::addColumn<QString>("message");  // "+" stands for the full path
+    QTest::newRow("Excel") << 1 << "" << Msg::ExcelNotFound;
+    QTest::newRow("no file name") << 0 << "" << Msg::NoFileName;
+    QTest::newRow("cannot open") << 0 << "missing/a.csv" << QString::fromLatin1(Msg::OpeningFileError) + "+";
+}
+
+void TstSingleWindow::okFailuresKeepTheSettingsPanel()
+{
+    QFETCH(int, method);
+    QFETCH(QString, fileName);
+    QFETCH(QString, message);
+    Fixture f(QStringLiteral("okfail"));
+    f.store.saveSingleMeasMethod(method);
+    const QString path = fileName.isEmpty() ? QString() : f.dir + QLatin1Char('/') + fileName;
+    f.store.saveSingleMeasFile(path);
+    f.open();
+    QTest::mouseClick(f.button("Cmd_Ok"), Qt::LeftButton);
+    QCOMPARE(f.messages.size(), 1);
+    message.replace(QLatin1Char('+'), path);
+    QCOMPARE(f.messages.first().text, message);
+    QCOMPARE(f.messages.first().title, QStringLiteral("TALVO LCR Sample Program"));
+    QCOMPARE(f.messages.first().icon, Dialogs::Icon::Exclamation);
+    QVERIFY(f.panel(0)->isVisible());
+    QVERIFY(!f.panel(1)->isVisible());
+    f.thread.waitIdle();
+    QVERIFY(f.channel->sent().isEmpty()); // no trigger set-up
+}
+
+void TstSingleWindow::twoAcquisitionsWithEnter()
+{
+    Fixture f(QStringLiteral("enter"));
+    f.chosenFile = f.dir + QStringLiteral("/single.csv");
+    f.open();
+    f.method(0)->click();
+    QTest::mouseClick(f.button("Cmd_File"), Qt::LeftButton);
+    QCOMPARE(f.file()->text(), f.chosenFile);
+    f.trigger(1)->setChecked(true);
+    f.child<QCheckBox>(QStringLiteral("Chk_Moni"))->setChecked(true);
+    QTest::mouseClick(f.button("Cmd_Ok"), Qt::LeftButton);
+    QVERIFY(!f.panel(0)->isVisible());
+    QVERIFY(f.panel(1)->isVisible());
+    QVERIFY(f.button("Cmd_Trig")->isDefault());
+
+    for (int k = 0; k < 2; ++k) {
+        QTest::keyClick(f.window, Qt::Key_Return);
+        QTRY_VERIFY(f.button("Cmd_Trig")->isEnabled() && f.button("Cmd_End")->isEnabled());
+    }
+    QTRY_VERIFY(f.shownValues.size() >= 4);
+    QTest::mouseClick(f.button("Cmd_End"), Qt::LeftButton);
+    QTRY_VERIFY(f.window.isNull());
+    f.thread.waitIdle();
+
+    QCOMPARE(f.channel->sent(), (QStringList{"TRIG EXT", "*TRG;MEAS?", "DISP:MONI?", "*TRG;MEAS?",
+                                              "DISP:MONI?", "TRIG INT"}));
+    const QStringList lines = fileLines(f.chosenFile);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QStringLiteral("Z,deg,Vmoni,Imoni"));
+    const QRegularExpression row(QStringLiteral("^[^,]+(,[^,]+){3}$"));
+    QVERIFY2(row.match(lines.at(1)).hasMatch(), qPrintable(lines.at(1)));
+    QVERIFY(f.messages.isEmpty());
+    QVERIFY(!f.ctx.windows.isBusy(WindowTable::SingleWindow));
+    QCOMPARE(f.store.getSingleMeasFile(), f.chosenFile);
+    QCOMPARE(f.store.getSingleMeasMethod(), 0);
+    QCOMPARE(f.store.getSingleMeasTrigger(), 1);
+    QCOMPARE(f.store.getSingleMeasMonitor(), 1);
+}
+
+void TstSingleWindow::cancelSendsTrigIntAndStoresTheChoices()
+{
+    Fixture f(QStringLiteral("cancel"));
+    f.store.saveSingleMeasFile(QStringLiteral("/somewhere/kept.csv"));
+    f.store.saveSingleMeasMethod(0);
+    f.store.saveSingleMeasTrigger(1);
+    f.open();
+    QVERIFY(f.method(0)->isChecked());
+    QVERIFY(f.trigger(1)->isChecked());
+    QCOMPARE(f.file()->text(), QStringLiteral("/somewhere/kept.csv"));
+    f.method(1)->click();
+    QTest::mouseClick(f.button("Cmd_Cancel"), Qt::LeftButton);
+    QTRY_VERIFY(f.window.isNull());
+    f.thread.waitIdle();
+    QCOMPARE(f.channel->sent(), QStringList{"TRIG INT"});
+    QCOMPARE(f.store.getSingleMeasMethod(), 1);
+    QCOMPARE(f.store.getSingleMeasTrigger(), 1);
+    QCOMPARE(f.store.getSingleMeasFile(), QStringLiteral("/somewhere/kept.csv"));
+    QVERIFY(!f.ctx.windows.isBusy(WindowTable::SingleWindow));
+}
+
+QTEST_MAIN(TstSingleWindow)
+#include "tst_singlewindow.moc"
