@@ -113,10 +113,16 @@ void IntervalWindow::buildControls()
         m_opnMethod[size_t(index)] = button;
         frameLayout->addWidget(button);
     };
+    // The notes stand below their option's caption.
+    const auto note = [&](const QString &name, const QString &text) {
+        QLabel *label = namedLabel(name, text, frame);
+        label->setContentsMargins(label->fontMetrics().height() + 6, 0, 0, 0);
+        return label;
+    };
     option(1, QStringLiteral("Microsoft Excel"));
-    frameLayout->addWidget(namedLabel(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)"), frame));
+    frameLayout->addWidget(note(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)")));
     option(2, QStringLiteral("Microsoft Excel"));
-    frameLayout->addWidget(namedLabel(QStringLiteral("Label4"), QStringLiteral("(Send to cursor position on Sheet)"), frame));
+    frameLayout->addWidget(note(QStringLiteral("Label4"), QStringLiteral("(Send to cursor position on Sheet)")));
     option(0, QStringLiteral("Text File (CSV format)"));
 
     m_nowCount = namedLabel(QStringLiteral("Lbl_NowCount"), QString(), this);
