@@ -8,9 +8,11 @@ bool TextResultFile::open(const QString &path, OpenMode mode)
     m_failed = false;
     m_error.clear();
     m_file.setFileName(path);
-    const QIODevice::OpenMode flags = mode == OpenMode::Append
-                                          ? QIODevice::WriteOnly | QIODevice::Append
-                                          : QIODevice::WriteOnly | QIODevice::Truncate;
+    // Unbuffered: every piece reaches the system as it is written, and a piece that failed
+    // is not kept back to reappear in front of a later line.
+    const QIODevice::OpenMode flags =
+        QIODevice::Unbuffered | QIODevice::WriteOnly |
+        (mode == OpenMode::Append ? QIODevice::Append : QIODevice::Truncate);
     if (!m_file.open(flags))
         return fail();
     return true;
@@ -21,7 +23,7 @@ bool TextResultFile::openStdout()
     close();
     m_failed = false;
     m_error.clear();
-    if (!m_file.open(stdout, QIODevice::WriteOnly))
+    if (!m_file.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail();
     return true;
 }

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QString>
 
-// A comma-separated result file. Pieces of a line are written as soon as they are known;
-// every completed line (CR LF, whatever the platform) is flushed to the disk, so a crash or a
-// pulled cable loses nothing that was measured. After the first failure every call returns
-// false and the error string says why.
+// A comma-separated result file. Pieces of a line are written as soon as they are known and
+// go to the system at once; lines end with CR LF whatever the platform. So a crash or a pulled
+// cable loses nothing that was measured. After the first failure every call returns false and
+// the error string says why (until clearError).
 class TextResultFile
 {
 public:
