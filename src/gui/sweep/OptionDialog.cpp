@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "app/Dialogs.h"
+#include "params/CentreOnScreen.h"
 #include "params/NumberText.h"
 #include "store/ConfigStore.h"
 #include "sweep/SweepOptions.h"
@@ -152,6 +153,8 @@ void OptionDialog::load(int mode)
 int OptionDialog::showForm(int mode)
 {
     load(mode);
+    adjustSize();
+    centreOnScreen(*this);
     return exec();
 }
 
