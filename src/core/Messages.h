@@ -45,6 +45,5 @@ inline constexpr auto RegistryInitFinished = "Registry initialization finished."
 // Help page and simulated instrument of the window program.
 inline constexpr auto HelpFileMissing = "The help page cannot be found: ";
 inline constexpr auto SimulatorNotStarted = "The simulated instrument could not be started.";
-inline constexpr auto ModeNotAvailable = "This measurement mode is not available yet.";
 
 } // namespace Msg

@@ -5,6 +5,7 @@
 #include "params/ValueWindow.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
+#include "sweep/SweepWindow.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -185,6 +186,84 @@ private slots:
         QCOMPARE(action(window, QStringLiteral("MnuFileOpen"))->isEnabled(), fileOpenSave);
         QCOMPARE(action(window, QStringLiteral("MnuFileSave"))->isEnabled(), fileOpenSave);
         QVERIFY(action(window, QStringLiteral("MnuSetValue"))->isEnabled());
+    }
+
+    void measurementWindowsOpenInWorkspace_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<int>("busyIndex");
+        QTest::newRow("sweep, CC mode") << "MnuMeasScan(3)" << "Frm_Scan" << 2;
+        QTest::newRow("interval") << "MnuMeasTime" << "Frm_Time" << 0;
+        QTest::newRow("single acquisition") << "MnuMeasSingle" << "Frm_Single" << 1;
+    }
+
+    void measurementWindowsOpenInWorkspace()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, windowName);
+        QFETCH(int, busyIndex);
+        InstrumentRig rig(QStringLiteral("main-windows"));
+        MainWindow window(rig.ctx);
+        window.resize(Twips::toPixelsX(12000), Twips::toPixelsY(12000));
+        window.show();
+        action(window, entry)->trigger();
+        QWidget *opened = window.findChild<QWidget *>(windowName);
+        QVERIFY(opened);
+        QTRY_VERIFY(opened->isVisible());
+        auto *sub = qobject_cast<QMdiSubWindow *>(opened->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->mdiArea(), window.workspace());
+        QVERIFY(sub->isVisible());
+        QCOMPARE(sub->x(), 0);
+        QVERIFY(rig.ctx.windows.isBusy(busyIndex));
+        openMenu(window, QStringLiteral("MnuMeas"));
+        QVERIFY(!action(window, QStringLiteral("MnuMeasTest"))->isEnabled());
+        emit menu(window, QStringLiteral("MnuMeas"))->aboutToHide();
+
+        // A second window of any kind is refused, also by its key.
+        action(window, QStringLiteral("MnuMeasScan(0)"))->trigger();
+        action(window, QStringLiteral("MnuMeasTime"))->trigger();
+        QCOMPARE(window.workspace()->subWindowList().size(), 2);
+
+        // Arrange Windows puts it back where it belongs.
+        sub->move(40, 40);
+        action(window, QStringLiteral("MnuWindowArrange"))->trigger();
+        QCOMPARE(sub->x(), 0);
+
+        sub->close(); // what its own Close button does
+        QTRY_COMPARE(window.workspace()->subWindowList().size(), 1);
+        QVERIFY(!rig.ctx.windows.isBusy(busyIndex));
+    }
+
+    void fileMenuWorksOnSweepWindow()
+    {
+        InstrumentRig rig(QStringLiteral("main-filemenu"));
+        const QString dir = freshTestDir(QStringLiteral("main-filemenu-files"));
+        QString chosen;
+        Dialogs::setFileHandler([&chosen](const Dialogs::FileRequest &) { return chosen; });
+        MainWindow window(rig.ctx);
+        window.show();
+        action(window, QStringLiteral("MnuMeasScan(0)"))->trigger();
+        auto *sweep = window.findChild<SweepWindow *>();
+        QVERIFY(sweep);
+        sweep->clearTextBox();
+        sweep->setDataFromAuto(QStringLiteral("100\r\n2000"));
+
+        chosen = dir + QStringLiteral("/saved.txt");
+        action(window, QStringLiteral("MnuFileSave"))->trigger();
+        QFile saved(chosen);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().startsWith("100\r\n2000"));
+
+        QFile other(dir + QStringLiteral("/other.txt"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("5000\r\n");
+        other.close();
+        chosen = other.fileName();
+        action(window, QStringLiteral("MnuFileOpen"))->trigger();
+        QVERIFY(sweep->listText().startsWith(QStringLiteral("5000")));
+        Dialogs::setFileHandler({});
     }
 
     void shortcutKeysObeyTheRules()

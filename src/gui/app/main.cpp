@@ -7,7 +7,9 @@
 
 namespace {
 
-// --simulate [--sim-model CODE] [--sim-variant TEXT] [--sim-dut PRESET]
+// --simulate [--sim-model CODE] [--sim-variant TEXT] [--sim-dut PRESET] [--sim-fast] [--sim-steady]
+// The simulated instrument behaves like a real one unless told otherwise: every byte takes
+// its time at 9600 baud, each measurement takes its measuring time, and values vary a little.
 bool parseOptions(const QStringList &arguments, StartupOptions &options)
 {
     QCommandLineParser parser;
@@ -25,13 +27,20 @@ bool parseOptions(const QStringList &arguments, StartupOptions &options)
                                  QStringLiteral("Component under test: %1.")
                                      .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
                                  QStringLiteral("preset"), QStringLiteral("capacitor"));
-    parser.addOptions({simulate, model, variant, dut});
+    const QCommandLineOption fast(QStringLiteral("sim-fast"),
+                                  QStringLiteral("Simulated instrument without wire pacing and measuring time."));
+    const QCommandLineOption steady(QStringLiteral("sim-steady"),
+                                    QStringLiteral("Simulated instrument without noise on its values."));
+    parser.addOptions({simulate, model, variant, dut, fast, steady});
     parser.process(arguments);
 
     options.simulate = parser.isSet(simulate);
     options.sim.model = parser.value(model);
     options.sim.variant = parser.value(variant);
     options.sim.dut = parser.value(dut);
+    options.sim.pace = !parser.isSet(fast);
+    options.sim.measureTime = !parser.isSet(fast);
+    options.sim.noise = !parser.isSet(steady);
     if (!SimOptions::dutPresets().contains(options.sim.dut)) {
         std::fprintf(stderr, "Unknown component under test: %s\n", qPrintable(options.sim.dut));
         return false;

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "app/Dialogs.h"
+#include "params/CentreOnScreen.h"
 #include "store/ConfigStore.h"
 
 #include <QFileInfo>
@@ -27,6 +28,7 @@ void HelpWindow::showHelp(QWidget *owner, const QString &path)
     if (!window) {
         window = new HelpWindow(path, owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        centreOnScreen(*window);
     }
     window->show();
     window->raise();

@@ -11,9 +11,12 @@
 #include "instrument/Connection.h"
 #include "instrument/Model.h"
 #include "instrument/TestMeasurement.h"
+#include "interval/IntervalWindow.h"
 #include "params/ParamDialog.h"
 #include "params/ValueWindow.h"
 #include "settings/SetValueWindow.h"
+#include "single/SingleWindow.h"
+#include "sweep/SweepWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -21,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace {
 const QString TestStartCaption = QStringLiteral("Start of Test Measurement");
@@ -37,6 +41,9 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     setObjectName(QStringLiteral("MDIFrm_Main"));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("Workspace"));
+    // A child window larger than the workspace stays reachable.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     buildMenus();
     installServices();
@@ -219,16 +226,16 @@ bool MainWindow::allowedNow(QAction *entry)
 
 void MainWindow::openSettingsFile()
 {
-    if (!allowedNow(m_fileOpen))
+    if (!allowedNow(m_fileOpen) || !m_sweepWindow)
         return;
-    showModeNotAvailable();
+    m_sweepWindow->readDataFromFile(QString()); // asks for the file
 }
 
 void MainWindow::saveSettingsFile()
 {
-    if (!allowedNow(m_fileSave))
+    if (!allowedNow(m_fileSave) || !m_sweepWindow)
         return;
-    showModeNotAvailable();
+    m_sweepWindow->writeDataToFile();
 }
 
 void MainWindow::exitProgram()
@@ -261,27 +268,38 @@ void MainWindow::showSweepWindow(int mode)
 {
     if (!allowedNow(m_measScan[size_t(mode)]))
         return;
-    showModeNotAvailable();
+    auto *window = new SweepWindow(m_ctx);
+    m_sweepWindow = window;
+    m_tableWindows[WindowTable::SweepWindow] = window;
+    embed(window);
+    window->showForm(mode); // places and shows itself
 }
 
 void MainWindow::showIntervalWindow()
 {
     if (!allowedNow(m_measTime))
         return;
-    showModeNotAvailable();
+    auto *window = new IntervalWindow(m_ctx); // places itself when it loads
+    m_tableWindows[WindowTable::IntervalWindow] = window;
+    showMeasurementWindow(window);
 }
 
 void MainWindow::showSingleWindow()
 {
     if (!allowedNow(m_measSingle))
         return;
-    showModeNotAvailable();
+    auto *window = new SingleWindow(m_ctx); // places itself when it loads
+    m_tableWindows[WindowTable::SingleWindow] = window;
+    showMeasurementWindow(window);
 }
 
-void MainWindow::showModeNotAvailable()
+void MainWindow::showMeasurementWindow(QWidget *window)
 {
-    Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
-                     QString::fromLatin1(Msg::ModeNotAvailable), Dialogs::Icon::Exclamation);
+    QMdiSubWindow *sub = embed(window);
+    window->show();
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    window->setFocus();
 }
 
 void MainWindow::arrangeWindows()
@@ -382,6 +400,23 @@ void MainWindow::placeChildWindow(QWidget *window)
     const float displayHeight = float(Twips::fromPixelsY(m_valueSub->height(), screen));
     const int top = placeChildTop(height, mainHeight, displayHeight);
     sub->move(0, Twips::toPixelsY(top, screen));
+    widenToShow(sub);
+}
+
+void MainWindow::widenToShow(QMdiSubWindow *sub)
+{
+    // A measurement window wider than the workspace would hide its buttons: the main window
+    // grows as far as the screen allows.
+    const int missing = sub->geometry().right() + 1 - m_mdi->viewport()->width();
+    if (missing <= 0 || isMaximized() || isFullScreen())
+        return;
+    int width = this->width() + missing;
+    if (const QScreen *screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        width = qMin(width, available.right() + 1 - x() - (frameGeometry().width() - this->width()));
+    }
+    if (width > this->width())
+        resize(width, height());
 }
 
 ConfigStore::Placement MainWindow::placementTwips() const

@@ -15,6 +15,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class SetValueWindow;
+class SweepWindow;
 class ValueWindow;
 struct AppContext;
 
@@ -77,10 +78,11 @@ private:
     void startTestMeasurement();
     void testMeasurementEnded(const RunOutcome &outcome);
     void stopTestMeasurementForExit();
-    void showModeNotAvailable();
+    void showMeasurementWindow(QWidget *window);
 
     QMdiSubWindow *subWindowOf(QWidget *window) const;
     QMdiSubWindow *embed(QWidget *window);
+    void widenToShow(QMdiSubWindow *sub);
     bool closeChildWindows();
     void shutDown();
     void linkFailed(const QString &message);
@@ -90,6 +92,7 @@ private:
     ValueWindow *m_valueWindow = nullptr;
     QMdiSubWindow *m_valueSub = nullptr;
     std::array<QPointer<QWidget>, 3> m_tableWindows; // WindowTable: interval, single, sweep
+    QPointer<SweepWindow> m_sweepWindow;
     QPointer<SetValueWindow> m_setValueWindow;
 
     QMenu *m_fileMenu = nullptr;

@@ -9,10 +9,10 @@
 #include "app/Twips.h"
 #include "link/PortCatalogue.h"
 #include "link/SerialLink.h"
+#include "params/CentreOnScreen.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -90,12 +90,12 @@ OpeningScreen::~OpeningScreen()
 
 void OpeningScreen::buildControls()
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Blue);
-    setPalette(palette);
-    setAutoFillBackground(true);
-
+    // The blue is the client area's only: the menu bar keeps the system's colours.
     m_client = new QWidget(this);
+    QPalette palette = m_client->palette();
+    palette.setColor(QPalette::Window, Blue);
+    m_client->setPalette(palette);
+    m_client->setAutoFillBackground(true);
     const QScreen *screen = Twips::screenOf(this);
     const auto rect = [screen](int left, int top, int width, int height) {
         return Twips::toPixels(left, top, width, height, screen);
@@ -218,12 +218,7 @@ void OpeningScreen::prepareForm(bool infoOnly)
     m_client->setFixedSize(Twips::toPixelsX(WindowWidth, screen), height);
     adjustSize();
 
-    // Centred on the screen.
-    if (const QScreen *target = screen ? screen : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(target->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 bool OpeningScreen::showForm(bool infoOnly)
