@@ -18,6 +18,9 @@
 #else
 #include <pty.h>
 #endif
+#if defined(Q_OS_LINUX)
+#include <sys/prctl.h>
+#endif
 #endif
 
 #if defined(Q_OS_UNIX)
@@ -236,6 +239,11 @@ bool PtyHost::start()
     d->stopping = false;
     d->serving = true;
     d->thread = std::thread([this] {
+#if defined(Q_OS_LINUX)
+        // Byte pacing sleeps to absolute deadlines; the default timer slack of 50 us would
+        // make every reply late by that much.
+        ::prctl(PR_SET_TIMERSLACK, 1UL);
+#endif
         d->serve();
         d->serving = false;
     });
