@@ -7,9 +7,12 @@
 #include "shell/MainWindow.h"
 #include "sweep/SweepWindow.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -473,6 +476,28 @@ private slots:
                                            float(Twips::fromPixelsY(valueSub->height())));
         QVERIFY(expected < Twips::fromPixelsY(valueSub->height()));
         QCOMPARE(sub->y(), Twips::toPixelsY(expected));
+    }
+
+    void versionInfo()
+    {
+        InstrumentRig rig(QStringLiteral("main-version"));
+        MainWindow window(rig.ctx);
+        window.show();
+        rig.sent();
+        bool seen = false;
+        QTimer::singleShot(0, &window, [&seen] {
+            auto *info = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(info);
+            QCOMPARE(info->objectName(), QStringLiteral("Frm_Opening"));
+            QCOMPARE(info->findChild<QLabel *>(QStringLiteral("Lbl_Version"))->text(), QStringLiteral("Version 4.03E"));
+            QVERIFY(!info->findChild<QMenuBar *>()->isVisible());
+            seen = true;
+            QTest::mouseClick(info->findChild<QPushButton *>(QStringLiteral("Cmd_Ok")), Qt::LeftButton);
+        });
+        action(window, QStringLiteral("MnuDispVer"))->trigger(); // returns when the window has closed
+        QVERIFY(seen);
+        QVERIFY(window.isVisible());
+        QCOMPARE(rig.sent().size(), 4); // the start-up commands only: nothing is connected again
     }
 
     void helpPage()
