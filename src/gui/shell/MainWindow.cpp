@@ -83,8 +83,14 @@ MainWindow::~MainWindow()
 
 void MainWindow::installServices()
 {
-    m_ctx.showValue = [this](int row, const QString &text) { m_valueWindow->dispMeas(text, row); };
-    m_ctx.relayoutValueWindow = [this] { m_valueWindow->dispParameter(); };
+    m_ctx.showValue = [this](int row, const QString &text) {
+        if (m_valueWindow)
+            m_valueWindow->dispMeas(text, row);
+    };
+    m_ctx.relayoutValueWindow = [this] {
+        if (m_valueWindow)
+            m_valueWindow->dispParameter();
+    };
     m_ctx.setConfigurationEnabled = [this](bool enabled) {
         m_setMenu->setEnabled(enabled);
         m_setMenu->menuAction()->setEnabled(enabled);
@@ -304,7 +310,8 @@ void MainWindow::showMeasurementWindow(QWidget *window)
 
 void MainWindow::arrangeWindows()
 {
-    m_valueSub->move(0, 0);
+    if (m_valueSub)
+        m_valueSub->move(0, 0);
     const int first = m_ctx.windows.firstBusy();
     if (first >= 0 && m_tableWindows[size_t(first)])
         placeChildWindow(m_tableWindows[size_t(first)]);
@@ -397,7 +404,8 @@ void MainWindow::placeChildWindow(QWidget *window)
     const QScreen *screen = Twips::screenOf(this);
     const float height = float(Twips::fromPixelsY(sub->height(), screen));
     const float mainHeight = float(Twips::fromPixelsY(frameGeometry().height(), screen));
-    const float displayHeight = float(Twips::fromPixelsY(m_valueSub->height(), screen));
+    const float displayHeight =
+        m_valueSub ? float(Twips::fromPixelsY(m_valueSub->height(), screen)) : 0.0f;
     const int top = placeChildTop(height, mainHeight, displayHeight);
     sub->move(0, Twips::toPixelsY(top, screen));
     widenToShow(sub);
@@ -447,8 +455,10 @@ bool MainWindow::closeChildWindows()
         if (sub != m_valueSub && !sub->close())
             return false;
     }
-    m_valueWindow->setClosable(true);
-    m_valueSub->close();
+    if (m_valueWindow) {
+        m_valueWindow->setClosable(true);
+        m_valueSub->close();
+    }
     return true;
 }
 

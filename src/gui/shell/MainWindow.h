@@ -2,9 +2,11 @@
 
 #include "instrument/RunObserver.h"
 #include "instrument/StopToken.h"
+#include "params/ValueWindow.h"
 #include "store/ConfigStore.h"
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <array>
@@ -12,11 +14,9 @@
 
 class QAction;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class SetValueWindow;
 class SweepWindow;
-class ValueWindow;
 struct AppContext;
 
 // MDIFrm_Main, the program's frame: a multiple-document window holding the measured-value
@@ -89,8 +89,9 @@ private:
 
     AppContext &m_ctx;
     QMdiArea *m_mdi = nullptr;
-    ValueWindow *m_valueWindow = nullptr;
-    QMdiSubWindow *m_valueSub = nullptr;
+    // The value window goes first at shutdown, while readings may still be on their way.
+    QPointer<ValueWindow> m_valueWindow;
+    QPointer<QMdiSubWindow> m_valueSub;
     std::array<QPointer<QWidget>, 3> m_tableWindows; // WindowTable: interval, single, sweep
     QPointer<SweepWindow> m_sweepWindow;
     QPointer<SetValueWindow> m_setValueWindow;
