@@ -50,6 +50,26 @@ private:
     LineChannel &m_inner;
 };
 
+// An instrument that answers at once, without a line: what is left is the run's own work.
+class InstantChannel : public LineChannel
+{
+public:
+    bool sendLine(const QString &) override { return true; }
+    ReadStatus readLine(QString &text, const ReadLimits &) override
+    {
+        text = QStringLiteral("1.5915E+04,-9.0000E+01");
+        return ReadStatus::Line;
+    }
+    ReadStatus readFields(ReplyFields &fields, const ReadLimits &) override
+    {
+        fields[0] = QStringLiteral("1.5915E+04");
+        fields[1] = QStringLiteral("-9.0000E+01");
+        return ReadStatus::Line;
+    }
+    void abortRead() override {}
+    void purgeBuffers() override {}
+};
+
 // The bytes on the wire for the lines sent: each line with CR LF, and each reply of a fresh
 // simulated instrument given the same lines (its replies are deterministic without noise).
 qint64 wireBytes(const QStringList &sent)
@@ -104,6 +124,35 @@ void benchAutoSetup()
         std::printf("(2) auto setup of %d %s values, as list text: %.2f ms (median of 5)\n",
                     AutoSetup::MaxDataCount, log ? "logarithmic" : "linear", median(times));
     }
+}
+
+void benchSoftwarePerPoint(const QString &path)
+{
+    constexpr int Points = 5000;
+    SweepRunSetup setup;
+    setup.modelIndex = Model;
+    setup.sweepMode = FrequencyMode;
+    setup.settingValues = AutoSetup::generate({1000, 1000000, Points, false}, FrequencyMode, Model);
+    setup.valueCount = 2;
+    setup.captions = QStringList{QStringLiteral("Z"), QStringLiteral("deg")};
+    InstantChannel channel;
+    RunObserver observer;
+    StopToken stop;
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) {
+        auto file = std::make_shared<TextResultFile>();
+        if (!file->open(path, TextResultFile::OpenMode::Replace))
+            std::exit(1);
+        SweepTextSink sink(file);
+        SweepRun run(channel, setup, sink, observer, stop);
+        QElapsedTimer clock;
+        clock.start();
+        run.run();
+        times.push_back(clock.nsecsElapsed() / 1e3 / Points);
+    }
+    std::printf("(3) the run's own work per point (instrument answering at once, row flushed to "
+                "the file): %.2f us (median of 5 runs of %d points)\n",
+                median(times), Points);
 }
 
 struct SweepFigures {
@@ -186,6 +235,7 @@ int main(int argc, char *argv[])
 
     benchListCheck();
     benchAutoSetup();
+    benchSoftwarePerPoint(path);
 
     // (3) Alternating rounds of the bare loop and the unpaced sweep, medians compared.
     constexpr int Points = 5000;
