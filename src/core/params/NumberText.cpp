@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 double leadingNumber(const QString &text, bool *ok)
@@ -61,10 +62,21 @@ double roundHalfEven(double value)
 
 QString generalNumberText(double value)
 {
-    if (value == 0.0)
-        return QStringLiteral("0");
-    QString text = QString::number(value, 'g', 15);
-    // QString::number writes exponents as e+06; the list reads either form back.
+    if (value == 0.0 || !std::isfinite(value))
+        return value == 0.0 ? QStringLiteral("0") : QString::number(value);
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e-5 || magnitude >= 1e15)
+        return QString::number(value, 'g', 15).toUpper(); // "1E-07", as the list reads it back
+    // Plain decimal form with 15 significant digits, trailing zeros and point removed.
+    const int exponent = int(std::floor(std::log10(magnitude)));
+    const int decimals = std::max(0, 14 - exponent);
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
     return text;
 }
 

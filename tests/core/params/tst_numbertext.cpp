@@ -70,6 +70,9 @@ private slots:
         QTest::newRow("negative") << -2.5 << "-2.5";
         QTest::newRow("one million") << 1000000.0 << "1000000";
         QTest::newRow("binary fraction noise cut at 15 digits") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("smallest current step stays plain") << 0.00001 << "0.00001";
+        QTest::newRow("tiny in exponent form") << 1.5e-7 << "1.5E-07";
+        QTest::newRow("large frequency") << 120000000.0 << "120000000";
     }
     void generalNumberText()
     {
