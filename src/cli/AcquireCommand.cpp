@@ -1,14 +1,12 @@
 #include "CliCommon.h"
+#include "CliRun.h"
 #include "CliSession.h"
 #include "Commands.h"
 #include "Messages.h"
-#include "instrument/Commands.h"
-#include "params/ValueRows.h"
 #include "single/SingleAcquisition.h"
 
 #include <QByteArray>
 
-#include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -104,12 +102,8 @@ int Cli::runAcquire(const QStringList &args)
         "internal triggering again and closes the file."));
     CliSession::addOptions(parser);
     addParamsOption(parser);
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("trigger"),
-        QStringLiteral("int: \"MEAS?\" under internal triggering (default); ext: \"*TRG;MEAS?\"."),
-        QStringLiteral("int|ext"), QStringLiteral("int")));
-    parser.addOption(QCommandLineOption(QStringLiteral("monitor"),
-                                        QStringLiteral("Also read the voltage and current monitor.")));
+    addTriggerOption(parser);
+    addMonitorOption(parser);
     parser.addOption(QCommandLineOption(QStringLiteral("out"),
                                         QStringLiteral("Result file, appended to (created when missing)."),
                                         QStringLiteral("FILE")));
@@ -117,17 +111,11 @@ int Cli::runAcquire(const QStringList &args)
         return code;
 
     ParamSelection selection;
-    QString error;
-    if (!paramsFromOption(parser, &selection, &error)) {
-        printError(error);
+    if (!paramsFromOption(parser, &selection))
         return ExitInvalidInput;
-    }
-    const QString trigger = parser.value(QStringLiteral("trigger")).toLower();
-    if (trigger != QLatin1String("int") && trigger != QLatin1String("ext")) {
-        printError(QStringLiteral("--trigger takes int or ext, not \"%1\".")
-                       .arg(parser.value(QStringLiteral("trigger"))));
+    bool external = false;
+    if (!triggerFromOption(parser, &external))
         return ExitInvalidInput;
-    }
     const QString path = parser.value(QStringLiteral("out"));
     if (path.isEmpty()) {
         printError(SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::NoFileName, path));
@@ -135,13 +123,9 @@ int Cli::runAcquire(const QStringList &args)
     }
 
     CliSession session;
-    if (const int code = session.connect(parser); code != ExitOk)
+    if (const int code = session.connect(parser, selection); code != ExitOk)
         return code;
     const int model = session.modelIndex();
-    if (!checkParamsForModel(selection, model, &error)) {
-        printError(error);
-        return ExitInvalidInput;
-    }
 
     // OK: the file opened for appending, then the trigger set-up.
     SingleAcquisition single;
@@ -150,27 +134,17 @@ int Cli::runAcquire(const QStringList &args)
         printError(SingleAcquisition::openFailureMessage(opened, path));
         return ExitFileError;
     }
-    single.configure(trigger == QLatin1String("ext") ? 1 : 0, parser.isSet(QStringLiteral("monitor")));
+    single.configure(external ? 1 : 0, parser.isSet(QStringLiteral("monitor")));
     const bool programParams = parser.isSet(QStringLiteral("params"));
     session.run([&](LineChannel &channel) {
-        Connection::initLcr(channel, selection, model);
-        if (programParams) {
-            for (const QString &line : Cmd::paramSelection(selection, model))
-                channel.sendLine(line);
-        }
+        CliSession::sendStartUp(channel, selection, model, programParams);
         single.sendTriggerSetup(channel);
     });
-
-    ValueRows rows;
-    rows.layout(getParamMask(selection, model));
-    QStringList captions;
-    const int values = std::min(valueCount(selection, model), int(ValueRows::Rows));
-    for (int j = 0; j < values; ++j)
-        captions << rows.caption(j);
+    const QStringList captions = valueCaptions(selection, model);
 
     // An interrupt ends the acquisitions as the end of the input does; a reply still awaited
     // is given up after the stop grace.
-    setStopHandler([&session] { session.stop().request(); });
+    session.stopRunOnSignal();
     printError(QStringLiteral("Press Enter to acquire a row; end the input (Ctrl+D) to close."));
     RowPrinter printer;
     EnterKeys keys(session.stop());

@@ -74,7 +74,7 @@ void addParamsOption(QCommandLineParser &parser)
         QStringLiteral("LIST")));
 }
 
-bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selection, QString *error)
+bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selection)
 {
     *selection = ParamSelection();
     if (!parser.isSet(QStringLiteral("params")))
@@ -85,19 +85,19 @@ bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selectio
         const QString name = raw.trimmed();
         const int index = Catalogue::paramIndexOfName(name);
         if (index < 0 || index >= Catalogue::ParamOff) {
-            *error = QStringLiteral("Unknown parameter \"%1\" in --params; the parameters are "
-                                    "Z, Y, deg, Cs, Cp, D, Ls, Lp, Q, Rs, G, Rp, X, B, Delt.")
-                         .arg(name);
+            printError(QStringLiteral("Unknown parameter \"%1\" in --params; the parameters are "
+                                      "Z, Y, deg, Cs, Cp, D, Ls, Lp, Q, Rs, G, Rp, X, B, Delt.")
+                           .arg(name));
             return false;
         }
         if (mask & (1 << index)) {
-            *error = QStringLiteral("Parameter \"%1\" is listed twice in --params.").arg(name);
+            printError(QStringLiteral("Parameter \"%1\" is listed twice in --params.").arg(name));
             return false;
         }
         mask |= 1 << index;
     }
     if (names.size() > 4) {
-        *error = QStringLiteral("--params takes 1 to 4 parameters, not %1.").arg(names.size());
+        printError(QStringLiteral("--params takes 1 to 4 parameters, not %1.").arg(names.size()));
         return false;
     }
     selection->mask = qint16(mask);
@@ -105,15 +105,41 @@ bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selectio
     return true;
 }
 
-bool checkParamsForModel(const ParamSelection &selection, int modelIndex, QString *error)
+bool checkParamsForModel(const ParamSelection &selection, int modelIndex)
 {
     if ((selection.mask & (1 << Catalogue::ParamDelt)) && modelIndex != Model7660v16) {
-        *error = QStringLiteral("Parameter \"Delt\" exists only on the 7660 with variant 16 "
-                                "(model index 4); this instrument is model index %1.")
-                     .arg(modelIndex);
+        printError(QStringLiteral("Parameter \"Delt\" exists only on the 7660 with variant 16 "
+                                  "(model index 4); this instrument is model index %1.")
+                       .arg(modelIndex));
         return false;
     }
     return true;
+}
+
+void addTriggerOption(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("trigger"),
+        QStringLiteral("int: \"MEAS?\" under internal triggering (default); ext: \"*TRG;MEAS?\"."),
+        QStringLiteral("int|ext"), QStringLiteral("int")));
+}
+
+bool triggerFromOption(const QCommandLineParser &parser, bool *external)
+{
+    const QString trigger = parser.value(QStringLiteral("trigger")).toLower();
+    if (trigger != QLatin1String("int") && trigger != QLatin1String("ext")) {
+        printError(QStringLiteral("--trigger takes int or ext, not \"%1\".")
+                       .arg(parser.value(QStringLiteral("trigger"))));
+        return false;
+    }
+    *external = trigger == QLatin1String("ext");
+    return true;
+}
+
+void addMonitorOption(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(QStringLiteral("monitor"),
+                                        QStringLiteral("Also read the voltage and current monitor.")));
 }
 
 namespace {

@@ -35,10 +35,19 @@ void printError(const QString &text);
 // separated by commas, one to four of them.
 void addParamsOption(QCommandLineParser &parser);
 // The selection of the --params list (mask and count as the parameter dialog builds them);
-// the default selection when the option is absent. False with a message for an invalid list.
-bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selection, QString *error);
-// "Delt" exists only on model 4. False with a message when the selection asks for it elsewhere.
-bool checkParamsForModel(const ParamSelection &selection, int modelIndex, QString *error);
+// the default selection when the option is absent. False after printing what is wrong with
+// an invalid list.
+bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selection);
+// "Delt" exists only on model 4. False after printing why when the selection asks for it
+// elsewhere.
+bool checkParamsForModel(const ParamSelection &selection, int modelIndex);
+
+// --trigger int|ext: how a measurement is triggered ("MEAS?" or "*TRG;MEAS?").
+void addTriggerOption(QCommandLineParser &parser);
+// *external is set for ext. False after printing the message for any text but int or ext.
+bool triggerFromOption(const QCommandLineParser &parser, bool *external);
+// --monitor: also read the voltage and current monitor.
+void addMonitorOption(QCommandLineParser &parser);
 
 // SIGINT and SIGTERM. installStopSignals() runs first in main(), before any thread starts.
 // While a handler is set, the first signal calls it (from a thread of its own); without one,

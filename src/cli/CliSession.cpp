@@ -3,8 +3,10 @@
 #include "CliCommon.h"
 #include "Messages.h"
 #include "instrument/Acquisition.h"
+#include "instrument/Commands.h"
 #include "link/PortCatalogue.h"
 #include "link/SerialLink.h"
+#include "settings/InstrumentSettings.h"
 #include "sim/DutModel.h"
 #include "sim/PtyHost.h"
 
@@ -172,6 +174,13 @@ int CliSession::connect(const QCommandLineParser &parser)
     return Cli::ExitNoResponse;
 }
 
+int CliSession::connect(const QCommandLineParser &parser, const ParamSelection &selection)
+{
+    if (const int code = connect(parser); code != Cli::ExitOk)
+        return code;
+    return Cli::checkParamsForModel(selection, modelIndex()) ? Cli::ExitOk : Cli::ExitInvalidInput;
+}
+
 void CliSession::run(const std::function<void(LineChannel &)> &job)
 {
     m_thread->submit([&job](InstrumentContext &context) {
@@ -188,4 +197,31 @@ int CliSession::readFailed(ReadStatus status)
     else
         Cli::printError(QStringLiteral("Stopped while waiting for the instrument."));
     return Cli::ExitNoResponse;
+}
+
+void CliSession::sendStartUp(LineChannel &channel, const ParamSelection &selection, int modelIndex,
+                             bool programParams)
+{
+    Connection::initLcr(channel, selection, modelIndex);
+    if (programParams) {
+        for (const QString &line : Cmd::paramSelection(selection, modelIndex))
+            channel.sendLine(line);
+    }
+}
+
+int CliSession::querySettings(const ParamSelection &selection, bool programParams,
+                              InstrumentSettings *settings)
+{
+    ReadStatus status = ReadStatus::Line;
+    const int model = modelIndex();
+    run([&](LineChannel &channel) {
+        sendStartUp(channel, selection, model, programParams);
+        status = settings->query(channel, model);
+    });
+    return status == ReadStatus::Line ? Cli::ExitOk : readFailed(status);
+}
+
+void CliSession::stopRunOnSignal()
+{
+    Cli::setStopHandler([this] { m_stop.request(); });
 }

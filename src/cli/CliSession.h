@@ -3,6 +3,7 @@
 #include "instrument/Connection.h"
 #include "instrument/InstrumentThread.h"
 #include "instrument/StopToken.h"
+#include "params/ParamSelection.h"
 #include "sim/SimInstrument.h"
 
 #include <QCommandLineParser>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class InstrumentSettings;
 class PtyHost;
 
 // One connection of the tool to the instrument, made as the opening screen makes it:
@@ -30,12 +32,28 @@ public:
     // Connects. Returns Cli::ExitOk, or the exit code after printing the message:
     // ExitInvalidInput (bad option), ExitPortFailed, ExitNoResponse.
     int connect(const QCommandLineParser &parser);
+    // connect(), then the --params selection checked against the model found: ExitInvalidInput
+    // with the message when it asks for a parameter the model lacks.
+    int connect(const QCommandLineParser &parser, const ParamSelection &selection);
 
     int modelIndex() const { return m_identity.modelIndex; }
     const Connection::Identity &identity() const { return m_identity; }
 
     // Runs job on the instrument thread and waits until it has run.
     void run(const std::function<void(LineChannel &)> &job);
+
+    // The start-up commands as the main window sends them, then the selection's own commands
+    // when programParams (--params was given).
+    static void sendStartUp(LineChannel &channel, const ParamSelection &selection, int modelIndex,
+                            bool programParams);
+    // sendStartUp() and the settings query. Cli::ExitOk, or the exit code of a failed read
+    // after its message.
+    int querySettings(const ParamSelection &selection, bool programParams,
+                      InstrumentSettings *settings);
+
+    // From here a stop signal is the Stop of a run: the reply in progress is still awaited
+    // (up to the stop grace) instead of abandoned.
+    void stopRunOnSignal();
 
     // Requested by SIGINT or SIGTERM while the session lives; reads made with
     // Acquisition::stopLimits(&stop()) then give up after the stop grace.

@@ -1,15 +1,12 @@
 #include "CliCommon.h"
+#include "CliRun.h"
 #include "CliSession.h"
 #include "Commands.h"
 #include "Messages.h"
-#include "instrument/Commands.h"
 #include "interval/IntervalInputs.h"
 #include "interval/IntervalRun.h"
 #include "output/TextResultFile.h"
-#include "params/ValueRows.h"
 #include "settings/InstrumentSettings.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -45,22 +42,16 @@ int Cli::runInterval(const QStringList &args)
         QStringLiteral("interval"),
         QStringLiteral("Seconds from the start of one measurement to the next, 0 to 32000 (default 0)."),
         QStringLiteral("S"), QStringLiteral("0")));
-    parser.addOption(QCommandLineOption(QStringLiteral("monitor"),
-                                        QStringLiteral("Also read the voltage and current monitor.")));
+    addMonitorOption(parser);
     parser.addOption(QCommandLineOption(QStringLiteral("no-settings"),
                                         QStringLiteral("Leave out the nine setting lines ahead of the header.")));
-    parser.addOption(QCommandLineOption(QStringLiteral("out"),
-                                        QStringLiteral("Result file (replaced); standard output when absent."),
-                                        QStringLiteral("FILE")));
+    addOutputOption(parser);
     if (const int code = parseArguments(parser, QStringLiteral("interval"), args); code >= 0)
         return code;
 
     ParamSelection selection;
-    QString error;
-    if (!paramsFromOption(parser, &selection, &error)) {
-        printError(error);
+    if (!paramsFromOption(parser, &selection))
         return ExitInvalidInput;
-    }
     // The window's checks, interval first; nothing is contacted when an input is out of range.
     const QString intervalText = parser.value(QStringLiteral("interval"));
     const QString countText = parser.value(QStringLiteral("count"));
@@ -70,36 +61,17 @@ int Cli::runInterval(const QStringList &args)
     }
 
     CliSession session;
-    if (const int code = session.connect(parser); code != ExitOk)
+    if (const int code = session.connect(parser, selection); code != ExitOk)
         return code;
     const int model = session.modelIndex();
-    if (!checkParamsForModel(selection, model, &error)) {
-        printError(error);
-        return ExitInvalidInput;
-    }
-
     InstrumentSettings settings;
-    ReadStatus status = ReadStatus::Line;
-    const bool programParams = parser.isSet(QStringLiteral("params"));
-    session.run([&](LineChannel &channel) {
-        Connection::initLcr(channel, selection, model);
-        if (programParams) {
-            for (const QString &line : Cmd::paramSelection(selection, model))
-                channel.sendLine(line);
-        }
-        status = settings.query(channel, model);
-    });
-    if (status != ReadStatus::Line)
-        return CliSession::readFailed(status);
+    if (const int code = session.querySettings(selection, parser.isSet(QStringLiteral("params")), &settings);
+        code != ExitOk)
+        return code;
 
     TextResultFile file;
-    const bool opened = parser.isSet(QStringLiteral("out"))
-                            ? file.open(parser.value(QStringLiteral("out")), TextResultFile::OpenMode::Replace)
-                            : file.openStdout();
-    if (!opened) {
-        printError(file.errorString());
+    if (!openOutput(parser, file))
         return ExitFileError;
-    }
 
     IntervalRunSetup setup;
     setup.modelIndex = model;
@@ -109,32 +81,15 @@ int Cli::runInterval(const QStringList &args)
     setup.monitor = parser.isSet(QStringLiteral("monitor"));
     setup.settings = !parser.isSet(QStringLiteral("no-settings"));
     setup.settingRows = settings.settingRows();
-    ValueRows rows;
-    rows.layout(getParamMask(selection, model));
-    const int values = std::min(valueCount(selection, model), int(ValueRows::Rows));
-    for (int j = 0; j < values; ++j)
-        setup.captions << rows.caption(j);
+    setup.captions = valueCaptions(selection, model);
 
     // From here an interrupt is Stop: the measurement in progress is completed and written.
-    setStopHandler([&session] { session.stop().request(); });
+    session.stopRunOnSignal();
     ProgressPrinter progress;
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
         IntervalRun run(channel, setup, &file, session.stop(), progress);
         outcome = run.run();
     });
-
-    switch (outcome.end) {
-    case RunEnd::Finished:
-        printError(QString::fromLatin1(Msg::MeasurementFinished));
-        return ExitOk;
-    case RunEnd::FileError:
-        printError(QString::fromLatin1(Msg::SavingFileError));
-        return ExitFileError;
-    case RunEnd::LinkFailure:
-        return CliSession::readFailed(ReadStatus::Failed);
-    case RunEnd::SpreadsheetNotFound:
-        break;
-    }
-    return ExitFileError;
+    return exitCodeOfRun(outcome, Msg::SavingFileError);
 }

@@ -24,49 +24,30 @@ int Cli::runMeasure(const QStringList &args)
                        "one line per value: name, reply text, display text, unit."));
     CliSession::addOptions(parser);
     addParamsOption(parser);
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("trigger"),
-        QStringLiteral("int: \"MEAS?\" under internal triggering (default); ext: \"*TRG;MEAS?\"."),
-        QStringLiteral("int|ext"), QStringLiteral("int")));
-    parser.addOption(QCommandLineOption(QStringLiteral("monitor"),
-                                        QStringLiteral("Also read the voltage and current monitor.")));
+    addTriggerOption(parser);
+    addMonitorOption(parser);
     if (const int code = parseArguments(parser, QStringLiteral("measure"), args); code >= 0)
         return code;
 
     ParamSelection selection;
-    QString error;
-    if (!paramsFromOption(parser, &selection, &error)) {
-        printError(error);
+    if (!paramsFromOption(parser, &selection))
         return ExitInvalidInput;
-    }
-    const QString trigger = parser.value(QStringLiteral("trigger")).toLower();
-    if (trigger != QLatin1String("int") && trigger != QLatin1String("ext")) {
-        printError(QStringLiteral("--trigger takes int or ext, not \"%1\".")
-                       .arg(parser.value(QStringLiteral("trigger"))));
+    bool external = false;
+    if (!triggerFromOption(parser, &external))
         return ExitInvalidInput;
-    }
-    const bool external = trigger == QLatin1String("ext");
     const bool monitor = parser.isSet(QStringLiteral("monitor"));
     const bool programParams = parser.isSet(QStringLiteral("params"));
 
     CliSession session;
-    if (const int code = session.connect(parser); code != ExitOk)
+    if (const int code = session.connect(parser, selection); code != ExitOk)
         return code;
     const int model = session.modelIndex();
-    if (!checkParamsForModel(selection, model, &error)) {
-        printError(error);
-        return ExitInvalidInput;
-    }
 
     Acquisition::Reading reading;
     ReadStatus status = ReadStatus::Line;
     const StopToken *stop = &session.stop();
     session.run([&](LineChannel &channel) {
-        Connection::initLcr(channel, selection, model);
-        if (programParams) {
-            for (const QString &line : Cmd::paramSelection(selection, model))
-                channel.sendLine(line);
-        }
+        CliSession::sendStartUp(channel, selection, model, programParams);
         channel.sendLine(external ? Cmd::trigExt() : Cmd::trigInt());
         status = Acquisition::acquire(channel, external ? Cmd::trgMeas() : Cmd::meas(), monitor,
                                       reading, stop);

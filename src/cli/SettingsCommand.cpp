@@ -19,15 +19,9 @@ int Cli::runSettings(const QStringList &args)
     CliSession session;
     if (const int code = session.connect(parser); code != ExitOk)
         return code;
-    const int model = session.modelIndex();
     InstrumentSettings settings;
-    ReadStatus status = ReadStatus::Line;
-    session.run([&](LineChannel &channel) {
-        Connection::initLcr(channel, ParamSelection(), model);
-        status = settings.query(channel, model);
-    });
-    if (status != ReadStatus::Line)
-        return CliSession::readFailed(status);
+    if (const int code = session.querySettings(ParamSelection(), false, &settings); code != ExitOk)
+        return code;
 
     TextResultFile out;
     if (!out.openStdout()) {

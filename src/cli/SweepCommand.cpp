@@ -1,10 +1,9 @@
 #include "CliCommon.h"
+#include "CliRun.h"
 #include "CliSession.h"
 #include "Commands.h"
 #include "Messages.h"
-#include "instrument/Commands.h"
 #include "output/TextResultFile.h"
-#include "params/ValueRows.h"
 #include "settings/InstrumentSettings.h"
 #include "sweep/AutoSetup.h"
 #include "sweep/SettingListCheck.h"
@@ -15,7 +14,6 @@
 
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -137,13 +135,10 @@ int Cli::runSweep(const QStringList &args)
         QStringLiteral("step-interval"),
         QStringLiteral("Seconds from one trigger to the next, 0 to 32000 (default 0)."),
         QStringLiteral("S"), QStringLiteral("0")));
-    parser.addOption(QCommandLineOption(QStringLiteral("monitor"),
-                                        QStringLiteral("Also read the voltage and current monitor.")));
+    addMonitorOption(parser);
     parser.addOption(QCommandLineOption(QStringLiteral("no-settings"),
                                         QStringLiteral("Leave out the eight setting lines ahead of the header.")));
-    parser.addOption(QCommandLineOption(QStringLiteral("out"),
-                                        QStringLiteral("Result file (replaced); standard output when absent."),
-                                        QStringLiteral("FILE")));
+    addOutputOption(parser);
     if (const int code = parseArguments(parser, QStringLiteral("sweep"), args); code >= 0)
         return code;
 
@@ -178,11 +173,8 @@ int Cli::runSweep(const QStringList &args)
         return ExitInvalidInput;
     }
     ParamSelection selection;
-    QString error;
-    if (!paramsFromOption(parser, &selection, &error)) {
-        printError(error);
+    if (!paramsFromOption(parser, &selection))
         return ExitInvalidInput;
-    }
     QString listText;
     if (fromList) {
         const QString path = parser.value(QStringLiteral("list"));
@@ -193,29 +185,16 @@ int Cli::runSweep(const QStringList &args)
     }
 
     CliSession session;
-    if (const int code = session.connect(parser); code != ExitOk)
+    if (const int code = session.connect(parser, selection); code != ExitOk)
         return code;
     const int model = session.modelIndex();
-    if (!checkParamsForModel(selection, model, &error)) {
-        printError(error);
-        return ExitInvalidInput;
-    }
 
     // Start-up commands as the main window sends them, then the settings and the ceiling as
     // Start Measuring asks for them.
     InstrumentSettings settings;
-    ReadStatus status = ReadStatus::Line;
-    const bool programParams = parser.isSet(QStringLiteral("params"));
-    session.run([&](LineChannel &channel) {
-        Connection::initLcr(channel, selection, model);
-        if (programParams) {
-            for (const QString &line : Cmd::paramSelection(selection, model))
-                channel.sendLine(line);
-        }
-        status = settings.query(channel, model);
-    });
-    if (status != ReadStatus::Line)
-        return CliSession::readFailed(status);
+    if (const int code = session.querySettings(selection, parser.isSet(QStringLiteral("params")), &settings);
+        code != ExitOk)
+        return code;
     const SweepLimits limits = sweepLimits(model, mode);
     const double ceiling = settingCeiling(model, mode, limits.max, settings, limits.max);
 
@@ -236,13 +215,8 @@ int Cli::runSweep(const QStringList &args)
     }
 
     auto file = std::make_shared<TextResultFile>();
-    const bool opened = parser.isSet(QStringLiteral("out"))
-                            ? file->open(parser.value(QStringLiteral("out")), TextResultFile::OpenMode::Replace)
-                            : file->openStdout();
-    if (!opened) {
-        printError(file->errorString());
+    if (!openOutput(parser, *file))
         return ExitFileError;
-    }
 
     SweepRunSetup setup;
     setup.modelIndex = model;
@@ -250,15 +224,12 @@ int Cli::runSweep(const QStringList &args)
     setup.settingValues = check.settingValues;
     setup.options = options;
     setup.destination = 0;
-    setup.valueCount = std::min(valueCount(selection, model), int(ValueRows::Rows));
-    ValueRows rows;
-    rows.layout(getParamMask(selection, model));
-    for (int k = 0; k < setup.valueCount; ++k)
-        setup.captions << rows.caption(k);
+    setup.captions = valueCaptions(selection, model);
+    setup.valueCount = int(setup.captions.size());
     setup.settingRows = settings.sweepSettingRows(mode);
 
     // From here an interrupt is Stop: the run ends as a stopped run does.
-    setStopHandler([&session] { session.stop().request(); });
+    session.stopRunOnSignal();
     ProgressPrinter progress;
     SweepTextSink sink(file);
     RunOutcome outcome;
@@ -268,18 +239,5 @@ int Cli::runSweep(const QStringList &args)
     });
     setStopHandler({});
     progress.finish();
-
-    switch (outcome.end) {
-    case RunEnd::Finished:
-        printError(QString::fromLatin1(Msg::MeasurementFinished));
-        return ExitOk;
-    case RunEnd::FileError:
-        printError(QString::fromLatin1(Msg::SweepFileSavingError));
-        return ExitFileError;
-    case RunEnd::LinkFailure:
-        return CliSession::readFailed(ReadStatus::Failed);
-    case RunEnd::SpreadsheetNotFound:
-        break;
-    }
-    return ExitFileError;
+    return exitCodeOfRun(outcome, Msg::SweepFileSavingError);
 }

@@ -1,0 +1,58 @@
+#include "CliRun.h"
+
+#include "CliCommon.h"
+#include "CliSession.h"
+#include "Messages.h"
+#include "output/TextResultFile.h"
+#include "params/ValueRows.h"
+
+#include <algorithm>
+
+namespace Cli {
+
+void addOutputOption(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(QStringLiteral("out"),
+                                        QStringLiteral("Result file (replaced); standard output when absent."),
+                                        QStringLiteral("FILE")));
+}
+
+bool openOutput(const QCommandLineParser &parser, TextResultFile &file)
+{
+    const bool opened = parser.isSet(QStringLiteral("out"))
+                            ? file.open(parser.value(QStringLiteral("out")), TextResultFile::OpenMode::Replace)
+                            : file.openStdout();
+    if (!opened)
+        printError(file.errorString());
+    return opened;
+}
+
+QStringList valueCaptions(const ParamSelection &selection, int modelIndex)
+{
+    ValueRows rows;
+    rows.layout(getParamMask(selection, modelIndex));
+    QStringList captions;
+    const int values = std::min(valueCount(selection, modelIndex), int(ValueRows::Rows));
+    for (int j = 0; j < values; ++j)
+        captions << rows.caption(j);
+    return captions;
+}
+
+int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage)
+{
+    switch (outcome.end) {
+    case RunEnd::Finished:
+        printError(QString::fromLatin1(Msg::MeasurementFinished));
+        return ExitOk;
+    case RunEnd::FileError:
+        printError(QString::fromLatin1(fileErrorMessage));
+        return ExitFileError;
+    case RunEnd::LinkFailure:
+        return CliSession::readFailed(ReadStatus::Failed);
+    case RunEnd::SpreadsheetNotFound:
+        break;
+    }
+    return ExitFileError;
+}
+
+} // namespace Cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "instrument/RunObserver.h"
+#include "params/ParamSelection.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+class TextResultFile;
+
+// What the commands that run measurements into a text file share: the --out option, the
+// column captions and the run's end as exit code.
+namespace Cli {
+
+// --out FILE: the result file, replaced; standard output when absent.
+void addOutputOption(QCommandLineParser &parser);
+// Opens the --out file (replaced) or standard output. False after printing why it failed.
+bool openOutput(const QCommandLineParser &parser, TextResultFile &file);
+
+// The column captions of the selection's values (at most the four value rows).
+QStringList valueCaptions(const ParamSelection &selection, int modelIndex);
+
+// Prints how the run ended and gives the exit code; fileErrorMessage is the run's own text
+// for a file that could not be written.
+int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage);
+
+} // namespace Cli
