@@ -3,10 +3,8 @@
 // the baseline, and 100 paced round trips against their 9600-baud wire time.
 
 #include "BareRoundTrips.h"
+#include "SimulatedLink.h"
 #include "instrument/Commands.h"
-#include "instrument/InstrumentThread.h"
-#include "link/SerialLink.h"
-#include "sim/PtyHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,34 +15,17 @@
 
 namespace {
 
-constexpr double BitsPerByte = 10.0; // start bit, 8 data bits, stop bit
-
 using Figures = RoundTripFigures;
 
 // (a) and (c): one instrument-thread job per round trip, as the runs do it.
 Figures linkRoundTrips(const SimOptions &options, int count)
 {
-    PtyHost host(options);
-    if (!host.start()) {
-        std::fprintf(stderr, "no pseudo-terminal\n");
-        std::exit(1);
-    }
-    InstrumentThread thread;
-    Figures figures;
-    bool ok = true;
-    thread.submit([&](InstrumentContext &context) {
-        auto link = std::make_unique<SerialLink>();
-        ok = link->openDevice(host.devicePath()) == 1;
-        context.install(std::move(link));
-        if (ok) {
-            context.channel()->sendLine(QStringLiteral(":HEAD OFF;MEAS:ITEM 40,0;TRIG EXT"));
-        }
+    SimulatedLink simulated(options, [](LineChannel &channel) {
+        channel.sendLine(QStringLiteral(":HEAD OFF;MEAS:ITEM 40,0;TRIG EXT"));
+        return true;
     });
-    thread.waitIdle();
-    if (!ok) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(host.devicePath()));
-        std::exit(1);
-    }
+    InstrumentThread &thread = simulated.thread();
+    Figures figures;
     const QString command = Cmd::trgMeas();
     ReplyFields fields(4);
     qint64 replyBytes = 0;
@@ -100,11 +81,11 @@ int main(int argc, char *argv[])
     std::vector<double> overruns;
     for (int run = 0; run < 3; ++run) {
         const Figures wire = linkRoundTrips(paced, 100);
-        const double wireSeconds = wire.bytes * BitsPerByte / 9600.0;
-        overruns.push_back(100.0 * (wire.seconds - wireSeconds) / wireSeconds);
+        const double wireTime = wireSeconds(wire.bytes);
+        overruns.push_back(100.0 * (wire.seconds - wireTime) / wireTime);
         std::printf("(c) 100 round trips with 9600-baud pacing: %.3f s; wire time of their %lld "
                     "bytes %.3f s; %+.2f %%\n",
-                    wire.seconds, static_cast<long long>(wire.bytes), wireSeconds,
+                    wire.seconds, static_cast<long long>(wire.bytes), wireTime,
                     overruns.back());
     }
     std::printf("(c) median over the wire time: %+.2f %% (goal within 2 %%)\n", median(overruns));

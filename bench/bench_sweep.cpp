@@ -3,11 +3,9 @@
 // 200-point sweep with 9600-baud pacing against its wire time.
 
 #include "BareRoundTrips.h"
-#include "instrument/InstrumentThread.h"
-#include "link/SerialLink.h"
+#include "SimulatedLink.h"
 #include "output/TextResultFile.h"
 #include "settings/InstrumentSettings.h"
-#include "sim/PtyHost.h"
 #include "sweep/AutoSetup.h"
 #include "sweep/SettingListCheck.h"
 #include "sweep/SweepRun.h"
@@ -22,7 +20,6 @@
 
 namespace {
 
-constexpr double BitsPerByte = 10.0; // start bit, 8 data bits, stop bit
 constexpr int Model = 2;             // the simulated instrument's default model, 7660
 constexpr int FrequencyMode = 0;
 
@@ -84,6 +81,18 @@ qint64 wireBytes(const QStringList &sent)
 
 double milliseconds(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e6; }
 
+// A frequency sweep over points values from 1 kHz to 1 MHz, Z and deg per row.
+SweepRunSetup frequencySweep(int points)
+{
+    SweepRunSetup setup;
+    setup.modelIndex = Model;
+    setup.sweepMode = FrequencyMode;
+    setup.settingValues = AutoSetup::generate({1000, 1000000, points, false}, FrequencyMode, Model);
+    setup.valueCount = 2;
+    setup.captions = QStringList{QStringLiteral("Z"), QStringLiteral("deg")};
+    return setup;
+}
+
 void benchListCheck()
 {
     QString text;
@@ -129,12 +138,7 @@ void benchAutoSetup()
 void benchSoftwarePerPoint(const QString &path)
 {
     constexpr int Points = 5000;
-    SweepRunSetup setup;
-    setup.modelIndex = Model;
-    setup.sweepMode = FrequencyMode;
-    setup.settingValues = AutoSetup::generate({1000, 1000000, Points, false}, FrequencyMode, Model);
-    setup.valueCount = 2;
-    setup.captions = QStringList{QStringLiteral("Z"), QStringLiteral("deg")};
+    const SweepRunSetup setup = frequencySweep(Points);
     InstantChannel channel;
     RunObserver observer;
     StopToken stop;
@@ -165,35 +169,14 @@ struct SweepFigures {
 // window runs it, to a text file with the settings block and the header.
 SweepFigures sweep(const SimOptions &options, int points, const QString &path)
 {
-    PtyHost host(options);
-    if (!host.start()) {
-        std::fprintf(stderr, "no pseudo-terminal\n");
-        std::exit(1);
-    }
-    InstrumentThread thread;
     InstrumentSettings settings;
-    bool ok = true;
-    thread.submit([&](InstrumentContext &context) {
-        auto link = std::make_unique<SerialLink>();
-        ok = link->openDevice(host.devicePath()) == 1;
-        context.install(std::move(link));
-        if (ok) {
-            context.channel()->sendLine(QStringLiteral(":HEAD OFF"));
-            ok = settings.query(*context.channel(), Model) == ReadStatus::Line;
-        }
+    SimulatedLink simulated(options, [&](LineChannel &channel) {
+        channel.sendLine(QStringLiteral(":HEAD OFF"));
+        return settings.query(channel, Model) == ReadStatus::Line;
     });
-    thread.waitIdle();
-    if (!ok) {
-        std::fprintf(stderr, "cannot reach the simulated instrument on %s\n", qPrintable(host.devicePath()));
-        std::exit(1);
-    }
+    InstrumentThread &thread = simulated.thread();
 
-    SweepRunSetup setup;
-    setup.modelIndex = Model;
-    setup.sweepMode = FrequencyMode;
-    setup.settingValues = AutoSetup::generate({1000, 1000000, points, false}, FrequencyMode, Model);
-    setup.valueCount = 2;
-    setup.captions = QStringList{QStringLiteral("Z"), QStringLiteral("deg")};
+    SweepRunSetup setup = frequencySweep(points);
     setup.settingRows = settings.sweepSettingRows(FrequencyMode);
     auto file = std::make_shared<TextResultFile>();
     if (!file->open(path, TextResultFile::OpenMode::Replace)) {
@@ -261,11 +244,11 @@ int main(int argc, char *argv[])
     std::vector<double> overruns;
     for (int run = 0; run < 3; ++run) {
         const SweepFigures figures = sweep(paced, 200, path);
-        const double wireSeconds = figures.wireBytes * BitsPerByte / 9600.0;
-        overruns.push_back(100.0 * (figures.seconds - wireSeconds) / wireSeconds);
+        const double wireTime = wireSeconds(figures.wireBytes);
+        overruns.push_back(100.0 * (figures.seconds - wireTime) / wireTime);
         std::printf("(4) 200-point sweep with 9600-baud pacing: %.3f s; wire time of its %lld bytes "
                     "%.3f s; %+.2f %%\n",
-                    figures.seconds, static_cast<long long>(figures.wireBytes), wireSeconds,
+                    figures.seconds, static_cast<long long>(figures.wireBytes), wireTime,
                     overruns.back());
     }
     std::printf("(4) median over the wire time: %+.2f %% (goal within 3 %%)\n", median(overruns));

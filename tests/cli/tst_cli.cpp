@@ -1,32 +1,13 @@
+#include "CliRunner.h"
+
 #include <QtTest>
+
+using namespace CliRunner;
 
 // talvo-lcr-cli end to end: the built tool run as a process against its simulated instrument.
 class tst_Cli : public QObject
 {
     Q_OBJECT
-
-    struct Result {
-        int exitCode = -1;
-        QStringList out; // lines of standard output
-        QString err;
-    };
-
-    static Result runTool(const QStringList &args, int timeoutMs = 20000)
-    {
-        QProcess process;
-        process.start(QStringLiteral(TALVO_LCR_CLI), args);
-        Result result;
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        result.out = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        result.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return result;
-    }
 
 private slots:
     void identify_data()
@@ -54,8 +35,7 @@ private slots:
     void simulateServesAnotherProcess()
     {
         QProcess sim;
-        sim.start(QStringLiteral(TALVO_LCR_CLI),
-                  {"simulate", "--model", "7640", "--dut", "resistor"});
+        startTool(sim, {"simulate", "--model", "7640", "--dut", "resistor"});
         QVERIFY(sim.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 10000);
         const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
@@ -106,7 +86,7 @@ private slots:
     void settingsRows()
     {
         QProcess process;
-        process.start(QStringLiteral(TALVO_LCR_CLI), {"settings"});
+        startTool(process, {"settings"});
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(process.exitCode(), 0);
         const QByteArray out = process.readAllStandardOutput();

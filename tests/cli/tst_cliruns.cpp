@@ -1,52 +1,14 @@
+#include "CliRunner.h"
 #include "TestPaths.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
-#include <csignal>
+using namespace CliRunner;
 
 // talvo-lcr-cli interval and acquire, run as processes against the simulated instrument.
 class TstCliRuns : public QObject
 {
     Q_OBJECT
-
-    struct Result {
-        int exitCode = -1;
-        QStringList out; // lines of standard output, line ends removed
-        QString err;
-    };
-
-    static Result finish(QProcess &process, int timeoutMs = 20000)
-    {
-        Result result;
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        const QString out = QString::fromLatin1(process.readAllStandardOutput());
-        result.out = out.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-        result.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return result;
-    }
-
-    static Result runTool(const QStringList &args, const QByteArray &input = {})
-    {
-        QProcess process;
-        process.start(QStringLiteral(TALVO_LCR_CLI), args);
-        process.write(input);
-        process.closeWriteChannel();
-        return finish(process);
-    }
-
-    static QByteArray readAll(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
 private slots:
     void intervalToStandardOutput();
@@ -111,13 +73,8 @@ void TstCliRuns::intervalCountZeroStopsOnInterrupt()
 {
     const QString path = freshTestDir(QStringLiteral("cli-stop")) + QStringLiteral("/s.csv");
     QProcess process;
-    process.start(QStringLiteral(TALVO_LCR_CLI),
-                  {"interval", "--count", "0", "--interval", "0.02", "--no-settings", "--out", path});
-    QString err;
-    QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(process.readAllStandardError()))
-                                 .contains(QLatin1String("measurement 3")),
-                             15000);
-    ::kill(pid_t(process.processId()), SIGINT); // acts as Stop
+    startTool(process, {"interval", "--count", "0", "--interval", "0.02", "--no-settings", "--out", path});
+    QVERIFY(interruptAfter(process, QStringLiteral("measurement 3"))); // acts as Stop
     const Result r = finish(process);
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.err.contains(QLatin1String("Measurement finished.")));

@@ -1,52 +1,17 @@
+#include "CliRunner.h"
 #include "Messages.h"
 #include "TestPaths.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
-#include <csignal>
+using namespace CliRunner;
 
 // talvo-lcr-cli sweep, run as a process against the simulated instrument.
 class TstCliSweep : public QObject
 {
     Q_OBJECT
 
-    struct Result {
-        int exitCode = -1;
-        QStringList out; // lines of standard output, line ends removed
-        QString err;
-    };
-
-    static Result finish(QProcess &process, int timeoutMs = 20000)
-    {
-        Result result;
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        const QString out = QString::fromLatin1(process.readAllStandardOutput());
-        result.out = out.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-        result.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return result;
-    }
-
-    static Result runTool(const QStringList &args)
-    {
-        QProcess process;
-        process.start(QStringLiteral(TALVO_LCR_CLI), QStringList{"sweep"} + args);
-        process.closeWriteChannel();
-        return finish(process);
-    }
-
-    static QByteArray readAll(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static Result runSweep(const QStringList &args) { return runTool(QStringList{"sweep"} + args); }
 
     static QString writeList(const char *name, const QByteArray &content)
     {
@@ -68,7 +33,7 @@ private slots:
 
 void TstCliSweep::autoToStandardOutput()
 {
-    const Result r = runTool({"--mode", "freq", "--auto", "100,100000,4,log"});
+    const Result r = runSweep({"--mode", "freq", "--auto", "100,100000,4,log"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.size(), 8 + 1 + 4);
     QVERIFY(r.out.at(0).startsWith(QLatin1String("V       ,"))); // the level row, no frequency row
@@ -89,7 +54,7 @@ void TstCliSweep::listToFile()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content that must go\r\n");
     }
-    const Result r = runTool({"--mode", "2", "--list", list, "--params", "Cs,D", "--monitor",
+    const Result r = runSweep({"--mode", "2", "--list", list, "--params", "Cs,D", "--monitor",
                               "--step-interval", "0.05", "--no-settings", "--out", out});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.isEmpty());
@@ -140,7 +105,7 @@ void TstCliSweep::faults()
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QStringList, messages);
-    const Result r = runTool(args);
+    const Result r = runSweep(args);
     QCOMPARE(r.exitCode, exitCode);
     for (const QString &message : messages)
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
@@ -152,14 +117,9 @@ void TstCliSweep::interruptDuringStepWait()
     const QString list = writeList("stop", "100\r\n200\r\n300\r\n");
     const QString out = QFileInfo(list).absolutePath() + QStringLiteral("/stopped.csv");
     QProcess process;
-    process.start(QStringLiteral(TALVO_LCR_CLI),
-                  {"sweep", "--mode", "0", "--list", list, "--step-interval", "30", "--no-settings",
-                   "--out", out});
-    QString err;
-    QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(process.readAllStandardError()))
-                                 .contains(QLatin1String("value 1 of 3")),
-                             15000);
-    ::kill(pid_t(process.processId()), SIGINT); // acts as Stop
+    startTool(process, {"sweep", "--mode", "0", "--list", list, "--step-interval", "30", "--no-settings",
+                        "--out", out});
+    QVERIFY(interruptAfter(process, QStringLiteral("value 1 of 3"))); // acts as Stop
     const Result r = finish(process);
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.err.contains(QLatin1String(Msg::MeasurementFinished)));
