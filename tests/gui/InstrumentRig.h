@@ -3,27 +3,40 @@
 #include "ScriptedChannel.h"
 #include "TestPaths.h"
 #include "app/AppContext.h"
+#include "sim/SimInstrument.h"
 
 #include <QStringList>
 
 #include <memory>
 
-// What a window test needs around the window: a store in a fresh INI file, the instrument
-// thread with a scripted instrument installed, and the shared context wired to both.
-// Link failures are recorded instead of ending the program.
+// What a window test needs around the window: a store in a fresh folder of its own, the
+// instrument thread with a scripted instrument installed, and the shared context wired to
+// both. The instrument answers with the scripted default replies, or, Simulated, as the
+// simulated instrument does. Link failures and the value rows shown are recorded instead of
+// ending the program or reaching a value window.
 struct InstrumentRig {
-    explicit InstrumentRig(const QString &name, int modelIndex = 2)
-        : store(freshTestDir(name) + QStringLiteral("/lcr.ini"))
+    enum class Answers { Scripted, Simulated };
+
+    explicit InstrumentRig(const QString &name, int modelIndex = 2, Answers answers = Answers::Scripted)
+        : dir(freshTestDir(name)), store(dir + QStringLiteral("/lcr.ini"))
     {
         auto owned = std::make_unique<ScriptedChannel>();
         channel = owned.get();
-        channel->useDefaultInstrument();
+        if (answers == Answers::Simulated) {
+            sim = std::make_unique<SimInstrument>();
+            channel->setResponder([s = sim.get()](const QString &line) { return s->handleLine(line); });
+        } else {
+            channel->useDefaultInstrument();
+        }
         instrument.submit([&owned](InstrumentContext &c) { c.install(std::move(owned)); });
         instrument.waitIdle();
         ctx.store = &store;
         ctx.instrument = &instrument;
         ctx.modelIndex = modelIndex;
         ctx.linkFailed = [this](const QString &message) { failures.append(message); };
+        ctx.showValue = [this](int row, const QString &text) {
+            shownValues << QStringLiteral("%1:%2").arg(row).arg(text);
+        };
     }
     ~InstrumentRig() { instrument.abortRead(); } // a test that failed mid-way may leave a read waiting
 
@@ -34,9 +47,12 @@ struct InstrumentRig {
         return channel->sent();
     }
 
+    QString dir;
     ConfigStore store;
+    std::unique_ptr<SimInstrument> sim; // outlives the instrument thread, which runs the last jobs on leaving
     InstrumentThread instrument;
     AppContext ctx;
     ScriptedChannel *channel = nullptr;
     QStringList failures;
+    QStringList shownValues; // "row:text"
 };

@@ -1,13 +1,10 @@
+#include "DialogAnswers.h"
+#include "InstrumentRig.h"
 #include "Messages.h"
-#include "ScriptedChannel.h"
-#include "TestPaths.h"
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
+#include "TestFiles.h"
 #include "interval/IntervalWindow.h"
-#include "sim/SimInstrument.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,51 +15,21 @@
 
 namespace {
 
-// The interval window on the simulated instrument: a store of its own, the instrument thread
-// with a recording channel that the simulator answers, and the main window's services recorded.
-struct Fixture {
-    QString dir;
-    ConfigStore store;
-    SimInstrument sim; // outlives the instrument thread, which runs the last jobs on leaving
-    InstrumentThread thread;
-    ScriptedChannel *channel = new ScriptedChannel;
-    AppContext ctx;
-    QList<Dialogs::MessageRequest> messages;
+// The interval window on the simulated instrument, with the main window's services and the
+// dialogs recorded.
+struct Fixture : InstrumentRig, DialogAnswers {
     QList<bool> configurationEnabled;
-    QStringList shownValues;
-    QString chosenFile;
     QStringList sentWhenFileAsked;
     QPointer<IntervalWindow> window;
 
     explicit Fixture(const QString &name)
-        : dir(freshTestDir(QStringLiteral("intervalwindow-") + name)),
-          store(dir + QStringLiteral("/store.ini"))
+        : InstrumentRig(QStringLiteral("intervalwindow-") + name, 2, Answers::Simulated)
     {
-        channel->setResponder([this](const QString &line) { return sim.handleLine(line); });
-        thread.submit([c = channel](InstrumentContext &context) {
-            context.install(std::unique_ptr<LineChannel>(c));
-        });
-        ctx.store = &store;
-        ctx.instrument = &thread;
-        ctx.modelIndex = 2;
         ctx.valueRows.layout(getParamMask(ctx.selection, ctx.modelIndex));
-        ctx.showValue = [this](int row, const QString &text) { shownValues << QStringLiteral("%1:%2").arg(row).arg(text); };
         ctx.setConfigurationEnabled = [this](bool enabled) { configurationEnabled << enabled; };
-        Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &request) {
-            messages << request;
-            return true;
-        });
-        Dialogs::setFileHandler([this](const Dialogs::FileRequest &) {
-            sentWhenFileAsked = channel->sent();
-            return chosenFile;
-        });
+        onFileAsked = [this] { sentWhenFileAsked = channel->sent(); };
     }
-    ~Fixture()
-    {
-        delete window.data();
-        Dialogs::setMessageHandler({});
-        Dialogs::setFileHandler({});
-    }
+    ~Fixture() { delete window.data(); }
 
     IntervalWindow *open()
     {
@@ -76,26 +43,7 @@ struct Fixture {
     QLineEdit *time() const { return child<QLineEdit>("Text_Time"); }
     QLineEdit *count() const { return child<QLineEdit>("Text_Count"); }
     QRadioButton *method(int i) const { return window->findChild<QRadioButton *>(QStringLiteral("OpnMethod(%1)").arg(i)); }
-    bool messageShown(const char *text) const
-    {
-        for (const auto &m : messages) {
-            if (m.text == QLatin1String(text))
-                return true;
-        }
-        return false;
-    }
 };
-
-QStringList fileLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromLatin1(file.readAll());
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
-}
 
 } // namespace
 

@@ -1,13 +1,10 @@
+#include "DialogAnswers.h"
+#include "InstrumentRig.h"
 #include "Messages.h"
-#include "ScriptedChannel.h"
-#include "TestPaths.h"
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
+#include "TestFiles.h"
 #include "single/SingleWindow.h"
-#include "sim/SimInstrument.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -17,45 +14,16 @@
 
 namespace {
 
-// The single acquisition window on the simulated instrument: a store of its own, the
-// instrument thread with a recording channel that the simulator answers.
-struct Fixture {
-    QString dir;
-    ConfigStore store;
-    SimInstrument sim; // outlives the instrument thread, which runs the last jobs on leaving
-    InstrumentThread thread;
-    ScriptedChannel *channel = new ScriptedChannel;
-    AppContext ctx;
-    QList<Dialogs::MessageRequest> messages;
-    QStringList shownValues;
-    QString chosenFile;
+// The single acquisition window on the simulated instrument, with the dialogs recorded.
+struct Fixture : InstrumentRig, DialogAnswers {
     QPointer<SingleWindow> window;
 
     explicit Fixture(const QString &name)
-        : dir(freshTestDir(QStringLiteral("singlewindow-") + name)),
-          store(dir + QStringLiteral("/store.ini"))
+        : InstrumentRig(QStringLiteral("singlewindow-") + name, 2, Answers::Simulated)
     {
-        channel->setResponder([this](const QString &line) { return sim.handleLine(line); });
-        thread.submit([c = channel](InstrumentContext &context) {
-            context.install(std::unique_ptr<LineChannel>(c));
-        });
-        ctx.store = &store;
-        ctx.instrument = &thread;
-        ctx.modelIndex = 2;
         ctx.valueRows.layout(getParamMask(ctx.selection, ctx.modelIndex));
-        ctx.showValue = [this](int row, const QString &text) { shownValues << QStringLiteral("%1:%2").arg(row).arg(text); };
-        Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &request) {
-            messages << request;
-            return true;
-        });
-        Dialogs::setFileHandler([this](const Dialogs::FileRequest &) { return chosenFile; });
     }
-    ~Fixture()
-    {
-        delete window.data();
-        Dialogs::setMessageHandler({});
-        Dialogs::setFileHandler({});
-    }
+    ~Fixture() { delete window.data(); }
 
     SingleWindow *open()
     {
@@ -71,17 +39,6 @@ struct Fixture {
     QRadioButton *trigger(int i) const { return child<QRadioButton>(QStringLiteral("OpnTrig(%1)").arg(i)); }
     QLineEdit *file() const { return child<QLineEdit>(QStringLiteral("Txt_File")); }
 };
-
-QStringList fileLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromLatin1(file.readAll());
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
-}
 
 } // namespace
 
@@ -150,7 +107,7 @@ void TstSingleWindow::okFailuresKeepTheSettingsPanel()
     QCOMPARE(f.messages.first().icon, Dialogs::Icon::Exclamation);
     QVERIFY(f.panel(0)->isVisible());
     QVERIFY(!f.panel(1)->isVisible());
-    f.thread.waitIdle();
+    f.instrument.waitIdle();
     QVERIFY(f.channel->sent().isEmpty()); // no trigger set-up
 }
 
@@ -176,7 +133,7 @@ void TstSingleWindow::twoAcquisitionsWithEnter()
     QTRY_VERIFY(f.shownValues.size() >= 4);
     QTest::mouseClick(f.button("Cmd_End"), Qt::LeftButton);
     QTRY_VERIFY(f.window.isNull());
-    f.thread.waitIdle();
+    f.instrument.waitIdle();
 
     QCOMPARE(f.channel->sent(), (QStringList{"TRIG EXT", "*TRG;MEAS?", "DISP:MONI?", "*TRG;MEAS?",
                                               "DISP:MONI?", "TRIG INT"}));
@@ -206,7 +163,7 @@ void TstSingleWindow::cancelSendsTrigIntAndStoresTheChoices()
     f.method(1)->click();
     QTest::mouseClick(f.button("Cmd_Cancel"), Qt::LeftButton);
     QTRY_VERIFY(f.window.isNull());
-    f.thread.waitIdle();
+    f.instrument.waitIdle();
     QCOMPARE(f.channel->sent(), QStringList{"TRIG INT"});
     QCOMPARE(f.store.getSingleMeasMethod(), 1);
     QCOMPARE(f.store.getSingleMeasTrigger(), 1);

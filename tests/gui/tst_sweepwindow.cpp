@@ -1,5 +1,6 @@
 #include "Messages.h"
 #include "ScriptedChannel.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include "app/AppContext.h"
 #include "app/Dialogs.h"
@@ -22,14 +23,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -200,7 +193,7 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QCOMPARE(s.fileRequests.first().filter,
              QStringLiteral("Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|"));
 
-    const QList<QByteArray> lines = readAll(result).split('\n');
+    const QList<QByteArray> lines = fileBytes(result).split('\n');
     QCOMPARE(lines.size(), 4); // header, two rows, nothing after the last line end
     QCOMPARE(lines.at(0), QByteArray("Frequency,Z,deg,Vmoni,Imoni\r"));
     QVERIFY(lines.at(1).startsWith("1E3,"));
@@ -295,7 +288,7 @@ void TstSweepWindow::stopDuringStepWait()
     child<QPushButton>(window, "Cmd(2)")->click();
     QTRY_VERIFY(!window->isRunning());
     QCOMPARE(s.messages, QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
-    QCOMPARE(readAll(result).count('\n'), 2); // header and the first row
+    QCOMPARE(fileBytes(result).count('\n'), 2); // header and the first row
     QCOMPARE(s.scripted->sent().last(), QStringLiteral("TRIG INT"));
 }
 
@@ -324,7 +317,7 @@ void TstSweepWindow::listFiles()
     window->writeDataToFile();
     QCOMPARE(s.fileRequests.last().title, QStringLiteral("Save to File"));
     QVERIFY(s.fileRequests.last().save);
-    QCOMPARE(readAll(saved), QByteArray("100\r\n200\r\n"));
+    QCOMPARE(fileBytes(saved), QByteArray("100\r\n200\r\n"));
     QCOMPARE(s.store.getScanMeasFile(1), loaded);
 
     // Cancelling changes nothing; an unreadable file gives the message and keeps the list.

@@ -30,6 +30,9 @@ struct FileRequest {
     QString filter;    // display text and pattern pairs separated by "|"
 };
 
+// The filter of the measurement windows' result files.
+inline constexpr auto ResultFileFilter = "Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|";
+
 // The chosen file, or an empty text when the dialog was cancelled.
 QString askFileName(QWidget *parent, const FileRequest &request);
 

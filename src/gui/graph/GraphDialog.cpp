@@ -1,6 +1,7 @@
 #include "GraphDialog.h"
 
 #include "app/AppContext.h"
+#include "app/NamedWidget.h"
 #include "instrument/Commands.h"
 #include "params/CentreOnScreen.h"
 #include "params/SendLines.h"
@@ -24,8 +25,7 @@ constexpr int SecondaryAxisValue = -1;
 
 QLabel *noteLabel(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
+    auto *label = namedWidget<QLabel>(name, text, parent);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
     label->setPalette(palette);
@@ -34,16 +34,12 @@ QLabel *noteLabel(const QString &name, const QString &text, QWidget *parent)
 
 QCheckBox *checkBox(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    return box;
+    return namedWidget<QCheckBox>(name, text, parent);
 }
 
 QRadioButton *option(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *button = new QRadioButton(text, parent);
-    button->setObjectName(name);
-    return button;
+    return namedWidget<QRadioButton>(name, text, parent);
 }
 
 } // namespace

@@ -3,15 +3,17 @@
 #include "IntervalProgress.h"
 #include "Messages.h"
 #include "app/AppContext.h"
+#include "app/ChildWindow.h"
 #include "app/DefaultButton.h"
 #include "app/Dialogs.h"
-#include "instrument/InstrumentThread.h"
+#include "app/KeyFilter.h"
+#include "app/NamedWidget.h"
+#include "app/SettingsQuery.h"
 #include "interval/IntervalInputs.h"
 #include "interval/IntervalRun.h"
 #include "output/TextResultFile.h"
 #include "params/NumberText.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -20,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,36 +29,8 @@
 
 #include <algorithm>
 
-namespace {
-
-const char *const ResultFileFilter = "Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|";
-
-QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-// Keys that are not typed characters: they move the focus or press a button.
-bool isTypedCharacter(const QKeyEvent *key)
-{
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        return !key->text().isEmpty();
-    }
-}
-
-} // namespace
-
-IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_run(ctx, this, [this](bool running) { showRunningState(running); })
 {
     setObjectName(QStringLiteral("Frm_Time"));
     setWindowTitle(QStringLiteral("Interval Measurement"));
@@ -167,8 +140,7 @@ void IntervalWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (m_stop)
-        m_stop->request(); // only the session ending closes a running window
+    m_run.requestStop(); // only the session ending closes a running window
     ConfigStore &store = *m_ctx.store;
     if (checkCount(false))
         store.saveTimeMeasCount(IntervalInputs::countValue(m_textCount->text()));
@@ -198,19 +170,13 @@ void IntervalWindow::keyPressEvent(QKeyEvent *event)
 // is discarded with a beep.
 bool IntervalWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == m_textTime || watched == m_textCount)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Backspace || !isTypedCharacter(key))
-            return false;
-        const QChar typed = key->text().at(0);
-        const bool accepted = watched == m_textTime
-                                  ? IntervalInputs::acceptsIntervalKey(typed, m_textTime->text())
-                                  : IntervalInputs::acceptsCountKey(typed);
-        if (!accepted) {
-            QApplication::beep();
-            return true;
-        }
-    }
+    if (watched == m_textTime
+        && discardRefusedKey(event, [this](QChar typed) {
+               return IntervalInputs::acceptsIntervalKey(typed, m_textTime->text());
+           }))
+        return true;
+    if (watched == m_textCount && discardRefusedKey(event, IntervalInputs::acceptsCountKey))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -218,35 +184,13 @@ bool IntervalWindow::eventFilter(QObject *watched, QEvent *event)
 // before the inputs are checked.
 void IntervalWindow::startClicked()
 {
-    if (m_querying || m_running)
-        return;
-    m_querying = true;
-    m_cmd[1]->setEnabled(false);
-    auto settings = std::make_shared<InstrumentSettings>(m_ctx.settings);
-    const int model = m_ctx.modelIndex;
-    QPointer<IntervalWindow> self(this);
-    m_ctx.instrument->submit([self, settings, model](InstrumentContext &context) {
-        const ReadStatus status = context.channel() ? settings->query(*context.channel(), model)
-                                                    : ReadStatus::Aborted;
-        InstrumentThread::post(QCoreApplication::instance(), [self, settings, status] {
-            if (self)
-                self->settingsQueried(*settings, status);
-        });
-    });
+    if (!m_run.isRunning())
+        querySettings(m_ctx, m_cmd[1], [this] { settingsQueried(); });
 }
 
-void IntervalWindow::settingsQueried(const InstrumentSettings &settings, ReadStatus status)
+// Start Measuring with the instrument's present settings in the context.
+void IntervalWindow::settingsQueried()
 {
-    m_querying = false;
-    m_cmd[1]->setEnabled(true);
-    if (status == ReadStatus::Failed) {
-        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
-        return;
-    }
-    if (status != ReadStatus::Line)
-        return; // the program is ending
-    m_ctx.settings = settings;
-
     if (!checkInterval(true))
         return;
     IntervalRunSetup setup;
@@ -259,7 +203,7 @@ void IntervalWindow::settingsQueried(const InstrumentSettings &settings, ReadSta
     if (m_opnMethod[0]->isChecked()) {
         setup.destination = 0;
         const QString path = Dialogs::askFileName(
-            this, {true, QString(), QString::fromLatin1(ResultFileFilter)});
+            this, {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
         if (path.isEmpty())
             return;
         file = std::make_shared<TextResultFile>();
@@ -277,70 +221,36 @@ void IntervalWindow::settingsQueried(const InstrumentSettings &settings, ReadSta
     for (int j = 0; j < values; ++j)
         setup.captions << m_ctx.valueRows.caption(j);
 
-    m_stop = std::make_shared<StopToken>();
-    setRunning(true);
-    m_ctx.focusMain();
-
     QPointer<IntervalWindow> self(this);
     AppContext *ctx = &m_ctx;
     auto progress = std::make_shared<IntervalProgress>(
         this, [ctx](int row, const QString &text) { ctx->showValue(row, text); },
         [self](qint64 number) { self->showNowCount(number); });
-    auto stop = m_stop;
-    m_ctx.instrument->submit([self, setup, file, stop, progress](InstrumentContext &context) {
-        RunOutcome outcome;
-        if (context.channel()) {
-            IntervalRun run(*context.channel(), setup, file.get(), *stop, *progress);
-            outcome = run.run();
-        } else {
+    m_run.start(
+        [setup, file, progress](LineChannel &channel, StopToken &stop) {
+            return IntervalRun(channel, setup, file.get(), stop, *progress).run();
+        },
+        [file] {
             if (file)
                 file->close();
-            outcome.stopped = true;
-        }
-        InstrumentThread::post(QCoreApplication::instance(), [self, outcome] {
-            if (self)
-                self->runEnded(outcome);
-        });
-    });
+        },
+        [this](const RunOutcome &outcome) { runEnded(outcome); });
 }
 
 void IntervalWindow::runEnded(const RunOutcome &outcome)
 {
-    const QString title = QString::fromLatin1(Msg::AppTitle);
-    switch (outcome.end) {
-    case RunEnd::Finished:
-        Dialogs::message(this, title, QString::fromLatin1(Msg::MeasurementFinished));
-        m_ctx.focusMain();
-        break;
-    case RunEnd::FileError:
-        Dialogs::message(this, title, QString::fromLatin1(Msg::SavingFileError),
-                         Dialogs::Icon::Exclamation);
-        break;
-    case RunEnd::SpreadsheetNotFound:
-        Dialogs::message(this, title, QString::fromLatin1(Msg::ExcelNotFound),
-                         Dialogs::Icon::Exclamation);
-        break;
-    case RunEnd::LinkFailure:
-        setRunning(false);
-        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
-        return;
-    }
-    setRunning(false);
-    m_cmd[1]->setFocus();
+    if (m_run.finish(outcome, Msg::SavingFileError))
+        m_cmd[1]->setFocus();
 }
 
 void IntervalWindow::stopClicked()
 {
-    if (m_stop)
-        m_stop->request(); // noticed at the run's next wait
+    m_run.requestStop(); // noticed at the run's next wait
 }
 
 void IntervalWindow::closeClicked()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeChildWindow(this);
 }
 
 bool IntervalWindow::checkCount(bool report)
@@ -369,18 +279,10 @@ void IntervalWindow::reportOutOfRange(QLineEdit *box)
     box->selectAll();
 }
 
-// SetRunning: Start and Close while idle, Stop while running; the inputs only while idle; the
-// main window refuses to close and shuts its Configuration menu while running.
-void IntervalWindow::setRunning(bool running)
-{
-    showRunningState(running);
-    m_ctx.windows.setMeasuring(running);
-    m_ctx.setConfigurationEnabled(!running);
-}
-
+// SetRunning's part in this window: Start and Close while idle, Stop while running; the inputs
+// only while idle.
 void IntervalWindow::showRunningState(bool running)
 {
-    m_running = running;
     m_cmd[0]->setVisible(!running);
     m_cmd[1]->setVisible(!running);
     m_cmd[2]->setVisible(running);

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "instrument/RunObserver.h"
-#include "instrument/StopToken.h"
-#include "settings/InstrumentSettings.h"
+#include "app/MeasurementRun.h"
 
 #include <QWidget>
 
 #include <array>
-#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -27,7 +24,7 @@ public:
     explicit IntervalWindow(AppContext &ctx, QWidget *parent = nullptr);
     ~IntervalWindow() override;
 
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_run.isRunning(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -40,7 +37,7 @@ private:
     void unload();
 
     void startClicked();
-    void settingsQueried(const InstrumentSettings &settings, ReadStatus status);
+    void settingsQueried();
     void runEnded(const RunOutcome &outcome);
     void stopClicked();
     void closeClicked();
@@ -48,7 +45,6 @@ private:
     bool checkCount(bool report);
     bool checkInterval(bool report);
     void reportOutOfRange(QLineEdit *box);
-    void setRunning(bool running);
     void showRunningState(bool running);
     int selectedMethod() const; // index of the first selected OpnMethod, -1 when none
     void showNowCount(qint64 number);
@@ -62,8 +58,6 @@ private:
     QLabel *m_nowCount = nullptr;
     std::array<QPushButton *, 3> m_cmd{}; // 0 Close, 1 Start Measuring, 2 Stop
 
-    bool m_querying = false; // the settings query of Start is under way
-    bool m_running = false;
+    MeasurementRun m_run;
     bool m_unloaded = false;
-    std::shared_ptr<StopToken> m_stop;
 };

@@ -2,11 +2,13 @@
 
 #include "Messages.h"
 #include "app/AppContext.h"
+#include "app/ChildWindow.h"
 #include "app/DefaultButton.h"
 #include "app/Dialogs.h"
+#include "app/NamedWidget.h"
+#include "app/RunJob.h"
 #include "app/Twips.h"
 #include "app/ValueRelay.h"
-#include "instrument/InstrumentThread.h"
 #include "single/SingleAcquisition.h"
 
 #include <QCheckBox>
@@ -17,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,21 +28,16 @@
 
 namespace {
 
-const char *const ResultFileFilter = "Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|";
 constexpr int ValueWindowWidthTwips = 5895; // the measured-value window's design width
 
 QGroupBox *namedFrame(const QString &name, const QString &title, QWidget *parent)
 {
-    auto *frame = new QGroupBox(title, parent);
-    frame->setObjectName(name);
-    return frame;
+    return namedWidget<QGroupBox>(name, title, parent);
 }
 
 QPushButton *namedButton(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
+    return namedWidget<QPushButton>(name, caption, parent);
 }
 
 } // namespace
@@ -200,7 +196,7 @@ void SingleWindow::methodClicked(int index)
 void SingleWindow::fileClicked()
 {
     const QString path =
-        Dialogs::askFileName(this, {false, QString(), QString::fromLatin1(ResultFileFilter)});
+        Dialogs::askFileName(this, {false, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
     if (!path.isEmpty())
         m_txtFile->setText(path);
 }
@@ -243,21 +239,15 @@ void SingleWindow::trigClicked()
     for (int j = 0; j < count; ++j)
         captions << m_ctx.valueRows.caption(j);
 
-    QPointer<SingleWindow> self(this);
     auto acquisition = m_acquisition;
     auto stop = m_stop;
     auto values = m_values;
-    m_ctx.instrument->submit([self, acquisition, stop, values, captions](InstrumentContext &context) {
-        RunOutcome outcome;
-        if (context.channel())
-            outcome = acquisition->acquireRow(*context.channel(), captions, *values, stop.get());
-        else
-            outcome.stopped = true;
-        InstrumentThread::post(QCoreApplication::instance(), [self, outcome] {
-            if (self)
-                self->rowDone(outcome);
-        });
-    });
+    submitRun(
+        *m_ctx.instrument, this,
+        [acquisition, stop, values, captions](LineChannel &channel) {
+            return acquisition->acquireRow(channel, captions, *values, stop.get());
+        },
+        {}, [this](const RunOutcome &outcome) { rowDone(outcome); });
 }
 
 void SingleWindow::rowDone(const RunOutcome &outcome)
@@ -277,10 +267,7 @@ void SingleWindow::rowDone(const RunOutcome &outcome)
 
 void SingleWindow::closeClicked()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeChildWindow(this);
 }
 
 // Unload, however the window closes: "TRIG INT", the file closed, the choices stored.

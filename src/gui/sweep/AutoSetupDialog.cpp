@@ -4,7 +4,8 @@
 #include "SweepWindow.h"
 #include "app/AppContext.h"
 #include "app/Dialogs.h"
-#include "instrument/InstrumentThread.h"
+#include "app/NamedWidget.h"
+#include "app/SettingsQuery.h"
 #include "params/CentreOnScreen.h"
 #include "params/NumberText.h"
 #include "sweep/AutoSetup.h"
@@ -20,13 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 AutoSetup::Inputs fromStore(const ConfigStore::SweepAuto &stored)
 {
@@ -124,37 +118,19 @@ void AutoSetupDialog::showForm()
 // window's mode and upper limit.
 void AutoSetupDialog::okClicked()
 {
-    if (m_querying || !m_sweepWindow)
-        return;
-    m_querying = true;
-    m_ok->setEnabled(false);
-    auto settings = std::make_shared<InstrumentSettings>(m_ctx.settings);
-    const int model = m_ctx.modelIndex;
-    QPointer<AutoSetupDialog> self(this);
-    m_ctx.instrument->submit([self, settings, model](InstrumentContext &context) {
-        const ReadStatus status = context.channel() ? settings->query(*context.channel(), model)
-                                                    : ReadStatus::Aborted;
-        InstrumentThread::post(QCoreApplication::instance(), [self, settings, status] {
-            if (self)
-                self->settingsQueried(*settings, int(status));
-        });
-    });
+    if (m_sweepWindow)
+        querySettings(m_ctx, m_ok, [this] { settingsQueried(); });
 }
 
-void AutoSetupDialog::settingsQueried(const InstrumentSettings &settings, int status)
+// OK with the instrument's present settings in the context.
+void AutoSetupDialog::settingsQueried()
 {
-    m_querying = false;
-    m_ok->setEnabled(true);
-    if (ReadStatus(status) == ReadStatus::Failed) {
-        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
-        return;
-    }
-    if (ReadStatus(status) != ReadStatus::Line || !m_sweepWindow)
+    if (!m_sweepWindow)
         return;
     const int mode = m_sweepWindow->getNowMode();
     const SweepLimits limits{m_sweepWindow->getMinValue(), m_sweepWindow->getMaxValue()};
-    m_ctx.settings = settings;
-    m_ctx.settingCeiling = settingCeiling(m_ctx.modelIndex, mode, limits.max, settings, m_ctx.settingCeiling);
+    m_ctx.settingCeiling =
+        settingCeiling(m_ctx.modelIndex, mode, limits.max, m_ctx.settings, m_ctx.settingCeiling);
 
     const AutoSetup::Check check =
         AutoSetup::checkInputs(m_textStart->text(), m_textStop->text(), m_textData->text(),

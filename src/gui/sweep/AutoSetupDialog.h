@@ -29,7 +29,7 @@ public:
 private:
     void buildControls();
     void okClicked();
-    void settingsQueried(const InstrumentSettings &settings, int status);
+    void settingsQueried();
 
     AppContext &m_ctx;
     QPointer<SweepWindow> m_sweepWindow;
@@ -39,5 +39,4 @@ private:
     QRadioButton *m_linear = nullptr;
     QRadioButton *m_log = nullptr;
     QPushButton *m_ok = nullptr;
-    bool m_querying = false;
 };

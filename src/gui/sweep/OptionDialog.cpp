@@ -2,17 +2,17 @@
 
 #include "Messages.h"
 #include "app/Dialogs.h"
+#include "app/KeyFilter.h"
+#include "app/NamedWidget.h"
 #include "params/CentreOnScreen.h"
 #include "params/NumberText.h"
 #include "store/ConfigStore.h"
 #include "sweep/SweepOptions.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -22,13 +22,6 @@
 namespace {
 
 constexpr int BoxChars = 5;
-
-QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 QLineEdit *numberBox(const QString &name, QWidget *parent)
 {
@@ -171,21 +164,14 @@ void OptionDialog::applyRepeatEnabling()
 // Anything else typed is discarded with a beep.
 bool OptionDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress
-        && (watched == m_txtInterval || watched == m_txtContCount || watched == m_txtContInterval)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString typed = key->text();
-        if (key->key() == Qt::Key_Backspace || typed.isEmpty() || typed.at(0).unicode() < 32
-            || key->key() == Qt::Key_Delete)
-            return false; // editing and moving keys, Enter and Escape
-        const bool accepted = watched == m_txtInterval
-                                  ? acceptsStepIntervalKey(m_txtInterval->text(), typed.at(0))
-                                  : acceptsWholeNumberKey(typed.at(0));
-        if (!accepted) {
-            QApplication::beep();
-            return true;
-        }
-    }
+    if (watched == m_txtInterval
+        && discardRefusedKey(event, [this](QChar typed) {
+               return acceptsStepIntervalKey(m_txtInterval->text(), typed);
+           }))
+        return true;
+    if ((watched == m_txtContCount || watched == m_txtContInterval)
+        && discardRefusedKey(event, acceptsWholeNumberKey))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -5,8 +5,11 @@
 #include "OptionDialog.h"
 #include "SweepProgress.h"
 #include "app/AppContext.h"
+#include "app/ChildWindow.h"
 #include "app/DefaultButton.h"
 #include "app/Dialogs.h"
+#include "app/NamedWidget.h"
+#include "app/SettingsQuery.h"
 #include "instrument/InstrumentThread.h"
 #include "output/TextResultFile.h"
 #include "sweep/SettingListCheck.h"
@@ -33,15 +36,7 @@
 
 namespace {
 
-const char *const ResultFileFilter = "Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|";
 const char *const ListFileFilter = "Settings File (*.txt)|*.txt|";
-
-QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 QLabel *largeLabel(const QString &name, QWidget *parent)
 {
@@ -58,7 +53,8 @@ QString appTitle() { return QString::fromLatin1(Msg::AppTitle); }
 
 } // namespace
 
-SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_run(ctx, this, [this](bool running) { showRunningState(running); })
 {
     setObjectName(QStringLiteral("Frm_Scan"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -198,8 +194,7 @@ void SweepWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (m_stop)
-        m_stop->request(); // only the session ending closes a running window
+    m_run.requestStop(); // only the session ending closes a running window
     if (!m_shown)
         return;
     if (const int method = selectedMethod(); method >= 0)
@@ -309,36 +304,15 @@ void SweepWindow::writeDataToFile()
 // brought up to date on every start, before the list is checked.
 void SweepWindow::startClicked()
 {
-    if (m_querying || m_running)
-        return;
-    m_querying = true;
-    m_cmd[1]->setEnabled(false);
-    auto settings = std::make_shared<InstrumentSettings>(m_ctx.settings);
-    const int model = m_ctx.modelIndex;
-    QPointer<SweepWindow> self(this);
-    m_ctx.instrument->submit([self, settings, model](InstrumentContext &context) {
-        const ReadStatus status = context.channel() ? settings->query(*context.channel(), model)
-                                                    : ReadStatus::Aborted;
-        InstrumentThread::post(QCoreApplication::instance(), [self, settings, status] {
-            if (self)
-                self->settingsQueried(*settings, int(status));
-        });
-    });
+    if (!m_run.isRunning())
+        querySettings(m_ctx, m_cmd[1], [this] { settingsQueried(); });
 }
 
-void SweepWindow::settingsQueried(const InstrumentSettings &settings, int status)
+// Start Measuring with the instrument's present settings in the context.
+void SweepWindow::settingsQueried()
 {
-    m_querying = false;
-    m_cmd[1]->setEnabled(true);
-    if (ReadStatus(status) == ReadStatus::Failed) {
-        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
-        return;
-    }
-    if (ReadStatus(status) != ReadStatus::Line)
-        return; // no instrument, or the program is ending
-    m_ctx.settings = settings;
     m_ctx.settingCeiling =
-        settingCeiling(m_ctx.modelIndex, m_mode, m_limits.max, settings, m_ctx.settingCeiling);
+        settingCeiling(m_ctx.modelIndex, m_mode, m_limits.max, m_ctx.settings, m_ctx.settingCeiling);
 
     const SettingListCheck check =
         validateSettingList(listText(), m_limits.min, m_limits.max, m_ctx.settingCeiling);
@@ -351,7 +325,7 @@ void SweepWindow::settingsQueried(const InstrumentSettings &settings, int status
     std::shared_ptr<SweepSink> sink;
     if (m_opnMethod[0]->isChecked()) {
         const QString path = Dialogs::askFileName(
-            this, {true, QString(), QString::fromLatin1(ResultFileFilter)});
+            this, {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
         if (path.isEmpty())
             return;
         auto file = std::make_shared<TextResultFile>();
@@ -374,31 +348,17 @@ void SweepWindow::settingsQueried(const InstrumentSettings &settings, int status
         setup.captions << m_ctx.valueRows.caption(k);
     setup.settingRows = m_ctx.settings.sweepSettingRows(m_mode); // SetOutputStr
 
-    m_stop = std::make_shared<StopToken>();
-    setRunning(true);
-    m_ctx.focusMain();
-
     QPointer<SweepWindow> self(this);
     AppContext *ctx = &m_ctx;
     auto progress = std::make_shared<SweepProgress>(
         this, [ctx](int row, const QString &text) { ctx->showValue(row, text); },
         [self](const QString &text) { self->m_lblVolue->setText(text); },
         [self](int secondsLeft) { self->showCountdown(secondsLeft); });
-    auto stop = m_stop;
-    m_ctx.instrument->submit([self, setup, sink, stop, progress](InstrumentContext &context) {
-        RunOutcome outcome;
-        if (context.channel()) {
-            SweepRun run(*context.channel(), setup, *sink, *progress, *stop);
-            outcome = run.run();
-        } else {
-            sink->abandon();
-            outcome.stopped = true;
-        }
-        InstrumentThread::post(QCoreApplication::instance(), [self, outcome] {
-            if (self)
-                self->runEnded(outcome);
-        });
-    });
+    m_run.start(
+        [setup, sink, progress](LineChannel &channel, StopToken &stop) {
+            return SweepRun(channel, setup, *sink, *progress, stop).run();
+        },
+        [sink] { sink->abandon(); }, [this](const RunOutcome &outcome) { runEnded(outcome); });
 }
 
 // The check's message, with the offending text selected in the list. True when the list is good.
@@ -414,39 +374,17 @@ bool SweepWindow::reportListFault(const SettingListCheck &check)
 
 void SweepWindow::runEnded(const RunOutcome &outcome)
 {
-    switch (outcome.end) {
-    case RunEnd::Finished:
-        Dialogs::message(this, appTitle(), QString::fromLatin1(Msg::MeasurementFinished));
-        m_ctx.focusMain();
-        break;
-    case RunEnd::FileError:
-        Dialogs::message(this, appTitle(), QString::fromLatin1(Msg::SweepFileSavingError),
-                         Dialogs::Icon::Exclamation);
-        break;
-    case RunEnd::SpreadsheetNotFound:
-        Dialogs::message(this, appTitle(), QString::fromLatin1(Msg::ExcelNotFound),
-                         Dialogs::Icon::Exclamation);
-        break;
-    case RunEnd::LinkFailure:
-        setRunning(false);
-        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
-        return;
-    }
-    setRunning(false);
+    m_run.finish(outcome, Msg::SweepFileSavingError);
 }
 
 void SweepWindow::stopClicked()
 {
-    if (m_stop)
-        m_stop->request(); // noticed at the run's next wait or after the row in progress
+    m_run.requestStop(); // noticed at the run's next wait or after the row in progress
 }
 
 void SweepWindow::closeClicked()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeChildWindow(this);
 }
 
 void SweepWindow::optionClicked()
@@ -462,20 +400,10 @@ void SweepWindow::autoClicked()
     dialog->showForm();
 }
 
-// SetRunning: the list, the destination and the main window's Configuration menu only while
-// idle; the main window refuses to close while running.
-void SweepWindow::setRunning(bool running)
-{
-    showRunningState(running);
-    m_ctx.setConfigurationEnabled(!running);
-    m_ctx.windows.setMeasuring(running);
-    if (!running)
-        m_stop.reset();
-}
-
+// SetRunning's part in this window: the list, the destination, Option Settings and Auto Setup
+// only while idle; the current value and Stop while running.
 void SweepWindow::showRunningState(bool running)
 {
-    m_running = running;
     for (QWidget *idleOnly : {static_cast<QWidget *>(m_cmd[0]), static_cast<QWidget *>(m_cmd[1]),
                               static_cast<QWidget *>(m_cmdOption), static_cast<QWidget *>(m_cmdAuto)})
         idleOnly->setVisible(!running);

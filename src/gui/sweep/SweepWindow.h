@@ -1,14 +1,12 @@
 #pragma once
 
-#include "instrument/RunObserver.h"
-#include "instrument/StopToken.h"
+#include "app/MeasurementRun.h"
 #include "settings/InstrumentSettings.h"
 #include "sweep/SweepLimits.h"
 
 #include <QWidget>
 
 #include <array>
-#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -47,7 +45,7 @@ public:
 
     // The list as the list check reads it: lines ended by CR LF.
     QString listText() const;
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_run.isRunning(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -61,7 +59,7 @@ private:
     void selectInList(qsizetype start, qsizetype length);
 
     void startClicked();
-    void settingsQueried(const InstrumentSettings &settings, int status);
+    void settingsQueried();
     bool reportListFault(const SettingListCheck &check);
     void runEnded(const RunOutcome &outcome);
     void stopClicked();
@@ -69,7 +67,6 @@ private:
     void optionClicked();
     void autoClicked();
 
-    void setRunning(bool running);
     void showRunningState(bool running);
     void showCountdown(int secondsLeft);
     int selectedMethod() const; // index of the first chosen OpnMethod, -1 when none
@@ -92,8 +89,6 @@ private:
     QLabel *m_lblNext = nullptr;
 
     bool m_shown = false;    // showForm has run: the busy flag is set
-    bool m_querying = false; // the settings query of Start is under way
-    bool m_running = false;
+    MeasurementRun m_run;
     bool m_unloaded = false;
-    std::shared_ptr<StopToken> m_stop;
 };

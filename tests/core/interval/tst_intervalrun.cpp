@@ -1,9 +1,6 @@
-#include "FakePacingClock.h"
-#include "ScriptedChannel.h"
-#include "TestPaths.h"
+#include "RunRig.h"
 #include "interval/IntervalRun.h"
 
-#include <QFile>
 #include <QTest>
 
 #ifdef Q_OS_LINUX
@@ -13,18 +10,6 @@
 
 namespace {
 
-class RecordingObserver : public RunObserver
-{
-public:
-    void showValue(int row, const QString &text) override { values << QStringLiteral("%1:%2").arg(row).arg(text); }
-    void showMeasurementNumber(qint64 number) override { numbers << number; }
-    void rowWritten(qint64 done, qint64 total) override { rows << qMakePair(done, total); }
-
-    QStringList values;
-    QList<qint64> numbers;
-    QList<QPair<qint64, qint64>> rows;
-};
-
 QVector<SettingRow> nineRows()
 {
     return {{"FREQ    ", "1000Hz"}, {"V       ", "1.000V"}, {"LIM     ", "OFF"},
@@ -32,31 +17,17 @@ QVector<SettingRow> nineRows()
             {"DELAY   ", "0s"},     {"AVE     ", "1"},      {"SPEED   ", "MED"}};
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 // One run against the scripted instrument with a still-standing clock.
-struct Fixture {
-    ScriptedChannel channel;
-    FakePacingClock clock;
-    StopToken stop;
-    RecordingObserver observer;
+struct Fixture : RunRig {
     TextResultFile file;
     IntervalRunSetup setup;
-    QString path;
 
-    explicit Fixture(const QString &name)
+    explicit Fixture(const QString &name) : RunRig(QStringLiteral("intervalrun-") + name)
     {
         channel.useDefaultInstrument();
         setup.modelIndex = 2;
         setup.count = 3;
         setup.captions = QStringList{"Z", "deg"};
-        path = freshTestDir(QStringLiteral("intervalrun-") + name) + QStringLiteral("/out.csv");
     }
 
     RunOutcome run()
@@ -67,8 +38,6 @@ struct Fixture {
         run.setClockTime([] { return QTime(12, 34, 56); });
         return run.run();
     }
-
-    int measurements() const { return int(channel.sent().count(QStringLiteral("*TRG;MEAS?"))); }
 };
 
 } // namespace
@@ -208,7 +177,7 @@ void TstIntervalRun::stop()
     QCOMPARE(f.measurements(), rows);
     // The measurement in progress is completed and written; the end steps follow.
     QCOMPARE(f.channel.sent().last(), QStringLiteral("TRIG INT"));
-    QCOMPARE(readAll(f.path).count("\r\n"), rows + 1);
+    QCOMPARE(fileBytes(f.path).count("\r\n"), rows + 1);
     QCOMPARE(f.observer.rows.last().second, qint64(count));
 }
 
@@ -227,7 +196,7 @@ void TstIntervalRun::stopAbandonsSilentRead()
     QVERIFY(outcome.stopped);
     QCOMPARE(outcome.rowsWritten, 2); // the row in progress is dropped
     QCOMPARE(f.channel.sent().last(), QStringLiteral("TRIG INT"));
-    QCOMPARE(readAll(f.path).count("\r\n"), 3);
+    QCOMPARE(fileBytes(f.path).count("\r\n"), 3);
 }
 
 void TstIntervalRun::fileLayout_data()
@@ -268,7 +237,7 @@ void TstIntervalRun::fileLayout()
     f.setup.monitor = monitor;
     f.setup.captions = captions;
     QCOMPARE(f.run().end, RunEnd::Finished);
-    QCOMPARE(readAll(f.path), expected);
+    QCOMPARE(fileBytes(f.path), expected);
     QCOMPARE(f.measurements(), 2); // the values are asked for even without a parameter
 }
 
@@ -312,7 +281,7 @@ void TstIntervalRun::fileErrorDuringRows()
     // The end steps are not performed: the instrument stays in external triggering.
     QCOMPARE(f.channel.sent().last(), QStringLiteral("*TRG;MEAS?"));
     QVERIFY(!f.channel.sent().contains(QStringLiteral("TRIG INT")));
-    QCOMPARE(readAll(f.path), kept);
+    QCOMPARE(fileBytes(f.path), kept);
 #else
     QSKIP("needs RLIMIT_FSIZE");
 #endif
@@ -330,7 +299,7 @@ void TstIntervalRun::readFailureEndsWithoutEndSteps()
     QCOMPARE(outcome.rowsWritten, 1);
     QVERIFY(!f.file.isOpen()); // flushed and closed before the program ends
     QVERIFY(!f.channel.sent().contains(QStringLiteral("TRIG INT")));
-    QCOMPARE(readAll(f.path).count("\r\n"), 2);
+    QCOMPARE(fileBytes(f.path).count("\r\n"), 2);
 }
 
 void TstIntervalRun::worksheetDestinationSendsNothing()

@@ -1,27 +1,10 @@
-#include "FakePacingClock.h"
-#include "ScriptedChannel.h"
-#include "TestPaths.h"
+#include "RunRig.h"
 #include "output/TextResultFile.h"
 #include "sweep/SweepRun.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
-
-class RecordingObserver : public RunObserver
-{
-public:
-    void showValue(int row, const QString &text) override { values << QStringLiteral("%1:%2").arg(row).arg(text); }
-    void showSettingValue(const QString &text) override { settingValues << text; }
-    void showCountdown(int secondsLeft) override { countdown << secondsLeft; }
-    void rowWritten(qint64 done, qint64 total) override { rows << qMakePair(done, total); }
-
-    QStringList values;
-    QStringList settingValues;
-    QList<int> countdown;
-    QList<QPair<qint64, qint64>> rows;
-};
 
 // A worksheet-like destination that records its calls, for the runs of several passes.
 class RecordingSink : public SweepSink
@@ -53,24 +36,12 @@ QVector<SettingRow> eightRows()
             {"SHORT   ", "OFF"},    {"DELAY   ", "0s"},  {"AVE     ", "1"},    {"SPEED   ", "MED"}};
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-struct Fixture {
-    ScriptedChannel channel;
-    FakePacingClock clock;
-    StopToken stop;
-    RecordingObserver observer;
+struct Fixture : RunRig {
     SweepRunSetup setup;
-    QString path;
     std::shared_ptr<TextResultFile> file = std::make_shared<TextResultFile>();
 
     explicit Fixture(const QString &name, bool defaultInstrument = true)
+        : RunRig(QStringLiteral("sweeprun-") + name)
     {
         if (defaultInstrument)
             channel.useDefaultInstrument();
@@ -81,7 +52,6 @@ struct Fixture {
         setup.captions = QStringList{"Z", "deg"};
         setup.settingRows = eightRows();
         setup.options.sendSettings = 0;
-        path = freshTestDir(QStringLiteral("sweeprun-") + name) + QStringLiteral("/out.csv");
     }
 
     RunOutcome run(SweepSink *sink = nullptr)
@@ -96,9 +66,6 @@ struct Fixture {
         run.setClockTime([] { return QTime(9, 5, 7); });
         return run.run();
     }
-
-    QByteArray written() const { return readAll(path); }
-    int measurements() const { return int(channel.sent().count(QStringLiteral("*TRG;MEAS?"))); }
 };
 
 } // namespace

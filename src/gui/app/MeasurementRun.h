@@ -1,0 +1,42 @@
+#pragma once
+
+#include "instrument/RunObserver.h"
+#include "instrument/StopToken.h"
+
+#include <functional>
+#include <memory>
+
+class LineChannel;
+class QWidget;
+struct AppContext;
+
+// A measurement window's run: the running state it shares with the main window (which refuses
+// to close and shuts its Configuration menu while running), the run's stop token, the run as
+// an instrument-thread job, and the message its end shows.
+class MeasurementRun
+{
+public:
+    // `showRunningState` switches the window's own controls.
+    MeasurementRun(AppContext &ctx, QWidget *window, std::function<void(bool running)> showRunningState);
+
+    bool isRunning() const { return m_running; }
+
+    // Enters the running state with a fresh stop token, hands the focus to the main window and
+    // submits `run`; `ended` gets its outcome on the window thread (see submitRun).
+    void start(std::function<RunOutcome(LineChannel &channel, StopToken &stop)> run,
+               std::function<void()> abandon, std::function<void(const RunOutcome &outcome)> ended);
+    // Stop, and the window closing: the run ends at its next wait.
+    void requestStop();
+    void setRunning(bool running);
+
+    // The end of the run: the outcome's message, then back to idle. A link failure goes back
+    // to idle and ends the program; false then.
+    bool finish(const RunOutcome &outcome, const char *fileErrorText);
+
+private:
+    AppContext &m_ctx;
+    QWidget *m_window;
+    std::function<void(bool running)> m_showRunningState;
+    bool m_running = false;
+    std::shared_ptr<StopToken> m_stop;
+};

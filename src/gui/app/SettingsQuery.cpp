@@ -1,0 +1,37 @@
+#include "SettingsQuery.h"
+
+#include "AppContext.h"
+#include "Messages.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+
+void querySettings(AppContext &ctx, QPushButton *asker, std::function<void()> done)
+{
+    if (!asker->isEnabled())
+        return; // the query of an earlier press is under way
+    asker->setEnabled(false);
+    auto settings = std::make_shared<InstrumentSettings>(ctx.settings);
+    const int model = ctx.modelIndex;
+    QPointer<QPushButton> guard(asker); // goes with its window
+    AppContext *context = &ctx;
+    ctx.instrument->submit([guard, context, settings, model, done](InstrumentContext &instrument) {
+        const ReadStatus status = instrument.channel()
+                                      ? settings->query(*instrument.channel(), model)
+                                      : ReadStatus::Aborted;
+        InstrumentThread::post(QCoreApplication::instance(), [guard, context, settings, status, done] {
+            if (!guard)
+                return;
+            guard->setEnabled(true);
+            if (status == ReadStatus::Failed) {
+                context->linkFailed(QString::fromLatin1(Msg::InputError));
+                return;
+            }
+            if (status != ReadStatus::Line)
+                return; // no instrument, or the program is ending
+            context->settings = *settings;
+            done();
+        });
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// Answers every message box and file dialog the windows show, and keeps what they asked:
+// messages are acknowledged, file dialogs return chosenFile ("" cancels).
+struct DialogAnswers {
+    DialogAnswers()
+    {
+        Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &request) {
+            messages << request;
+            return true;
+        });
+        Dialogs::setFileHandler([this](const Dialogs::FileRequest &request) {
+            fileRequests << request;
+            if (onFileAsked)
+                onFileAsked();
+            return chosenFile;
+        });
+    }
+    ~DialogAnswers()
+    {
+        Dialogs::setMessageHandler({});
+        Dialogs::setFileHandler({});
+    }
+
+    bool messageShown(const char *text) const
+    {
+        for (const auto &m : messages) {
+            if (m.text == QLatin1String(text))
+                return true;
+        }
+        return false;
+    }
+
+    QList<Dialogs::MessageRequest> messages;
+    QList<Dialogs::FileRequest> fileRequests;
+    QString chosenFile;
+    std::function<void()> onFileAsked; // runs as a file dialog opens
+};
