@@ -119,6 +119,7 @@ void TstSingleWindow::twoAcquisitionsWithEnter()
     f.method(0)->click();
     QTest::mouseClick(f.button("Cmd_File"), Qt::LeftButton);
     QCOMPARE(f.file()->text(), f.chosenFile);
+    QVERIFY(f.fileRequests.last().mayCreate); // a new result file can be named
     f.trigger(1)->setChecked(true);
     f.child<QCheckBox>(QStringLiteral("Chk_Moni"))->setChecked(true);
     QTest::mouseClick(f.button("Cmd_Ok"), Qt::LeftButton);

@@ -54,6 +54,9 @@ QString askFileName(QWidget *parent, const FileRequest &request)
     if (fileHandler())
         return fileHandler()(request);
     const QString filter = toolkitFilter(request.filter);
+    if (request.mayCreate) // no question about replacing: the chosen file is appended to
+        return QFileDialog::getSaveFileName(parent, request.title, QString(), filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     return request.save ? QFileDialog::getSaveFileName(parent, request.title, QString(), filter)
                         : QFileDialog::getOpenFileName(parent, request.title, QString(), filter);
 }

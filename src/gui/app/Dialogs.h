@@ -28,6 +28,7 @@ struct FileRequest {
     bool save = false; // save dialog, else open dialog
     QString title;     // empty: the toolkit's own title
     QString filter;    // display text and pattern pairs separated by "|"
+    bool mayCreate = false; // open dialog that also takes a new file's name (it is appended to)
 };
 
 // The filter of the measurement windows' result files.

@@ -195,8 +195,11 @@ void SingleWindow::methodClicked(int index)
 
 void SingleWindow::fileClicked()
 {
-    const QString path =
-        Dialogs::askFileName(this, {false, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
+    // Rows are appended to the chosen file, which may be a new one.
+    Dialogs::FileRequest request;
+    request.filter = QString::fromLatin1(Dialogs::ResultFileFilter);
+    request.mayCreate = true;
+    const QString path = Dialogs::askFileName(this, request);
     if (!path.isEmpty())
         m_txtFile->setText(path);
 }
