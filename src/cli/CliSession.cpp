@@ -194,6 +194,8 @@ int CliSession::readFailed(ReadStatus status)
 {
     if (status == ReadStatus::Failed)
         Cli::printError(QString::fromLatin1(Msg::LineInputError));
+    else if (status == ReadStatus::TimedOut)
+        Cli::printError(QString::fromLatin1(Msg::NoResponse));
     else
         Cli::printError(QStringLiteral("Stopped while waiting for the instrument."));
     return Cli::ExitNoResponse;
@@ -216,7 +218,7 @@ int CliSession::querySettings(const ParamSelection &selection, bool programParam
     const int model = modelIndex();
     run([&](LineChannel &channel) {
         sendStartUp(channel, selection, model, programParams);
-        status = settings->query(channel, model);
+        status = settings->query(channel, model, ReadLimits{QueryReplyTimeoutMs, {}});
     });
     return status == ReadStatus::Line ? Cli::ExitOk : readFailed(status);
 }

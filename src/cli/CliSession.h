@@ -46,8 +46,8 @@ public:
     // when programParams (--params was given).
     static void sendStartUp(LineChannel &channel, const ParamSelection &selection, int modelIndex,
                             bool programParams);
-    // sendStartUp() and the settings query. Cli::ExitOk, or the exit code of a failed read
-    // after its message.
+    // sendStartUp() and the settings query, each reply waiting up to QueryReplyTimeoutMs.
+    // Cli::ExitOk, or the exit code of a failed read after its message.
     int querySettings(const ParamSelection &selection, bool programParams,
                       InstrumentSettings *settings);
 
@@ -61,7 +61,8 @@ public:
     InstrumentThread &thread() { return *m_thread; }
 
     // Prints the message of a read that failed or was abandoned and gives the exit code:
-    // ExitNoResponse ("LineInput Error!" for a failed line, a stop note otherwise).
+    // ExitNoResponse ("LineInput Error!" for a failed line, the no-response message for a reply
+    // that did not come in time, a stop note otherwise).
     static int readFailed(ReadStatus status);
 
     // The simulated instrument's options from --PREFIXmodel, --PREFIXvariant, --PREFIXdut,

@@ -1,6 +1,7 @@
 #include "DialogAnswers.h"
 #include "InstrumentRig.h"
 #include "Messages.h"
+#include "app/SettingsQuery.h"
 #include "TestFiles.h"
 #include "interval/IntervalWindow.h"
 
@@ -56,6 +57,7 @@ private slots:
     void outOfRangeInputsStopTheStart_data();
     void outOfRangeInputsStopTheStart();
     void cancelledFileDialogLeavesTheWindowIdle();
+    void silentInstrumentStopsTheStart();
     void shortRunToTextFile();
     void stopEndsAnOpenEndedRun();
     void worksheetDestinationEndsWithExcelNotFound();
@@ -155,6 +157,29 @@ void TstIntervalWindow::cancelledFileDialogLeavesTheWindowIdle()
     QVERIFY(f.messages.isEmpty());
     QVERIFY(!f.window->isRunning());
     QVERIFY(f.cmd(1)->isVisible() && f.cmd(1)->isEnabled());
+    QVERIFY(!f.channel->sent().contains(QStringLiteral("TRIG EXT")));
+}
+
+// The settings query gives a silent instrument up after its time-out: the no-response
+// message, no run, and the window idle again with Start usable.
+void TstIntervalWindow::silentInstrumentStopsTheStart()
+{
+    Fixture f(QStringLiteral("silent"));
+    f.channel->setReply(QStringLiteral("LEV?"), QByteArray()); // silent from the second query on
+    setSettingsQueryTimeoutMs(50);
+    f.open();
+    f.method(0)->setChecked(true);
+    QTest::mouseClick(f.cmd(1), Qt::LeftButton);
+    QTRY_COMPARE(f.messages.size(), 1);
+    setSettingsQueryTimeoutMs(QueryReplyTimeoutMs);
+    QCOMPARE(f.messages.first().text, QString::fromLatin1(Msg::NoResponse));
+    QCOMPARE(f.messages.first().title, QString::fromLatin1(Msg::AppTitle));
+    QCOMPARE(f.messages.first().icon, Dialogs::Icon::Exclamation);
+    QVERIFY(f.failures.isEmpty());
+    QVERIFY(f.fileRequests.isEmpty());
+    QVERIFY(!f.window->isRunning());
+    QVERIFY(f.cmd(1)->isVisible() && f.cmd(1)->isEnabled());
+    QCOMPARE(f.sent().last(), QStringLiteral("LEV?"));
     QVERIFY(!f.channel->sent().contains(QStringLiteral("TRIG EXT")));
 }
 

@@ -11,11 +11,12 @@ namespace {
 constexpr int ModelAccessoryRanges = 3;  // this model names its ranges by accessory
 
 // One step of the query run: the command, then one reply line into the step's own array.
-ReadStatus ask(LineChannel &channel, const QString &command, QString &field0)
+ReadStatus ask(LineChannel &channel, const QString &command, const ReadLimits &limits,
+               QString &field0)
 {
     channel.sendLine(command);
     ReplyFields fields;
-    const ReadStatus status = channel.readFields(fields);
+    const ReadStatus status = channel.readFields(fields, limits);
     field0 = fields.value(0);
     return status;
 }
@@ -38,13 +39,13 @@ QString pad8(const char *name)
 
 }  // namespace
 
-ReadStatus InstrumentSettings::query(LineChannel &channel, int modelIndex)
+ReadStatus InstrumentSettings::query(LineChannel &channel, int modelIndex, const ReadLimits &limits)
 {
     QString reply;
     ReadStatus status = ReadStatus::Line;
     // Each step returns false, ending the run, when its reply line did not complete.
     const auto step = [&](const QString &command) {
-        status = ask(channel, command, reply);
+        status = ask(channel, command, limits, reply);
         return status == ReadStatus::Line;
     };
 
@@ -118,10 +119,10 @@ ReadStatus InstrumentSettings::query(LineChannel &channel, int modelIndex)
     return ReadStatus::Line;
 }
 
-ReadStatus InstrumentSettings::queryLevelMode(LineChannel &channel)
+ReadStatus InstrumentSettings::queryLevelMode(LineChannel &channel, const ReadLimits &limits)
 {
     QString reply;
-    const ReadStatus status = ask(channel, Cmd::levelModeQuery(), reply);
+    const ReadStatus status = ask(channel, Cmd::levelModeQuery(), limits, reply);
     if (status == ReadStatus::Line)
         levelMode = reply;
     return status;

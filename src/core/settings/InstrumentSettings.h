@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVector>
 
+// The time a settings query waits for each reply line before it gives the instrument up as silent.
+constexpr int QueryReplyTimeoutMs = 5000;
+
 // One row of the instrument settings written ahead of results: a name text padded with
 // blanks to eight characters and a value text.
 struct SettingRow {
@@ -36,10 +39,11 @@ public:
     QString speedText;
 
     // Get_LcrSet: the query run in its order with its conditions. Returns the status of the
-    // first read that did not complete (the run stops there), else ReadStatus::Line.
-    ReadStatus query(LineChannel &channel, int modelIndex);
+    // first read that did not complete (the run stops there), else ReadStatus::Line. limits
+    // apply to each reply line (ReadStatus::TimedOut when one takes longer than its time-out).
+    ReadStatus query(LineChannel &channel, int modelIndex, const ReadLimits &limits = {});
     // Get_LcrSetLevel: "LEV?" alone.
-    ReadStatus queryLevelMode(LineChannel &channel);
+    ReadStatus queryLevelMode(LineChannel &channel, const ReadLimits &limits = {});
 
     // SetOutputStr: the nine rows FREQ, level, LIM, RANGE, OPEN, SHORT, DELAY, AVE, SPEED.
     QVector<SettingRow> settingRows() const;

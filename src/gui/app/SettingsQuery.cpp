@@ -1,11 +1,32 @@
 #include "SettingsQuery.h"
 
 #include "AppContext.h"
+#include "Dialogs.h"
 #include "Messages.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
+
+namespace {
+int g_timeoutMs = QueryReplyTimeoutMs;
+}
+
+int settingsQueryTimeoutMs()
+{
+    return g_timeoutMs;
+}
+
+void setSettingsQueryTimeoutMs(int ms)
+{
+    g_timeoutMs = ms;
+}
+
+void showNoResponse(QWidget *parent)
+{
+    Dialogs::message(parent, QString::fromLatin1(Msg::AppTitle), QString::fromLatin1(Msg::NoResponse),
+                     Dialogs::Icon::Exclamation);
+}
 
 void querySettings(AppContext &ctx, QPushButton *asker, std::function<void()> done)
 {
@@ -16,9 +37,10 @@ void querySettings(AppContext &ctx, QPushButton *asker, std::function<void()> do
     const int model = ctx.modelIndex;
     QPointer<QPushButton> guard(asker); // goes with its window
     AppContext *context = &ctx;
-    ctx.instrument->submit([guard, context, settings, model, done](InstrumentContext &instrument) {
+    const ReadLimits limits{settingsQueryTimeoutMs(), {}};
+    ctx.instrument->submit([guard, context, settings, model, limits, done](InstrumentContext &instrument) {
         const ReadStatus status = instrument.channel()
-                                      ? settings->query(*instrument.channel(), model)
+                                      ? settings->query(*instrument.channel(), model, limits)
                                       : ReadStatus::Aborted;
         InstrumentThread::post(QCoreApplication::instance(), [guard, context, settings, status, done] {
             if (!guard)
@@ -26,6 +48,10 @@ void querySettings(AppContext &ctx, QPushButton *asker, std::function<void()> do
             guard->setEnabled(true);
             if (status == ReadStatus::Failed) {
                 context->linkFailed(QString::fromLatin1(Msg::InputError));
+                return;
+            }
+            if (status == ReadStatus::TimedOut) {
+                showNoResponse(guard->window());
                 return;
             }
             if (status != ReadStatus::Line)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
 struct AppContext;
 
 // The queries of the quick-set dialogs: a job on the instrument thread asks the instrument,
@@ -25,8 +26,10 @@ using Ask = std::function<ReadStatus(LineChannel &channel, const ReadLimits &lim
 // receiver still exists.
 using Done = std::function<void(const QStringList &replies)>;
 
-// A failed read reports the link failure (ctx.linkFailed with the input error message).
-void submit(AppContext &ctx, QObject *receiver, const Cancel &cancel, Ask ask, Done done);
+// Each reply waits up to the settings query time-out. A failed read reports the link failure
+// (ctx.linkFailed with the input error message); a reply that does not come shows the
+// no-response message and closes the receiver, which has nothing to show or send.
+void submit(AppContext &ctx, QWidget *receiver, const Cancel &cancel, Ask ask, Done done);
 
 // One command line, then field 0 of one reply line.
 ReadStatus askField0(LineChannel &channel, const QString &command, const ReadLimits &limits,

@@ -4,6 +4,7 @@
 #include "LevelSetDialog.h"
 #include "Messages.h"
 #include "app/AppContext.h"
+#include "app/SettingsQuery.h"
 #include "params/CentreOnScreen.h"
 
 #include <QGridLayout>
@@ -75,15 +76,21 @@ void SetValueWindow::reNew()
     QPointer<SetValueWindow> self(this);
     const InstrumentSettings previous = m_ctx.settings;
     const int modelIndex = m_ctx.modelIndex;
+    const ReadLimits limits{settingsQueryTimeoutMs(), {}};
     thread->submit([=](InstrumentContext &c) {
         LineChannel *channel = c.channel();
         if (!channel)
             return;
         InstrumentSettings settings = previous;
-        const ReadStatus status = settings.query(*channel, modelIndex); // Get_LcrSet
+        const ReadStatus status = settings.query(*channel, modelIndex, limits); // Get_LcrSet
         InstrumentThread::post(thread, [=] {
             if (status == ReadStatus::Failed) {
                 ctx->linkFailed(QString::fromLatin1(Msg::InputError));
+                return;
+            }
+            if (status == ReadStatus::TimedOut) { // the labels keep the previous values
+                if (self)
+                    showNoResponse(self);
                 return;
             }
             if (status != ReadStatus::Line)

@@ -150,16 +150,19 @@ void SweepWindow::showForm(int mode)
     // last known level mode and brought up to date when the reply arrives.
     const int model = m_ctx.modelIndex;
     QPointer<SweepWindow> self(this);
-    m_ctx.instrument->submit([self](InstrumentContext &context) {
+    const ReadLimits limits{settingsQueryTimeoutMs(), {}};
+    m_ctx.instrument->submit([self, limits](InstrumentContext &context) {
         if (!context.channel())
             return;
         InstrumentSettings settings;
-        const ReadStatus status = settings.queryLevelMode(*context.channel());
+        const ReadStatus status = settings.queryLevelMode(*context.channel(), limits);
         InstrumentThread::post(QCoreApplication::instance(), [self, settings, status] {
             if (!self)
                 return;
             if (status == ReadStatus::Failed) {
                 self->m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+            } else if (status == ReadStatus::TimedOut) {
+                showNoResponse(self); // the range help keeps the last known level mode
             } else if (status == ReadStatus::Line) {
                 self->m_ctx.settings.levelMode = settings.levelMode; // LastLevelMode
                 self->updateRangeHelp();

@@ -215,6 +215,22 @@ private slots:
         QCOMPARE(failing.sent(), QStringList{"Freq?"});
     }
 
+    // A silent instrument ends the run at its first reply once the time-out has passed,
+    // leaving the previous values as they were.
+    void silentInstrumentTimesOut()
+    {
+        ScriptedChannel silent; // no reply for "Freq?" or "LEV?"
+        InstrumentSettings settings;
+        settings.freqText = QStringLiteral("1000Hz");
+        settings.levelMode = QStringLiteral("CV");
+        const ReadLimits limits{20, {}};
+        QCOMPARE(settings.query(silent, 2, limits), ReadStatus::TimedOut);
+        QCOMPARE(silent.sent(), QStringList{"Freq?"});
+        QCOMPARE(settings.freqText, QStringLiteral("1000Hz"));
+        QCOMPARE(settings.queryLevelMode(silent, limits), ReadStatus::TimedOut);
+        QCOMPARE(settings.levelMode, QStringLiteral("CV"));
+    }
+
     void queryLevelMode()
     {
         ScriptedChannel channel;
