@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6-dev qt6-charts-dev libqt6charts6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev
   libgl1-mesa-dev xvfb xdotool x11-apps fonts-dejavu-core
 )
 missing=()
