@@ -63,6 +63,9 @@ ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
         value->setObjectName(QStringLiteral("Lbl_MeasValue") + index);
         value->setFont(labelFont("Arial", 36, true));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The value and unit labels meet edge to edge; a small indent at the value's right end
+        // keeps "1.5915k" and "ohm" apart on the screen.
+        value->setIndent(px(90));
         value->setGeometry(px(ValueLeft), top, px(ValueWidth), height);
         m_value[i] = value;
 

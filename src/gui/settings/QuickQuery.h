@@ -2,7 +2,6 @@
 
 #include "link/LineChannel.h"
 
-#include <QObject>
 #include <QStringList>
 
 #include <atomic>

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -81,6 +82,8 @@ void SweepWindow::buildControls()
     listColumn->addWidget(m_textData, 1);
 
     m_lblHani = namedLabel(QStringLiteral("Lbl_Hani"), QString(), this);
+    // The range texts line their columns up with blanks, so they need a fixed-pitch font.
+    m_lblHani->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     auto *frame = new QGroupBox(QStringLiteral("Data Destination"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
