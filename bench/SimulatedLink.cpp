@@ -1,6 +1,6 @@
 #include "SimulatedLink.h"
 
-#include "link/SerialLink.h"
+#include "core/link/SerialLink.h"
 
 #include <cstdio>
 #include <cstdlib>

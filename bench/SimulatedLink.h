@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instrument/InstrumentThread.h"
-#include "sim/PtyHost.h"
+#include "core/instrument/InstrumentThread.h"
+#include "core/sim/PtyHost.h"
 
 #include <functional>
 

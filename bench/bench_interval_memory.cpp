@@ -3,13 +3,13 @@
 // a temporary file. Prints the peak resident memory after 1,000, 10,000 and 100,000
 // measurements: a flat figure shows that nothing grows with the number of measurements.
 
-#include "instrument/Connection.h"
-#include "instrument/InstrumentThread.h"
-#include "interval/IntervalRun.h"
-#include "link/SerialLink.h"
-#include "params/ValueRows.h"
-#include "settings/InstrumentSettings.h"
-#include "sim/PtyHost.h"
+#include "core/instrument/Connection.h"
+#include "core/instrument/InstrumentThread.h"
+#include "core/interval/IntervalRun.h"
+#include "core/link/SerialLink.h"
+#include "core/params/ValueRows.h"
+#include "core/settings/InstrumentSettings.h"
+#include "core/sim/PtyHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,7 +39,8 @@ public:
     {
         if (done == 1000 || done == 10000 || done == Measurements) {
             std::printf("  after %7lld measurements: peak resident %6ld KiB, %5.1f s\n",
-                        static_cast<long long>(done), peakResidentKiB(), m_clock.elapsed() / 1000.0);
+                        static_cast<long long>(done), peakResidentKiB(),
+                        m_clock.elapsed() / 1000.0);
             std::fflush(stdout);
         }
     }
@@ -99,8 +100,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return 1;
     }
-    std::printf("interval run, %lld measurements, interval 0, monitor on, unpaced simulated "
-                "instrument over a pseudo-terminal\n", static_cast<long long>(Measurements));
+    std::printf(
+        "interval run, %lld measurements, interval 0, monitor on, unpaced simulated "
+        "instrument over a pseudo-terminal\n",
+        static_cast<long long>(Measurements));
     std::printf("  before the run:               peak resident %6ld KiB\n", peakResidentKiB());
     StopToken stop;
     MemoryProbe probe;

@@ -4,7 +4,7 @@
 
 #include "BareRoundTrips.h"
 #include "SimulatedLink.h"
-#include "instrument/Commands.h"
+#include "core/instrument/Commands.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,13 +68,15 @@ int main(int argc, char *argv[])
     }
     const double bare = median(bareRates);
     const double link = median(linkRates);
-    std::printf("(b) bare write-and-read loop on a pseudo-terminal: %.0f round trips per second "
-                "(median of %d rounds of %d)\n",
-                bare, Rounds, count / Rounds);
-    std::printf("(a) \"*TRG;MEAS?\" through SerialLink and instrument-thread jobs, simulated "
-                "instrument without pacing: %.0f round trips per second (median of %d rounds of "
-                "%d); %.0f %% of the bare loop (goal at least 50 %%)\n",
-                link, Rounds, count / Rounds, 100.0 * link / bare);
+    std::printf(
+        "(b) bare write-and-read loop on a pseudo-terminal: %.0f round trips per second "
+        "(median of %d rounds of %d)\n",
+        bare, Rounds, count / Rounds);
+    std::printf(
+        "(a) \"*TRG;MEAS?\" through SerialLink and instrument-thread jobs, simulated "
+        "instrument without pacing: %.0f round trips per second (median of %d rounds of "
+        "%d); %.0f %% of the bare loop (goal at least 50 %%)\n",
+        link, Rounds, count / Rounds, 100.0 * link / bare);
 
     SimOptions paced = fast;
     paced.pace = true;
@@ -83,10 +85,10 @@ int main(int argc, char *argv[])
         const Figures wire = linkRoundTrips(paced, 100);
         const double wireTime = wireSeconds(wire.bytes);
         overruns.push_back(100.0 * (wire.seconds - wireTime) / wireTime);
-        std::printf("(c) 100 round trips with 9600-baud pacing: %.3f s; wire time of their %lld "
-                    "bytes %.3f s; %+.2f %%\n",
-                    wire.seconds, static_cast<long long>(wire.bytes), wireTime,
-                    overruns.back());
+        std::printf(
+            "(c) 100 round trips with 9600-baud pacing: %.3f s; wire time of their %lld "
+            "bytes %.3f s; %+.2f %%\n",
+            wire.seconds, static_cast<long long>(wire.bytes), wireTime, overruns.back());
     }
     std::printf("(c) median over the wire time: %+.2f %% (goal within 2 %%)\n", median(overruns));
     return 0;

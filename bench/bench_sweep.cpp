@@ -4,11 +4,11 @@
 
 #include "BareRoundTrips.h"
 #include "SimulatedLink.h"
-#include "output/TextResultFile.h"
-#include "settings/InstrumentSettings.h"
-#include "sweep/AutoSetup.h"
-#include "sweep/SettingListCheck.h"
-#include "sweep/SweepRun.h"
+#include "core/output/TextResultFile.h"
+#include "core/settings/InstrumentSettings.h"
+#include "core/sweep/AutoSetup.h"
+#include "core/sweep/SettingListCheck.h"
+#include "core/sweep/SweepRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int Model = 2;             // the simulated instrument's default model, 7660
+constexpr int Model = 2; // the simulated instrument's default model, 7660
 constexpr int FrequencyMode = 0;
 
 // Records the lines a run sends, so that their replies can be counted afterwards.
@@ -33,7 +33,10 @@ public:
         sent.append(text);
         return m_inner.sendLine(text);
     }
-    ReadStatus readLine(QString &text, const ReadLimits &limits) override { return m_inner.readLine(text, limits); }
+    ReadStatus readLine(QString &text, const ReadLimits &limits) override
+    {
+        return m_inner.readLine(text, limits);
+    }
     ReadStatus readFields(ReplyFields &fields, const ReadLimits &limits) override
     {
         return m_inner.readFields(fields, limits);
@@ -104,7 +107,8 @@ void benchListCheck()
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer clock;
         clock.start();
-        const SettingListCheck check = validateSettingList(text, limits.min, limits.max, limits.max);
+        const SettingListCheck check =
+            validateSettingList(text, limits.min, limits.max, limits.max);
         times.push_back(milliseconds(clock));
         if (!check.ok || check.settingValues.size() != MaxSettingValues) {
             std::fprintf(stderr, "list check failed: %s\n", qPrintable(check.message));
@@ -124,7 +128,8 @@ void benchAutoSetup()
             QElapsedTimer clock;
             clock.start();
             const QStringList values =
-                AutoSetup::generate({42, 5000000, AutoSetup::MaxDataCount, log}, FrequencyMode, Model);
+                AutoSetup::generate({42, 5000000, AutoSetup::MaxDataCount, log}, FrequencyMode,
+                                    Model);
             const QString list = values.join(QStringLiteral("\r\n"));
             times.push_back(milliseconds(clock));
             if (values.size() != AutoSetup::MaxDataCount || list.isEmpty())
@@ -154,9 +159,10 @@ void benchSoftwarePerPoint(const QString &path)
         run.run();
         times.push_back(clock.nsecsElapsed() / 1e3 / Points);
     }
-    std::printf("(3) the run's own work per point (instrument answering at once, row flushed to "
-                "the file): %.2f us (median of 5 runs of %d points)\n",
-                median(times), Points);
+    std::printf(
+        "(3) the run's own work per point (instrument answering at once, row flushed to "
+        "the file): %.2f us (median of 5 runs of %d points)\n",
+        median(times), Points);
 }
 
 struct SweepFigures {
@@ -232,11 +238,14 @@ int main(int argc, char *argv[])
     }
     const double bare = median(bareRates);
     const double points = median(sweepRates);
-    std::printf("(3) bare write-and-read loop on a pseudo-terminal: %.0f round trips per second "
-                "(median of %d rounds of %d)\n", bare, Rounds, Points);
-    std::printf("(3) %d-point frequency sweep to a text file, simulated instrument without pacing: "
-                "%.0f points per second (median of %d); %.0f %% of the bare loop (goal at least 50 %%)\n",
-                Points, points, Rounds, 100.0 * points / bare);
+    std::printf(
+        "(3) bare write-and-read loop on a pseudo-terminal: %.0f round trips per second "
+        "(median of %d rounds of %d)\n",
+        bare, Rounds, Points);
+    std::printf(
+        "(3) %d-point frequency sweep to a text file, simulated instrument without pacing: "
+        "%.0f points per second (median of %d); %.0f %% of the bare loop (goal at least 50 %%)\n",
+        Points, points, Rounds, 100.0 * points / bare);
 
     // (4) A paced sweep against the wire time of every byte it sent and received.
     SimOptions paced;
@@ -246,10 +255,10 @@ int main(int argc, char *argv[])
         const SweepFigures figures = sweep(paced, 200, path);
         const double wireTime = wireSeconds(figures.wireBytes);
         overruns.push_back(100.0 * (figures.seconds - wireTime) / wireTime);
-        std::printf("(4) 200-point sweep with 9600-baud pacing: %.3f s; wire time of its %lld bytes "
-                    "%.3f s; %+.2f %%\n",
-                    figures.seconds, static_cast<long long>(figures.wireBytes), wireTime,
-                    overruns.back());
+        std::printf(
+            "(4) 200-point sweep with 9600-baud pacing: %.3f s; wire time of its %lld bytes "
+            "%.3f s; %+.2f %%\n",
+            figures.seconds, static_cast<long long>(figures.wireBytes), wireTime, overruns.back());
     }
     std::printf("(4) median over the wire time: %+.2f %% (goal within 3 %%)\n", median(overruns));
     return 0;

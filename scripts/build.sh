@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (Release unless BUILD_TYPE says otherwise).
+# Configures and builds everything into build/ (RelWithDebInfo unless BUILD_TYPE says otherwise).
+# ccache, where installed, keeps rebuilds of unchanged sources cheap.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}" # worktrees beside this one share hits
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" >/dev/null
 cmake --build build -j "$(nproc)"

@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev
   libgl1-mesa-dev xvfb xdotool x11-apps fonts-dejavu-core
+  clang-format ccache
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,9 @@
-#include "CliCommon.h"
-#include "CliRun.h"
-#include "CliSession.h"
-#include "Commands.h"
-#include "Messages.h"
-#include "single/SingleAcquisition.h"
+#include "cli/CliCommon.h"
+#include "cli/CliRun.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "core/Messages.h"
+#include "core/single/SingleAcquisition.h"
 
 #include <QByteArray>
 
@@ -28,7 +28,11 @@ public:
             m_line += QLatin1Char('\t');
         m_line += text;
     }
-    void flush() { Cli::printLine(m_line); m_line.clear(); }
+    void flush()
+    {
+        Cli::printLine(m_line);
+        m_line.clear();
+    }
 
 private:
     QString m_line;
@@ -104,9 +108,10 @@ int Cli::runAcquire(const QStringList &args)
     addParamsOption(parser);
     addTriggerOption(parser);
     addMonitorOption(parser);
-    parser.addOption(QCommandLineOption(QStringLiteral("out"),
-                                        QStringLiteral("Result file, appended to (created when missing)."),
-                                        QStringLiteral("FILE")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("out"),
+                           QStringLiteral("Result file, appended to (created when missing)."),
+                           QStringLiteral("FILE")));
     if (const int code = parseArguments(parser, QStringLiteral("acquire"), args); code >= 0)
         return code;
 
@@ -118,7 +123,8 @@ int Cli::runAcquire(const QStringList &args)
         return ExitInvalidInput;
     const QString path = parser.value(QStringLiteral("out"));
     if (path.isEmpty()) {
-        printError(SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::NoFileName, path));
+        printError(
+            SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::NoFileName, path));
         return ExitInvalidInput;
     }
 

@@ -1,7 +1,7 @@
-#include "CliCommon.h"
+#include "cli/CliCommon.h"
 
-#include "instrument/Model.h"
-#include "params/Catalogue.h"
+#include "core/instrument/Model.h"
+#include "core/params/Catalogue.h"
 
 #include <condition_variable>
 #include <csignal>
@@ -55,15 +55,9 @@ static void writeLine(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-void printLine(const QString &text)
-{
-    writeLine(stdout, text);
-}
+void printLine(const QString &text) { writeLine(stdout, text); }
 
-void printError(const QString &text)
-{
-    writeLine(stderr, text);
-}
+void printError(const QString &text) { writeLine(stderr, text); }
 
 void addParamsOption(QCommandLineParser &parser)
 {
@@ -138,8 +132,9 @@ bool triggerFromOption(const QCommandLineParser &parser, bool *external)
 
 void addMonitorOption(QCommandLineParser &parser)
 {
-    parser.addOption(QCommandLineOption(QStringLiteral("monitor"),
-                                        QStringLiteral("Also read the voltage and current monitor.")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("monitor"),
+                           QStringLiteral("Also read the voltage and current monitor.")));
 }
 
 namespace {

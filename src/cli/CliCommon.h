@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/ParamSelection.h"
+#include "core/params/ParamSelection.h"
 
 #include <QCommandLineParser>
 #include <QString>

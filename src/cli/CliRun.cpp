@@ -1,10 +1,10 @@
-#include "CliRun.h"
+#include "cli/CliRun.h"
 
-#include "CliCommon.h"
-#include "CliSession.h"
-#include "Messages.h"
-#include "output/TextResultFile.h"
-#include "params/ValueRows.h"
+#include "cli/CliCommon.h"
+#include "cli/CliSession.h"
+#include "core/Messages.h"
+#include "core/output/TextResultFile.h"
+#include "core/params/ValueRows.h"
 
 #include <algorithm>
 
@@ -12,16 +12,18 @@ namespace Cli {
 
 void addOutputOption(QCommandLineParser &parser)
 {
-    parser.addOption(QCommandLineOption(QStringLiteral("out"),
-                                        QStringLiteral("Result file (replaced); standard output when absent."),
-                                        QStringLiteral("FILE")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("out"),
+                           QStringLiteral("Result file (replaced); standard output when absent."),
+                           QStringLiteral("FILE")));
 }
 
 bool openOutput(const QCommandLineParser &parser, TextResultFile &file)
 {
-    const bool opened = parser.isSet(QStringLiteral("out"))
-                            ? file.open(parser.value(QStringLiteral("out")), TextResultFile::OpenMode::Replace)
-                            : file.openStdout();
+    const bool opened =
+        parser.isSet(QStringLiteral("out"))
+            ? file.open(parser.value(QStringLiteral("out")), TextResultFile::OpenMode::Replace)
+            : file.openStdout();
     if (!opened)
         printError(file.errorString());
     return opened;
@@ -41,16 +43,16 @@ QStringList valueCaptions(const ParamSelection &selection, int modelIndex)
 int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage)
 {
     switch (outcome.end) {
-    case RunEnd::Finished:
-        printError(QString::fromLatin1(Msg::MeasurementFinished));
-        return ExitOk;
-    case RunEnd::FileError:
-        printError(QString::fromLatin1(fileErrorMessage));
-        return ExitFileError;
-    case RunEnd::LinkFailure:
-        return CliSession::readFailed(ReadStatus::Failed);
-    case RunEnd::SpreadsheetNotFound:
-        break;
+        case RunEnd::Finished:
+            printError(QString::fromLatin1(Msg::MeasurementFinished));
+            return ExitOk;
+        case RunEnd::FileError:
+            printError(QString::fromLatin1(fileErrorMessage));
+            return ExitFileError;
+        case RunEnd::LinkFailure:
+            return CliSession::readFailed(ReadStatus::Failed);
+        case RunEnd::SpreadsheetNotFound:
+            break;
     }
     return ExitFileError;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instrument/RunObserver.h"
-#include "params/ParamSelection.h"
+#include "core/instrument/RunObserver.h"
+#include "core/params/ParamSelection.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

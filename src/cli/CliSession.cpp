@@ -1,14 +1,14 @@
-#include "CliSession.h"
+#include "cli/CliSession.h"
 
-#include "CliCommon.h"
-#include "Messages.h"
-#include "instrument/Acquisition.h"
-#include "instrument/Commands.h"
-#include "link/PortCatalogue.h"
-#include "link/SerialLink.h"
-#include "settings/InstrumentSettings.h"
-#include "sim/DutModel.h"
-#include "sim/PtyHost.h"
+#include "cli/CliCommon.h"
+#include "core/Messages.h"
+#include "core/instrument/Acquisition.h"
+#include "core/instrument/Commands.h"
+#include "core/link/PortCatalogue.h"
+#include "core/link/SerialLink.h"
+#include "core/settings/InstrumentSettings.h"
+#include "core/sim/DutModel.h"
+#include "core/sim/PtyHost.h"
 
 CliSession::CliSession() : m_thread(std::make_unique<InstrumentThread>())
 {
@@ -47,7 +47,8 @@ void CliSession::addSimOptions(QCommandLineParser &parser, const QString &prefix
     };
     add(QStringLiteral("model"), QStringLiteral("Simulated model code (default 7660)."),
         QStringLiteral("CODE"));
-    add(QStringLiteral("variant"), QStringLiteral("Simulated variant field (\"16\" with 7660: model 4)."),
+    add(QStringLiteral("variant"),
+        QStringLiteral("Simulated variant field (\"16\" with 7660: model 4)."),
         QStringLiteral("V"));
     add(QStringLiteral("dut"),
         QStringLiteral("Simulated component: %1 (default capacitor).")
@@ -71,9 +72,9 @@ bool CliSession::simOptionsFrom(const QCommandLineParser &parser, const QString 
     if (parser.isSet(prefix + QStringLiteral("dut"))) {
         options->dut = parser.value(prefix + QStringLiteral("dut"));
         if (!DutModel::isPreset(options->dut)) {
-            *error = QStringLiteral("Unknown --%1dut \"%2\"; the presets are %3.")
-                         .arg(prefix, options->dut,
-                              SimOptions::dutPresets().join(QStringLiteral(", ")));
+            *error =
+                QStringLiteral("Unknown --%1dut \"%2\"; the presets are %3.")
+                    .arg(prefix, options->dut, SimOptions::dutPresets().join(QStringLiteral(", ")));
             return false;
         }
     }
@@ -110,8 +111,9 @@ int CliSession::connect(const QCommandLineParser &parser)
         device = m_sim->devicePath();
         Cli::printError(QStringLiteral("Using a simulated instrument (model %1%2, %3) on %4.")
                             .arg(options.model,
-                                 options.variant.isEmpty() ? QString()
-                                                           : QStringLiteral(" variant ") + options.variant,
+                                 options.variant.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" variant ") + options.variant,
                                  DutModel::isPreset(options.dut) ? options.dut.toLower()
                                                                  : QStringLiteral("capacitor"),
                                  device));
@@ -136,40 +138,41 @@ int CliSession::connect(const QCommandLineParser &parser)
         context.install(std::move(link));
         LineChannel &channel = *context.channel();
         switch (Connection::checkConnection(channel)) {
-        case Connection::CheckResult::Answered:
-            break;
-        case Connection::CheckResult::LinkFailed:
-            outcome = Outcome::LinkFailed;
-            context.close();
-            return;
-        default:
-            outcome = Outcome::NoResponse;
-            context.close();
-            return;
+            case Connection::CheckResult::Answered:
+                break;
+            case Connection::CheckResult::LinkFailed:
+                outcome = Outcome::LinkFailed;
+                context.close();
+                return;
+            default:
+                outcome = Outcome::NoResponse;
+                context.close();
+                return;
         }
         m_identity = Connection::identifyModel(channel, Acquisition::stopLimits(stop));
         if (m_identity.status != ReadStatus::Line) {
-            outcome = m_identity.status == ReadStatus::Failed ? Outcome::LinkFailed
-                                                              : Outcome::NoResponse;
+            outcome =
+                m_identity.status == ReadStatus::Failed ? Outcome::LinkFailed : Outcome::NoResponse;
             context.close();
         }
     });
     m_thread->waitIdle();
 
     switch (outcome) {
-    case Outcome::Connected:
-        Cli::printError(QStringLiteral("Connected: model index %1.").arg(m_identity.modelIndex));
-        return Cli::ExitOk;
-    case Outcome::PortFailed:
-        Cli::printError(QString::fromLatin1(Msg::PortCannotOpen));
-        if (!detail.isEmpty())
-            Cli::printError(QStringLiteral("(%1: %2)").arg(device, detail));
-        return Cli::ExitPortFailed;
-    case Outcome::NoResponse:
-        Cli::printError(QString::fromLatin1(Msg::NoResponse));
-        return Cli::ExitNoResponse;
-    case Outcome::LinkFailed:
-        return readFailed(ReadStatus::Failed);
+        case Outcome::Connected:
+            Cli::printError(
+                QStringLiteral("Connected: model index %1.").arg(m_identity.modelIndex));
+            return Cli::ExitOk;
+        case Outcome::PortFailed:
+            Cli::printError(QString::fromLatin1(Msg::PortCannotOpen));
+            if (!detail.isEmpty())
+                Cli::printError(QStringLiteral("(%1: %2)").arg(device, detail));
+            return Cli::ExitPortFailed;
+        case Outcome::NoResponse:
+            Cli::printError(QString::fromLatin1(Msg::NoResponse));
+            return Cli::ExitNoResponse;
+        case Outcome::LinkFailed:
+            return readFailed(ReadStatus::Failed);
     }
     return Cli::ExitNoResponse;
 }

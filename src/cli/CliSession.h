@@ -1,10 +1,10 @@
 #pragma once
 
-#include "instrument/Connection.h"
-#include "instrument/InstrumentThread.h"
-#include "instrument/StopToken.h"
-#include "params/ParamSelection.h"
-#include "sim/SimInstrument.h"
+#include "core/instrument/Connection.h"
+#include "core/instrument/InstrumentThread.h"
+#include "core/instrument/StopToken.h"
+#include "core/params/ParamSelection.h"
+#include "core/sim/SimInstrument.h"
 
 #include <QCommandLineParser>
 

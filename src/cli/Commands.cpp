@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "cli/Commands.h"
 
 namespace Cli {
 
@@ -6,13 +6,15 @@ namespace Cli {
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> table = {
-        {"simulate", "serve a simulated instrument on a pseudo-terminal until interrupted", runSimulate},
+        {"simulate", "serve a simulated instrument on a pseudo-terminal until interrupted",
+         runSimulate},
         {"identify", "connect, print the *IDN? reply and the model index", runIdentify},
         {"measure", "connect and take one measurement of the selected parameters", runMeasure},
         {"settings", "connect and print the instrument's present settings", runSettings},
         {"interval", "measure at a fixed interval into a comma-separated file", runInterval},
         {"acquire", "acquire one row per Enter key into a comma-separated file", runAcquire},
-        {"sweep", "sweep frequency, voltage or current over a list into a comma-separated file", runSweep},
+        {"sweep", "sweep frequency, voltage or current over a list into a comma-separated file",
+         runSweep},
     };
     return table;
 }

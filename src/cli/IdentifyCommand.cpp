@@ -1,6 +1,6 @@
-#include "CliCommon.h"
-#include "CliSession.h"
-#include "Commands.h"
+#include "cli/CliCommon.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
 
 // identify: connects and prints the "*IDN?" reply as received and the model index.
 int Cli::runIdentify(const QStringList &args)

@@ -1,12 +1,12 @@
-#include "CliCommon.h"
-#include "CliRun.h"
-#include "CliSession.h"
-#include "Commands.h"
-#include "Messages.h"
-#include "interval/IntervalInputs.h"
-#include "interval/IntervalRun.h"
-#include "output/TextResultFile.h"
-#include "settings/InstrumentSettings.h"
+#include "cli/CliCommon.h"
+#include "cli/CliRun.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "core/Messages.h"
+#include "core/interval/IntervalInputs.h"
+#include "core/interval/IntervalRun.h"
+#include "core/output/TextResultFile.h"
+#include "core/settings/InstrumentSettings.h"
 
 namespace {
 
@@ -36,15 +36,19 @@ int Cli::runInterval(const QStringList &args)
     CliSession::addOptions(parser);
     addParamsOption(parser);
     parser.addOption(QCommandLineOption(
-        QStringLiteral("count"), QStringLiteral("Number of measurements, 0 to 32000 (default 0: until interrupted)."),
+        QStringLiteral("count"),
+        QStringLiteral("Number of measurements, 0 to 32000 (default 0: until interrupted)."),
         QStringLiteral("N"), QStringLiteral("0")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("interval"),
-        QStringLiteral("Seconds from the start of one measurement to the next, 0 to 32000 (default 0)."),
+        QStringLiteral(
+            "Seconds from the start of one measurement to the next, 0 to 32000 (default 0)."),
         QStringLiteral("S"), QStringLiteral("0")));
     addMonitorOption(parser);
-    parser.addOption(QCommandLineOption(QStringLiteral("no-settings"),
-                                        QStringLiteral("Leave out the nine setting lines ahead of the header.")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("no-settings"),
+                           QStringLiteral(
+                               "Leave out the nine setting lines ahead of the header.")));
     addOutputOption(parser);
     if (const int code = parseArguments(parser, QStringLiteral("interval"), args); code >= 0)
         return code;
@@ -65,7 +69,8 @@ int Cli::runInterval(const QStringList &args)
         return code;
     const int model = session.modelIndex();
     InstrumentSettings settings;
-    if (const int code = session.querySettings(selection, parser.isSet(QStringLiteral("params")), &settings);
+    if (const int code =
+            session.querySettings(selection, parser.isSet(QStringLiteral("params")), &settings);
         code != ExitOk)
         return code;
 

@@ -1,10 +1,10 @@
-#include "CliCommon.h"
-#include "CliSession.h"
-#include "Commands.h"
-#include "instrument/Acquisition.h"
-#include "instrument/Commands.h"
-#include "params/ValueRows.h"
-#include "params/ValueText.h"
+#include "cli/CliCommon.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "core/instrument/Acquisition.h"
+#include "core/instrument/Commands.h"
+#include "core/params/ValueRows.h"
+#include "core/params/ValueText.h"
 
 namespace {
 // One result line: name, reply text as received, FormatValue text, unit (tab-separated).

@@ -1,8 +1,8 @@
-#include "CliCommon.h"
-#include "CliSession.h"
-#include "Commands.h"
-#include "output/TextResultFile.h"
-#include "settings/InstrumentSettings.h"
+#include "cli/CliCommon.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "core/output/TextResultFile.h"
+#include "core/settings/InstrumentSettings.h"
 
 // settings: connects, sends the start-up commands, runs the settings query and prints the
 // nine setting rows as a result file writes them ("name,value", CR LF).

@@ -1,7 +1,7 @@
-#include "CliCommon.h"
-#include "CliSession.h"
-#include "Commands.h"
-#include "sim/PtyHost.h"
+#include "cli/CliCommon.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "core/sim/PtyHost.h"
 
 // simulate [--model CODE] [--variant V] [--dut PRESET] [--pace]: serves a simulated instrument
 // on a pseudo-terminal. The first line of standard output is its device path; serving ends

@@ -1,16 +1,16 @@
-#include "CliCommon.h"
-#include "CliRun.h"
-#include "CliSession.h"
-#include "Commands.h"
-#include "Messages.h"
-#include "output/TextResultFile.h"
-#include "settings/InstrumentSettings.h"
-#include "sweep/AutoSetup.h"
-#include "sweep/SettingListCheck.h"
-#include "sweep/SettingListFile.h"
-#include "sweep/SweepLimits.h"
-#include "sweep/SweepOptions.h"
-#include "sweep/SweepRun.h"
+#include "cli/CliCommon.h"
+#include "cli/CliRun.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "core/Messages.h"
+#include "core/output/TextResultFile.h"
+#include "core/settings/InstrumentSettings.h"
+#include "core/sweep/AutoSetup.h"
+#include "core/sweep/SettingListCheck.h"
+#include "core/sweep/SettingListFile.h"
+#include "core/sweep/SweepLimits.h"
+#include "core/sweep/SweepOptions.h"
+#include "core/sweep/SweepRun.h"
 
 #include <QElapsedTimer>
 
@@ -71,11 +71,11 @@ public:
         m_lastDrawMs = m_clock.elapsed();
         constexpr int Width = 40;
         const int filled = total > 0 ? int(done * Width / total) : Width;
-        const QString bar = QStringLiteral("\r[%1%2] %3/%4")
-                                .arg(QString(filled, QLatin1Char('#')),
-                                     QString(Width - filled, QLatin1Char('.')))
-                                .arg(done)
-                                .arg(total);
+        const QString bar =
+            QStringLiteral("\r[%1%2] %3/%4")
+                .arg(QString(filled, QLatin1Char('#')), QString(Width - filled, QLatin1Char('.')))
+                .arg(done)
+                .arg(total);
         std::fputs(bar.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         m_drawn = true;
@@ -100,7 +100,8 @@ void printListFault(const SettingListCheck &check)
 {
     Cli::printError(check.message);
     if (check.lineNumber > 0)
-        Cli::printError(QStringLiteral("line %1: %2").arg(check.lineNumber).arg(check.offendingText));
+        Cli::printError(
+            QStringLiteral("line %1: %2").arg(check.lineNumber).arg(check.offendingText));
 }
 
 } // namespace
@@ -123,21 +124,24 @@ int Cli::runSweep(const QStringList &args)
         QStringLiteral("What is swept: 0 or freq (frequency), 1 or volt-v (voltage, V mode), "
                        "2 or volt-cv (voltage, CV mode), 3 or curr-cc (current, CC mode)."),
         QStringLiteral("M")));
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("list"), QStringLiteral("Setting list file: one value per line."),
-        QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(QStringLiteral("list"),
+                                        QStringLiteral("Setting list file: one value per line."),
+                                        QStringLiteral("FILE")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("auto"),
         QStringLiteral("Generate the list as Auto Setup does: start, end, count 1 to 5000 and "
                        "lin (default) or log."),
         QStringLiteral("START,END,COUNT[,lin|log]")));
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("step-interval"),
-        QStringLiteral("Seconds from one trigger to the next, 0 to 32000 (default 0)."),
-        QStringLiteral("S"), QStringLiteral("0")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("step-interval"),
+                           QStringLiteral(
+                               "Seconds from one trigger to the next, 0 to 32000 (default 0)."),
+                           QStringLiteral("S"), QStringLiteral("0")));
     addMonitorOption(parser);
-    parser.addOption(QCommandLineOption(QStringLiteral("no-settings"),
-                                        QStringLiteral("Leave out the eight setting lines ahead of the header.")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("no-settings"),
+                           QStringLiteral(
+                               "Leave out the eight setting lines ahead of the header.")));
     addOutputOption(parser);
     if (const int code = parseArguments(parser, QStringLiteral("sweep"), args); code >= 0)
         return code;
@@ -157,9 +161,10 @@ int Cli::runSweep(const QStringList &args)
     bool logarithmic = false;
     if (!fromList) {
         autoFields = parser.value(QStringLiteral("auto")).split(QLatin1Char(','));
-        const QString type = autoFields.size() == 4 ? autoFields.at(3).trimmed().toLower() : QStringLiteral("lin");
-        if (autoFields.size() < 3 || autoFields.size() > 4
-            || (type != QLatin1String("lin") && type != QLatin1String("log"))) {
+        const QString type =
+            autoFields.size() == 4 ? autoFields.at(3).trimmed().toLower() : QStringLiteral("lin");
+        if (autoFields.size() < 3 || autoFields.size() > 4 ||
+            (type != QLatin1String("lin") && type != QLatin1String("log"))) {
             printError(QStringLiteral("--auto takes START,END,COUNT and optionally lin or log."));
             return ExitInvalidInput;
         }
@@ -168,7 +173,8 @@ int Cli::runSweep(const QStringList &args)
     SweepOptions options;
     options.sendSettings = parser.isSet(QStringLiteral("no-settings")) ? 0 : 1;
     options.monitor = parser.isSet(QStringLiteral("monitor")) ? 1 : 0;
-    if (!stepIntervalFromText(parser.value(QStringLiteral("step-interval")), &options.stepInterval)) {
+    if (!stepIntervalFromText(parser.value(QStringLiteral("step-interval")),
+                              &options.stepInterval)) {
         printError(QString::fromLatin1(Msg::NumericalValueOutOfRange));
         return ExitInvalidInput;
     }
@@ -192,15 +198,17 @@ int Cli::runSweep(const QStringList &args)
     // Start-up commands as the main window sends them, then the settings and the ceiling as
     // Start Measuring asks for them.
     InstrumentSettings settings;
-    if (const int code = session.querySettings(selection, parser.isSet(QStringLiteral("params")), &settings);
+    if (const int code =
+            session.querySettings(selection, parser.isSet(QStringLiteral("params")), &settings);
         code != ExitOk)
         return code;
     const SweepLimits limits = sweepLimits(model, mode);
     const double ceiling = settingCeiling(model, mode, limits.max, settings, limits.max);
 
     if (!fromList) {
-        const AutoSetup::Check check = AutoSetup::checkInputs(
-            autoFields.at(0), autoFields.at(1), autoFields.at(2), logarithmic, limits, ceiling);
+        const AutoSetup::Check check =
+            AutoSetup::checkInputs(autoFields.at(0), autoFields.at(1), autoFields.at(2),
+                                   logarithmic, limits, ceiling);
         if (!check.ok()) {
             printError(check.message);
             return ExitInvalidInput;

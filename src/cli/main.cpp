@@ -1,5 +1,5 @@
-#include "CliCommon.h"
-#include "Commands.h"
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
 
 #include <QCoreApplication>
 
@@ -30,8 +30,8 @@ int main(int argc, char *argv[])
         return Cli::ExitInvalidInput;
     }
     const QString name = args.takeFirst();
-    if (name == QLatin1String("--help") || name == QLatin1String("-h")
-        || name == QLatin1String("help")) {
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
+        name == QLatin1String("help")) {
         printUsage(stdout);
         return Cli::ExitOk;
     }

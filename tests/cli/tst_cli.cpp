@@ -15,11 +15,14 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("idn");
         QTest::addColumn<QString>("model");
-        QTest::newRow("default simulated 7660") << QStringList() << "TALVO,7660,0,1.00" << "2";
+        QTest::newRow("default simulated 7660") << QStringList() << "TALVO,7660,0,1.00"
+                                                << "2";
         QTest::newRow("7660 variant 16")
-            << QStringList{"--sim-model", "7660", "--sim-variant", "16"} << "TALVO,7660,16,1.00" << "4";
+            << QStringList{"--sim-model", "7660", "--sim-variant", "16"} << "TALVO,7660,16,1.00"
+            << "4";
         QTest::newRow("unknown model")
-            << QStringList{"--port", "sim", "--sim-model", "9999"} << "TALVO,9999,0,1.00" << "5";
+            << QStringList{"--port", "sim", "--sim-model", "9999"} << "TALVO,9999,0,1.00"
+            << "5";
     }
     void identify()
     {
@@ -65,18 +68,19 @@ private slots:
     void measureWithMonitor()
     {
         QFETCH(QString, trigger);
-        const Result r = runTool({"measure", "--params", "D,Cs", "--monitor", "--trigger", trigger});
+        const Result r =
+            runTool({"measure", "--params", "D,Cs", "--monitor", "--trigger", trigger});
         QCOMPARE(r.exitCode, 0);
         // Values in ascending parameter index, whatever the order of the list.
-        QCOMPARE(r.out, (QStringList{"Cs\t1.0000E-07\t100.00n\tF", "D\t3.1416E-05\t31.416u\t",
-                                     "Vmoni\t9.9803E-01\t998.03m\tV",
-                                     "Imoni\t6.2708E-04\t627.08u\tA"}));
+        QCOMPARE(r.out,
+                 (QStringList{"Cs\t1.0000E-07\t100.00n\tF", "D\t3.1416E-05\t31.416u\t",
+                              "Vmoni\t9.9803E-01\t998.03m\tV", "Imoni\t6.2708E-04\t627.08u\tA"}));
     }
 
     void measureDeltOnModel4()
     {
-        const Result r = runTool({"measure", "--params", "Z,Delt", "--sim-variant", "16",
-                                  "--sim-dut", "cell"});
+        const Result r =
+            runTool({"measure", "--params", "Z,Delt", "--sim-variant", "16", "--sim-dut", "cell"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out.size(), 2);
         QVERIFY(r.out.at(1).startsWith(QLatin1String("Delt\t")));
@@ -109,7 +113,8 @@ private slots:
         QTest::newRow("five parameters")
             << QStringList{"measure", "--params", "Z,Y,deg,Cs,Cp"} << "1 to 4";
         QTest::newRow("parameter twice") << QStringList{"measure", "--params", "Z,Z"} << "twice";
-        QTest::newRow("empty list") << QStringList{"measure", "--params", ""} << "Unknown parameter";
+        QTest::newRow("empty list")
+            << QStringList{"measure", "--params", ""} << "Unknown parameter";
         QTest::newRow("Delt on model 2") << QStringList{"measure", "--params", "Delt"} << "Delt";
         QTest::newRow("bad trigger") << QStringList{"measure", "--trigger", "bus"} << "int or ext";
         QTest::newRow("unknown option") << QStringList{"identify", "--bogus"} << "bogus";
@@ -137,7 +142,8 @@ private slots:
         QFETCH(QString, port);
         const Result r = runTool({"identify", "--port", port});
         QCOMPARE(r.exitCode, 2);
-        QVERIFY2(r.err.contains(QLatin1String("Exiting - COM port cannot be opened.")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QLatin1String("Exiting - COM port cannot be opened.")),
+                 qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
     }
 
@@ -146,11 +152,12 @@ private slots:
         // Takes the four seconds of the connection check.
         const Result r = runTool({"measure", "--sim-fault", "silent"});
         QCOMPARE(r.exitCode, 3);
-        QVERIFY2(r.err.contains(QLatin1String("No response from LCR meter. Check the following items.\n"
-                                              "\n"
-                                              " Is the LCR meter turned on?\n"
-                                              " Is the cable connected correctly?\n"
-                                              " Is the cable a cross-over cable?\n")),
+        QVERIFY2(r.err.contains(
+                     QLatin1String("No response from LCR meter. Check the following items.\n"
+                                   "\n"
+                                   " Is the LCR meter turned on?\n"
+                                   " Is the cable connected correctly?\n"
+                                   " Is the cable a cross-over cable?\n")),
                  qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
     }

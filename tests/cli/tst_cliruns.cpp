@@ -73,7 +73,8 @@ void TstCliRuns::intervalCountZeroStopsOnInterrupt()
 {
     const QString path = freshTestDir(QStringLiteral("cli-stop")) + QStringLiteral("/s.csv");
     QProcess process;
-    startTool(process, {"interval", "--count", "0", "--interval", "0.02", "--no-settings", "--out", path});
+    startTool(process,
+              {"interval", "--count", "0", "--interval", "0.02", "--no-settings", "--out", path});
     QVERIFY(interruptAfter(process, QStringLiteral("measurement 3"))); // acts as Stop
     const Result r = finish(process);
     QCOMPARE(r.exitCode, 0);
@@ -100,10 +101,12 @@ void TstCliRuns::acquireFileMessages()
     Result r = runTool({"acquire"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains(QLatin1String("No file name has been specified.")));
-    const QString path = freshTestDir(QStringLiteral("cli-acquire-missing")) + QStringLiteral("/no/a.csv");
+    const QString path =
+        freshTestDir(QStringLiteral("cli-acquire-missing")) + QStringLiteral("/no/a.csv");
     r = runTool({"acquire", "--out", path}, "\n");
     QCOMPARE(r.exitCode, 4);
-    QVERIFY2(r.err.contains(QStringLiteral("An error occurred when opening file ") + path), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("An error occurred when opening file ") + path),
+             qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TstCliRuns)

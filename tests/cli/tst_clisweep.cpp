@@ -1,6 +1,6 @@
 #include "CliRunner.h"
-#include "Messages.h"
 #include "TestPaths.h"
+#include "core/Messages.h"
 
 #include <QtTest>
 
@@ -55,7 +55,7 @@ void TstCliSweep::listToFile()
         old.write("old content that must go\r\n");
     }
     const Result r = runSweep({"--mode", "2", "--list", list, "--params", "Cs,D", "--monitor",
-                              "--step-interval", "0.05", "--no-settings", "--out", out});
+                               "--step-interval", "0.05", "--no-settings", "--out", out});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.isEmpty());
     const QList<QByteArray> lines = readAll(out).split('\n');
@@ -63,10 +63,11 @@ void TstCliSweep::listToFile()
     QCOMPARE(lines.at(0), QByteArray("Measurement Time,Voltage,Cs,D,Vmoni,Imoni\r"));
     // The time, the value as it stands in the list (blanks dropped), two values, two monitors.
     const auto row = [](const char *value) {
-        return QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d,%1(,[^,]+){4}\r$")
-                                      .arg(QLatin1String(value)));
+        return QRegularExpression(
+            QStringLiteral("^\\d\\d:\\d\\d:\\d\\d,%1(,[^,]+){4}\r$").arg(QLatin1String(value)));
     };
-    QVERIFY2(row("0\\.5").match(QString::fromLatin1(lines.at(1))).hasMatch(), lines.at(1).constData());
+    QVERIFY2(row("0\\.5").match(QString::fromLatin1(lines.at(1))).hasMatch(),
+             lines.at(1).constData());
     QVERIFY2(row("1").match(QString::fromLatin1(lines.at(2))).hasMatch(), lines.at(2).constData());
     QVERIFY(lines.at(3).isEmpty());
 }
@@ -81,8 +82,8 @@ void TstCliSweep::faults_data()
     QTest::newRow("unknown mode") << QStringList{"--mode", "4", "--auto", "100,1000,3"} << 1
                                   << QStringList{"--mode"};
     QTest::newRow("no list") << QStringList{"--mode", "0"} << 1 << QStringList{"--list"};
-    QTest::newRow("list and auto") << QStringList{"--mode", "0", "--list", list, "--auto", "1,2,3"} << 1
-                                   << QStringList{"--list"};
+    QTest::newRow("list and auto") << QStringList{"--mode", "0", "--list", list, "--auto", "1,2,3"}
+                                   << 1 << QStringList{"--list"};
     QTest::newRow("value out of range") << QStringList{"--mode", "0", "--list", list} << 1
                                         << QStringList{Msg::OutOfRange, "line 2: 41"};
     QTest::newRow("count 0") << QStringList{"--mode", "0", "--auto", "100,1000,0"} << 1
@@ -90,7 +91,8 @@ void TstCliSweep::faults_data()
     QTest::newRow("end above the range of model 3")
         << QStringList{"--mode", "curr-cc", "--auto", "0.01,0.05,3", "--sim-model", "7680"} << 1
         << QStringList{Msg::OutOfRange};
-    QTest::newRow("log from DC") << QStringList{"--mode", "0", "--auto", "0,1000,3,log", "--sim-model", "7610"}
+    QTest::newRow("log from DC") << QStringList{"--mode",       "0",           "--auto",
+                                                "0,1000,3,log", "--sim-model", "7610"}
                                  << 1 << QStringList{Msg::LogListNeedsPositive};
     QTest::newRow("step interval with two points")
         << QStringList{"--mode", "0", "--auto", "100,1000,3", "--step-interval", "0.5.5"} << 1
@@ -117,8 +119,8 @@ void TstCliSweep::interruptDuringStepWait()
     const QString list = writeList("stop", "100\r\n200\r\n300\r\n");
     const QString out = QFileInfo(list).absolutePath() + QStringLiteral("/stopped.csv");
     QProcess process;
-    startTool(process, {"sweep", "--mode", "0", "--list", list, "--step-interval", "30", "--no-settings",
-                        "--out", out});
+    startTool(process, {"sweep", "--mode", "0", "--list", list, "--step-interval", "30",
+                        "--no-settings", "--out", out});
     QVERIFY(interruptAfter(process, QStringLiteral("value 1 of 3"))); // acts as Stop
     const Result r = finish(process);
     QCOMPARE(r.exitCode, 0);

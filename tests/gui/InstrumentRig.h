@@ -2,8 +2,8 @@
 
 #include "ScriptedChannel.h"
 #include "TestPaths.h"
-#include "app/AppContext.h"
-#include "sim/SimInstrument.h"
+#include "core/sim/SimInstrument.h"
+#include "gui/app/AppContext.h"
 
 #include <QStringList>
 
@@ -17,14 +17,16 @@
 struct InstrumentRig {
     enum class Answers { Scripted, Simulated };
 
-    explicit InstrumentRig(const QString &name, int modelIndex = 2, Answers answers = Answers::Scripted)
+    explicit InstrumentRig(const QString &name, int modelIndex = 2,
+                           Answers answers = Answers::Scripted)
         : dir(freshTestDir(name)), store(dir + QStringLiteral("/lcr.ini"))
     {
         auto owned = std::make_unique<ScriptedChannel>();
         channel = owned.get();
         if (answers == Answers::Simulated) {
             sim = std::make_unique<SimInstrument>();
-            channel->setResponder([s = sim.get()](const QString &line) { return s->handleLine(line); });
+            channel->setResponder(
+                [s = sim.get()](const QString &line) { return s->handleLine(line); });
         } else {
             channel->useDefaultInstrument();
         }
@@ -38,7 +40,10 @@ struct InstrumentRig {
             shownValues << QStringLiteral("%1:%2").arg(row).arg(text);
         };
     }
-    ~InstrumentRig() { instrument.abortRead(); } // a test that failed mid-way may leave a read waiting
+    ~InstrumentRig()
+    {
+        instrument.abortRead();
+    } // a test that failed mid-way may leave a read waiting
 
     // Every line the instrument received, once the jobs submitted so far have run.
     QStringList sent()
@@ -49,7 +54,8 @@ struct InstrumentRig {
 
     QString dir;
     ConfigStore store;
-    std::unique_ptr<SimInstrument> sim; // outlives the instrument thread, which runs the last jobs on leaving
+    std::unique_ptr<SimInstrument>
+        sim; // outlives the instrument thread, which runs the last jobs on leaving
     InstrumentThread instrument;
     AppContext ctx;
     ScriptedChannel *channel = nullptr;

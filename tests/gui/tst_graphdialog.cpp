@@ -1,6 +1,6 @@
 #include "InstrumentRig.h"
-#include "graph/GraphDialog.h"
-#include "params/ValueWindow.h"
+#include "gui/graph/GraphDialog.h"
+#include "gui/params/ValueWindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,7 +14,7 @@ class TestGraphDialog : public QObject
     Q_OBJECT
 
 private:
-    template<typename T>
+    template <typename T>
     static T *control(GraphDialog &dialog, const QString &name)
     {
         T *found = dialog.findChild<T *>(name);
@@ -24,7 +24,8 @@ private:
     }
     static QRadioButton *axisOption(GraphDialog &dialog, int parameter, int secondary)
     {
-        return control<QRadioButton>(dialog, QStringLiteral("Opt_%1(%2)").arg(parameter).arg(secondary));
+        return control<QRadioButton>(dialog,
+                                     QStringLiteral("Opt_%1(%2)").arg(parameter).arg(secondary));
     }
     static bool shown(GraphDialog &dialog, const QString &name)
     {
@@ -32,7 +33,8 @@ private:
     }
     static void clickClose(GraphDialog &dialog)
     {
-        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("Cmd_GraphClose")), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("Cmd_GraphClose")),
+                          Qt::LeftButton);
     }
 
 private slots:
@@ -63,7 +65,8 @@ private slots:
         QVERIFY(!shown(dialog, QStringLiteral("Chk_YInv")));
 
         control<QCheckBox>(dialog, QStringLiteral("Chk_Ccplot"))->click();
-        for (const char *name : {"Chk_Xlog", "Chk_Ylog", "Chk_Y2log", "Frame2(0)", "Frame2(1)", "Frame2(2)", "Frame2(3)"})
+        for (const char *name : {"Chk_Xlog", "Chk_Ylog", "Chk_Y2log", "Frame2(0)", "Frame2(1)",
+                                 "Frame2(2)", "Frame2(3)"})
             QVERIFY2(!shown(dialog, QLatin1String(name)), name);
         QVERIFY(shown(dialog, QStringLiteral("Chk_YInv")));
         QVERIFY(shown(dialog, QStringLiteral("Label1(0)")));
@@ -127,7 +130,8 @@ private slots:
         QCOMPARE(rig.store.getGraphOnOff(), 0);
         QCOMPARE(rig.store.getGraphCcplot(), 1);
         QCOMPARE(rig.store.getGraphParaAxis(3), -1);
-        QCOMPARE(rig.sent(), (QStringList{":PAR1 Z", ":PAR2 PHAS", ":PAR3 RS", ":PAR4 X", "MEAS:ITEM 5,18"}));
+        QCOMPARE(rig.sent(),
+                 (QStringList{":PAR1 Z", ":PAR2 PHAS", ":PAR3 RS", ":PAR4 X", "MEAS:ITEM 5,18"}));
         QCOMPARE(int(rig.ctx.selection.mask), 4613);
         QCOMPARE(int(rig.ctx.selection.count), 4);
         const char *names[] = {"Z", "deg", "Rs", "X"};

@@ -1,9 +1,9 @@
 #include "DialogAnswers.h"
 #include "InstrumentRig.h"
-#include "Messages.h"
-#include "app/SettingsQuery.h"
 #include "TestFiles.h"
-#include "interval/IntervalWindow.h"
+#include "core/Messages.h"
+#include "gui/app/SettingsQuery.h"
+#include "gui/interval/IntervalWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -38,12 +38,21 @@ struct Fixture : InstrumentRig, DialogAnswers {
         window->show();
         return window;
     }
-    template<typename T>
-    T *child(const char *name) const { return window->findChild<T *>(QLatin1String(name)); }
-    QPushButton *cmd(int i) const { return window->findChild<QPushButton *>(QStringLiteral("Cmd(%1)").arg(i)); }
+    template <typename T>
+    T *child(const char *name) const
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    QPushButton *cmd(int i) const
+    {
+        return window->findChild<QPushButton *>(QStringLiteral("Cmd(%1)").arg(i));
+    }
     QLineEdit *time() const { return child<QLineEdit>("Text_Time"); }
     QLineEdit *count() const { return child<QLineEdit>("Text_Count"); }
-    QRadioButton *method(int i) const { return window->findChild<QRadioButton *>(QStringLiteral("OpnMethod(%1)").arg(i)); }
+    QRadioButton *method(int i) const
+    {
+        return window->findChild<QRadioButton *>(QStringLiteral("OpnMethod(%1)").arg(i));
+    }
 };
 
 } // namespace
@@ -117,8 +126,12 @@ void TstIntervalWindow::outOfRangeInputsStopTheStart_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("offending");
-    QTest::newRow("interval") << "32001" << "1" << "Text_Time";
-    QTest::newRow("count") << "1" << "99999" << "Text_Count";
+    QTest::newRow("interval") << "32001"
+                              << "1"
+                              << "Text_Time";
+    QTest::newRow("count") << "1"
+                           << "99999"
+                           << "Text_Count";
 }
 
 void TstIntervalWindow::outOfRangeInputsStopTheStart()
@@ -214,9 +227,9 @@ void TstIntervalWindow::shortRunToTextFile()
     const QStringList sent = f.channel->sent();
     const qsizetype setup = sent.indexOf(QStringLiteral("TRIG EXT"));
     QVERIFY(setup > sent.indexOf(QStringLiteral("SPEE?")));
-    QCOMPARE(sent.mid(setup), (QStringList{"TRIG EXT", "SCAL OFF", "COMP OFF", "*TRG;MEAS?",
-                                            "DISP:MONI?", "*TRG;MEAS?", "DISP:MONI?",
-                                            "*TRG;MEAS?", "DISP:MONI?", "TRIG INT"}));
+    QCOMPARE(sent.mid(setup),
+             (QStringList{"TRIG EXT", "SCAL OFF", "COMP OFF", "*TRG;MEAS?", "DISP:MONI?",
+                          "*TRG;MEAS?", "DISP:MONI?", "*TRG;MEAS?", "DISP:MONI?", "TRIG INT"}));
     QCOMPARE(f.child<QLabel>("Lbl_NowCount")->text(), QStringLiteral(" 3"));
     QVERIFY(f.shownValues.size() >= 2);
     QCOMPARE(f.configurationEnabled, (QList<bool>{false, true}));

@@ -1,19 +1,19 @@
 #include "InstrumentRig.h"
-#include "Messages.h"
-#include "app/Dialogs.h"
-#include "app/Twips.h"
-#include "params/ValueWindow.h"
-#include "shell/HelpWindow.h"
-#include "shell/MainWindow.h"
-#include "sweep/SweepWindow.h"
+#include "core/Messages.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/Twips.h"
+#include "gui/params/ValueWindow.h"
+#include "gui/shell/HelpWindow.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/sweep/SweepWindow.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QtTest>
@@ -23,7 +23,13 @@
 namespace {
 
 struct MessageLog {
-    MessageLog() { Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &r) { shown.append(r); return true; }); }
+    MessageLog()
+    {
+        Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &r) {
+            shown.append(r);
+            return true;
+        });
+    }
     ~MessageLog() { Dialogs::setMessageHandler({}); }
     QList<Dialogs::MessageRequest> shown;
 };
@@ -80,7 +86,9 @@ private:
     }
     static QString value(MainWindow &window, int row)
     {
-        return window.valueWindow()->findChild<QLabel *>(QStringLiteral("Lbl_MeasValue(%1)").arg(row))->text();
+        return window.valueWindow()
+            ->findChild<QLabel *>(QStringLiteral("Lbl_MeasValue(%1)").arg(row))
+            ->text();
     }
     // Opens a menu as the operator does, so its enabling rules apply.
     static void openMenu(MainWindow &window, const QString &name)
@@ -137,11 +145,12 @@ private slots:
         QTest::addColumn<int>("mask");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("model 2") << 2 << 5
-            << QStringList{":MEAS:ITEM 5,0", ":HEAD OFF", ":SCALE OFF", "COMP OFF"};
-        QTest::newRow("model 1: no scaling command") << 1 << 5
-            << QStringList{":MEAS:ITEM 5,0", ":HEAD OFF", "COMP OFF"};
-        QTest::newRow("model 4 with Delt: no comparator command") << 4 << 0x4001
-            << QStringList{":MEAS:ITEM 1,64", ":HEAD OFF", ":SCALE OFF"};
+                                 << QStringList{":MEAS:ITEM 5,0", ":HEAD OFF", ":SCALE OFF",
+                                                "COMP OFF"};
+        QTest::newRow("model 1: no scaling command")
+            << 1 << 5 << QStringList{":MEAS:ITEM 5,0", ":HEAD OFF", "COMP OFF"};
+        QTest::newRow("model 4 with Delt: no comparator command")
+            << 4 << 0x4001 << QStringList{":MEAS:ITEM 1,64", ":HEAD OFF", ":SCALE OFF"};
     }
 
     void startUpCommands()
@@ -181,10 +190,12 @@ private slots:
         if (busy >= 0)
             rig.ctx.windows.setBusy(busy, true);
         openMenu(window, QStringLiteral("MnuMeas"));
-        const QStringList names{"MnuMeasTest", "MnuMeasScan(0)", "MnuMeasScan(1)", "MnuMeasScan(2)",
-                                "MnuMeasScan(3)", "MnuMeasTime", "MnuMeasSingle"};
+        const QStringList names{"MnuMeasTest",    "MnuMeasScan(0)", "MnuMeasScan(1)",
+                                "MnuMeasScan(2)", "MnuMeasScan(3)", "MnuMeasTime",
+                                "MnuMeasSingle"};
         for (int i = 0; i < names.size(); ++i)
-            QVERIFY2(action(window, names[i])->isEnabled() == (measure[i] == QLatin1Char('1')), qPrintable(names[i]));
+            QVERIFY2(action(window, names[i])->isEnabled() == (measure[i] == QLatin1Char('1')),
+                     qPrintable(names[i]));
         openMenu(window, QStringLiteral("MnuFile"));
         QCOMPARE(action(window, QStringLiteral("MnuFileOpen"))->isEnabled(), fileOpenSave);
         QCOMPARE(action(window, QStringLiteral("MnuFileSave"))->isEnabled(), fileOpenSave);
@@ -196,9 +207,12 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("windowName");
         QTest::addColumn<int>("busyIndex");
-        QTest::newRow("sweep, CC mode") << "MnuMeasScan(3)" << "Frm_Scan" << 2;
-        QTest::newRow("interval") << "MnuMeasTime" << "Frm_Time" << 0;
-        QTest::newRow("single acquisition") << "MnuMeasSingle" << "Frm_Single" << 1;
+        QTest::newRow("sweep, CC mode") << "MnuMeasScan(3)"
+                                        << "Frm_Scan" << 2;
+        QTest::newRow("interval") << "MnuMeasTime"
+                                  << "Frm_Time" << 0;
+        QTest::newRow("single acquisition") << "MnuMeasSingle"
+                                            << "Frm_Single" << 1;
     }
 
     void measurementWindowsOpenInWorkspace()
@@ -466,14 +480,17 @@ private slots:
         QVERIFY(sub);
         QCOMPARE(sub->mdiArea(), window.workspace());
         QCOMPARE(sub->x(), 0);
-        const QMdiSubWindow *valueSub = qobject_cast<QMdiSubWindow *>(window.valueWindow()->parentWidget());
-        QCOMPARE(sub->y(), Twips::toPixelsY(Twips::fromPixelsY(valueSub->height()))); // below the value window
+        const QMdiSubWindow *valueSub =
+            qobject_cast<QMdiSubWindow *>(window.valueWindow()->parentWidget());
+        QCOMPARE(sub->y(), Twips::toPixelsY(
+                               Twips::fromPixelsY(valueSub->height()))); // below the value window
 
         window.resize(window.width(), Twips::toPixelsY(6000)); // too low now
         rig.ctx.placeChildWindow(child);
-        const int expected = placeChildTop(float(Twips::fromPixelsY(sub->height())),
-                                           float(Twips::fromPixelsY(window.frameGeometry().height())),
-                                           float(Twips::fromPixelsY(valueSub->height())));
+        const int expected =
+            placeChildTop(float(Twips::fromPixelsY(sub->height())),
+                          float(Twips::fromPixelsY(window.frameGeometry().height())),
+                          float(Twips::fromPixelsY(valueSub->height())));
         QVERIFY(expected < Twips::fromPixelsY(valueSub->height()));
         QCOMPARE(sub->y(), Twips::toPixelsY(expected));
     }
@@ -489,12 +506,15 @@ private slots:
             auto *info = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(info);
             QCOMPARE(info->objectName(), QStringLiteral("Frm_Opening"));
-            QCOMPARE(info->findChild<QLabel *>(QStringLiteral("Lbl_Version"))->text(), QStringLiteral("Version 4.03E"));
+            QCOMPARE(info->findChild<QLabel *>(QStringLiteral("Lbl_Version"))->text(),
+                     QStringLiteral("Version 4.03E"));
             QVERIFY(!info->findChild<QMenuBar *>()->isVisible());
             seen = true;
-            QTest::mouseClick(info->findChild<QPushButton *>(QStringLiteral("Cmd_Ok")), Qt::LeftButton);
+            QTest::mouseClick(info->findChild<QPushButton *>(QStringLiteral("Cmd_Ok")),
+                              Qt::LeftButton);
         });
-        action(window, QStringLiteral("MnuDispVer"))->trigger(); // returns when the window has closed
+        action(window, QStringLiteral("MnuDispVer"))
+            ->trigger(); // returns when the window has closed
         QVERIFY(seen);
         QVERIFY(window.isVisible());
         QCOMPARE(rig.sent().size(), 4); // the start-up commands only: nothing is connected again
@@ -518,7 +538,8 @@ private slots:
         HelpWindow::showHelp(&owner, page.fileName());
         HelpWindow::showHelp(&owner, page.fileName()); // raises the one already open
         QCOMPARE(owner.findChildren<HelpWindow *>().size(), 1);
-        QVERIFY(owner.findChild<QTextBrowser *>()->toPlainText().contains(QStringLiteral("Opening screen")));
+        QVERIFY(owner.findChild<QTextBrowser *>()->toPlainText().contains(
+            QStringLiteral("Opening screen")));
     }
 };
 

@@ -1,8 +1,8 @@
 #include "InstrumentRig.h"
-#include "Messages.h"
-#include "app/Dialogs.h"
-#include "app/Twips.h"
-#include "shell/OpeningScreen.h"
+#include "core/Messages.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/Twips.h"
+#include "gui/shell/OpeningScreen.h"
 
 #include <QAction>
 #include <QLabel>
@@ -17,7 +17,13 @@ namespace {
 
 // Records every message box and answers Yes/No questions with `yes`.
 struct MessageLog {
-    MessageLog() { Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &r) { shown.append(r); return yes; }); }
+    MessageLog()
+    {
+        Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &r) {
+            shown.append(r);
+            return yes;
+        });
+    }
     ~MessageLog() { Dialogs::setMessageHandler({}); }
     QList<Dialogs::MessageRequest> shown;
     bool yes = true;
@@ -30,7 +36,9 @@ struct PortRig {
     QStringList lines;
     QList<int> openedEntries;
     bool opens = true;
-    std::function<void(ScriptedChannel &)> script = [](ScriptedChannel &c) { c.useDefaultInstrument(); };
+    std::function<void(ScriptedChannel &)> script = [](ScriptedChannel &c) {
+        c.useDefaultInstrument();
+    };
 
     OpeningScreen::PortOpener opener()
     {
@@ -106,13 +114,18 @@ private slots:
         s.start();
         QCOMPARE(s.screen.objectName(), QStringLiteral("Frm_Opening"));
         QCOMPARE(s.screen.windowTitle(), QStringLiteral("TALVO LCR Sample Program"));
-        QCOMPARE(s.screen.findChild<QLabel *>(QStringLiteral("Lbl_Name(0)"))->text(), QStringLiteral("TALVO LCR"));
-        QCOMPARE(s.screen.findChild<QLabel *>(QStringLiteral("Lbl_Name(1)"))->text(), QStringLiteral("Sample Program"));
-        QCOMPARE(s.screen.findChild<QLabel *>(QStringLiteral("Lbl_Version"))->text(), QStringLiteral("Version 4.03E"));
+        QCOMPARE(s.screen.findChild<QLabel *>(QStringLiteral("Lbl_Name(0)"))->text(),
+                 QStringLiteral("TALVO LCR"));
+        QCOMPARE(s.screen.findChild<QLabel *>(QStringLiteral("Lbl_Name(1)"))->text(),
+                 QStringLiteral("Sample Program"));
+        QCOMPARE(s.screen.findChild<QLabel *>(QStringLiteral("Lbl_Version"))->text(),
+                 QStringLiteral("Version 4.03E"));
         QVERIFY(s.screen.findChild<QLabel *>(QStringLiteral("Picture1"))->pixmap().width() > 0);
         QVERIFY(!s.screen.findChild<QPushButton *>(QStringLiteral("Cmd_RegInit"))->isVisible());
-        QCOMPARE(s.screen.findChild<QMenu *>(QStringLiteral("Mnu"))->title(), QStringLiteral("R&S-232C Port"));
-        QCOMPARE(s.screen.findChild<QMenu *>(QStringLiteral("MnuHelp"))->title(), QStringLiteral("&Help"));
+        QCOMPARE(s.screen.findChild<QMenu *>(QStringLiteral("Mnu"))->title(),
+                 QStringLiteral("R&S-232C Port"));
+        QCOMPARE(s.screen.findChild<QMenu *>(QStringLiteral("MnuHelp"))->title(),
+                 QStringLiteral("&Help"));
         QAction *readme = s.screen.findChild<QAction *>(QStringLiteral("MnuReadme"));
         QCOMPARE(readme->text(), QStringLiteral("Help"));
         QCOMPARE(readme->shortcut(), QKeySequence(Qt::Key_F1));
@@ -156,7 +169,8 @@ private slots:
         QCOMPARE(s.screen.result(), int(QDialog::Accepted));
         QCOMPARE(s.rig.ctx.modelIndex, model);
         QCOMPARE(s.port.openedEntries, QList<int>{3});
-        QCOMPARE(s.port.sent(), (QStringList{QStringLiteral(":HEAD OFF;*IDN?"), QStringLiteral("*IDN?")}));
+        QCOMPARE(s.port.sent(),
+                 (QStringList{QStringLiteral(":HEAD OFF;*IDN?"), QStringLiteral("*IDN?")}));
         QVERIFY(!portIsClosed(s.rig.instrument)); // the port stays open for the main window
         QVERIFY(messages.shown.isEmpty());
     }
@@ -283,7 +297,8 @@ private slots:
         Screen s(QStringLiteral("opening-info"));
         s.screen.prepareForm(true);
         s.screen.show();
-        QCOMPARE(s.screen.findChild<QLabel *>(QStringLiteral("Lbl_Version"))->text(), QStringLiteral("Version 4.03E"));
+        QCOMPARE(s.screen.findChild<QLabel *>(QStringLiteral("Lbl_Version"))->text(),
+                 QStringLiteral("Version 4.03E"));
         QVERIFY(!s.screen.findChild<QMenuBar *>()->isVisible());
         QCOMPARE(s.screen.height(), Twips::toPixelsY(3490));
         QTest::mouseClick(s.ok(), Qt::LeftButton);
@@ -306,7 +321,8 @@ private slots:
         s.rig.ctx.selection = ParamSelection{qint16(0x13), 3};
         s.start();
         QPushButton *regInit = s.screen.findChild<QPushButton *>(QStringLiteral("Cmd_RegInit"));
-        QTest::mouseDClick(s.screen.findChild<QLabel *>(QStringLiteral("Picture1")), Qt::LeftButton);
+        QTest::mouseDClick(s.screen.findChild<QLabel *>(QStringLiteral("Picture1")),
+                           Qt::LeftButton);
         QVERIFY(regInit->isVisible());
         QCOMPARE(regInit->text(), QStringLiteral("Registry Initialization"));
 

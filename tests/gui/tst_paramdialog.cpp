@@ -1,5 +1,5 @@
 #include "InstrumentRig.h"
-#include "params/ParamDialog.h"
+#include "gui/params/ParamDialog.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -77,16 +77,20 @@ private slots:
         QTest::addColumn<int>("count");
 
         QTest::newRow("Z, Cs, D") << 0 << 5 << QList<int>{2, 3, 5}
-                                  << QStringList{":PAR1 Z", ":PAR2 Cs", ":PAR3 D", "MEAS:ITEM 41,0", ":PAR4 OFF"}
+                                  << QStringList{":PAR1 Z", ":PAR2 Cs", ":PAR3 D", "MEAS:ITEM 41,0",
+                                                 ":PAR4 OFF"}
                                   << 41 << 3;
         QTest::newRow("Delt alone on model 4")
             << 4 << 5 << QList<int>{0, 2, 14}
-            << QStringList{":PAR1 SIGM", "MEAS:ITEM 0,64", ":PAR2 OFF", ":PAR3 OFF", ":PAR4 OFF"} << 0x4000 << 1;
+            << QStringList{":PAR1 SIGM", "MEAS:ITEM 0,64", ":PAR2 OFF", ":PAR3 OFF", ":PAR4 OFF"}
+            << 0x4000 << 1;
         QTest::newRow("Delt dropped on model 2")
             << 2 << 0x4205 << QList<int>{}
-            << QStringList{":PAR1 Z", ":PAR2 PHAS", ":PAR3 Rs", "MEAS:ITEM 5,2", ":PAR4 OFF"} << 0x0205 << 3;
+            << QStringList{":PAR1 Z", ":PAR2 PHAS", ":PAR3 Rs", "MEAS:ITEM 5,2", ":PAR4 OFF"}
+            << 0x0205 << 3;
         QTest::newRow("four") << 0 << 5 << QList<int>{9, 12}
-                              << QStringList{":PAR1 Z", ":PAR2 PHAS", ":PAR3 Rs", ":PAR4 X", "MEAS:ITEM 5,18"}
+                              << QStringList{":PAR1 Z", ":PAR2 PHAS", ":PAR3 Rs", ":PAR4 X",
+                                             "MEAS:ITEM 5,18"}
                               << 4613 << 4;
     }
 

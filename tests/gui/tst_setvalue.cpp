@@ -1,8 +1,8 @@
 #include "InstrumentRig.h"
-#include "Messages.h"
-#include "settings/FreqSetDialog.h"
-#include "settings/LevelSetDialog.h"
-#include "settings/SetValueWindow.h"
+#include "core/Messages.h"
+#include "gui/settings/FreqSetDialog.h"
+#include "gui/settings/LevelSetDialog.h"
+#include "gui/settings/SetValueWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,13 +28,14 @@ private:
             rig.channel->setReply(line, reply.toLatin1() + '\n');
     }
     // Opens the quick-set dialog of a caption by double click and waits until it has its value.
-    template<typename Dialog>
+    template <typename Dialog>
     static Dialog *openByDoubleClick(SetValueWindow &window, const char *caption)
     {
         QTest::mouseDClick(window.findChild<QLabel *>(QLatin1String(caption)), Qt::LeftButton);
         auto *dialog = window.findChild<Dialog *>();
         if (dialog && !QTest::qWaitFor([dialog] {
-                return dialog->template findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled();
+                return dialog->template findChild<QPushButton *>(QStringLiteral("Command1"))
+                    ->isEnabled();
             }))
             return nullptr;
         return dialog;
@@ -45,21 +46,25 @@ private slots:
     {
         QTest::addColumn<int>("model");
         QTest::addColumn<Replies>("replies");
-        QTest::addColumn<QStringList>("labels"); // Freq, Level, Lim, Range, Open, Short, Delay, Avg, Speed
-        QTest::addColumn<QString>("limQuery");   // the limit value query, empty when none is sent
+        QTest::addColumn<QStringList>(
+            "labels"); // Freq, Level, Lim, Range, Open, Short, Delay, Avg, Speed
+        QTest::addColumn<QString>("limQuery"); // the limit value query, empty when none is sent
 
         QTest::newRow("V mode, no limit, auto range")
             << 2 << Replies{}
-            << QStringList{"1000Hz", "V /  1.000V", "OFF", "AUTO", "OFF", "OFF", "0s", "1", "MED"} << QString();
+            << QStringList{"1000Hz", "V /  1.000V", "OFF", "AUTO", "OFF", "OFF", "0s", "1", "MED"}
+            << QString();
         QTest::newRow("CC mode with limit, fixed range")
-            << 2
-            << Replies{{"LEV?", "CC"}, {"LIM?", "ON"}, {"RANG:AUTO?", "OFF"}, {"RANG?", "3"}, {"CORR:OPEN?", "ON"},
-                       {"TRIG:DELA?", "0.5"}, {"SPEE?", "FAST"}}
-            << QStringList{"1000Hz", "CC /  0.01000A", "5.000V", "10ohm", "ON", "OFF", "0.5s", "1", "FAST"}
+            << 2 << Replies{{"LEV?", "CC"},   {"LIM?", "ON"},       {"RANG:AUTO?", "OFF"},
+                            {"RANG?", "3"},   {"CORR:OPEN?", "ON"}, {"TRIG:DELA?", "0.5"},
+                            {"SPEE?", "FAST"}}
+            << QStringList{"1000Hz", "CC /  0.01000A", "5.000V", "10ohm", "ON",
+                           "OFF",    "0.5s",           "1",      "FAST"}
             << QStringLiteral("LIM:VOLT?");
         QTest::newRow("accessory range on model 3")
             << 3 << Replies{{"LEV?", "CV"}, {"LIM?", "ON"}, {"RANG:AUTO?", "OFF"}, {"RANG?", "2"}}
-            << QStringList{"1000Hz", "CV /  1.000V", "0.09999A", "5400-02", "OFF", "OFF", "0s", "1", "MED"}
+            << QStringList{"1000Hz", "CV /  1.000V", "0.09999A", "5400-02", "OFF",
+                           "OFF",    "0s",           "1",        "MED"}
             << QStringLiteral("LIM:CURR?");
     }
 
@@ -77,18 +82,22 @@ private slots:
         QCOMPARE(rig.sent(), QStringList()); // nothing asked before the window opens
         window.show();
 
-        const char *names[] = {"Lbl_Freq", "Lbl_Level", "Lbl_Lim", "Lbl_Range", "Lbl_Open",
+        const char *names[] = {"Lbl_Freq",  "Lbl_Level", "Lbl_Lim", "Lbl_Range", "Lbl_Open",
                                "Lbl_Short", "Lbl_Delay", "Lbl_Ave", "Lbl_Speed"};
         QTRY_COMPARE(labelText(window, names[8]), labels.at(8));
         for (int i = 0; i < 9; ++i)
             QCOMPARE(labelText(window, names[i]), labels.at(i));
-        const QStringList captions = {"Freq", "Level", "Lim", "Range", "Open", "Short", "Delay", "Avg", "Speed"};
+        const QStringList captions = {"Freq",  "Level", "Lim", "Range", "Open",
+                                      "Short", "Delay", "Avg", "Speed"};
         for (int i = 0; i < 9; ++i)
-            QCOMPARE(labelText(window, qPrintable(QStringLiteral("Label%1").arg(i + 1))), captions.at(i));
+            QCOMPARE(labelText(window, qPrintable(QStringLiteral("Label%1").arg(i + 1))),
+                     captions.at(i));
 
         const QStringList sent = rig.sent();
-        QCOMPARE(sent.contains(QStringLiteral("LIM:VOLT?")), limQuery == QLatin1String("LIM:VOLT?"));
-        QCOMPARE(sent.contains(QStringLiteral("LIM:CURR?")), limQuery == QLatin1String("LIM:CURR?"));
+        QCOMPARE(sent.contains(QStringLiteral("LIM:VOLT?")),
+                 limQuery == QLatin1String("LIM:VOLT?"));
+        QCOMPARE(sent.contains(QStringLiteral("LIM:CURR?")),
+                 limQuery == QLatin1String("LIM:CURR?"));
         QCOMPARE(sent.contains(QStringLiteral("RANG?")), labels.at(3) != QLatin1String("AUTO"));
         QCOMPARE(rig.ctx.settings.freqText, labels.at(0)); // kept for the runs
     }
@@ -140,7 +149,8 @@ private slots:
         rig.channel->clearSent();
         text->clear();
         QTest::keyClicks(text, QStringLiteral("1E3"));
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
 
         QTRY_VERIFY(dialog.isNull());
         QTRY_COMPARE(labelText(window, "Lbl_Freq"), QStringLiteral("1E3Hz"));
@@ -162,7 +172,8 @@ private slots:
         QCOMPARE(text->text(), QStringLiteral("1.000"));
 
         rig.channel->clearSent();
-        QTest::mouseClick(dialog->findChild<QRadioButton *>(QStringLiteral("Option1(2)")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QRadioButton *>(QStringLiteral("Option1(2)")),
+                          Qt::LeftButton);
         QTRY_COMPARE(text->text(), QStringLiteral("0.01000"));
         QCOMPARE(rig.sent(), QStringList{QStringLiteral("LEV:CCURR?")}); // nothing set yet
         QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("Option1(2)"))->isChecked());
@@ -170,7 +181,8 @@ private slots:
 
         rig.channel->clearSent();
         QTRY_VERIFY(dialog->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
         QTRY_VERIFY(dialog.isNull());
         const QStringList sent = rig.sent();
         QCOMPARE(sent.mid(0, 3), (QStringList{"LEV CC", "LEV:CCURR 0.01000", "Freq?"}));
@@ -195,7 +207,8 @@ private slots:
         script(rig, {{"LEV?", mode}});
         SetValueWindow window(rig.ctx);
         LevelSetDialog dialog(rig.ctx, window);
-        QTRY_VERIFY(dialog.findChild<QRadioButton *>(QStringLiteral("Option1(%1)").arg(option))->isChecked());
+        QTRY_VERIFY(dialog.findChild<QRadioButton *>(QStringLiteral("Option1(%1)").arg(option))
+                        ->isChecked());
         QCOMPARE(rig.sent(), (QStringList{"LEV?", levelQuery}));
     }
 
@@ -206,7 +219,8 @@ private slots:
         InstrumentRig rig(QStringLiteral("setvalue-frameclose"));
         SetValueWindow window(rig.ctx);
         QPointer<FreqSetDialog> freq = new FreqSetDialog(rig.ctx, window);
-        QTRY_COMPARE(freq->findChild<QLineEdit *>(QStringLiteral("Txt_Freq"))->text(), QStringLiteral("1000"));
+        QTRY_COMPARE(freq->findChild<QLineEdit *>(QStringLiteral("Txt_Freq"))->text(),
+                     QStringLiteral("1000"));
         rig.channel->clearSent();
         freq->close();
         QTRY_VERIFY(freq.isNull());

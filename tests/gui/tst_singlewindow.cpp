@@ -1,8 +1,8 @@
 #include "DialogAnswers.h"
 #include "InstrumentRig.h"
-#include "Messages.h"
 #include "TestFiles.h"
-#include "single/SingleWindow.h"
+#include "core/Messages.h"
+#include "gui/single/SingleWindow.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -31,12 +31,21 @@ struct Fixture : InstrumentRig, DialogAnswers {
         window->show();
         return window;
     }
-    template<typename T>
-    T *child(const QString &name) const { return window->findChild<T *>(name); }
+    template <typename T>
+    T *child(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
     QPushButton *button(const char *name) const { return child<QPushButton>(QLatin1String(name)); }
     QWidget *panel(int i) const { return child<QWidget>(QStringLiteral("Picture1(%1)").arg(i)); }
-    QRadioButton *method(int i) const { return child<QRadioButton>(QStringLiteral("OpnMethod(%1)").arg(i)); }
-    QRadioButton *trigger(int i) const { return child<QRadioButton>(QStringLiteral("OpnTrig(%1)").arg(i)); }
+    QRadioButton *method(int i) const
+    {
+        return child<QRadioButton>(QStringLiteral("OpnMethod(%1)").arg(i));
+    }
+    QRadioButton *trigger(int i) const
+    {
+        return child<QRadioButton>(QStringLiteral("OpnTrig(%1)").arg(i));
+    }
     QLineEdit *file() const { return child<QLineEdit>(QStringLiteral("Txt_File")); }
 };
 
@@ -86,7 +95,8 @@ void TstSingleWindow::okFailuresKeepTheSettingsPanel_data()
     QTest::addColumn<QString>("message");  // "+" stands for the full path
     QTest::newRow("Excel") << 1 << "" << Msg::ExcelNotFound;
     QTest::newRow("no file name") << 0 << "" << Msg::NoFileName;
-    QTest::newRow("cannot open") << 0 << "missing/a.csv" << QString::fromLatin1(Msg::OpeningFileError) + "+";
+    QTest::newRow("cannot open") << 0 << "missing/a.csv"
+                                 << QString::fromLatin1(Msg::OpeningFileError) + "+";
 }
 
 void TstSingleWindow::okFailuresKeepTheSettingsPanel()
@@ -137,7 +147,7 @@ void TstSingleWindow::twoAcquisitionsWithEnter()
     f.instrument.waitIdle();
 
     QCOMPARE(f.channel->sent(), (QStringList{"TRIG EXT", "*TRG;MEAS?", "DISP:MONI?", "*TRG;MEAS?",
-                                              "DISP:MONI?", "TRIG INT"}));
+                                             "DISP:MONI?", "TRIG INT"}));
     const QStringList lines = fileLines(f.chosenFile);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0), QStringLiteral("Z,deg,Vmoni,Imoni"));

@@ -1,14 +1,14 @@
-#include "Messages.h"
 #include "ScriptedChannel.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
-#include "link/SerialLink.h"
-#include "sim/PtyHost.h"
-#include "sweep/AutoSetupDialog.h"
-#include "sweep/OptionDialog.h"
-#include "sweep/SweepWindow.h"
+#include "core/Messages.h"
+#include "core/link/SerialLink.h"
+#include "core/sim/PtyHost.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/Dialogs.h"
+#include "gui/sweep/AutoSetupDialog.h"
+#include "gui/sweep/OptionDialog.h"
+#include "gui/sweep/SweepWindow.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -42,12 +42,13 @@ struct Session {
     QMdiArea mdi;
     ScriptedChannel *scripted = nullptr; // owned by the instrument thread's context
 
-    QStringList messages;      // the texts of the message boxes, in order
+    QStringList messages; // the texts of the message boxes, in order
     QList<Dialogs::FileRequest> fileRequests;
-    QStringList fileAnswers;   // the names the file dialogs return, in order ("" cancels)
+    QStringList fileAnswers; // the names the file dialogs return, in order ("" cancels)
 
     explicit Session(const QString &name, bool simulated = true)
-        : dir(freshTestDir(QStringLiteral("sweepwindow-") + name)), store(dir + QStringLiteral("/store.ini"))
+        : dir(freshTestDir(QStringLiteral("sweepwindow-") + name)),
+          store(dir + QStringLiteral("/store.ini"))
     {
         ctx.store = &store;
         ctx.instrument = &thread;
@@ -66,7 +67,8 @@ struct Session {
             auto channel = std::make_unique<ScriptedChannel>();
             channel->useDefaultInstrument();
             scripted = channel.get();
-            thread.submit([&channel](InstrumentContext &context) { context.install(std::move(channel)); });
+            thread.submit(
+                [&channel](InstrumentContext &context) { context.install(std::move(channel)); });
             thread.waitIdle();
         }
         thread.waitIdle();
@@ -91,7 +93,8 @@ struct Session {
     SweepWindow *open(int mode)
     {
         auto *window = new SweepWindow(ctx);
-        QMdiSubWindow *sub = mdi.addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        QMdiSubWindow *sub =
+            mdi.addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         window->showForm(mode);
         return window;
@@ -106,7 +109,7 @@ struct Session {
     }
 };
 
-template<typename T>
+template <typename T>
 T *child(QWidget *window, const char *name)
 {
     T *widget = window->findChild<T *>(QLatin1String(name));
@@ -148,7 +151,8 @@ void TstSweepWindow::opensInItsMode()
     QCOMPARE(window->getMaxValue(), 5.0);
     QVERIFY(child<QRadioButton>(window, "OpnMethod(1)")->isChecked()); // default destination
     QCOMPARE(window->listText(), QStringLiteral("0.1\r\n0.5\r\n"));
-    QCOMPARE(child<QLabel>(window, "Lbl_Hani")->text(), QStringLiteral("0.01 -- 5  [-- 1MHz]\n0.01 -- 1  [1.001MHz --]"));
+    QCOMPARE(child<QLabel>(window, "Lbl_Hani")->text(),
+             QStringLiteral("0.01 -- 5  [-- 1MHz]\n0.01 -- 1  [1.001MHz --]"));
     QVERIFY(s.ctx.windows.isBusy(WindowTable::SweepWindow));
     QVERIFY(child<QPushButton>(window, "Cmd(1)")->isVisible());
     QVERIFY(!child<QPushButton>(window, "Cmd(2)")->isVisible());
@@ -348,7 +352,8 @@ void TstSweepWindow::optionDialog()
     Session s(QStringLiteral("options"), false);
     OptionDialog dialog(s.store);
     dialog.load(1);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Voltage Characteristics [V Mode] - Option Settings"));
+    QCOMPARE(dialog.windowTitle(),
+             QStringLiteral("Voltage Characteristics [V Mode] - Option Settings"));
     auto *interval = child<QLineEdit>(&dialog, "Txt_Interval");
     auto *count = child<QLineEdit>(&dialog, "Txt_ContCount");
     auto *repeatInterval = child<QLineEdit>(&dialog, "Txt_ContInterval");

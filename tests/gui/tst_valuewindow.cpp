@@ -1,5 +1,5 @@
-#include "app/AppContext.h"
-#include "params/ValueWindow.h"
+#include "gui/app/AppContext.h"
+#include "gui/params/ValueWindow.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -11,7 +11,8 @@ class TestValueWindow : public QObject
 private:
     static QLabel *label(ValueWindow &window, const char *stem, int row)
     {
-        return window.findChild<QLabel *>(QStringLiteral("%1(%2)").arg(QLatin1String(stem)).arg(row));
+        return window.findChild<QLabel *>(
+            QStringLiteral("%1(%2)").arg(QLatin1String(stem)).arg(row));
     }
 
 private slots:
@@ -27,8 +28,9 @@ private slots:
                                    << QStringList{"ohm", "deg", "", ""} << -1;
         QTest::newRow("Delt on model 4") << 4 << 0x4205 << QStringList{"Z", "deg", "Rs", "Delt"}
                                          << QStringList{"ohm", "deg", "ohm", "\nS/m"} << 3;
-        QTest::newRow("Delt kept for model 2") << 2 << 0x4205 << QStringList{"Z", "deg", "Rs", "OFF"}
-                                               << QStringList{"ohm", "deg", "ohm", ""} << -1;
+        QTest::newRow("Delt kept for model 2")
+            << 2 << 0x4205 << QStringList{"Z", "deg", "Rs", "OFF"}
+            << QStringList{"ohm", "deg", "ohm", ""} << -1;
     }
 
     void rowsFollowSelection()
@@ -106,8 +108,9 @@ private slots:
     {
         AppContext ctx;
         ValueWindow window(ctx);
-        QVERIFY(!(ValueWindow::subWindowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint
-                                                  | Qt::WindowMinMaxButtonsHint)));
+        QVERIFY(!(
+            ValueWindow::subWindowFlags() &
+            (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
         window.show();
         QVERIFY(!window.close());
         QVERIFY(window.isVisible());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/Pacing.h"
+#include "core/instrument/Pacing.h"
 
 #include <QList>
 

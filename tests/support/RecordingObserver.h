@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/RunObserver.h"
+#include "core/instrument/RunObserver.h"
 
 #include <QList>
 #include <QPair>
@@ -10,7 +10,10 @@
 class RecordingObserver : public RunObserver
 {
 public:
-    void showValue(int row, const QString &text) override { values << QStringLiteral("%1:%2").arg(row).arg(text); }
+    void showValue(int row, const QString &text) override
+    {
+        values << QStringLiteral("%1:%2").arg(row).arg(text);
+    }
     void showSettingValue(const QString &text) override { settingValues << text; }
     void showCountdown(int secondsLeft) override { countdown << secondsLeft; }
     void showMeasurementNumber(qint64 number) override { numbers << number; }

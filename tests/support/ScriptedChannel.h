@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/LineAssembler.h"
-#include "link/LineChannel.h"
+#include "core/link/LineAssembler.h"
+#include "core/link/LineChannel.h"
 
 #include <QByteArray>
 #include <QHash>

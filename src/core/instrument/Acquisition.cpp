@@ -1,8 +1,8 @@
-#include "Acquisition.h"
+#include "core/instrument/Acquisition.h"
 
-#include "Commands.h"
-#include "Model.h"
-#include "params/ValueText.h"
+#include "core/instrument/Commands.h"
+#include "core/instrument/Model.h"
+#include "core/params/ValueText.h"
 
 namespace Acquisition {
 

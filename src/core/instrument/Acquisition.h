@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RunObserver.h"
-#include "StopToken.h"
-#include "link/LineChannel.h"
+#include "core/instrument/RunObserver.h"
+#include "core/instrument/StopToken.h"
+#include "core/link/LineChannel.h"
 
 // What the sweep, interval and single runs share on the line: the set-up commands of a run,
 // one acquisition (values, then monitor values) and showing the values.

@@ -1,16 +1,22 @@
-#include "Commands.h"
+#include "core/instrument/Commands.h"
 
-#include "Model.h"
-#include "params/Catalogue.h"
-#include "params/ParamSelection.h"
+#include "core/instrument/Model.h"
+#include "core/params/Catalogue.h"
+#include "core/params/ParamSelection.h"
 
 namespace Cmd {
 
 QString headOffIdn() { return QStringLiteral(":HEAD OFF;*IDN?"); }
 QString idn() { return QStringLiteral("*IDN?"); }
 QString headOff() { return QStringLiteral(":HEAD OFF"); }
-QString measItem(int low, int high) { return QStringLiteral(":MEAS:ITEM %1,%2").arg(low).arg(high); }
-QString measItemNoColon(int low, int high) { return QStringLiteral("MEAS:ITEM %1,%2").arg(low).arg(high); }
+QString measItem(int low, int high)
+{
+    return QStringLiteral(":MEAS:ITEM %1,%2").arg(low).arg(high);
+}
+QString measItemNoColon(int low, int high)
+{
+    return QStringLiteral("MEAS:ITEM %1,%2").arg(low).arg(high);
+}
 QString scaleOffLong() { return QStringLiteral(":SCALE OFF"); }
 QString scaleOffShort() { return QStringLiteral("SCAL OFF"); }
 QString compOff() { return QStringLiteral("COMP OFF"); }
@@ -26,7 +32,8 @@ QString dispMoni() { return QStringLiteral("DISP:MONI?"); }
 
 QStringList paramSelection(const ParamSelection &selection, int modelIndex)
 {
-    const int lastIndex = modelIndex == Model7660v16 ? Catalogue::ParamDelt : Catalogue::ParamDelt - 1;
+    const int lastIndex =
+        modelIndex == Model7660v16 ? Catalogue::ParamDelt : Catalogue::ParamDelt - 1;
     QStringList lines;
     int n = 0;
     for (int i = 0; i <= lastIndex && n < 4; ++i) {
@@ -42,8 +49,8 @@ QStringList paramSelection(const ParamSelection &selection, int modelIndex)
 
 QStringList coleColeParams()
 {
-    return {par(1, QStringLiteral("Z")), par(2, QStringLiteral("PHAS")), par(3, QStringLiteral("RS")),
-            par(4, QStringLiteral("X"))};
+    return {par(1, QStringLiteral("Z")), par(2, QStringLiteral("PHAS")),
+            par(3, QStringLiteral("RS")), par(4, QStringLiteral("X"))};
 }
 
 QString freq(const QString &value) { return QStringLiteral("FREQ ") + value; }
@@ -51,20 +58,28 @@ QString freq(const QString &value) { return QStringLiteral("FREQ ") + value; }
 QString levelMode(int mode)
 {
     switch (mode) {
-    case 0: return QStringLiteral("LEV V");
-    case 1: return QStringLiteral("LEV CV");
-    case 2: return QStringLiteral("LEV CC");
-    default: return {};
+        case 0:
+            return QStringLiteral("LEV V");
+        case 1:
+            return QStringLiteral("LEV CV");
+        case 2:
+            return QStringLiteral("LEV CC");
+        default:
+            return {};
     }
 }
 
 QString level(int mode, const QString &value)
 {
     switch (mode) {
-    case 0: return QStringLiteral("LEV:VOLT ") + value;
-    case 1: return QStringLiteral("LEV:CVOLT ") + value;
-    case 2: return QStringLiteral("LEV:CCURR ") + value;
-    default: return {};
+        case 0:
+            return QStringLiteral("LEV:VOLT ") + value;
+        case 1:
+            return QStringLiteral("LEV:CVOLT ") + value;
+        case 2:
+            return QStringLiteral("LEV:CCURR ") + value;
+        default:
+            return {};
     }
 }
 
@@ -75,10 +90,14 @@ QString levelModeQuery() { return QStringLiteral("LEV?"); }
 QString levelQuery(int mode)
 {
     switch (mode) {
-    case 0: return QStringLiteral("LEV:VOLT?");
-    case 1: return QStringLiteral("LEV:CVOLT?");
-    case 2: return QStringLiteral("LEV:CCURR?");
-    default: return {};
+        case 0:
+            return QStringLiteral("LEV:VOLT?");
+        case 1:
+            return QStringLiteral("LEV:CVOLT?");
+        case 2:
+            return QStringLiteral("LEV:CCURR?");
+        default:
+            return {};
     }
 }
 

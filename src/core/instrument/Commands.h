@@ -39,23 +39,24 @@ QStringList coleColeParams();
 QString freq(const QString &value);
 // SendLevelMode: mode 0 "LEV V", 1 "LEV CV", 2 "LEV CC"; empty for any other mode.
 QString levelMode(int mode);
-// SendLevel: mode 0 "LEV:VOLT ", 1 "LEV:CVOLT ", 2 "LEV:CCURR " + value; empty (nothing to send) otherwise.
+// SendLevel: mode 0 "LEV:VOLT ", 1 "LEV:CVOLT ", 2 "LEV:CCURR " + value; empty (nothing to send)
+// otherwise.
 QString level(int mode, const QString &value);
 
 // Queries of the instrument settings and the quick-set dialogs.
-QString freqQuery();       // "FREQ?" (quick set)
-QString freqQueryMixed();  // "Freq?" (settings query run)
-QString levelModeQuery();  // "LEV?"
+QString freqQuery();          // "FREQ?" (quick set)
+QString freqQueryMixed();     // "Freq?" (settings query run)
+QString levelModeQuery();     // "LEV?"
 QString levelQuery(int mode); // 0 "LEV:VOLT?", 1 "LEV:CVOLT?", 2 "LEV:CCURR?"
-QString limQuery();        // "LIM?"
-QString limVoltQuery();    // "LIM:VOLT?"
-QString limCurrQuery();    // "LIM:CURR?"
-QString rangeAutoQuery();  // "RANG:AUTO?"
-QString rangeQuery();      // "RANG?"
-QString corrOpenQuery();   // "CORR:OPEN?"
-QString corrShortQuery();  // "CORR:SHOR?"
-QString trigDelayQuery();  // "TRIG:DELA?"
-QString averQuery();       // "AVER?"
-QString speedQuery();      // "SPEE?"
+QString limQuery();           // "LIM?"
+QString limVoltQuery();       // "LIM:VOLT?"
+QString limCurrQuery();       // "LIM:CURR?"
+QString rangeAutoQuery();     // "RANG:AUTO?"
+QString rangeQuery();         // "RANG?"
+QString corrOpenQuery();      // "CORR:OPEN?"
+QString corrShortQuery();     // "CORR:SHOR?"
+QString trigDelayQuery();     // "TRIG:DELA?"
+QString averQuery();          // "AVER?"
+QString speedQuery();         // "SPEE?"
 
 } // namespace Cmd

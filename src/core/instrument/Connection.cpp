@@ -1,8 +1,8 @@
-#include "Connection.h"
+#include "core/instrument/Connection.h"
 
-#include "Commands.h"
-#include "Model.h"
-#include "link/LineAssembler.h"
+#include "core/instrument/Commands.h"
+#include "core/instrument/Model.h"
+#include "core/link/LineAssembler.h"
 
 namespace Connection {
 
@@ -14,9 +14,12 @@ CheckResult checkConnection(LineChannel &channel, int timeoutMs)
     ReadLimits limits;
     limits.timeoutMs = timeoutMs;
     switch (channel.readLine(reply, limits)) {
-    case ReadStatus::Line: return CheckResult::Answered;
-    case ReadStatus::Failed: return CheckResult::LinkFailed;
-    default: return CheckResult::NoResponse;
+        case ReadStatus::Line:
+            return CheckResult::Answered;
+        case ReadStatus::Failed:
+            return CheckResult::LinkFailed;
+        default:
+            return CheckResult::NoResponse;
     }
 }
 

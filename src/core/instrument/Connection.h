@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/LineChannel.h"
-#include "params/ParamSelection.h"
+#include "core/link/LineChannel.h"
+#include "core/params/ParamSelection.h"
 
 #include <QString>
 

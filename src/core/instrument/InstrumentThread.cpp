@@ -1,4 +1,4 @@
-#include "InstrumentThread.h"
+#include "core/instrument/InstrumentThread.h"
 
 void InstrumentContext::install(std::unique_ptr<LineChannel> channel)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/LineChannel.h"
+#include "core/link/LineChannel.h"
 
 #include <QObject>
 #include <QThread>
@@ -46,7 +46,7 @@ public:
     void abortRead();
 
     // Runs fn on the thread of context (queued), unless context is gone by then.
-    template<typename Fn>
+    template <typename Fn>
     static void post(QObject *context, Fn &&fn)
     {
         QMetaObject::invokeMethod(context, std::forward<Fn>(fn), Qt::QueuedConnection);

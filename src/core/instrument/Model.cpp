@@ -1,4 +1,4 @@
-#include "Model.h"
+#include "core/instrument/Model.h"
 
 int modelIndexFromIdn(const ReplyFields &fields)
 {

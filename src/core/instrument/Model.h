@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/LineChannel.h"
+#include "core/link/LineChannel.h"
 
 // ModelIndex: the identified instrument model.
 enum ModelIndex : int {

@@ -1,6 +1,6 @@
-#include "Pacing.h"
+#include "core/instrument/Pacing.h"
 
-#include "params/NumberText.h"
+#include "core/params/NumberText.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StopToken.h"
+#include "core/instrument/StopToken.h"
 
 #include <QtGlobal>
 
@@ -10,8 +10,8 @@
 // An interval up to 60 s is one period of its length in milliseconds (rounded half to even);
 // a longer one is counted in whole seconds (the interval rounded half to even).
 struct PacingPlan {
-    int periodMs = 0;  // 0: no pacing at all
-    int ticks = 1;     // number of periods to wait
+    int periodMs = 0; // 0: no pacing at all
+    int ticks = 1;    // number of periods to wait
     bool isOff() const { return periodMs == 0; }
     qint64 durationMs() const { return qint64(periodMs) * ticks; }
 };

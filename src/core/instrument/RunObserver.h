@@ -24,7 +24,11 @@ class RunObserver
 public:
     virtual ~RunObserver() = default;
     // The FormatValue text of value row `row` of the measured-value window.
-    virtual void showValue(int row, const QString &text) { Q_UNUSED(row); Q_UNUSED(text); }
+    virtual void showValue(int row, const QString &text)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(text);
+    }
     // The setting value in progress (sweep).
     virtual void showSettingValue(const QString &text) { Q_UNUSED(text); }
     // Seconds left before the next pass; -1 hides the countdown.
@@ -32,5 +36,9 @@ public:
     // Number of the measurement being taken (interval run), from 1.
     virtual void showMeasurementNumber(qint64 number) { Q_UNUSED(number); }
     // A data row is complete; done of total (total 0 when open-ended).
-    virtual void rowWritten(qint64 done, qint64 total) { Q_UNUSED(done); Q_UNUSED(total); }
+    virtual void rowWritten(qint64 done, qint64 total)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
 };

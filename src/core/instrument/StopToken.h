@@ -28,7 +28,11 @@ public:
 private:
     static qint64 nowMs()
     {
-        static const QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+        static const QElapsedTimer clock = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
         return clock.elapsed();
     }
 

@@ -1,7 +1,7 @@
-#include "TestMeasurement.h"
+#include "core/instrument/TestMeasurement.h"
 
-#include "Acquisition.h"
-#include "Commands.h"
+#include "core/instrument/Acquisition.h"
+#include "core/instrument/Commands.h"
 
 namespace TestMeasurement {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RunObserver.h"
-#include "StopToken.h"
-#include "link/LineChannel.h"
+#include "core/instrument/RunObserver.h"
+#include "core/instrument/StopToken.h"
+#include "core/link/LineChannel.h"
 
 // The live test measurement (RunTestMeasurement): ":TRIG EXT", then cycle after cycle
 // "*TRG;MEAS?" with its values read and shown, until a stop is requested (seen at the end of

@@ -1,7 +1,7 @@
-#include "IntervalInputs.h"
+#include "core/interval/IntervalInputs.h"
 
-#include "instrument/Pacing.h"
-#include "params/NumberText.h"
+#include "core/instrument/Pacing.h"
+#include "core/params/NumberText.h"
 
 namespace IntervalInputs {
 
@@ -17,20 +17,11 @@ bool inRange(const QString &text)
 bool checkCount(const QString &text) { return inRange(text); }
 bool checkInterval(const QString &text) { return inRange(text); }
 
-qint32 countValue(const QString &text)
-{
-    return qint32(roundHalfEven(leadingNumber(text)));
-}
+qint32 countValue(const QString &text) { return qint32(roundHalfEven(leadingNumber(text))); }
 
-float typedInterval(const QString &text)
-{
-    return float(leadingNumber(text));
-}
+float typedInterval(const QString &text) { return float(leadingNumber(text)); }
 
-float intervalValue(const QString &text)
-{
-    return applyZeroRule(typedInterval(text));
-}
+float intervalValue(const QString &text) { return applyZeroRule(typedInterval(text)); }
 
 bool acceptsCountKey(QChar key)
 {

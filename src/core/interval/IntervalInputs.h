@@ -9,7 +9,7 @@
 // in 0 to 32000; the windows and the command-line tool check them with these rules.
 namespace IntervalInputs {
 
-inline constexpr int MaxChars = 5;     // typed characters per text box
+inline constexpr int MaxChars = 5; // typed characters per text box
 inline constexpr double MaxValue = 32000;
 
 // CheckCount / CheckInterval: true when the leading number of text lies in 0 to 32000.

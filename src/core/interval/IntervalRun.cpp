@@ -1,13 +1,16 @@
-#include "IntervalRun.h"
+#include "core/interval/IntervalRun.h"
 
-#include "IntervalTextLayout.h"
-#include "instrument/Acquisition.h"
-#include "instrument/Commands.h"
+#include "core/instrument/Acquisition.h"
+#include "core/instrument/Commands.h"
+#include "core/interval/IntervalTextLayout.h"
 
-IntervalRun::IntervalRun(LineChannel &channel, const IntervalRunSetup &setup,
-                         TextResultFile *file, const StopToken &stop, RunObserver &observer,
-                         PacingClock &clock)
-    : m_channel(channel), m_setup(setup), m_file(file), m_stop(stop), m_observer(observer),
+IntervalRun::IntervalRun(LineChannel &channel, const IntervalRunSetup &setup, TextResultFile *file,
+                         const StopToken &stop, RunObserver &observer, PacingClock &clock)
+    : m_channel(channel),
+      m_setup(setup),
+      m_file(file),
+      m_stop(stop),
+      m_observer(observer),
       m_clock(clock)
 {
 }

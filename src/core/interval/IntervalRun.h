@@ -1,11 +1,11 @@
 #pragma once
 
-#include "instrument/Pacing.h"
-#include "instrument/RunObserver.h"
-#include "instrument/StopToken.h"
-#include "link/LineChannel.h"
-#include "output/TextResultFile.h"
-#include "settings/InstrumentSettings.h"
+#include "core/instrument/Pacing.h"
+#include "core/instrument/RunObserver.h"
+#include "core/instrument/StopToken.h"
+#include "core/link/LineChannel.h"
+#include "core/output/TextResultFile.h"
+#include "core/settings/InstrumentSettings.h"
 
 #include <QStringList>
 #include <QTime>
@@ -22,7 +22,7 @@ struct IntervalRunSetup {
     bool monitor = false;  // also "DISP:MONI?" after each measurement
     bool settings = false; // the nine setting lines ahead of the header
     QVector<SettingRow> settingRows;
-    QStringList captions;  // names of the value rows 0 .. v-1; v is the number of values
+    QStringList captions; // names of the value rows 0 .. v-1; v is the number of values
 };
 
 // StartMeas of the interval window: header, "TRIG EXT" set-up, one "*TRG;MEAS?" per interval

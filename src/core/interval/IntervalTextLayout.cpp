@@ -1,11 +1,8 @@
-#include "IntervalTextLayout.h"
+#include "core/interval/IntervalTextLayout.h"
 
 namespace IntervalTextLayout {
 
-QString settingLine(const SettingRow &row)
-{
-    return row.name + QLatin1Char(',') + row.value;
-}
+QString settingLine(const SettingRow &row) { return row.name + QLatin1Char(',') + row.value; }
 
 QString headerLine(const QStringList &captions, bool monitor)
 {
@@ -24,7 +21,8 @@ QString rowLine(const QTime &time, const ReplyFields &values, int valueCount, bo
     for (int j = 0; j < valueCount; ++j)
         line += QLatin1Char(',') + values.value(j);
     if (monitor)
-        line += QLatin1Char(',') + monitorValues.value(0) + QLatin1Char(',') + monitorValues.value(1);
+        line +=
+            QLatin1Char(',') + monitorValues.value(0) + QLatin1Char(',') + monitorValues.value(1);
     return line;
 }
 

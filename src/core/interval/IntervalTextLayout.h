@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/LineChannel.h"
-#include "settings/InstrumentSettings.h"
+#include "core/link/LineChannel.h"
+#include "core/settings/InstrumentSettings.h"
 
 #include <QStringList>
 #include <QTime>

@@ -1,4 +1,4 @@
-#include "LineAssembler.h"
+#include "core/link/LineAssembler.h"
 
 void LineAssembler::beginLine(QString *text)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineChannel.h"
+#include "core/link/LineChannel.h"
 
 #include <QByteArray>
 

@@ -19,8 +19,8 @@ enum class ReadStatus {
 };
 
 struct ReadLimits {
-    int timeoutMs = -1;            // -1: wait until LF or abort
-    std::function<bool()> giveUp;  // polled while waiting; true ends the read as Aborted
+    int timeoutMs = -1;           // -1: wait until LF or abort
+    std::function<bool()> giveUp; // polled while waiting; true ends the read as Aborted
 };
 
 // The one path to the instrument: command lines out, reply lines in.

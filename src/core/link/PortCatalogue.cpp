@@ -1,4 +1,4 @@
-#include "PortCatalogue.h"
+#include "core/link/PortCatalogue.h"
 
 #include <QRegularExpression>
 #include <QSerialPortInfo>
@@ -15,8 +15,8 @@ QStringList listedDevices()
     QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     auto isUsb = [](const QSerialPortInfo &info) {
         const QString name = info.portName();
-        return info.hasVendorIdentifier() || name.contains(QLatin1String("USB"))
-               || name.contains(QLatin1String("ACM")) || name.contains(QLatin1String("usb"));
+        return info.hasVendorIdentifier() || name.contains(QLatin1String("USB")) ||
+               name.contains(QLatin1String("ACM")) || name.contains(QLatin1String("usb"));
     };
     std::stable_sort(ports.begin(), ports.end(),
                      [&](const QSerialPortInfo &a, const QSerialPortInfo &b) {
@@ -31,10 +31,7 @@ QStringList listedDevices()
 }
 } // namespace
 
-QString comName(int index)
-{
-    return QStringLiteral("COM%1").arg(index + 1);
-}
+QString comName(int index) { return QStringLiteral("COM%1").arg(index + 1); }
 
 QString devicePath(int index)
 {

@@ -1,6 +1,6 @@
-#include "SerialLink.h"
+#include "core/link/SerialLink.h"
 
-#include "PortCatalogue.h"
+#include "core/link/PortCatalogue.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
@@ -13,18 +13,12 @@ namespace {
 constexpr int ReadSliceMs = 20;
 
 // Write time-out: 2 ms per byte plus 2000 ms.
-int writeTimeoutMs(qsizetype bytes)
-{
-    return int(2 * bytes + 2000);
-}
+int writeTimeoutMs(qsizetype bytes) { return int(2 * bytes + 2000); }
 } // namespace
 
 SerialLink::SerialLink() = default;
 
-SerialLink::~SerialLink()
-{
-    closePort();
-}
+SerialLink::~SerialLink() { closePort(); }
 
 int SerialLink::openPort(int index)
 {
@@ -47,10 +41,10 @@ int SerialLink::openDevice(const QString &path)
         m_error = port->errorString();
         return -1;
     }
-    const bool configured = port->setBaudRate(9600) && port->setDataBits(QSerialPort::Data8)
-                            && port->setParity(QSerialPort::NoParity)
-                            && port->setStopBits(QSerialPort::OneStop)
-                            && port->setFlowControl(QSerialPort::NoFlowControl);
+    const bool configured = port->setBaudRate(9600) && port->setDataBits(QSerialPort::Data8) &&
+                            port->setParity(QSerialPort::NoParity) &&
+                            port->setStopBits(QSerialPort::OneStop) &&
+                            port->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
         m_error = port->errorString();
         port->close();
@@ -75,10 +69,7 @@ void SerialLink::closePort()
     m_pending.clear();
 }
 
-bool SerialLink::isOpen() const
-{
-    return m_port && m_port->isOpen();
-}
+bool SerialLink::isOpen() const { return m_port && m_port->isOpen(); }
 
 bool SerialLink::sendLine(const QString &text)
 {
@@ -87,10 +78,10 @@ bool SerialLink::sendLine(const QString &text)
     const QByteArray bytes = text.toLatin1() + "\r\n";
     m_port->clearError();
     // flush() hands the bytes to the system at once; only what it could not take is waited for.
-    const bool written = m_port->write(bytes) == bytes.size()
-                         && (m_port->flush() || m_port->error() == QSerialPort::NoError)
-                         && (m_port->bytesToWrite() == 0
-                             || m_port->waitForBytesWritten(writeTimeoutMs(bytes.size())));
+    const bool written =
+        m_port->write(bytes) == bytes.size() &&
+        (m_port->flush() || m_port->error() == QSerialPort::NoError) &&
+        (m_port->bytesToWrite() == 0 || m_port->waitForBytesWritten(writeTimeoutMs(bytes.size())));
     if (!written) {
         m_error = m_port->errorString();
         m_port->clear(QSerialPort::Output);
@@ -155,10 +146,7 @@ ReadStatus SerialLink::read(const ReadLimits &limits)
     }
 }
 
-void SerialLink::abortRead()
-{
-    m_abort = true;
-}
+void SerialLink::abortRead() { m_abort = true; }
 
 void SerialLink::purgeBuffers()
 {
@@ -169,7 +157,4 @@ void SerialLink::purgeBuffers()
     m_port->clear(QSerialPort::Input);
 }
 
-QString SerialLink::errorString() const
-{
-    return m_error;
-}
+QString SerialLink::errorString() const { return m_error; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineAssembler.h"
-#include "LineChannel.h"
+#include "core/link/LineAssembler.h"
+#include "core/link/LineChannel.h"
 
 #include <QByteArray>
 

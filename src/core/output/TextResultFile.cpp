@@ -1,4 +1,4 @@
-#include "TextResultFile.h"
+#include "core/output/TextResultFile.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "Catalogue.h"
+#include "core/params/Catalogue.h"
 
 namespace Catalogue {
 
@@ -53,10 +53,7 @@ const QVector<EngPrefixRow> &engPrefixTable()
     return table;
 }
 
-static int floorDiv3(int e)
-{
-    return e >= 0 ? e / 3 : -((-e + 2) / 3);
-}
+static int floorDiv3(int e) { return e >= 0 ? e / 3 : -((-e + 2) / 3); }
 
 static QVector<SciPrefixRow> buildSciPrefixTable()
 {
@@ -82,9 +79,6 @@ const QVector<SciPrefixRow> &sciPrefixTable()
     return table;
 }
 
-int paramIndexOfName(const QString &name)
-{
-    return int(paramNames().indexOf(name));
-}
+int paramIndexOfName(const QString &name) { return int(paramNames().indexOf(name)); }
 
-}  // namespace Catalogue
+} // namespace Catalogue

@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "core/params/NumberText.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
-#include "ParamSelection.h"
+#include "core/params/ParamSelection.h"
 
 namespace {
-constexpr int ModelWithDelt = 4;  // only this model measures parameter 14 (Delt)
+constexpr int ModelWithDelt = 4; // only this model measures parameter 14 (Delt)
 constexpr int DeltBit = 0x4000;
-}  // namespace
+} // namespace
 
 qint16 getParamMask(const ParamSelection &selection, int modelIndex)
 {

@@ -5,7 +5,7 @@
 // MeasItemMask and ParamCount: bit i of the mask selects parameter index i (0 = Z ... 14 = Delt);
 // the count is the number of parameters as counted when the selection was made.
 struct ParamSelection {
-    qint16 mask = 5;  // Z and deg
+    qint16 mask = 5; // Z and deg
     qint16 count = 2;
 };
 

@@ -1,6 +1,6 @@
-#include "ValueRows.h"
+#include "core/params/ValueRows.h"
 
-#include "Catalogue.h"
+#include "core/params/Catalogue.h"
 
 void ValueRows::layout(qint16 displayedMask)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParamSelection.h"
+#include "core/params/ParamSelection.h"
 
 #include <QString>
 #include <array>
@@ -13,8 +13,8 @@ public:
     static constexpr int Rows = 4;
 
     struct Row {
-        QString name;        // ParamNames(k), or "OFF" for a row without parameter
-        QString displayUnit; // ParamDisplayUnits(k); empty for an "OFF" row
+        QString name;           // ParamNames(k), or "OFF" for a row without parameter
+        QString displayUnit;    // ParamDisplayUnits(k); empty for an "OFF" row
         bool smallUnit = false; // index 14: the unit is drawn at 18 pt on its second line
         int paramIndex = 15;
     };

@@ -1,6 +1,6 @@
-#include "ValueText.h"
+#include "core/params/ValueText.h"
 
-#include "Catalogue.h"
+#include "core/params/Catalogue.h"
 
 // The digits are moved, never recomputed: the result keeps the five significant digits of the
 // scientific form and the six characters of the engineering form.

@@ -1,14 +1,14 @@
-#include "InstrumentSettings.h"
+#include "core/settings/InstrumentSettings.h"
 
-#include "instrument/Commands.h"
-#include "params/Catalogue.h"
-#include "params/NumberText.h"
+#include "core/instrument/Commands.h"
+#include "core/params/Catalogue.h"
+#include "core/params/NumberText.h"
 
 #include <limits>
 
 namespace {
 
-constexpr int ModelAccessoryRanges = 3;  // this model names its ranges by accessory
+constexpr int ModelAccessoryRanges = 3; // this model names its ranges by accessory
 
 // One step of the query run: the command, then one reply line into the step's own array.
 ReadStatus ask(LineChannel &channel, const QString &command, const ReadLimits &limits,
@@ -37,7 +37,7 @@ QString pad8(const char *name)
     return QString::fromLatin1(name).leftJustified(8, QLatin1Char(' '));
 }
 
-}  // namespace
+} // namespace
 
 ReadStatus InstrumentSettings::query(LineChannel &channel, int modelIndex, const ReadLimits &limits)
 {

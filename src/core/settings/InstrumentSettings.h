@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/LineChannel.h"
+#include "core/link/LineChannel.h"
 
 #include <QString>
 #include <QVector>
@@ -21,20 +21,20 @@ struct SettingRow {
 class InstrumentSettings
 {
 public:
-    QString freqText;   // reply + "Hz"
+    QString freqText; // reply + "Hz"
     double freqValue = 0;
-    QString levelMode;  // "V", "CV" or "CC" (LastLevelMode is a copy of it)
+    QString levelMode; // "V", "CV" or "CC" (LastLevelMode is a copy of it)
     double voltLevel = 0;
     double cvoltLevel = 0;
     double ccurrLevel = 0;
-    QString levelText;  // reply + "V" or "A"
-    QString limState;   // "ON" when a limit is set
-    QString limText;    // reply + "V" or "A"
-    QString autoRange;  // "OFF" when the range is fixed
-    QString rangeText;  // range name, empty for a number outside the table
+    QString levelText; // reply + "V" or "A"
+    QString limState;  // "ON" when a limit is set
+    QString limText;   // reply + "V" or "A"
+    QString autoRange; // "OFF" when the range is fixed
+    QString rangeText; // range name, empty for a number outside the table
     QString openState;
     QString shortState;
-    QString delayText;  // reply + "s"
+    QString delayText; // reply + "s"
     QString aveText;
     QString speedText;
 

@@ -1,4 +1,4 @@
-#include "PtyHost.h"
+#include "core/sim/PtyHost.h"
 
 #include <QByteArray>
 
@@ -7,12 +7,12 @@
 #include <thread>
 
 #if defined(Q_OS_UNIX)
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <cerrno>
 #if defined(Q_OS_MACOS)
 #include <util.h>
 #else
@@ -68,15 +68,15 @@ bool writeAll(int fd, const char *data, qsizetype size)
 struct PtyHost::Impl {
     SimOptions options;
     SimInstrument instrument;
-    int master = -1;    // the instrument's side, read and written by the serving thread only
-    int slave = -1;     // kept open by the host: the program closing its port is no hang-up
+    int master = -1; // the instrument's side, read and written by the serving thread only
+    int slave = -1;  // kept open by the host: the program closing its port is no hang-up
     QString path;
     std::thread thread;
     std::atomic_bool stopping{false};
     std::atomic_bool serving{false};
-    QByteArray received;     // bytes of a command line not complete yet
+    QByteArray received; // bytes of a command line not complete yet
     qint64 receivedBaseNs = 0;
-    qint64 inputDoneNs = 0;  // when the last byte of the line in hand has arrived on the wire
+    qint64 inputDoneNs = 0; // when the last byte of the line in hand has arrived on the wire
 
     explicit Impl(const SimOptions &o) : options(o), instrument(o) {}
 
@@ -110,8 +110,8 @@ struct PtyHost::Impl {
             const qint64 nextDue = start + (sent + 1) * ByteTimeNs;
             if (!sleepUntil(nextDue))
                 return false;
-            const qsizetype due = std::min<qsizetype>(
-                reply.size(), qsizetype((monotonicNs() - start) / ByteTimeNs));
+            const qsizetype due =
+                std::min<qsizetype>(reply.size(), qsizetype((monotonicNs() - start) / ByteTimeNs));
             if (!writeAll(master, reply.constData() + sent, due - sent))
                 return false;
             sent = due;
@@ -143,24 +143,25 @@ struct PtyHost::Impl {
         if (reply.isEmpty())
             return true;
         switch (options.fault) {
-        case SimOptions::Fault::None:
-            break;
-        case SimOptions::Fault::Silent:
-            return true;
-        case SimOptions::Fault::Garbage:
-            reply = garbage(reply.size());
-            break;
-        case SimOptions::Fault::Slow:
-            inputDoneNs = std::max(inputDoneNs, monotonicNs()) + qint64(options.slowMs) * 1'000'000LL;
-            if (!sleepUntil(inputDoneNs))
+            case SimOptions::Fault::None:
+                break;
+            case SimOptions::Fault::Silent:
+                return true;
+            case SimOptions::Fault::Garbage:
+                reply = garbage(reply.size());
+                break;
+            case SimOptions::Fault::Slow:
+                inputDoneNs =
+                    std::max(inputDoneNs, monotonicNs()) + qint64(options.slowMs) * 1'000'000LL;
+                if (!sleepUntil(inputDoneNs))
+                    return false;
+                break;
+            case SimOptions::Fault::HangUp:
+                // Half the reply, then the device is gone: the program's reads fail.
+                sendReply(reply.left(reply.size() / 2));
+                ::close(master);
+                master = -1;
                 return false;
-            break;
-        case SimOptions::Fault::HangUp:
-            // Half the reply, then the device is gone: the program's reads fail.
-            sendReply(reply.left(reply.size() / 2));
-            ::close(master);
-            master = -1;
-            return false;
         }
         return sendReply(reply);
     }
@@ -215,10 +216,7 @@ struct PtyHost::Impl {
 
 PtyHost::PtyHost(const SimOptions &options) : d(std::make_unique<Impl>(options)) {}
 
-PtyHost::~PtyHost()
-{
-    stop();
-}
+PtyHost::~PtyHost() { stop(); }
 
 bool PtyHost::start()
 {
@@ -233,7 +231,8 @@ bool PtyHost::start()
     }
     ::fcntl(d->master, F_SETFD, FD_CLOEXEC);
     ::fcntl(d->slave, F_SETFD, FD_CLOEXEC);
-    // The host's own slave descriptor only ever writes the wake byte of stop(): it must never block.
+    // The host's own slave descriptor only ever writes the wake byte of stop(): it must never
+    // block.
     ::fcntl(d->slave, F_SETFL, ::fcntl(d->slave, F_GETFL) | O_NONBLOCK);
     d->path = QString::fromLocal8Bit(name);
     d->stopping = false;
@@ -267,10 +266,7 @@ void PtyHost::stop()
     d->closeTerminal();
 }
 
-QString PtyHost::devicePath() const
-{
-    return d->path;
-}
+QString PtyHost::devicePath() const { return d->path; }
 
 #else // no pseudo-terminals on this system
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimInstrument.h"
+#include "core/sim/SimInstrument.h"
 
 #include <QString>
 
@@ -18,7 +18,8 @@ public:
     ~PtyHost(); // stops serving
 
     // Creates the pseudo-terminal (raw mode; the slave side is kept open so that the program
-    // closing the port is no hang-up) and starts serving. False when no pseudo-terminal could be made.
+    // closing the port is no hang-up) and starts serving. False when no pseudo-terminal could be
+    // made.
     bool start();
     void stop();
     QString devicePath() const;

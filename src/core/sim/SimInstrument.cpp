@@ -1,7 +1,7 @@
-#include "SimInstrument.h"
+#include "core/sim/SimInstrument.h"
 
-#include "DutModel.h"
-#include "params/NumberText.h"
+#include "core/params/NumberText.h"
+#include "core/sim/DutModel.h"
 
 #include <QRandomGenerator>
 
@@ -42,15 +42,13 @@ struct Keyword {
 };
 
 constexpr Keyword Keywords[] = {
-    {"FREQ", "FREQUENCY"}, {"LEV", "LEVEL"},        {"VOLT", "VOLTAGE"},
-    {"CVOL", "CVOLTAGE"},  {"CCUR", "CCURRENT"},    {"CURR", "CURRENT"},
-    {"LIM", "LIMIT"},      {"RANG", "RANGE"},       {"AUTO", "AUTO"},
-    {"CORR", "CORRECTION"}, {"OPEN", "OPEN"},       {"SHOR", "SHORT"},
-    {"TRIG", "TRIGGER"},   {"DELA", "DELAY"},       {"AVER", "AVERAGE"},
-    {"SPEE", "SPEED"},     {"MEAS", "MEASURE"},     {"ITEM", "ITEM"},
-    {"DISP", "DISPLAY"},   {"MONI", "MONITOR"},     {"HEAD", "HEADER"},
-    {"SCAL", "SCALE"},     {"COMP", "COMPARATOR"},  {"PAR1", "PAR1"},
-    {"PAR2", "PAR2"},      {"PAR3", "PAR3"},        {"PAR4", "PAR4"},
+    {"FREQ", "FREQUENCY"}, {"LEV", "LEVEL"},       {"VOLT", "VOLTAGE"},    {"CVOL", "CVOLTAGE"},
+    {"CCUR", "CCURRENT"},  {"CURR", "CURRENT"},    {"LIM", "LIMIT"},       {"RANG", "RANGE"},
+    {"AUTO", "AUTO"},      {"CORR", "CORRECTION"}, {"OPEN", "OPEN"},       {"SHOR", "SHORT"},
+    {"TRIG", "TRIGGER"},   {"DELA", "DELAY"},      {"AVER", "AVERAGE"},    {"SPEE", "SPEED"},
+    {"MEAS", "MEASURE"},   {"ITEM", "ITEM"},       {"DISP", "DISPLAY"},    {"MONI", "MONITOR"},
+    {"HEAD", "HEADER"},    {"SCAL", "SCALE"},      {"COMP", "COMPARATOR"}, {"PAR1", "PAR1"},
+    {"PAR2", "PAR2"},      {"PAR3", "PAR3"},       {"PAR4", "PAR4"},
 };
 
 // The short form of a command word, or the word itself when it is no keyword.
@@ -67,18 +65,18 @@ QString canonicalWord(const QString &word)
 // Parameter command words in parameter index order (index 2 is PHAS, 14 SIGM).
 const QStringList &parameterWords()
 {
-    static const QStringList words = {
-        QStringLiteral("Z"),  QStringLiteral("Y"),  QStringLiteral("PHAS"), QStringLiteral("CS"),
-        QStringLiteral("CP"), QStringLiteral("D"),  QStringLiteral("LS"),   QStringLiteral("LP"),
-        QStringLiteral("Q"),  QStringLiteral("RS"), QStringLiteral("G"),    QStringLiteral("RP"),
-        QStringLiteral("X"),  QStringLiteral("B"),  QStringLiteral("SIGM"), QStringLiteral("OFF")};
+    static const QStringList words = {QStringLiteral("Z"),    QStringLiteral("Y"),
+                                      QStringLiteral("PHAS"), QStringLiteral("CS"),
+                                      QStringLiteral("CP"),   QStringLiteral("D"),
+                                      QStringLiteral("LS"),   QStringLiteral("LP"),
+                                      QStringLiteral("Q"),    QStringLiteral("RS"),
+                                      QStringLiteral("G"),    QStringLiteral("RP"),
+                                      QStringLiteral("X"),    QStringLiteral("B"),
+                                      QStringLiteral("SIGM"), QStringLiteral("OFF")};
     return words;
 }
 
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("ON") : QStringLiteral("OFF");
-}
+QString onOff(bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); }
 
 // Source resistance of the level generator in V mode (ohm).
 constexpr double SourceResistance = 100.0;
@@ -169,8 +167,8 @@ struct SimInstrument::State {
             amps = voltLevel / std::abs(z + SourceResistance);
             volts = amps * std::abs(z);
         }
-        return instrumentValueText(withNoise(volts)) + QLatin1Char(',')
-               + instrumentValueText(withNoise(amps));
+        return instrumentValueText(withNoise(volts)) + QLatin1Char(',') +
+               instrumentValueText(withNoise(amps));
     }
 
     QString levelQueryText() const
@@ -250,7 +248,8 @@ struct SimInstrument::State {
             if (number > 0)
                 frequency = number;
         } else if (head == QLatin1String("LEV")) {
-            if (arg == QLatin1String("V") || arg == QLatin1String("CV") || arg == QLatin1String("CC"))
+            if (arg == QLatin1String("V") || arg == QLatin1String("CV") ||
+                arg == QLatin1String("CC"))
                 levelMode = arg;
         } else if (head == QLatin1String("LEV:VOLT")) {
             voltLevel = number;
@@ -288,8 +287,8 @@ struct SimInstrument::State {
         } else if (head == QLatin1String("MEAS:ITEM")) {
             const QStringList bytes = arg.split(QLatin1Char(','));
             if (bytes.size() == 2)
-                measItem = (bytes.at(0).trimmed().toInt() & 0xFF)
-                           | ((bytes.at(1).trimmed().toInt() & 0xFF) << 8);
+                measItem = (bytes.at(0).trimmed().toInt() & 0xFF) |
+                           ((bytes.at(1).trimmed().toInt() & 0xFF) << 8);
         } else if (head == QLatin1String("HEAD")) {
             header = on;
         } else if (head == QLatin1String("SCAL")) {
@@ -308,15 +307,9 @@ SimInstrument::SimInstrument(const SimOptions &options) : d(std::make_unique<Sta
 
 SimInstrument::~SimInstrument() = default;
 
-const SimOptions &SimInstrument::options() const
-{
-    return d->options;
-}
+const SimOptions &SimInstrument::options() const { return d->options; }
 
-int SimInstrument::busyMs() const
-{
-    return d->busyMs;
-}
+int SimInstrument::busyMs() const { return d->busyMs; }
 
 QByteArray SimInstrument::handleLine(const QString &line)
 {

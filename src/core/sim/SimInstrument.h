@@ -8,15 +8,17 @@
 
 // Options of the simulated instrument.
 struct SimOptions {
-    QString model = QStringLiteral("7660"); // "*IDN?" model code: 7610, 7640, 7660, 7680 or any other
-    QString variant;                        // "*IDN?" variant field ("0" when empty); "16" with 7660 is model 4
-    QString dut = QStringLiteral("capacitor"); // component preset: resistor, capacitor, inductor, cell
-    bool pace = false;   // pace every byte at 9600 baud 8N1 (about 1.04 ms a byte)
-    bool noise = false;  // add a little noise to measured values
-    bool measureTime = false; // spend a measurement time per speed setting
+    QString model =
+        QStringLiteral("7660"); // "*IDN?" model code: 7610, 7640, 7660, 7680 or any other
+    QString variant;            // "*IDN?" variant field ("0" when empty); "16" with 7660 is model 4
+    QString dut =
+        QStringLiteral("capacitor"); // component preset: resistor, capacitor, inductor, cell
+    bool pace = false;               // pace every byte at 9600 baud 8N1 (about 1.04 ms a byte)
+    bool noise = false;              // add a little noise to measured values
+    bool measureTime = false;        // spend a measurement time per speed setting
     enum class Fault { None, Silent, Garbage, HangUp, Slow };
     Fault fault = Fault::None;
-    int slowMs = 2000;   // reply delay of Fault::Slow
+    int slowMs = 2000; // reply delay of Fault::Slow
 
     // Names accepted on command lines: "resistor", "capacitor", "inductor", "cell".
     static QStringList dutPresets();

@@ -1,8 +1,8 @@
-#include "SingleAcquisition.h"
+#include "core/single/SingleAcquisition.h"
 
-#include "Messages.h"
-#include "SingleTextLayout.h"
-#include "instrument/Commands.h"
+#include "core/Messages.h"
+#include "core/instrument/Commands.h"
+#include "core/single/SingleTextLayout.h"
 
 SingleAcquisition::OpenResult SingleAcquisition::openResultFile(const QString &path)
 {
@@ -17,12 +17,12 @@ SingleAcquisition::OpenResult SingleAcquisition::openResultFile(const QString &p
 QString SingleAcquisition::openFailureMessage(OpenResult result, const QString &path)
 {
     switch (result) {
-    case OpenResult::NoFileName:
-        return QString::fromLatin1(Msg::NoFileName);
-    case OpenResult::OpenFailed:
-        return QString::fromLatin1(Msg::OpeningFileError) + path;
-    case OpenResult::Opened:
-        break;
+        case OpenResult::NoFileName:
+            return QString::fromLatin1(Msg::NoFileName);
+        case OpenResult::OpenFailed:
+            return QString::fromLatin1(Msg::OpeningFileError) + path;
+        case OpenResult::Opened:
+            break;
     }
     return {};
 }
@@ -64,8 +64,8 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
             return outcome;
         }
     }
-    if (!m_file.writeLine(
-            SingleTextLayout::rowLine(m_reading.values, valueCount, m_monitor, m_reading.monitor))) {
+    if (!m_file.writeLine(SingleTextLayout::rowLine(m_reading.values, valueCount, m_monitor,
+                                                    m_reading.monitor))) {
         outcome.end = RunEnd::FileError;
         outcome.detail = m_file.errorString();
         return outcome;

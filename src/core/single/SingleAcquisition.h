@@ -1,10 +1,10 @@
 #pragma once
 
-#include "instrument/Acquisition.h"
-#include "instrument/RunObserver.h"
-#include "instrument/StopToken.h"
-#include "link/LineChannel.h"
-#include "output/TextResultFile.h"
+#include "core/instrument/Acquisition.h"
+#include "core/instrument/RunObserver.h"
+#include "core/instrument/StopToken.h"
+#include "core/link/LineChannel.h"
+#include "core/output/TextResultFile.h"
 
 #include <QStringList>
 

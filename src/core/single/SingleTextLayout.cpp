@@ -1,4 +1,4 @@
-#include "SingleTextLayout.h"
+#include "core/single/SingleTextLayout.h"
 
 namespace SingleTextLayout {
 
@@ -20,7 +20,8 @@ QString rowLine(const ReplyFields &values, int valueCount, bool monitor,
         line += values.value(j);
     }
     if (monitor)
-        line += QLatin1Char(',') + monitorValues.value(0) + QLatin1Char(',') + monitorValues.value(1);
+        line +=
+            QLatin1Char(',') + monitorValues.value(0) + QLatin1Char(',') + monitorValues.value(1);
     return line;
 }
 

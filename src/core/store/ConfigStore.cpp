@@ -1,6 +1,6 @@
-#include "ConfigStore.h"
+#include "core/store/ConfigStore.h"
 
-#include "params/NumberText.h"
+#include "core/params/NumberText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,10 +35,7 @@ QString sweepAutoKey(int n, const char *field)
     return QStringLiteral("Sweep %1 %2").arg(QLatin1String(quantities[n]), QLatin1String(field));
 }
 
-QString intText(qint64 value)
-{
-    return QString::number(value);
-}
+QString intText(qint64 value) { return QString::number(value); }
 
 // Shortest text that reads back to the same double, in plain decimal notation ("1000000",
 // "0.001") except for extreme magnitudes, which take the exponent form.
@@ -79,7 +76,7 @@ std::optional<qint64> int16Of(const QVariant &stored)
                      std::numeric_limits<qint16>::max());
 }
 
-}  // namespace
+} // namespace
 
 ConfigStore::ConfigStore()
     : m_settings(
@@ -97,15 +94,9 @@ ConfigStore::ConfigStore(const QString &iniPath)
 
 ConfigStore::~ConfigStore() = default;
 
-QString ConfigStore::fileName() const
-{
-    return m_settings->fileName();
-}
+QString ConfigStore::fileName() const { return m_settings->fileName(); }
 
-void ConfigStore::sync()
-{
-    m_settings->sync();
-}
+void ConfigStore::sync() { m_settings->sync(); }
 
 bool ConfigStore::checkVersion()
 {
@@ -139,17 +130,11 @@ QString ConfigStore::programFolder()
     return folder;
 }
 
-QString ConfigStore::perModeKey(const QString &stem, int n)
-{
-    return stem + QString::number(n);
-}
+QString ConfigStore::perModeKey(const QString &stem, int n) { return stem + QString::number(n); }
 
 // --- Configuration -----------------------------------------------------------------------
 
-int ConfigStore::getComPort() const
-{
-    return readInt(QStringLiteral("Comm"), 0);
-}
+int ConfigStore::getComPort() const { return readInt(QStringLiteral("Comm"), 0); }
 void ConfigStore::saveComPort(int index)
 {
     setValue(SectionConfiguration, QStringLiteral("Comm"), intText(index));
@@ -250,19 +235,13 @@ void ConfigStore::saveScanOutputSetup(int n, int value)
     setValue(SectionConfiguration, perModeKey(KeyTimeMeasOutputSetup, n), intText(value));
 }
 
-int ConfigStore::getTimeMeasMethod() const
-{
-    return readInt(QStringLiteral("TimeMeas Method"), 1);
-}
+int ConfigStore::getTimeMeasMethod() const { return readInt(QStringLiteral("TimeMeas Method"), 1); }
 void ConfigStore::saveTimeMeasMethod(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("TimeMeas Method"), intText(value));
 }
 
-int ConfigStore::getTimeMeasCount() const
-{
-    return readInt(QStringLiteral("TimeMeas Count"), 0);
-}
+int ConfigStore::getTimeMeasCount() const { return readInt(QStringLiteral("TimeMeas Count"), 0); }
 void ConfigStore::saveTimeMeasCount(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("TimeMeas Count"), intText(value));
@@ -286,10 +265,7 @@ void ConfigStore::saveTimeMeasMonitor(int value)
     setValue(SectionConfiguration, QStringLiteral("TimeMeas Monitor"), intText(value));
 }
 
-int ConfigStore::getTimeMeasOutputSetup() const
-{
-    return readInt(KeyTimeMeasOutputSetup, 1);
-}
+int ConfigStore::getTimeMeasOutputSetup() const { return readInt(KeyTimeMeasOutputSetup, 1); }
 void ConfigStore::saveTimeMeasOutputSetup(int value)
 {
     setValue(SectionConfiguration, KeyTimeMeasOutputSetup, intText(value));
@@ -331,28 +307,19 @@ void ConfigStore::saveSingleMeasMonitor(int value)
     setValue(SectionConfiguration, QStringLiteral("SingleMeas Monitor"), intText(value));
 }
 
-int ConfigStore::getGraphOnOff() const
-{
-    return readInt(QStringLiteral("Graph OnOff"), 0);
-}
+int ConfigStore::getGraphOnOff() const { return readInt(QStringLiteral("Graph OnOff"), 0); }
 void ConfigStore::saveGraphOnOff(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("Graph OnOff"), intText(value));
 }
 
-int ConfigStore::getGraphXAxisLog() const
-{
-    return readInt(QStringLiteral("Graph X axis Log"), 0);
-}
+int ConfigStore::getGraphXAxisLog() const { return readInt(QStringLiteral("Graph X axis Log"), 0); }
 void ConfigStore::saveGraphXAxisLog(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("Graph X axis Log"), intText(value));
 }
 
-int ConfigStore::getGraphYAxisLog() const
-{
-    return readInt(QStringLiteral("Graph Y axis Log"), 0);
-}
+int ConfigStore::getGraphYAxisLog() const { return readInt(QStringLiteral("Graph Y axis Log"), 0); }
 void ConfigStore::saveGraphYAxisLog(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("Graph Y axis Log"), intText(value));
@@ -367,10 +334,7 @@ void ConfigStore::saveGraphY2AxisLog(int value)
     setValue(SectionConfiguration, QStringLiteral("Graph Y2 axis Log"), intText(value));
 }
 
-int ConfigStore::getGraphCcplot() const
-{
-    return readInt(QStringLiteral("Graph Ccplot"), 0);
-}
+int ConfigStore::getGraphCcplot() const { return readInt(QStringLiteral("Graph Ccplot"), 0); }
 void ConfigStore::saveGraphCcplot(int value)
 {
     setValue(SectionConfiguration, QStringLiteral("Graph Ccplot"), intText(value));
@@ -386,15 +350,9 @@ void ConfigStore::saveGraphYAxisInv(int value)
     setValue(SectionConfiguration, QStringLiteral(" Graph Y asis Inv"), intText(value));
 }
 
-static QString graphParaAxisKey(int n)
-{
-    return QStringLiteral("Graph Para%1 Axis").arg(n);
-}
+static QString graphParaAxisKey(int n) { return QStringLiteral("Graph Para%1 Axis").arg(n); }
 
-int ConfigStore::getGraphParaAxis(int n) const
-{
-    return readInt(graphParaAxisKey(n), 0);
-}
+int ConfigStore::getGraphParaAxis(int n) const { return readInt(graphParaAxisKey(n), 0); }
 void ConfigStore::saveGraphParaAxis(int n, int value)
 {
     setValue(SectionConfiguration, graphParaAxisKey(n), intText(value));
@@ -458,10 +416,10 @@ ConfigStore::Placement ConfigStore::loadMainPlacement(QSize screenTwips) const
     for (const Field &field : fields) {
         const QVariant stored = value(SectionFormMain, QLatin1String(field.key));
         if (!stored.isValid())
-            continue;  // absent: its own default
+            continue; // absent: its own default
         const auto number = int16Of(stored);
         if (!number)
-            return defaults;  // one bad value discards all four
+            return defaults; // one bad value discards all four
         placement.*field.member = int(*number);
     }
     return placement;
@@ -514,5 +472,5 @@ float ConfigStore::readSingle(const QString &key, float defaultValue) const
 {
     const double number = readDouble(key, defaultValue);
     const float single = float(number);
-    return std::isfinite(single) ? single : defaultValue;  // beyond single range: not convertible
+    return std::isfinite(single) ? single : defaultValue; // beyond single range: not convertible
 }

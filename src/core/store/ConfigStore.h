@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/ParamSelection.h"
+#include "core/params/ParamSelection.h"
 
 #include <QSettings>
 #include <QSize>
@@ -47,65 +47,69 @@ public:
     void saveParamSelection(const ParamSelection &selection);
 
     // Sweep, per mode n.
-    int getScanMeasMethod(int n) const;             // "ScanMeas Method " + n, default 1
+    int getScanMeasMethod(int n) const; // "ScanMeas Method " + n, default 1
     void saveScanMeasMethod(int n, int value);
-    QString getScanMeasFile(int n) const;           // "ScanMeas File " + n, default folder + freq/volt/volt/curr.txt
+    QString getScanMeasFile(
+        int n) const; // "ScanMeas File " + n, default folder + freq/volt/volt/curr.txt
     void saveScanMeasFile(int n, const QString &path);
-    float getScanMeasInterval(int n) const;         // "ScanMeas Interval " + n, default 0
+    float getScanMeasInterval(int n) const; // "ScanMeas Interval " + n, default 0
     void saveScanMeasInterval(int n, float value);
-    int getScanMeasMonitor(int n) const;            // "ScanMeas Monitor " + n, default 0
+    int getScanMeasMonitor(int n) const; // "ScanMeas Monitor " + n, default 0
     void saveScanMeasMonitor(int n, int value);
-    int getScanMeasContinuous(int n) const;         // "ScanMeas Continuous" + n, default 0
+    int getScanMeasContinuous(int n) const; // "ScanMeas Continuous" + n, default 0
     void saveScanMeasContinuous(int n, int value);
-    int getScanMeasContinuousCount(int n) const;    // "ScanMeas Continuous Count" + n, default 1
+    int getScanMeasContinuousCount(int n) const; // "ScanMeas Continuous Count" + n, default 1
     void saveScanMeasContinuousCount(int n, int value);
     int getScanMeasContinuousInterval(int n) const; // "ScanMeas Continuous Interval" + n, default 0
     void saveScanMeasContinuousInterval(int n, int value);
-    int getScanOutputSetup(int n) const;            // "TimeMeas Output Setup" + n, default 1
+    int getScanOutputSetup(int n) const; // "TimeMeas Output Setup" + n, default 1
     void saveScanOutputSetup(int n, int value);
 
     // Interval measurement.
-    int getTimeMeasMethod() const;      // "TimeMeas Method", default 1
+    int getTimeMeasMethod() const; // "TimeMeas Method", default 1
     void saveTimeMeasMethod(int value);
-    int getTimeMeasCount() const;       // "TimeMeas Count", default 0
+    int getTimeMeasCount() const; // "TimeMeas Count", default 0
     void saveTimeMeasCount(int value);
-    float getTimeMeasInterval() const;  // "TimeMeas Interval", default 0
+    float getTimeMeasInterval() const; // "TimeMeas Interval", default 0
     void saveTimeMeasInterval(float value);
-    int getTimeMeasMonitor() const;     // "TimeMeas Monitor", default 0
+    int getTimeMeasMonitor() const; // "TimeMeas Monitor", default 0
     void saveTimeMeasMonitor(int value);
     int getTimeMeasOutputSetup() const; // "TimeMeas Output Setup", default 1
     void saveTimeMeasOutputSetup(int value);
 
     // Single acquisition.
-    int getSingleMeasMethod() const;     // "SingleMeas Method", default 1
+    int getSingleMeasMethod() const; // "SingleMeas Method", default 1
     void saveSingleMeasMethod(int value);
-    QString getSingleMeasFile() const;   // "SingleMeas File", default empty
+    QString getSingleMeasFile() const; // "SingleMeas File", default empty
     void saveSingleMeasFile(const QString &path);
-    int getSingleMeasTrigger() const;    // "SingleMeas Trigger", default 0
+    int getSingleMeasTrigger() const; // "SingleMeas Trigger", default 0
     void saveSingleMeasTrigger(int value);
-    int getSingleMeasMonitor() const;    // "SingleMeas Monitor", default 0
+    int getSingleMeasMonitor() const; // "SingleMeas Monitor", default 0
     void saveSingleMeasMonitor(int value);
 
     // Graph settings.
-    int getGraphOnOff() const;      // "Graph OnOff", default 0
+    int getGraphOnOff() const; // "Graph OnOff", default 0
     void saveGraphOnOff(int value);
-    int getGraphXAxisLog() const;   // "Graph X axis Log", default 0
+    int getGraphXAxisLog() const; // "Graph X axis Log", default 0
     void saveGraphXAxisLog(int value);
-    int getGraphYAxisLog() const;   // "Graph Y axis Log", default 0
+    int getGraphYAxisLog() const; // "Graph Y axis Log", default 0
     void saveGraphYAxisLog(int value);
-    int getGraphY2AxisLog() const;  // "Graph Y2 axis Log", default 0
+    int getGraphY2AxisLog() const; // "Graph Y2 axis Log", default 0
     void saveGraphY2AxisLog(int value);
-    int getGraphCcplot() const;     // "Graph Ccplot", default 0
+    int getGraphCcplot() const; // "Graph Ccplot", default 0
     void saveGraphCcplot(int value);
-    int getGraphYAxisInv() const;   // " Graph Y asis Inv", default 1
+    int getGraphYAxisInv() const; // " Graph Y asis Inv", default 1
     void saveGraphYAxisInv(int value);
-    int getGraphParaAxis(int n) const; // "Graph Para1 Axis" .. "Graph Para4 Axis" (n = 1..4), default 0
+    int getGraphParaAxis(
+        int n) const; // "Graph Para1 Axis" .. "Graph Para4 Axis" (n = 1..4), default 0
     void saveGraphParaAxis(int n, int value);
-    // AxisGroupOf: 2 when the stored value for parameter n is nonzero, else 1; 0 for n outside 1..4.
+    // AxisGroupOf: 2 when the stored value for parameter n is nonzero, else 1; 0 for n
+    // outside 1..4.
     int axisGroupOf(int n) const;
 
     // Auto setup inputs per sweep mode: "Sweep Freq ...", "Sweep VVolt ...", "Sweep CVVolt ...",
-    // "Sweep CCVolt ..." Start and End (double, default -1), Num (32-bit, default 1), Mode (default 0).
+    // "Sweep CCVolt ..." Start and End (double, default -1), Num (32-bit, default 1), Mode (default
+    // 0).
     struct SweepAuto {
         double start = -1;
         double end = -1;

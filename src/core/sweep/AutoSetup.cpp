@@ -1,9 +1,9 @@
-#include "AutoSetup.h"
+#include "core/sweep/AutoSetup.h"
 
-#include "Messages.h"
-#include "SweepModes.h"
-#include "instrument/Model.h"
-#include "params/NumberText.h"
+#include "core/Messages.h"
+#include "core/instrument/Model.h"
+#include "core/params/NumberText.h"
+#include "core/sweep/SweepModes.h"
 
 #include <cmath>
 
@@ -80,27 +80,38 @@ double nearest(double x, double k)
 double frequencyStep(double x, int modelIndex)
 {
     switch (modelIndex) {
-    case Model7610:
-        if (x >= 10000) return 10;
-        if (x >= 1000) return 1;
-        if (x > 100) return 0.1;
-        if (x > 10) return 0.01;
-        return 0.001;
-    case Model7680:
-        return 1;
-    case Model7660v16:
-        if (x >= 100000) return 100;
-        if (x >= 10000) return 10;
-        if (x >= 1000) return 1;
-        return 0.1;
-    default:
-        // 7660, and also 7640 and other models: the same 42 Hz to 5 MHz range, whose ends are
-        // multiples of the steps of their bands, so every rounded value stays inside it.
-        if (x >= 1000000) return 1000;
-        if (x >= 100000) return 100;
-        if (x >= 10000) return 10;
-        if (x >= 1000) return 1;
-        return 0.1;
+        case Model7610:
+            if (x >= 10000)
+                return 10;
+            if (x >= 1000)
+                return 1;
+            if (x > 100)
+                return 0.1;
+            if (x > 10)
+                return 0.01;
+            return 0.001;
+        case Model7680:
+            return 1;
+        case Model7660v16:
+            if (x >= 100000)
+                return 100;
+            if (x >= 10000)
+                return 10;
+            if (x >= 1000)
+                return 1;
+            return 0.1;
+        default:
+            // 7660, and also 7640 and other models: the same 42 Hz to 5 MHz range, whose ends are
+            // multiples of the steps of their bands, so every rounded value stays inside it.
+            if (x >= 1000000)
+                return 1000;
+            if (x >= 100000)
+                return 100;
+            if (x >= 10000)
+                return 10;
+            if (x >= 1000)
+                return 1;
+            return 0.1;
     }
 }
 } // namespace
@@ -108,11 +119,15 @@ double frequencyStep(double x, int modelIndex)
 double roundSetting(double x, int sweepMode, int modelIndex)
 {
     switch (sweepMode) {
-    case FrequencySweep: return nearest(x, frequencyStep(x, modelIndex));
-    case VoltageSweepV:
-    case VoltageSweepCV: return nearest(x, 0.001);
-    case CurrentSweepCC: return nearest(x, 0.00001);
-    default: return x;
+        case FrequencySweep:
+            return nearest(x, frequencyStep(x, modelIndex));
+        case VoltageSweepV:
+        case VoltageSweepCV:
+            return nearest(x, 0.001);
+        case CurrentSweepCC:
+            return nearest(x, 0.00001);
+        default:
+            return x;
     }
 }
 
@@ -130,7 +145,8 @@ QStringList generate(const Inputs &inputs, int sweepMode, int modelIndex)
     if (!inputs.logarithmic) {
         const double step = (inputs.end - inputs.start) / (n - 1);
         for (int i = 0; i < n; ++i)
-            values.append(generalNumberText(roundSetting(i * step + inputs.start, sweepMode, modelIndex)));
+            values.append(
+                generalNumberText(roundSetting(i * step + inputs.start, sweepMode, modelIndex)));
     } else {
         const double a = std::log(inputs.start);
         const double b = std::log(inputs.end);

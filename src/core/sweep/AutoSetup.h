@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SweepLimits.h"
+#include "core/sweep/SweepLimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,9 +12,9 @@ namespace AutoSetup {
 inline constexpr int MaxDataCount = 5000;
 
 struct Inputs {
-    double start = -1;     // StartValue
-    double end = -1;       // EndValue
-    int count = 1;         // DataCount
+    double start = -1; // StartValue
+    double end = -1;   // EndValue
+    int count = 1;     // DataCount
     bool logarithmic = false;
 };
 
@@ -26,7 +26,7 @@ enum class Field { None, Start, End, Count };
 struct Check {
     Field field = Field::None; // the box at fault
     QString message;
-    Inputs inputs;             // when ok: the numeric values of the three boxes
+    Inputs inputs; // when ok: the numeric values of the three boxes
     bool ok() const { return field == Field::None; }
 };
 

@@ -1,7 +1,7 @@
-#include "SettingListCheck.h"
+#include "core/sweep/SettingListCheck.h"
 
-#include "Messages.h"
-#include "params/NumberText.h"
+#include "core/Messages.h"
+#include "core/params/NumberText.h"
 
 #include <cmath>
 

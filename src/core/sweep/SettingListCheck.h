@@ -17,10 +17,10 @@ struct SettingListCheck {
 
     // When not ok: the message, and where the fault stands in the list text.
     QString message;
-    bool hasSelection = false;     // the entry or character to select in the list
-    qsizetype selectionStart = 0;  // counted from 0 in the list text
+    bool hasSelection = false;    // the entry or character to select in the list
+    qsizetype selectionStart = 0; // counted from 0 in the list text
     qsizetype selectionLength = 0;
-    int lineNumber = 0;            // from 1 (lines end at a CR); 0 when no line is at fault
+    int lineNumber = 0; // from 1 (lines end at a CR); 0 when no line is at fault
     QString offendingText;
 };
 

@@ -1,4 +1,4 @@
-#include "SettingListFile.h"
+#include "core/sweep/SettingListFile.h"
 
 #include <QFile>
 #include <QFileInfo>

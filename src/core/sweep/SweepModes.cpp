@@ -1,34 +1,48 @@
-#include "SweepModes.h"
+#include "core/sweep/SweepModes.h"
 
 QString sweepModeCaption(int mode)
 {
     switch (mode) {
-    case FrequencySweep: return QStringLiteral("Frequency Characteristics");
-    case VoltageSweepV: return QStringLiteral("Voltage Characteristics [V Mode]");
-    case VoltageSweepCV: return QStringLiteral("Voltage Characteristics [CV Mode]");
-    case CurrentSweepCC: return QStringLiteral("Current Characteristics [CC Mode]");
-    default: return {};
+        case FrequencySweep:
+            return QStringLiteral("Frequency Characteristics");
+        case VoltageSweepV:
+            return QStringLiteral("Voltage Characteristics [V Mode]");
+        case VoltageSweepCV:
+            return QStringLiteral("Voltage Characteristics [CV Mode]");
+        case CurrentSweepCC:
+            return QStringLiteral("Current Characteristics [CC Mode]");
+        default:
+            return {};
     }
 }
 
 QString sweepSettingName(int mode)
 {
     switch (mode) {
-    case FrequencySweep: return QStringLiteral("Frequency");
-    case VoltageSweepV:
-    case VoltageSweepCV: return QStringLiteral("Voltage");
-    case CurrentSweepCC: return QStringLiteral("Current");
-    default: return {};
+        case FrequencySweep:
+            return QStringLiteral("Frequency");
+        case VoltageSweepV:
+        case VoltageSweepCV:
+            return QStringLiteral("Voltage");
+        case CurrentSweepCC:
+            return QStringLiteral("Current");
+        default:
+            return {};
     }
 }
 
 QString sweepSheetBaseName(int mode)
 {
     switch (mode) {
-    case FrequencySweep: return QStringLiteral("Frequency Characteristics");
-    case VoltageSweepV: return QStringLiteral("Voltage Characteristics_V");
-    case VoltageSweepCV: return QStringLiteral("Voltage Characteristics_CV");
-    case CurrentSweepCC: return QStringLiteral("Current Characteristics");
-    default: return {};
+        case FrequencySweep:
+            return QStringLiteral("Frequency Characteristics");
+        case VoltageSweepV:
+            return QStringLiteral("Voltage Characteristics_V");
+        case VoltageSweepCV:
+            return QStringLiteral("Voltage Characteristics_CV");
+        case CurrentSweepCC:
+            return QStringLiteral("Current Characteristics");
+        default:
+            return {};
     }
 }

@@ -1,8 +1,8 @@
-#include "SweepOptions.h"
+#include "core/sweep/SweepOptions.h"
 
-#include "SweepModes.h"
-#include "params/NumberText.h"
-#include "store/ConfigStore.h"
+#include "core/params/NumberText.h"
+#include "core/store/ConfigStore.h"
+#include "core/sweep/SweepModes.h"
 
 SweepOptions SweepOptions::load(const ConfigStore &store, int mode)
 {

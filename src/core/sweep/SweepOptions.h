@@ -7,12 +7,12 @@ class ConfigStore;
 
 // The options of one sweep mode, kept under keys that end in the mode's digit.
 struct SweepOptions {
-    float stepInterval = 0;  // "ScanMeas Interval " + m, seconds
-    int monitor = 0;         // "ScanMeas Monitor " + m, 1: monitor values acquired
-    int repeat = 0;          // "ScanMeas Continuous" + m, 1: repeated passes
-    int repeatCount = 1;     // "ScanMeas Continuous Count" + m
-    int repeatInterval = 0;  // "ScanMeas Continuous Interval" + m, seconds
-    int sendSettings = 1;    // "TimeMeas Output Setup" + m, 1: settings rows ahead of results
+    float stepInterval = 0; // "ScanMeas Interval " + m, seconds
+    int monitor = 0;        // "ScanMeas Monitor " + m, 1: monitor values acquired
+    int repeat = 0;         // "ScanMeas Continuous" + m, 1: repeated passes
+    int repeatCount = 1;    // "ScanMeas Continuous Count" + m
+    int repeatInterval = 0; // "ScanMeas Continuous Interval" + m, seconds
+    int sendSettings = 1;   // "TimeMeas Output Setup" + m, 1: settings rows ahead of results
 
     static SweepOptions load(const ConfigStore &store, int mode);
     // In the order interval, monitor, repeat flag, repeat count, repeat interval, settings.

@@ -1,10 +1,10 @@
-#include "SweepRun.h"
+#include "core/sweep/SweepRun.h"
 
-#include "SweepModes.h"
-#include "SweepTextLayout.h"
-#include "instrument/Acquisition.h"
-#include "instrument/Commands.h"
-#include "params/ValueText.h"
+#include "core/instrument/Acquisition.h"
+#include "core/instrument/Commands.h"
+#include "core/params/ValueText.h"
+#include "core/sweep/SweepModes.h"
+#include "core/sweep/SweepTextLayout.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "SweepOptions.h"
-#include "SweepSink.h"
-#include "instrument/Pacing.h"
-#include "instrument/RunObserver.h"
-#include "instrument/StopToken.h"
-#include "link/LineChannel.h"
-#include "settings/InstrumentSettings.h"
+#include "core/instrument/Pacing.h"
+#include "core/instrument/RunObserver.h"
+#include "core/instrument/StopToken.h"
+#include "core/link/LineChannel.h"
+#include "core/settings/InstrumentSettings.h"
+#include "core/sweep/SweepOptions.h"
+#include "core/sweep/SweepSink.h"
 
 #include <QStringList>
 #include <QTime>

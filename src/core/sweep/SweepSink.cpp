@@ -1,7 +1,7 @@
-#include "SweepSink.h"
+#include "core/sweep/SweepSink.h"
 
-#include "SweepTextLayout.h"
-#include "output/TextResultFile.h"
+#include "core/output/TextResultFile.h"
+#include "core/sweep/SweepTextLayout.h"
 
 SweepTextSink::SweepTextSink(std::shared_ptr<TextResultFile> file) : m_file(std::move(file)) {}
 
@@ -19,10 +19,7 @@ bool SweepTextSink::writeTime(const QString &timeText)
     return m_file->write(timeText + QLatin1Char(','));
 }
 
-bool SweepTextSink::writeSettingValue(const QString &text)
-{
-    return m_file->write(text);
-}
+bool SweepTextSink::writeSettingValue(const QString &text) { return m_file->write(text); }
 
 bool SweepTextSink::writeValue(int, const QString &text)
 {
@@ -34,10 +31,7 @@ bool SweepTextSink::writeMonitor(const QString &voltage, const QString &current)
     return m_file->write(QLatin1Char(',') + voltage + QLatin1Char(',') + current);
 }
 
-bool SweepTextSink::endRow()
-{
-    return m_file->endLine();
-}
+bool SweepTextSink::endRow() { return m_file->endLine(); }
 
 bool SweepTextSink::endPass()
 {
@@ -46,12 +40,6 @@ bool SweepTextSink::endPass()
     return ok;
 }
 
-void SweepTextSink::abandon()
-{
-    m_file->close();
-}
+void SweepTextSink::abandon() { m_file->close(); }
 
-QString SweepTextSink::failureDetail() const
-{
-    return m_file->errorString();
-}
+QString SweepTextSink::failureDetail() const { return m_file->errorString(); }

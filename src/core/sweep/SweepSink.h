@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instrument/RunObserver.h"
-#include "settings/InstrumentSettings.h"
+#include "core/instrument/RunObserver.h"
+#include "core/settings/InstrumentSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,9 +13,9 @@ class TextResultFile;
 
 // What a pass writes ahead of its rows.
 struct SweepHeader {
-    QString settingName;           // SettingNames(mode)
-    QString sheetBaseName;         // SheetBaseNames(mode), for a sheet a pass creates
-    QStringList captions;          // parameter captions of value rows 0 .. N-1
+    QString settingName;   // SettingNames(mode)
+    QString sheetBaseName; // SheetBaseNames(mode), for a sheet a pass creates
+    QStringList captions;  // parameter captions of value rows 0 .. N-1
     bool timeColumn = false;
     bool monitor = false;
     QVector<SettingRow> settingRows; // the eight rows, empty when settings are not sent

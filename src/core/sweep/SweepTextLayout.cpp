@@ -1,11 +1,8 @@
-#include "SweepTextLayout.h"
+#include "core/sweep/SweepTextLayout.h"
 
 namespace SweepTextLayout {
 
-QString settingsLine(const SettingRow &row)
-{
-    return row.name + QLatin1Char(',') + row.value;
-}
+QString settingsLine(const SettingRow &row) { return row.name + QLatin1Char(',') + row.value; }
 
 QString headerLine(const QString &settingName, const QStringList &captions, bool timeColumn,
                    bool monitor)
@@ -21,9 +18,6 @@ QString headerLine(const QString &settingName, const QStringList &captions, bool
     return line;
 }
 
-QString timeText(const QTime &time)
-{
-    return time.toString(QStringLiteral("hh:mm:ss"));
-}
+QString timeText(const QTime &time) { return time.toString(QStringLiteral("hh:mm:ss")); }
 
 } // namespace SweepTextLayout

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "WindowTable.h"
-#include "instrument/InstrumentThread.h"
-#include "params/ParamSelection.h"
-#include "params/ValueRows.h"
-#include "settings/InstrumentSettings.h"
-#include "store/ConfigStore.h"
+#include "core/instrument/InstrumentThread.h"
+#include "core/params/ParamSelection.h"
+#include "core/params/ValueRows.h"
+#include "core/settings/InstrumentSettings.h"
+#include "core/store/ConfigStore.h"
+#include "gui/app/WindowTable.h"
 
 #include <QString>
 
@@ -21,12 +21,12 @@ struct AppContext {
     ConfigStore *store = nullptr;
     InstrumentThread *instrument = nullptr;
 
-    int modelIndex = 5;           // ModelIndex
-    ParamSelection selection;     // MeasItemMask, ParamCount
-    ValueRows valueRows;          // rows of the measured-value window (captions, RowUnits)
-    InstrumentSettings settings;  // last query run (LastLevelMode is settings.levelMode)
-    double settingCeiling = 0;    // SettingCeiling
-    WindowTable windows;          // BusyFlags, MeasuringFlag
+    int modelIndex = 5;          // ModelIndex
+    ParamSelection selection;    // MeasItemMask, ParamCount
+    ValueRows valueRows;         // rows of the measured-value window (captions, RowUnits)
+    InstrumentSettings settings; // last query run (LastLevelMode is settings.levelMode)
+    double settingCeiling = 0;   // SettingCeiling
+    WindowTable windows;         // BusyFlags, MeasuringFlag
 
     // Services of the main window (set by it; harmless no-ops until then).
     std::function<void(int row, const QString &text)> showValue = [](int, const QString &) {};

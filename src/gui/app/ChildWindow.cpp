@@ -1,4 +1,4 @@
-#include "ChildWindow.h"
+#include "gui/app/ChildWindow.h"
 
 #include <QMdiSubWindow>
 

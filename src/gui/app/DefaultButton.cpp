@@ -1,4 +1,4 @@
-#include "DefaultButton.h"
+#include "gui/app/DefaultButton.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "gui/app/Dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -22,9 +22,12 @@ FileHandler &fileHandler()
 QMessageBox::Icon toolkitIcon(Icon icon)
 {
     switch (icon) {
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Stop: return QMessageBox::Critical;
-    case Icon::None: break;
+        case Icon::Exclamation:
+            return QMessageBox::Warning;
+        case Icon::Stop:
+            return QMessageBox::Critical;
+        case Icon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -70,14 +73,8 @@ QString toolkitFilter(const QString &filter)
     return names.join(QStringLiteral(";;"));
 }
 
-void setMessageHandler(MessageHandler handler)
-{
-    messageHandler() = std::move(handler);
-}
+void setMessageHandler(MessageHandler handler) { messageHandler() = std::move(handler); }
 
-void setFileHandler(FileHandler handler)
-{
-    fileHandler() = std::move(handler);
-}
+void setFileHandler(FileHandler handler) { fileHandler() = std::move(handler); }
 
 } // namespace Dialogs

@@ -25,14 +25,15 @@ void message(QWidget *parent, const QString &title, const QString &text, Icon ic
 bool askYesNo(QWidget *parent, const QString &title, const QString &text, Icon icon = Icon::None);
 
 struct FileRequest {
-    bool save = false; // save dialog, else open dialog
-    QString title;     // empty: the toolkit's own title
-    QString filter;    // display text and pattern pairs separated by "|"
+    bool save = false;      // save dialog, else open dialog
+    QString title;          // empty: the toolkit's own title
+    QString filter;         // display text and pattern pairs separated by "|"
     bool mayCreate = false; // open dialog that also takes a new file's name (it is appended to)
 };
 
 // The filter of the measurement windows' result files.
-inline constexpr auto ResultFileFilter = "Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|";
+inline constexpr auto ResultFileFilter =
+    "Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|";
 
 // The chosen file, or an empty text when the dialog was cancelled.
 QString askFileName(QWidget *parent, const FileRequest &request);

@@ -1,4 +1,4 @@
-#include "KeyFilter.h"
+#include "gui/app/KeyFilter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,16 +8,16 @@ namespace {
 bool isTypedCharacter(const QKeyEvent *key)
 {
     switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        return !key->text().isEmpty();
+        case Qt::Key_Backspace:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_Delete:
+            return false;
+        default:
+            return !key->text().isEmpty();
     }
 }
 

@@ -1,9 +1,9 @@
-#include "MeasurementRun.h"
+#include "gui/app/MeasurementRun.h"
 
-#include "AppContext.h"
-#include "Dialogs.h"
-#include "Messages.h"
-#include "RunJob.h"
+#include "core/Messages.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/RunJob.h"
 
 #include <QWidget>
 
@@ -21,9 +21,10 @@ void MeasurementRun::start(std::function<RunOutcome(LineChannel &channel, StopTo
     m_stop = stop;
     setRunning(true);
     m_ctx.focusMain();
-    submitRun(*m_ctx.instrument, m_window,
-              [run, stop](LineChannel &channel) { return run(channel, *stop); }, std::move(abandon),
-              std::move(ended));
+    submitRun(
+        *m_ctx.instrument, m_window,
+        [run, stop](LineChannel &channel) { return run(channel, *stop); }, std::move(abandon),
+        std::move(ended));
 }
 
 void MeasurementRun::requestStop()
@@ -46,21 +47,22 @@ bool MeasurementRun::finish(const RunOutcome &outcome, const char *fileErrorText
 {
     const QString title = QString::fromLatin1(Msg::AppTitle);
     switch (outcome.end) {
-    case RunEnd::Finished:
-        Dialogs::message(m_window, title, QString::fromLatin1(Msg::MeasurementFinished));
-        m_ctx.focusMain();
-        break;
-    case RunEnd::FileError:
-        Dialogs::message(m_window, title, QString::fromLatin1(fileErrorText), Dialogs::Icon::Exclamation);
-        break;
-    case RunEnd::SpreadsheetNotFound:
-        Dialogs::message(m_window, title, QString::fromLatin1(Msg::ExcelNotFound),
-                         Dialogs::Icon::Exclamation);
-        break;
-    case RunEnd::LinkFailure:
-        setRunning(false);
-        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
-        return false;
+        case RunEnd::Finished:
+            Dialogs::message(m_window, title, QString::fromLatin1(Msg::MeasurementFinished));
+            m_ctx.focusMain();
+            break;
+        case RunEnd::FileError:
+            Dialogs::message(m_window, title, QString::fromLatin1(fileErrorText),
+                             Dialogs::Icon::Exclamation);
+            break;
+        case RunEnd::SpreadsheetNotFound:
+            Dialogs::message(m_window, title, QString::fromLatin1(Msg::ExcelNotFound),
+                             Dialogs::Icon::Exclamation);
+            break;
+        case RunEnd::LinkFailure:
+            setRunning(false);
+            m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+            return false;
     }
     setRunning(false);
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instrument/RunObserver.h"
-#include "instrument/StopToken.h"
+#include "core/instrument/RunObserver.h"
+#include "core/instrument/StopToken.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,8 @@ class MeasurementRun
 {
 public:
     // `showRunningState` switches the window's own controls.
-    MeasurementRun(AppContext &ctx, QWidget *window, std::function<void(bool running)> showRunningState);
+    MeasurementRun(AppContext &ctx, QWidget *window,
+                   std::function<void(bool running)> showRunningState);
 
     bool isRunning() const { return m_running; }
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 // A control with its caption and the objectName the program and its tests know it by.
-template<typename Widget>
+template <typename Widget>
 Widget *namedWidget(const QString &name, const QString &text, QWidget *parent)
 {
     auto *widget = new Widget(text, parent);

@@ -1,6 +1,6 @@
-#include "RunJob.h"
+#include "gui/app/RunJob.h"
 
-#include "instrument/InstrumentThread.h"
+#include "core/instrument/InstrumentThread.h"
 
 #include <QCoreApplication>
 #include <QPointer>

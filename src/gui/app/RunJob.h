@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/RunObserver.h"
+#include "core/instrument/RunObserver.h"
 
 #include <functional>
 

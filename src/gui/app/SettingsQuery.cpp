@@ -1,8 +1,8 @@
-#include "SettingsQuery.h"
+#include "gui/app/SettingsQuery.h"
 
-#include "AppContext.h"
-#include "Dialogs.h"
-#include "Messages.h"
+#include "core/Messages.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -12,20 +12,14 @@ namespace {
 int g_timeoutMs = QueryReplyTimeoutMs;
 }
 
-int settingsQueryTimeoutMs()
-{
-    return g_timeoutMs;
-}
+int settingsQueryTimeoutMs() { return g_timeoutMs; }
 
-void setSettingsQueryTimeoutMs(int ms)
-{
-    g_timeoutMs = ms;
-}
+void setSettingsQueryTimeoutMs(int ms) { g_timeoutMs = ms; }
 
 void showNoResponse(QWidget *parent)
 {
-    Dialogs::message(parent, QString::fromLatin1(Msg::AppTitle), QString::fromLatin1(Msg::NoResponse),
-                     Dialogs::Icon::Exclamation);
+    Dialogs::message(parent, QString::fromLatin1(Msg::AppTitle),
+                     QString::fromLatin1(Msg::NoResponse), Dialogs::Icon::Exclamation);
 }
 
 void querySettings(AppContext &ctx, QPushButton *asker, std::function<void()> done)
@@ -38,26 +32,28 @@ void querySettings(AppContext &ctx, QPushButton *asker, std::function<void()> do
     QPointer<QPushButton> guard(asker); // goes with its window
     AppContext *context = &ctx;
     const ReadLimits limits{settingsQueryTimeoutMs(), {}};
-    ctx.instrument->submit([guard, context, settings, model, limits, done](InstrumentContext &instrument) {
+    ctx.instrument->submit([guard, context, settings, model, limits,
+                            done](InstrumentContext &instrument) {
         const ReadStatus status = instrument.channel()
                                       ? settings->query(*instrument.channel(), model, limits)
                                       : ReadStatus::Aborted;
-        InstrumentThread::post(QCoreApplication::instance(), [guard, context, settings, status, done] {
-            if (!guard)
-                return;
-            guard->setEnabled(true);
-            if (status == ReadStatus::Failed) {
-                context->linkFailed(QString::fromLatin1(Msg::InputError));
-                return;
-            }
-            if (status == ReadStatus::TimedOut) {
-                showNoResponse(guard->window());
-                return;
-            }
-            if (status != ReadStatus::Line)
-                return; // no instrument, or the program is ending
-            context->settings = *settings;
-            done();
-        });
+        InstrumentThread::post(QCoreApplication::instance(),
+                               [guard, context, settings, status, done] {
+                                   if (!guard)
+                                       return;
+                                   guard->setEnabled(true);
+                                   if (status == ReadStatus::Failed) {
+                                       context->linkFailed(QString::fromLatin1(Msg::InputError));
+                                       return;
+                                   }
+                                   if (status == ReadStatus::TimedOut) {
+                                       showNoResponse(guard->window());
+                                       return;
+                                   }
+                                   if (status != ReadStatus::Line)
+                                       return; // no instrument, or the program is ending
+                                   context->settings = *settings;
+                                   done();
+                               });
     });
 }

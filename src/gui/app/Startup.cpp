@@ -1,11 +1,11 @@
-#include "Startup.h"
+#include "gui/app/Startup.h"
 
-#include "AppContext.h"
-#include "Dialogs.h"
-#include "Messages.h"
-#include "shell/MainWindow.h"
-#include "shell/OpeningScreen.h"
-#include "sim/PtyHost.h"
+#include "core/Messages.h"
+#include "core/sim/PtyHost.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/Dialogs.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/OpeningScreen.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/SimInstrument.h"
+#include "core/sim/SimInstrument.h"
 
 class QApplication;
 struct AppContext;

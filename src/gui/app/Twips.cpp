@@ -1,4 +1,4 @@
-#include "Twips.h"
+#include "gui/app/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,10 +17,7 @@ const QScreen *orPrimary(const QScreen *screen)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-double perPixel(double dpi)
-{
-    return dpi > 0 ? TwipsPerInch / dpi : DefaultTwipsPerPixel;
-}
+double perPixel(double dpi) { return dpi > 0 ? TwipsPerInch / dpi : DefaultTwipsPerPixel; }
 } // namespace
 
 double perPixelX(const QScreen *screen)

@@ -1,10 +1,8 @@
-#include "ValueRelay.h"
+#include "gui/app/ValueRelay.h"
 
-#include "instrument/InstrumentThread.h"
+#include "core/instrument/InstrumentThread.h"
 
-ValueRelay::ValueRelay(QObject *context, Show show) : m_context(context), m_show(std::move(show))
-{
-}
+ValueRelay::ValueRelay(QObject *context, Show show) : m_context(context), m_show(std::move(show)) {}
 
 void ValueRelay::showValue(int row, const QString &text)
 {

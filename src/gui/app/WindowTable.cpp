@@ -1,4 +1,4 @@
-#include "WindowTable.h"
+#include "gui/app/WindowTable.h"
 
 void WindowTable::build()
 {
@@ -12,15 +12,9 @@ void WindowTable::setBusy(int index, bool busy)
         m_busy[index] = busy;
 }
 
-bool WindowTable::isBusy(int index) const
-{
-    return index >= 0 && index < 3 && m_busy[index];
-}
+bool WindowTable::isBusy(int index) const { return index >= 0 && index < 3 && m_busy[index]; }
 
-bool WindowTable::anyBusy() const
-{
-    return firstBusy() >= 0;
-}
+bool WindowTable::anyBusy() const { return firstBusy() >= 0; }
 
 int WindowTable::firstBusy() const
 {

@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "gui/app/Startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -17,20 +17,24 @@ bool parseOptions(const QStringList &arguments, StartupOptions &options)
     parser.addHelpOption();
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Offer a simulated instrument as a port."));
-    const QCommandLineOption model(QStringLiteral("sim-model"),
-                                   QStringLiteral("Model code of the simulated instrument (7610, 7640, 7660, 7680)."),
-                                   QStringLiteral("code"), QStringLiteral("7660"));
-    const QCommandLineOption variant(QStringLiteral("sim-variant"),
-                                     QStringLiteral("Variant field of the simulated instrument (16 with 7660)."),
-                                     QStringLiteral("text"));
+    const QCommandLineOption
+        model(QStringLiteral("sim-model"),
+              QStringLiteral("Model code of the simulated instrument (7610, 7640, 7660, 7680)."),
+              QStringLiteral("code"), QStringLiteral("7660"));
+    const QCommandLineOption
+        variant(QStringLiteral("sim-variant"),
+                QStringLiteral("Variant field of the simulated instrument (16 with 7660)."),
+                QStringLiteral("text"));
     const QCommandLineOption dut(QStringLiteral("sim-dut"),
                                  QStringLiteral("Component under test: %1.")
                                      .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
                                  QStringLiteral("preset"), QStringLiteral("capacitor"));
-    const QCommandLineOption fast(QStringLiteral("sim-fast"),
-                                  QStringLiteral("Simulated instrument without wire pacing and measuring time."));
+    const QCommandLineOption
+        fast(QStringLiteral("sim-fast"),
+             QStringLiteral("Simulated instrument without wire pacing and measuring time."));
     const QCommandLineOption steady(QStringLiteral("sim-steady"),
-                                    QStringLiteral("Simulated instrument without noise on its values."));
+                                    QStringLiteral(
+                                        "Simulated instrument without noise on its values."));
     parser.addOptions({simulate, model, variant, dut, fast, steady});
     parser.process(arguments);
 

@@ -1,10 +1,10 @@
-#include "GraphDialog.h"
+#include "gui/graph/GraphDialog.h"
 
-#include "app/AppContext.h"
-#include "app/NamedWidget.h"
-#include "instrument/Commands.h"
-#include "params/CentreOnScreen.h"
-#include "params/SendLines.h"
+#include "core/instrument/Commands.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/NamedWidget.h"
+#include "gui/params/CentreOnScreen.h"
+#include "gui/params/SendLines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -52,44 +52,53 @@ GraphDialog::GraphDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
 
     auto *autoFrame = new QGroupBox(QStringLiteral("Auto Graph Creation Settings"), this);
     autoFrame->setObjectName(QStringLiteral("Frame1"));
-    m_noGraph = option(QStringLiteral("Opt_graph(0)"), QStringLiteral("Do Not Create Graph"), autoFrame);
-    m_createGraph = option(QStringLiteral("Opt_graph(1)"), QStringLiteral("Create Graph"), autoFrame);
+    m_noGraph =
+        option(QStringLiteral("Opt_graph(0)"), QStringLiteral("Do Not Create Graph"), autoFrame);
+    m_createGraph =
+        option(QStringLiteral("Opt_graph(1)"), QStringLiteral("Create Graph"), autoFrame);
     auto *autoLayout = new QHBoxLayout(autoFrame);
     autoLayout->addWidget(m_noGraph);
     autoLayout->addWidget(m_createGraph);
     connect(m_createGraph, &QRadioButton::toggled, this, &GraphDialog::applyVisibility);
 
-    auto *note1 = noteLabel(QStringLiteral("Label1(4)"),
-                            QStringLiteral("Auto Graph Creation is possible only when the Data Destination is "),
-                            this);
+    auto *note1 =
+        noteLabel(QStringLiteral("Label1(4)"),
+                  QStringLiteral(
+                      "Auto Graph Creation is possible only when the Data Destination is "),
+                  this);
     auto *note2 = noteLabel(QStringLiteral("Label1(5)"),
                             QStringLiteral("Send to Microsoft Excel (Create New Sheet)"), this);
 
     m_details = new QGroupBox(QStringLiteral("Graph Details"), this);
     m_details->setObjectName(QStringLiteral("Frm_GraphON"));
-    m_xLog = checkBox(QStringLiteral("Chk_Xlog"), QStringLiteral("Make X Axis Logarithmic"), m_details);
-    m_yLog = checkBox(QStringLiteral("Chk_Ylog"), QStringLiteral("Make Y Axis (Primary Axis) Logarithmic"),
-                      m_details);
+    m_xLog =
+        checkBox(QStringLiteral("Chk_Xlog"), QStringLiteral("Make X Axis Logarithmic"), m_details);
+    m_yLog = checkBox(QStringLiteral("Chk_Ylog"),
+                      QStringLiteral("Make Y Axis (Primary Axis) Logarithmic"), m_details);
     m_y2Log = checkBox(QStringLiteral("Chk_Y2log"),
                        QStringLiteral("Make Y Axis (Secondary Axis) Logarithmic"), m_details);
     m_ccPlot = checkBox(QStringLiteral("Chk_Ccplot"), QStringLiteral("Cole-Cole Plot"), m_details);
     connect(m_ccPlot, &QCheckBox::toggled, this, &GraphDialog::applyVisibility);
-    auto *ccNote = noteLabel(QStringLiteral("Label1(0)"),
-                             QStringLiteral("When Cole-Cole Plot is selected, Z, deg, Rs, and X measurement "
-                                            "parameters are automatically selected."),
-                             m_details);
+    auto *ccNote =
+        noteLabel(QStringLiteral("Label1(0)"),
+                  QStringLiteral("When Cole-Cole Plot is selected, Z, deg, Rs, and X measurement "
+                                 "parameters are automatically selected."),
+                  m_details);
     ccNote->setWordWrap(true);
     m_yInv = checkBox(QStringLiteral("Chk_YInv"), QStringLiteral("Invert Y Axis"), m_details);
 
-    const QStringList frameCaptions = {QStringLiteral("First Parameter"), QStringLiteral("Second Parameter"),
-                                       QStringLiteral("Third Parameter"), QStringLiteral("Fourth Parameter")};
+    const QStringList frameCaptions = {QStringLiteral("First Parameter"),
+                                       QStringLiteral("Second Parameter"),
+                                       QStringLiteral("Third Parameter"),
+                                       QStringLiteral("Fourth Parameter")};
     auto *frames = new QGridLayout;
     for (int i = 0; i < AxisParams; ++i) {
         auto *frame = new QGroupBox(frameCaptions.at(i), m_details);
         frame->setObjectName(QStringLiteral("Frame2(%1)").arg(i));
         const QString stem = QStringLiteral("Opt_%1").arg(i + 1);
         m_primary[i] = option(stem + QStringLiteral("(0)"), QStringLiteral("Primary Axis"), frame);
-        m_secondary[i] = option(stem + QStringLiteral("(1)"), QStringLiteral("Secondary Axis"), frame);
+        m_secondary[i] =
+            option(stem + QStringLiteral("(1)"), QStringLiteral("Secondary Axis"), frame);
         auto *frameLayout = new QVBoxLayout(frame);
         frameLayout->addWidget(m_primary[i]);
         frameLayout->addWidget(m_secondary[i]);
@@ -180,9 +189,7 @@ void GraphDialog::selectColeColeParams()
     m_ctx.relayoutValueWindow();
 }
 
-void GraphDialog::reject()
-{
-}
+void GraphDialog::reject() {}
 
 void GraphDialog::showEvent(QShowEvent *event)
 {

@@ -43,7 +43,7 @@ private:
     QCheckBox *m_y2Log = nullptr;
     QCheckBox *m_ccPlot = nullptr;
     QCheckBox *m_yInv = nullptr;
-    std::array<QGroupBox *, AxisParams> m_paramFrame{};       // Frame2(i)
-    std::array<QRadioButton *, AxisParams> m_primary{};       // Opt_n(0)
-    std::array<QRadioButton *, AxisParams> m_secondary{};     // Opt_n(1)
+    std::array<QGroupBox *, AxisParams> m_paramFrame{};   // Frame2(i)
+    std::array<QRadioButton *, AxisParams> m_primary{};   // Opt_n(0)
+    std::array<QRadioButton *, AxisParams> m_secondary{}; // Opt_n(1)
 };

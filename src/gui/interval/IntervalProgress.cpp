@@ -1,6 +1,6 @@
-#include "IntervalProgress.h"
+#include "gui/interval/IntervalProgress.h"
 
-#include "instrument/InstrumentThread.h"
+#include "core/instrument/InstrumentThread.h"
 
 #include <QCoreApplication>
 
@@ -9,17 +9,16 @@ IntervalProgress::IntervalProgress(QObject *window, ShowValue showValue, ShowNum
 {
     // The application object outlives every run; the window may not (the session ending).
     QPointer<QObject> guard(window);
-    m_values = std::make_shared<ValueRelay>(
-        QCoreApplication::instance(), [guard, show = std::move(showValue)](int row, const QString &text) {
-            if (guard)
-                show(row, text);
-        });
+    m_values =
+        std::make_shared<ValueRelay>(QCoreApplication::instance(),
+                                     [guard, show = std::move(showValue)](int row,
+                                                                          const QString &text) {
+                                         if (guard)
+                                             show(row, text);
+                                     });
 }
 
-void IntervalProgress::showValue(int row, const QString &text)
-{
-    m_values->showValue(row, text);
-}
+void IntervalProgress::showValue(int row, const QString &text) { m_values->showValue(row, text); }
 
 void IntervalProgress::showMeasurementNumber(qint64 number)
 {

@@ -1,18 +1,18 @@
-#include "IntervalWindow.h"
+#include "gui/interval/IntervalWindow.h"
 
-#include "IntervalProgress.h"
-#include "Messages.h"
-#include "app/AppContext.h"
-#include "app/ChildWindow.h"
-#include "app/DefaultButton.h"
-#include "app/Dialogs.h"
-#include "app/KeyFilter.h"
-#include "app/NamedWidget.h"
-#include "app/SettingsQuery.h"
-#include "interval/IntervalInputs.h"
-#include "interval/IntervalRun.h"
-#include "output/TextResultFile.h"
-#include "params/NumberText.h"
+#include "core/Messages.h"
+#include "core/interval/IntervalInputs.h"
+#include "core/interval/IntervalRun.h"
+#include "core/output/TextResultFile.h"
+#include "core/params/NumberText.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/ChildWindow.h"
+#include "gui/app/DefaultButton.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/KeyFilter.h"
+#include "gui/app/NamedWidget.h"
+#include "gui/app/SettingsQuery.h"
+#include "gui/interval/IntervalProgress.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,7 +30,9 @@
 #include <algorithm>
 
 IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_run(ctx, this, [this](bool running) { showRunningState(running); })
+    : QWidget(parent),
+      m_ctx(ctx),
+      m_run(ctx, this, [this](bool running) { showRunningState(running); })
 {
     setObjectName(QStringLiteral("Frm_Time"));
     setWindowTitle(QStringLiteral("Interval Measurement"));
@@ -62,15 +64,25 @@ void IntervalWindow::buildControls()
     }
 
     auto *inputs = new QGridLayout;
-    inputs->addWidget(namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Measurement Interval"), this), 0, 0);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(0)"),
+                                 QStringLiteral("Measurement Interval"), this),
+                      0, 0);
     inputs->addWidget(m_textTime, 0, 1);
     inputs->addWidget(namedLabel(QStringLiteral("Label1(1)"), QStringLiteral("(s)"), this), 0, 2);
-    inputs->addWidget(namedLabel(QStringLiteral("Label1(2)"), QStringLiteral("Range: 0 to 32000"), this), 0, 3);
-    inputs->addWidget(namedLabel(QStringLiteral("Label1(3)"), QStringLiteral("Number of Measurements"), this), 1, 0);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(2)"), QStringLiteral("Range: 0 to 32000"),
+                                 this),
+                      0, 3);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(3)"),
+                                 QStringLiteral("Number of Measurements"), this),
+                      1, 0);
     inputs->addWidget(m_textCount, 1, 1);
     inputs->addWidget(namedLabel(QStringLiteral("Label1(4)"), QStringLiteral("Times"), this), 1, 2);
-    inputs->addWidget(namedLabel(QStringLiteral("Label1(6)"), QStringLiteral("Range: 0 to 32000"), this), 1, 3);
-    inputs->addWidget(namedLabel(QStringLiteral("Label1(5)"), QStringLiteral("Zero if not set otherwise"), this), 2, 1, 1, 3);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(6)"), QStringLiteral("Range: 0 to 32000"),
+                                 this),
+                      1, 3);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(5)"),
+                                 QStringLiteral("Zero if not set otherwise"), this),
+                      2, 1, 1, 3);
 
     m_chkMoni = new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), this);
     m_chkMoni->setObjectName(QStringLiteral("Chk_Moni"));
@@ -95,7 +107,8 @@ void IntervalWindow::buildControls()
     option(1, QStringLiteral("Microsoft Excel"));
     frameLayout->addWidget(note(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)")));
     option(2, QStringLiteral("Microsoft Excel"));
-    frameLayout->addWidget(note(QStringLiteral("Label4"), QStringLiteral("(Send to cursor position on Sheet)")));
+    frameLayout->addWidget(
+        note(QStringLiteral("Label4"), QStringLiteral("(Send to cursor position on Sheet)")));
     option(0, QStringLiteral("Text File (CSV format)"));
 
     m_nowCount = namedLabel(QStringLiteral("Lbl_NowCount"), QString(), this);
@@ -170,10 +183,9 @@ void IntervalWindow::keyPressEvent(QKeyEvent *event)
 // is discarded with a beep.
 bool IntervalWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_textTime
-        && discardRefusedKey(event, [this](QChar typed) {
-               return IntervalInputs::acceptsIntervalKey(typed, m_textTime->text());
-           }))
+    if (watched == m_textTime && discardRefusedKey(event, [this](QChar typed) {
+            return IntervalInputs::acceptsIntervalKey(typed, m_textTime->text());
+        }))
         return true;
     if (watched == m_textCount && discardRefusedKey(event, IntervalInputs::acceptsCountKey))
         return true;
@@ -202,8 +214,9 @@ void IntervalWindow::settingsQueried()
     std::shared_ptr<TextResultFile> file;
     if (m_opnMethod[0]->isChecked()) {
         setup.destination = 0;
-        const QString path = Dialogs::askFileName(
-            this, {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
+        const QString path =
+            Dialogs::askFileName(this,
+                                 {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
         if (path.isEmpty())
             return;
         file = std::make_shared<TextResultFile>();
@@ -217,7 +230,8 @@ void IntervalWindow::settingsQueried()
     setup.monitor = m_chkMoni->isChecked();
     setup.settings = m_chkOutSet->isChecked();
     setup.settingRows = m_ctx.settings.settingRows(); // SetOutputStr
-    const int values = std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
+    const int values =
+        std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
     for (int j = 0; j < values; ++j)
         setup.captions << m_ctx.valueRows.caption(j);
 
@@ -248,10 +262,7 @@ void IntervalWindow::stopClicked()
     m_run.requestStop(); // noticed at the run's next wait
 }
 
-void IntervalWindow::closeClicked()
-{
-    closeChildWindow(this);
-}
+void IntervalWindow::closeClicked() { closeChildWindow(this); }
 
 bool IntervalWindow::checkCount(bool report)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MeasurementRun.h"
+#include "gui/app/MeasurementRun.h"
 
 #include <QWidget>
 

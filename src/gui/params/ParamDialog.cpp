@@ -1,11 +1,11 @@
-#include "ParamDialog.h"
+#include "gui/params/ParamDialog.h"
 
-#include "CentreOnScreen.h"
-#include "app/AppContext.h"
-#include "instrument/Commands.h"
-#include "instrument/Model.h"
-#include "params/Catalogue.h"
-#include "SendLines.h"
+#include "core/instrument/Commands.h"
+#include "core/instrument/Model.h"
+#include "core/params/Catalogue.h"
+#include "gui/app/AppContext.h"
+#include "gui/params/CentreOnScreen.h"
+#include "gui/params/SendLines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -94,9 +94,7 @@ void ParamDialog::closeClicked()
     accept();
 }
 
-void ParamDialog::reject()
-{
-}
+void ParamDialog::reject() {}
 
 void ParamDialog::showEvent(QShowEvent *event)
 {

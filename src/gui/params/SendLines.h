@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/InstrumentThread.h"
+#include "core/instrument/InstrumentThread.h"
 
 #include <QStringList>
 

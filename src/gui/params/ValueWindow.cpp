@@ -1,7 +1,7 @@
-#include "ValueWindow.h"
+#include "gui/params/ValueWindow.h"
 
-#include "app/AppContext.h"
-#include "app/Twips.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/Twips.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -47,7 +47,8 @@ ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
 
     // The 36 pt lines are a little taller than the design's label height; the rows have room
     // to spare, so the labels take the font's full line and descenders are not cut off.
-    const int height = qMax(py(LabelHeight), QFontMetrics(labelFont("Arial", UnitPointSize, true)).height());
+    const int height =
+        qMax(py(LabelHeight), QFontMetrics(labelFont("Arial", UnitPointSize, true)).height());
     for (int i = 0; i < Rows; ++i) {
         const int top = py(TopMargin + RowPitch * i);
         const QString index = QStringLiteral("(%1)").arg(i);
@@ -103,7 +104,8 @@ void ValueWindow::dispParameter()
         QFont font = m_unit[i]->font();
         font.setPointSize(row.smallUnit ? SmallUnitPointSize : UnitPointSize);
         m_unit[i]->setFont(font);
-        m_unit[i]->setAlignment(Qt::AlignLeft | (row.smallUnit ? Qt::AlignBottom : Qt::AlignVCenter));
+        m_unit[i]->setAlignment(Qt::AlignLeft |
+                                (row.smallUnit ? Qt::AlignBottom : Qt::AlignVCenter));
         m_unit[i]->setText(unit);
 
         // Values of the previous layout, shown or still waiting, no longer apply.

@@ -1,9 +1,9 @@
-#include "FreqSetDialog.h"
+#include "gui/settings/FreqSetDialog.h"
 
-#include "SetValueWindow.h"
-#include "app/AppContext.h"
-#include "instrument/Commands.h"
-#include "params/SendLines.h"
+#include "core/instrument/Commands.h"
+#include "gui/app/AppContext.h"
+#include "gui/params/SendLines.h"
+#include "gui/settings/SetValueWindow.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "LevelSetDialog.h"
+#include "gui/settings/LevelSetDialog.h"
 
-#include "SetValueWindow.h"
-#include "app/AppContext.h"
-#include "instrument/Commands.h"
-#include "params/SendLines.h"
+#include "core/instrument/Commands.h"
+#include "gui/app/AppContext.h"
+#include "gui/params/SendLines.h"
+#include "gui/settings/SetValueWindow.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -62,11 +62,12 @@ LevelSetDialog::LevelSetDialog(AppContext &ctx, SetValueWindow &settingsWindow)
     QuickQuery::submit(
         m_ctx, this, m_cancel,
         [](LineChannel &channel, const ReadLimits &limits, QStringList &replies) {
-            ReadStatus status = QuickQuery::askField0(channel, Cmd::levelModeQuery(), limits, replies);
+            ReadStatus status =
+                QuickQuery::askField0(channel, Cmd::levelModeQuery(), limits, replies);
             if (status != ReadStatus::Line)
                 return status;
-            return QuickQuery::askField0(channel, Cmd::levelQuery(modeOfReply(replies.at(0))), limits,
-                                         replies);
+            return QuickQuery::askField0(channel, Cmd::levelQuery(modeOfReply(replies.at(0))),
+                                         limits, replies);
         },
         [this](const QStringList &replies) {
             m_option[modeOfReply(replies.value(0))]->setChecked(true);
@@ -117,7 +118,8 @@ void LevelSetDialog::settingsClicked()
 {
     const int mode = selectedMode();
     // SendLevelMode, then SendLevel with the text as typed.
-    submitSendLines(*m_ctx.instrument, {Cmd::levelMode(mode), Cmd::level(mode, m_txtLevel->text())});
+    submitSendLines(*m_ctx.instrument,
+                    {Cmd::levelMode(mode), Cmd::level(mode, m_txtLevel->text())});
     m_settingsWindow.reNew();
     close();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuickQuery.h"
+#include "gui/settings/QuickQuery.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "QuickQuery.h"
+#include "gui/settings/QuickQuery.h"
 
-#include "Messages.h"
-#include "app/AppContext.h"
-#include "app/SettingsQuery.h"
+#include "core/Messages.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/SettingsQuery.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/LineChannel.h"
+#include "core/link/LineChannel.h"
 
 #include <QStringList>
 
@@ -20,7 +20,8 @@ using Cancel = std::shared_ptr<std::atomic_bool>;
 inline Cancel makeCancel() { return std::make_shared<std::atomic_bool>(false); }
 
 // Runs on the instrument thread: asks and appends the replies; returns how the reads ended.
-using Ask = std::function<ReadStatus(LineChannel &channel, const ReadLimits &limits, QStringList &replies)>;
+using Ask =
+    std::function<ReadStatus(LineChannel &channel, const ReadLimits &limits, QStringList &replies)>;
 // Runs on the window thread with the replies, only when every read completed and the
 // receiver still exists.
 using Done = std::function<void(const QStringList &replies)>;

@@ -1,11 +1,11 @@
-#include "SetValueWindow.h"
+#include "gui/settings/SetValueWindow.h"
 
-#include "FreqSetDialog.h"
-#include "LevelSetDialog.h"
-#include "Messages.h"
-#include "app/AppContext.h"
-#include "app/SettingsQuery.h"
-#include "params/CentreOnScreen.h"
+#include "core/Messages.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/SettingsQuery.h"
+#include "gui/params/CentreOnScreen.h"
+#include "gui/settings/FreqSetDialog.h"
+#include "gui/settings/LevelSetDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "HelpWindow.h"
+#include "gui/shell/HelpWindow.h"
 
-#include "Messages.h"
-#include "app/Dialogs.h"
-#include "params/CentreOnScreen.h"
-#include "store/ConfigStore.h"
+#include "core/Messages.h"
+#include "core/store/ConfigStore.h"
+#include "gui/app/Dialogs.h"
+#include "gui/params/CentreOnScreen.h"
 
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -23,8 +23,8 @@ void HelpWindow::showHelp(QWidget *owner, const QString &path)
                          Dialogs::Icon::Exclamation);
         return;
     }
-    HelpWindow *window = owner ? owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly)
-                               : nullptr;
+    HelpWindow *window =
+        owner ? owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!window) {
         window = new HelpWindow(path, owner);
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,4 +1,4 @@
-#include "LogoPicture.h"
+#include "gui/shell/LogoPicture.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -48,7 +48,8 @@ QPixmap LogoPicture::drawLogo(const QSize &size, qreal devicePixelRatio)
     painter.setPen(QPen(QColor(210, 20, 20), qMax(1.5, h / 14)));
     painter.drawPath(sine);
     painter.setPen(QPen(QColor(0, 0, 96), 1.0));
-    painter.drawLine(QPointF(wave.left(), wave.center().y()), QPointF(wave.right(), wave.center().y()));
+    painter.drawLine(QPointF(wave.left(), wave.center().y()),
+                     QPointF(wave.right(), wave.center().y()));
 
     // The maker's name in bold navy italics to the right of the sign.
     QFont font(QStringLiteral("Arial"));

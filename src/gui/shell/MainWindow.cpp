@@ -1,22 +1,22 @@
-#include "MainWindow.h"
+#include "gui/shell/MainWindow.h"
 
-#include "HelpWindow.h"
-#include "Messages.h"
-#include "OpeningScreen.h"
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
-#include "app/Twips.h"
-#include "app/ValueRelay.h"
-#include "graph/GraphDialog.h"
-#include "instrument/Connection.h"
-#include "instrument/Model.h"
-#include "instrument/TestMeasurement.h"
-#include "interval/IntervalWindow.h"
-#include "params/ParamDialog.h"
-#include "params/ValueWindow.h"
-#include "settings/SetValueWindow.h"
-#include "single/SingleWindow.h"
-#include "sweep/SweepWindow.h"
+#include "core/Messages.h"
+#include "core/instrument/Connection.h"
+#include "core/instrument/Model.h"
+#include "core/instrument/TestMeasurement.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/Twips.h"
+#include "gui/app/ValueRelay.h"
+#include "gui/graph/GraphDialog.h"
+#include "gui/interval/IntervalWindow.h"
+#include "gui/params/ParamDialog.h"
+#include "gui/params/ValueWindow.h"
+#include "gui/settings/SetValueWindow.h"
+#include "gui/shell/HelpWindow.h"
+#include "gui/shell/OpeningScreen.h"
+#include "gui/single/SingleWindow.h"
+#include "gui/sweep/SweepWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -53,10 +53,11 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     applyPlacement(m_ctx.store->loadMainPlacement(Twips::screenSize()));
     setWindowTitle(QString::fromLatin1(Msg::AppTitle));
     m_measTest->setText(TestStartCaption);
-    m_ctx.instrument->submit([selection = m_ctx.selection, model = m_ctx.modelIndex](InstrumentContext &c) {
-        if (LineChannel *channel = c.channel())
-            Connection::initLcr(*channel, selection, model); // InitLCR
-    });
+    m_ctx.instrument->submit(
+        [selection = m_ctx.selection, model = m_ctx.modelIndex](InstrumentContext &c) {
+            if (LineChannel *channel = c.channel())
+                Connection::initLcr(*channel, selection, model); // InitLCR
+        });
     m_valueWindow = new ValueWindow(m_ctx);
     m_valueWindow->dispParameter();
     m_ctx.windows.setMeasuring(false);
@@ -131,13 +132,16 @@ void MainWindow::buildMenus()
     m_fileMenu->addSeparator();
     entry(m_fileMenu, "MnuFileExit", QStringLiteral("E&xit"), &MainWindow::exitProgram);
     connect(m_fileMenu, &QMenu::aboutToShow, this, &MainWindow::applyFileMenuRules);
-    connect(m_fileMenu, &QMenu::aboutToHide, this, [this] { enableRuleEntries({m_fileOpen, m_fileSave}); });
+    connect(m_fileMenu, &QMenu::aboutToHide, this, [this] {
+        enableRuleEntries({m_fileOpen, m_fileSave});
+    });
 
     m_setMenu = bar->addMenu(QStringLiteral("&Configuration"));
     m_setMenu->setObjectName(QStringLiteral("MnuSet"));
     entry(m_setMenu, "MnuSetPara", QStringLiteral("Set Measurement &Parameters"),
           &MainWindow::showParamDialog);
-    entry(m_setMenu, "MnuSetGraph", QStringLiteral("&Graph Settings"), &MainWindow::showGraphDialog);
+    entry(m_setMenu, "MnuSetGraph", QStringLiteral("&Graph Settings"),
+          &MainWindow::showGraphDialog);
 
     m_measMenu = bar->addMenu(QStringLiteral("&Measure"));
     m_measMenu->setObjectName(QStringLiteral("MnuMeas"));
@@ -194,9 +198,9 @@ void MainWindow::applyFileMenuRules()
 
 void MainWindow::applyMeasureMenuRules()
 {
-    const bool windowOpen = m_ctx.windows.isBusy(WindowTable::IntervalWindow)
-                            || m_ctx.windows.isBusy(WindowTable::SingleWindow)
-                            || m_ctx.windows.isBusy(WindowTable::SweepWindow);
+    const bool windowOpen = m_ctx.windows.isBusy(WindowTable::IntervalWindow) ||
+                            m_ctx.windows.isBusy(WindowTable::SingleWindow) ||
+                            m_ctx.windows.isBusy(WindowTable::SweepWindow);
     const bool others = !windowOpen && !m_testRunning;
     m_measTest->setEnabled(!windowOpen);
     for (QAction *scan : m_measScan)
@@ -244,10 +248,7 @@ void MainWindow::saveSettingsFile()
     m_sweepWindow->writeDataToFile();
 }
 
-void MainWindow::exitProgram()
-{
-    close();
-}
+void MainWindow::exitProgram() { close(); }
 
 void MainWindow::showSetValueWindow()
 {
@@ -317,10 +318,7 @@ void MainWindow::arrangeWindows()
         placeChildWindow(m_tableWindows[size_t(first)]);
 }
 
-void MainWindow::showHelp()
-{
-    HelpWindow::showHelp(this);
-}
+void MainWindow::showHelp() { HelpWindow::showHelp(this); }
 
 void MainWindow::showVersionInfo()
 {
@@ -421,7 +419,8 @@ void MainWindow::widenToShow(QMdiSubWindow *sub)
     int width = this->width() + missing;
     if (const QScreen *screen = this->screen()) {
         const QRect available = screen->availableGeometry();
-        width = qMin(width, available.right() + 1 - x() - (frameGeometry().width() - this->width()));
+        width =
+            qMin(width, available.right() + 1 - x() - (frameGeometry().width() - this->width()));
     }
     if (width > this->width())
         resize(width, height());
@@ -498,7 +497,8 @@ void MainWindow::linkFailed(const QString &message)
     if (m_ending)
         return;
     m_ending = true;
-    Dialogs::message(this, QString::fromLatin1(Msg::CommProgramTitle), message, Dialogs::Icon::Stop);
+    Dialogs::message(this, QString::fromLatin1(Msg::CommProgramTitle), message,
+                     Dialogs::Icon::Stop);
     // Every open window unloads: result files are flushed and closed before the end.
     stopTestMeasurementForExit();
     closeChildWindows();

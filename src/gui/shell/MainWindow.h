@@ -1,9 +1,9 @@
 #pragma once
 
-#include "instrument/RunObserver.h"
-#include "instrument/StopToken.h"
-#include "params/ValueWindow.h"
-#include "store/ConfigStore.h"
+#include "core/instrument/RunObserver.h"
+#include "core/instrument/StopToken.h"
+#include "core/store/ConfigStore.h"
+#include "gui/params/ValueWindow.h"
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -106,7 +106,7 @@ private:
     QAction *m_measSingle = nullptr;
     QAction *m_measTest = nullptr;
 
-    bool m_testRunning = false;           // TestRunning
+    bool m_testRunning = false;            // TestRunning
     std::shared_ptr<StopToken> m_testStop; // TestStopRequest
     bool m_ending = false;
     bool m_sessionEnding = false;

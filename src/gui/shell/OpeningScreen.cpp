@@ -1,15 +1,15 @@
-#include "OpeningScreen.h"
+#include "gui/shell/OpeningScreen.h"
 
-#include "HelpWindow.h"
-#include "LogoPicture.h"
-#include "Messages.h"
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
-#include "app/Startup.h"
-#include "app/Twips.h"
-#include "link/PortCatalogue.h"
-#include "link/SerialLink.h"
-#include "params/CentreOnScreen.h"
+#include "core/Messages.h"
+#include "core/link/PortCatalogue.h"
+#include "core/link/SerialLink.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/Startup.h"
+#include "gui/app/Twips.h"
+#include "gui/params/CentreOnScreen.h"
+#include "gui/shell/HelpWindow.h"
+#include "gui/shell/LogoPicture.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -25,7 +25,7 @@ namespace {
 
 // Sizes and positions in twips.
 constexpr int WindowWidth = 4425;
-constexpr int StartupHeight = 3180; // with the menu bar
+constexpr int StartupHeight = 3180;  // with the menu bar
 constexpr int InfoOnlyHeight = 3490; // no menus
 constexpr int Margin = 105;
 constexpr QRect PictureRect{105, 105, 2325, 435}; // left, top, width, height
@@ -65,8 +65,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, con
 } // namespace
 
 OpeningScreen::OpeningScreen(AppContext &ctx, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Frm_Opening"));
@@ -102,8 +102,8 @@ void OpeningScreen::buildControls()
     };
 
     m_picture = new LogoPicture(m_client);
-    m_picture->setGeometry(rect(PictureRect.x(), PictureRect.y(), PictureRect.width(),
-                                PictureRect.height()));
+    m_picture->setGeometry(
+        rect(PictureRect.x(), PictureRect.y(), PictureRect.width(), PictureRect.height()));
     m_picture->setToolTip(QString());
 
     const QFont nameFont = designFont("Tahoma", 15, true);
@@ -131,8 +131,8 @@ void OpeningScreen::buildControls()
     m_regInit->setObjectName(QStringLiteral("Cmd_RegInit"));
     m_regInit->setFont(designFont("Arial", 8.25));
     m_regInit->setAutoDefault(false);
-    QRect regInit = rect(WindowWidth - Margin - RegInitWidth, PictureRect.y(), RegInitWidth,
-                         RegInitHeight);
+    QRect regInit =
+        rect(WindowWidth - Margin - RegInitWidth, PictureRect.y(), RegInitWidth, RegInitHeight);
     // Wide enough for its caption in whatever font the system substitutes.
     const int captionWidth = m_regInit->sizeHint().width();
     if (captionWidth > regInit.width())
@@ -272,9 +272,8 @@ void OpeningScreen::okClicked()
             identity = Connection::identifyModel(*c.channel());
         if (result != Connection::CheckResult::Answered) // ClosePort
             c.close();
-        InstrumentThread::post(this, [this, result, identity] {
-            connectionChecked(result, identity);
-        });
+        InstrumentThread::post(this,
+                               [this, result, identity] { connectionChecked(result, identity); });
     });
 }
 
@@ -286,9 +285,10 @@ void OpeningScreen::connectionChecked(Connection::CheckResult result,
     if (!isVisible()) // the operator ended the program meanwhile
         return;
     using Connection::CheckResult;
-    if (result == CheckResult::LinkFailed
-        || (result == CheckResult::Answered && identity.status == ReadStatus::Failed)) {
-        const auto message = result == CheckResult::LinkFailed ? Msg::LineInputError : Msg::InputError;
+    if (result == CheckResult::LinkFailed ||
+        (result == CheckResult::Answered && identity.status == ReadStatus::Failed)) {
+        const auto message =
+            result == CheckResult::LinkFailed ? Msg::LineInputError : Msg::InputError;
         Dialogs::message(this, QString::fromLatin1(Msg::CommProgramTitle),
                          QString::fromLatin1(message), Dialogs::Icon::Stop);
         endProgram(LinkFailed);
@@ -366,8 +366,8 @@ bool OpeningScreen::openSerialPort(InstrumentContext &context, int entry,
                                    const QString &simulatedDevice)
 {
     auto link = std::make_unique<SerialLink>();
-    const int result = entry == SimulatedEntry ? link->openDevice(simulatedDevice)
-                                               : link->openPort(entry);
+    const int result =
+        entry == SimulatedEntry ? link->openDevice(simulatedDevice) : link->openPort(entry);
     if (result != 1)
         return false;
     context.install(std::move(link));

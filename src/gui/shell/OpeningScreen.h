@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instrument/Connection.h"
-#include "instrument/InstrumentThread.h"
+#include "core/instrument/Connection.h"
+#include "core/instrument/InstrumentThread.h"
 
 #include <QDialog>
 
@@ -71,7 +71,8 @@ private:
     void endProgram(int code);
     void closeByProgram(int result);
     void setWaiting(bool waiting);
-    static bool openSerialPort(InstrumentContext &context, int entry, const QString &simulatedDevice);
+    static bool openSerialPort(InstrumentContext &context, int entry,
+                               const QString &simulatedDevice);
 
     AppContext &m_ctx;
     LogoPicture *m_picture = nullptr;

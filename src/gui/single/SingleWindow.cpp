@@ -1,15 +1,15 @@
-#include "SingleWindow.h"
+#include "gui/single/SingleWindow.h"
 
-#include "Messages.h"
-#include "app/AppContext.h"
-#include "app/ChildWindow.h"
-#include "app/DefaultButton.h"
-#include "app/Dialogs.h"
-#include "app/NamedWidget.h"
-#include "app/RunJob.h"
-#include "app/Twips.h"
-#include "app/ValueRelay.h"
-#include "single/SingleAcquisition.h"
+#include "core/Messages.h"
+#include "core/single/SingleAcquisition.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/ChildWindow.h"
+#include "gui/app/DefaultButton.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/NamedWidget.h"
+#include "gui/app/RunJob.h"
+#include "gui/app/Twips.h"
+#include "gui/app/ValueRelay.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -43,7 +43,9 @@ QPushButton *namedButton(const QString &name, const QString &caption, QWidget *p
 } // namespace
 
 SingleWindow::SingleWindow(AppContext &ctx, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_acquisition(std::make_shared<SingleAcquisition>()),
+    : QWidget(parent),
+      m_ctx(ctx),
+      m_acquisition(std::make_shared<SingleAcquisition>()),
       m_stop(std::make_shared<StopToken>())
 {
     setObjectName(QStringLiteral("Frm_Single"));
@@ -87,13 +89,15 @@ QWidget *SingleWindow::buildSettingsPanel()
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Picture1(0)"));
 
-    auto *destination = namedFrame(QStringLiteral("Frame1(0)"), QStringLiteral("Data Destination"), panel);
+    auto *destination =
+        namedFrame(QStringLiteral("Frame1(0)"), QStringLiteral("Data Destination"), panel);
     m_opnMethod[1] = new QRadioButton(QStringLiteral("Microsoft Excel"), destination);
     m_opnMethod[0] = new QRadioButton(QStringLiteral("Text File (CSV format)"), destination);
     m_txtFile = new QLineEdit(destination);
     m_txtFile->setObjectName(QStringLiteral("Txt_File"));
     m_txtFile->setReadOnly(true);
-    m_cmdFile = namedButton(QStringLiteral("Cmd_File"), QStringLiteral("File Name..."), destination);
+    m_cmdFile =
+        namedButton(QStringLiteral("Cmd_File"), QStringLiteral("File Name..."), destination);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_txtFile, 1);
     fileRow->addWidget(m_cmdFile);
@@ -101,12 +105,14 @@ QWidget *SingleWindow::buildSettingsPanel()
     for (int i : {1, 0}) {
         m_opnMethod[size_t(i)]->setObjectName(QStringLiteral("OpnMethod(%1)").arg(i));
         destinationLayout->addWidget(m_opnMethod[size_t(i)]);
-        connect(m_opnMethod[size_t(i)], &QRadioButton::clicked, this, [this, i] { methodClicked(i); });
+        connect(m_opnMethod[size_t(i)], &QRadioButton::clicked, this,
+                [this, i] { methodClicked(i); });
     }
     destinationLayout->addLayout(fileRow);
     connect(m_cmdFile, &QPushButton::clicked, this, &SingleWindow::fileClicked);
 
-    auto *trigger = namedFrame(QStringLiteral("Frame1(2)"), QStringLiteral("LCR Meter Trigger Settings"), panel);
+    auto *trigger = namedFrame(QStringLiteral("Frame1(2)"),
+                               QStringLiteral("LCR Meter Trigger Settings"), panel);
     auto *triggerLayout = new QHBoxLayout(trigger);
     const QStringList triggerCaptions{QStringLiteral("Int (Internal Trigger)"),
                                       QStringLiteral("Ext (External Trigger)")};
@@ -121,8 +127,10 @@ QWidget *SingleWindow::buildSettingsPanel()
         m_opnTrig[size_t(i)] = button;
     }
 
-    auto *monitor = namedFrame(QStringLiteral("Frame1(1)"), QStringLiteral("Voltage/Current Monitor Values"), panel);
-    m_chkMoni = new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), monitor);
+    auto *monitor = namedFrame(QStringLiteral("Frame1(1)"),
+                               QStringLiteral("Voltage/Current Monitor Values"), panel);
+    m_chkMoni =
+        new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), monitor);
     m_chkMoni->setObjectName(QStringLiteral("Chk_Moni"));
     connect(m_chkMoni, &QCheckBox::toggled, this, [this](bool on) { m_monitorOn = on ? 1 : 0; });
     auto *monitorLayout = new QVBoxLayout(monitor);
@@ -149,7 +157,8 @@ QWidget *SingleWindow::buildAcquisitionPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Picture1(1)"));
-    auto *title = new QLabel(QStringLiteral("Clicking this button acquires data from the LCR meter"), panel);
+    auto *title =
+        new QLabel(QStringLiteral("Clicking this button acquires data from the LCR meter"), panel);
     title->setObjectName(QStringLiteral("Lbl_Title"));
     title->setWordWrap(true);
     QPalette palette = title->palette();
@@ -268,10 +277,7 @@ void SingleWindow::rowDone(const RunOutcome &outcome)
     m_cmdTrig->setFocus();
 }
 
-void SingleWindow::closeClicked()
-{
-    closeChildWindow(this);
-}
+void SingleWindow::closeClicked() { closeChildWindow(this); }
 
 // Unload, however the window closes: "TRIG INT", the file closed, the choices stored.
 void SingleWindow::unload()
@@ -281,9 +287,8 @@ void SingleWindow::unload()
     m_unloaded = true;
     m_stop->request(); // an acquisition still waiting on a silent instrument is given up
     auto acquisition = m_acquisition;
-    m_ctx.instrument->submit([acquisition](InstrumentContext &context) {
-        acquisition->closeDown(context.channel());
-    });
+    m_ctx.instrument->submit(
+        [acquisition](InstrumentContext &context) { acquisition->closeDown(context.channel()); });
     ConfigStore &store = *m_ctx.store;
     store.saveSingleMeasFile(m_txtFile->text());
     store.saveSingleMeasMethod(m_flagOutputMethod);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instrument/RunObserver.h"
-#include "instrument/StopToken.h"
+#include "core/instrument/RunObserver.h"
+#include "core/instrument/StopToken.h"
 
 #include <QWidget>
 

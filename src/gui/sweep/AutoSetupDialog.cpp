@@ -1,14 +1,14 @@
-#include "AutoSetupDialog.h"
+#include "gui/sweep/AutoSetupDialog.h"
 
-#include "Messages.h"
-#include "SweepWindow.h"
-#include "app/AppContext.h"
-#include "app/Dialogs.h"
-#include "app/NamedWidget.h"
-#include "app/SettingsQuery.h"
-#include "params/CentreOnScreen.h"
-#include "params/NumberText.h"
-#include "sweep/AutoSetup.h"
+#include "core/Messages.h"
+#include "core/params/NumberText.h"
+#include "core/sweep/AutoSetup.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/NamedWidget.h"
+#include "gui/app/SettingsQuery.h"
+#include "gui/params/CentreOnScreen.h"
+#include "gui/sweep/SweepWindow.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -30,8 +30,8 @@ AutoSetup::Inputs fromStore(const ConfigStore::SweepAuto &stored)
 } // namespace
 
 AutoSetupDialog::AutoSetupDialog(AppContext &ctx, SweepWindow *sweepWindow)
-    : QWidget(sweepWindow, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                               | Qt::WindowCloseButtonHint),
+    : QWidget(sweepWindow, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint),
       m_ctx(ctx),
       m_sweepWindow(sweepWindow)
 {
@@ -52,13 +52,19 @@ void AutoSetupDialog::buildControls()
     m_textData->setMaxLength(4);
 
     auto *inputs = new QGridLayout;
-    inputs->addWidget(namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Starting Value"), this), 0, 0);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Starting Value"),
+                                 this),
+                      0, 0);
     inputs->addWidget(m_textStart, 0, 1);
-    inputs->addWidget(namedLabel(QStringLiteral("Label1(1)"), QStringLiteral("Ending Value"), this), 1, 0);
+    inputs->addWidget(namedLabel(QStringLiteral("Label1(1)"), QStringLiteral("Ending Value"), this),
+                      1, 0);
     inputs->addWidget(m_textStop, 1, 1);
-    inputs->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("Data Count"), this), 2, 0);
+    inputs->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("Data Count"), this), 2,
+                      0);
     inputs->addWidget(m_textData, 2, 1);
-    inputs->addWidget(namedLabel(QStringLiteral("Label3"), QStringLiteral("Range: 1 to 5000"), this), 3, 1);
+    inputs->addWidget(namedLabel(QStringLiteral("Label3"), QStringLiteral("Range: 1 to 5000"),
+                                 this),
+                      3, 1);
 
     auto *kind = new QGroupBox(QStringLiteral("Type"), this);
     kind->setObjectName(QStringLiteral("Frame_kind"));

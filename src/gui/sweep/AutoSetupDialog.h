@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/InstrumentSettings.h"
+#include "core/settings/InstrumentSettings.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,13 +1,13 @@
-#include "OptionDialog.h"
+#include "gui/sweep/OptionDialog.h"
 
-#include "Messages.h"
-#include "app/Dialogs.h"
-#include "app/KeyFilter.h"
-#include "app/NamedWidget.h"
-#include "params/CentreOnScreen.h"
-#include "params/NumberText.h"
-#include "store/ConfigStore.h"
-#include "sweep/SweepOptions.h"
+#include "core/Messages.h"
+#include "core/params/NumberText.h"
+#include "core/store/ConfigStore.h"
+#include "core/sweep/SweepOptions.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/KeyFilter.h"
+#include "gui/app/NamedWidget.h"
+#include "gui/params/CentreOnScreen.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -45,27 +45,36 @@ OptionDialog::OptionDialog(ConfigStore &store, QWidget *parent) : QDialog(parent
 {
     setObjectName(QStringLiteral("Frm_Option"));
     setWindowTitle(QStringLiteral("Option Settings"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     buildControls();
 }
 
 void OptionDialog::buildControls()
 {
-    auto *interval = frame(QStringLiteral("Frame1(0)"), QStringLiteral("Interval between each setting value"), this);
+    auto *interval = frame(QStringLiteral("Frame1(0)"),
+                           QStringLiteral("Interval between each setting value"), this);
     auto *intervalLayout = new QGridLayout(interval);
-    auto *explanation = namedLabel(QStringLiteral("Label1(1)"),
-                                   QStringLiteral("Interval from the start setting value of one measurement to that of the next."),
-                                   interval);
+    auto *explanation = namedLabel(
+        QStringLiteral("Label1(1)"),
+        QStringLiteral(
+            "Interval from the start setting value of one measurement to that of the next."),
+        interval);
     explanation->setWordWrap(true);
     m_txtInterval = numberBox(QStringLiteral("Txt_Interval"), interval);
     intervalLayout->addWidget(explanation, 0, 0, 1, 3);
     intervalLayout->addWidget(m_txtInterval, 1, 0);
-    intervalLayout->addWidget(namedLabel(QStringLiteral("Label1(2)"), QStringLiteral("(s)"), interval), 1, 1);
-    intervalLayout->addWidget(namedLabel(QStringLiteral("Label1(3)"), QStringLiteral("Range: 0 to 32000"), interval), 1, 2);
+    intervalLayout->addWidget(namedLabel(QStringLiteral("Label1(2)"), QStringLiteral("(s)"),
+                                         interval),
+                              1, 1);
+    intervalLayout->addWidget(namedLabel(QStringLiteral("Label1(3)"),
+                                         QStringLiteral("Range: 0 to 32000"), interval),
+                              1, 2);
 
-    auto *monitor = frame(QStringLiteral("Frame1(1)"), QStringLiteral("Voltage/Current Monitor Values"), this);
-    m_chkMoni = new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), monitor);
+    auto *monitor =
+        frame(QStringLiteral("Frame1(1)"), QStringLiteral("Voltage/Current Monitor Values"), this);
+    m_chkMoni =
+        new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), monitor);
     m_chkMoni->setObjectName(QStringLiteral("Chk_Moni"));
     (new QVBoxLayout(monitor))->addWidget(m_chkMoni);
 
@@ -74,16 +83,21 @@ void OptionDialog::buildControls()
     m_chkOutSet->setObjectName(QStringLiteral("Chk_OutSet"));
     (new QVBoxLayout(settings))->addWidget(m_chkOutSet);
 
-    auto *repeat = frame(QStringLiteral("Frame1(2)"), QStringLiteral("Repeating Measurement"), this);
+    auto *repeat =
+        frame(QStringLiteral("Frame1(2)"), QStringLiteral("Repeating Measurement"), this);
     auto *repeatLayout = new QGridLayout(repeat);
     m_chkCont = new QCheckBox(QStringLiteral("Repeats Characteristic Measurement"), repeat);
     m_chkCont->setObjectName(QStringLiteral("Chk_Cont"));
-    const QStringList contCaptions{QStringLiteral("Number of Repetitions"), QStringLiteral("times"),
+    const QStringList contCaptions{QStringLiteral("Number of Repetitions"),
+                                   QStringLiteral("times"),
                                    QStringLiteral("Range: 1 to 32000"),
-                                   QStringLiteral("Interval from the start of one measurement to the next"),
-                                   QStringLiteral("(s)"), QStringLiteral("Range: 0 to 32000")};
+                                   QStringLiteral(
+                                       "Interval from the start of one measurement to the next"),
+                                   QStringLiteral("(s)"),
+                                   QStringLiteral("Range: 0 to 32000")};
     for (int i = 0; i < 6; ++i)
-        m_lblCont[size_t(i)] = namedLabel(QStringLiteral("Lbl_Cont(%1)").arg(i), contCaptions.at(i), repeat);
+        m_lblCont[size_t(i)] =
+            namedLabel(QStringLiteral("Lbl_Cont(%1)").arg(i), contCaptions.at(i), repeat);
     m_txtContCount = numberBox(QStringLiteral("Txt_ContCount"), repeat);
     m_txtContInterval = numberBox(QStringLiteral("Txt_ContInterval"), repeat);
     repeatLayout->addWidget(m_chkCont, 0, 0, 1, 4);
@@ -96,8 +110,10 @@ void OptionDialog::buildControls()
     repeatLayout->addWidget(m_lblCont[4], 4, 1);
     repeatLayout->addWidget(m_lblCont[5], 4, 2);
 
-    auto *note1 = namedLabel(QStringLiteral("Label1(4)"), QStringLiteral("Repeat Measurement, Data Destination setting"), this);
-    auto *note2 = namedLabel(QStringLiteral("Label1(5)"), QStringLiteral("Only with Microsoft Excel (Create New Sheet)"), this);
+    auto *note1 = namedLabel(QStringLiteral("Label1(4)"),
+                             QStringLiteral("Repeat Measurement, Data Destination setting"), this);
+    auto *note2 = namedLabel(QStringLiteral("Label1(5)"),
+                             QStringLiteral("Only with Microsoft Excel (Create New Sheet)"), this);
     for (QLabel *note : {note1, note2}) {
         QPalette palette = note->palette();
         palette.setColor(QPalette::WindowText, Qt::red);
@@ -164,13 +180,12 @@ void OptionDialog::applyRepeatEnabling()
 // Anything else typed is discarded with a beep.
 bool OptionDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_txtInterval
-        && discardRefusedKey(event, [this](QChar typed) {
-               return acceptsStepIntervalKey(m_txtInterval->text(), typed);
-           }))
+    if (watched == m_txtInterval && discardRefusedKey(event, [this](QChar typed) {
+            return acceptsStepIntervalKey(m_txtInterval->text(), typed);
+        }))
         return true;
-    if ((watched == m_txtContCount || watched == m_txtContInterval)
-        && discardRefusedKey(event, acceptsWholeNumberKey))
+    if ((watched == m_txtContCount || watched == m_txtContInterval) &&
+        discardRefusedKey(event, acceptsWholeNumberKey))
         return true;
     return QDialog::eventFilter(watched, event);
 }

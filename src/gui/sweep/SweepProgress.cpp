@@ -1,6 +1,6 @@
-#include "SweepProgress.h"
+#include "gui/sweep/SweepProgress.h"
 
-#include "instrument/InstrumentThread.h"
+#include "core/instrument/InstrumentThread.h"
 
 #include <QCoreApplication>
 
@@ -12,17 +12,16 @@ SweepProgress::SweepProgress(QObject *window, ShowValue showValue, ShowText show
 {
     // The application object outlives every run; the window may not (the session ending).
     QPointer<QObject> guard(window);
-    m_values = std::make_shared<ValueRelay>(
-        QCoreApplication::instance(), [guard, show = std::move(showValue)](int row, const QString &text) {
-            if (guard)
-                show(row, text);
-        });
+    m_values =
+        std::make_shared<ValueRelay>(QCoreApplication::instance(),
+                                     [guard, show = std::move(showValue)](int row,
+                                                                          const QString &text) {
+                                         if (guard)
+                                             show(row, text);
+                                     });
 }
 
-void SweepProgress::showValue(int row, const QString &text)
-{
-    m_values->showValue(row, text);
-}
+void SweepProgress::showValue(int row, const QString &text) { m_values->showValue(row, text); }
 
 void SweepProgress::showSettingValue(const QString &text)
 {
@@ -52,7 +51,8 @@ void SweepProgress::queueDelivery()
             return;
         m_queued = true;
     }
-    InstrumentThread::post(QCoreApplication::instance(), [self = shared_from_this()] { self->deliver(); });
+    InstrumentThread::post(QCoreApplication::instance(),
+                           [self = shared_from_this()] { self->deliver(); });
 }
 
 void SweepProgress::deliver()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ValueRelay.h"
-#include "instrument/RunObserver.h"
+#include "core/instrument/RunObserver.h"
+#include "gui/app/ValueRelay.h"
 
 #include <QPointer>
 #include <QString>

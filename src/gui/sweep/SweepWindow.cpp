@@ -1,22 +1,22 @@
-#include "SweepWindow.h"
+#include "gui/sweep/SweepWindow.h"
 
-#include "AutoSetupDialog.h"
-#include "Messages.h"
-#include "OptionDialog.h"
-#include "SweepProgress.h"
-#include "app/AppContext.h"
-#include "app/ChildWindow.h"
-#include "app/DefaultButton.h"
-#include "app/Dialogs.h"
-#include "app/NamedWidget.h"
-#include "app/SettingsQuery.h"
-#include "instrument/InstrumentThread.h"
-#include "output/TextResultFile.h"
-#include "sweep/SettingListCheck.h"
-#include "sweep/SettingListFile.h"
-#include "sweep/SweepModes.h"
-#include "sweep/SweepOptions.h"
-#include "sweep/SweepRun.h"
+#include "core/Messages.h"
+#include "core/instrument/InstrumentThread.h"
+#include "core/output/TextResultFile.h"
+#include "core/sweep/SettingListCheck.h"
+#include "core/sweep/SettingListFile.h"
+#include "core/sweep/SweepModes.h"
+#include "core/sweep/SweepOptions.h"
+#include "core/sweep/SweepRun.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/ChildWindow.h"
+#include "gui/app/DefaultButton.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/NamedWidget.h"
+#include "gui/app/SettingsQuery.h"
+#include "gui/sweep/AutoSetupDialog.h"
+#include "gui/sweep/OptionDialog.h"
+#include "gui/sweep/SweepProgress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,7 +55,9 @@ QString appTitle() { return QString::fromLatin1(Msg::AppTitle); }
 } // namespace
 
 SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_run(ctx, this, [this](bool running) { showRunningState(running); })
+    : QWidget(parent),
+      m_ctx(ctx),
+      m_run(ctx, this, [this](bool running) { showRunningState(running); })
 {
     setObjectName(QStringLiteral("Frm_Scan"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -78,7 +80,8 @@ void SweepWindow::buildControls()
     m_textData->setMinimumWidth(m_textData->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
 
     auto *listColumn = new QVBoxLayout;
-    listColumn->addWidget(namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Setting Value"), this));
+    listColumn->addWidget(
+        namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Setting Value"), this));
     listColumn->addWidget(m_textData, 1);
 
     m_lblHani = namedLabel(QStringLiteral("Lbl_Hani"), QString(), this);
@@ -95,10 +98,11 @@ void SweepWindow::buildControls()
         frameLayout->addWidget(button);
     };
     option(1, QStringLiteral("Microsoft Excel"));
-    frameLayout->addWidget(namedLabel(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)"), frame));
-    option(2, QStringLiteral("Microsoft Excel"));
     frameLayout->addWidget(
-        namedLabel(QStringLiteral("Label4"), QStringLiteral("(Send to cursor position on Sheet)"), frame));
+        namedLabel(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)"), frame));
+    option(2, QStringLiteral("Microsoft Excel"));
+    frameLayout->addWidget(namedLabel(QStringLiteral("Label4"),
+                                      QStringLiteral("(Send to cursor position on Sheet)"), frame));
     option(0, QStringLiteral("Text File (CSV format)"));
 
     m_cmdOption = new QPushButton(QStringLiteral("Option Settings"), this);
@@ -241,10 +245,7 @@ void SweepWindow::setDataFromAuto(const QString &text)
     setListText(listText() + text + QStringLiteral("\r\n"));
 }
 
-void SweepWindow::clearTextBox()
-{
-    m_textData->clear();
-}
+void SweepWindow::clearTextBox() { m_textData->clear(); }
 
 // Selects a stretch given in the list text, where a line break is the two characters CR LF,
 // in the editor, where it is one.
@@ -280,23 +281,23 @@ void SweepWindow::readDataFromFile(const QString &path)
     const SettingListFile::ReadResult result = SettingListFile::read(file, text);
     QApplication::restoreOverrideCursor();
     switch (result) {
-    case SettingListFile::ReadResult::Missing:
-        return;
-    case SettingListFile::ReadResult::Failed:
-        Dialogs::message(this, appTitle(), QString::fromLatin1(Msg::ReadingFileError),
-                         Dialogs::Icon::Exclamation);
-        return;
-    case SettingListFile::ReadResult::Loaded:
-        setListText(text);
-        m_ctx.store->saveScanMeasFile(m_mode, file);
-        return;
+        case SettingListFile::ReadResult::Missing:
+            return;
+        case SettingListFile::ReadResult::Failed:
+            Dialogs::message(this, appTitle(), QString::fromLatin1(Msg::ReadingFileError),
+                             Dialogs::Icon::Exclamation);
+            return;
+        case SettingListFile::ReadResult::Loaded:
+            setListText(text);
+            m_ctx.store->saveScanMeasFile(m_mode, file);
+            return;
     }
 }
 
 void SweepWindow::writeDataToFile()
 {
-    const QString file = Dialogs::askFileName(
-        this, {true, QStringLiteral("Save to File"), QString::fromLatin1(ListFileFilter)});
+    const QString file = Dialogs::askFileName(this, {true, QStringLiteral("Save to File"),
+                                                     QString::fromLatin1(ListFileFilter)});
     if (file.isEmpty())
         return;
     if (!SettingListFile::write(file, listText()))
@@ -317,8 +318,8 @@ void SweepWindow::startClicked()
 // Start Measuring with the instrument's present settings in the context.
 void SweepWindow::settingsQueried()
 {
-    m_ctx.settingCeiling =
-        settingCeiling(m_ctx.modelIndex, m_mode, m_limits.max, m_ctx.settings, m_ctx.settingCeiling);
+    m_ctx.settingCeiling = settingCeiling(m_ctx.modelIndex, m_mode, m_limits.max, m_ctx.settings,
+                                          m_ctx.settingCeiling);
 
     const SettingListCheck check =
         validateSettingList(listText(), m_limits.min, m_limits.max, m_ctx.settingCeiling);
@@ -330,8 +331,9 @@ void SweepWindow::settingsQueried()
     SweepRunSetup setup;
     std::shared_ptr<SweepSink> sink;
     if (m_opnMethod[0]->isChecked()) {
-        const QString path = Dialogs::askFileName(
-            this, {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
+        const QString path =
+            Dialogs::askFileName(this,
+                                 {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
         if (path.isEmpty())
             return;
         auto file = std::make_shared<TextResultFile>();
@@ -349,7 +351,8 @@ void SweepWindow::settingsQueried()
     setup.sweepMode = m_mode;
     setup.settingValues = check.settingValues;
     setup.options = SweepOptions::load(*m_ctx.store, m_mode);
-    setup.valueCount = std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
+    setup.valueCount =
+        std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
     for (int k = 0; k < setup.valueCount; ++k)
         setup.captions << m_ctx.valueRows.caption(k);
     setup.settingRows = m_ctx.settings.sweepSettingRows(m_mode); // SetOutputStr
@@ -388,10 +391,7 @@ void SweepWindow::stopClicked()
     m_run.requestStop(); // noticed at the run's next wait or after the row in progress
 }
 
-void SweepWindow::closeClicked()
-{
-    closeChildWindow(this);
-}
+void SweepWindow::closeClicked() { closeChildWindow(this); }
 
 void SweepWindow::optionClicked()
 {
@@ -410,11 +410,13 @@ void SweepWindow::autoClicked()
 // only while idle; the current value and Stop while running.
 void SweepWindow::showRunningState(bool running)
 {
-    for (QWidget *idleOnly : {static_cast<QWidget *>(m_cmd[0]), static_cast<QWidget *>(m_cmd[1]),
-                              static_cast<QWidget *>(m_cmdOption), static_cast<QWidget *>(m_cmdAuto)})
+    for (QWidget *idleOnly :
+         {static_cast<QWidget *>(m_cmd[0]), static_cast<QWidget *>(m_cmd[1]),
+          static_cast<QWidget *>(m_cmdOption), static_cast<QWidget *>(m_cmdAuto)})
         idleOnly->setVisible(!running);
-    for (QWidget *runningOnly : {static_cast<QWidget *>(m_cmd[2]), static_cast<QWidget *>(m_lblSettei),
-                                 static_cast<QWidget *>(m_lblVolue)})
+    for (QWidget *runningOnly :
+         {static_cast<QWidget *>(m_cmd[2]), static_cast<QWidget *>(m_lblSettei),
+          static_cast<QWidget *>(m_lblVolue)})
         runningOnly->setVisible(running);
     m_textData->setEnabled(!running);
     for (QRadioButton *option : m_opnMethod)

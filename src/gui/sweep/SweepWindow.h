@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/MeasurementRun.h"
-#include "settings/InstrumentSettings.h"
-#include "sweep/SweepLimits.h"
+#include "core/settings/InstrumentSettings.h"
+#include "core/sweep/SweepLimits.h"
+#include "gui/app/MeasurementRun.h"
 
 #include <QWidget>
 
@@ -72,9 +72,9 @@ private:
     int selectedMethod() const; // index of the first chosen OpnMethod, -1 when none
 
     AppContext &m_ctx;
-    int m_mode = 0;           // SweepMode
-    SweepLimits m_limits;     // MinLimit, MaxLimit
-    double m_listMin = 0;     // ListMin and ListMinDecade of the last good check
+    int m_mode = 0;       // SweepMode
+    SweepLimits m_limits; // MinLimit, MaxLimit
+    double m_listMin = 0; // ListMin and ListMinDecade of the last good check
     double m_listMinDecade = 0;
 
     QPlainTextEdit *m_textData = nullptr;
@@ -88,7 +88,7 @@ private:
     QLabel *m_labelAto = nullptr;
     QLabel *m_lblNext = nullptr;
 
-    bool m_shown = false;    // showForm has run: the busy flag is set
+    bool m_shown = false; // showForm has run: the busy flag is set
     MeasurementRun m_run;
     bool m_unloaded = false;
 };

@@ -1,9 +1,9 @@
 #include "ScriptedChannel.h"
-#include "instrument/Commands.h"
-#include "instrument/Connection.h"
-#include "instrument/Model.h"
-#include "link/SerialLink.h"
-#include "sim/PtyHost.h"
+#include "core/instrument/Commands.h"
+#include "core/instrument/Connection.h"
+#include "core/instrument/Model.h"
+#include "core/link/SerialLink.h"
+#include "core/sim/PtyHost.h"
 
 #include <QtTest>
 
@@ -78,7 +78,8 @@ private slots:
         const Connection::Identity id = Connection::identifyModel(channel);
         QCOMPARE(channel.sent(), QStringList{"*IDN?"});
         QCOMPARE(id.modelIndex, model);
-        QCOMPARE(id.idnLine, QString::fromLatin1(reply).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
+        QCOMPARE(id.idnLine,
+                 QString::fromLatin1(reply).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
     }
 
     void initLcr_data()
@@ -91,8 +92,7 @@ private slots:
         QTest::newRow("model 4 with Delt: no comparator off")
             << 0x4001 << 4 << QStringList{":MEAS:ITEM 1,64", ":HEAD OFF", ":SCALE OFF"};
         QTest::newRow("model 2 drops the Delt bit")
-            << 0x4205 << 2
-            << QStringList{":MEAS:ITEM 5,2", ":HEAD OFF", ":SCALE OFF", "COMP OFF"};
+            << 0x4205 << 2 << QStringList{":MEAS:ITEM 5,2", ":HEAD OFF", ":SCALE OFF", "COMP OFF"};
     }
     void initLcr()
     {
@@ -109,9 +109,9 @@ private slots:
         QTest::addColumn<int>("mask");
         QTest::addColumn<int>("model");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("Z, Cs, D")
-            << (1 | 8 | 32) << 2
-            << QStringList{":PAR1 Z", ":PAR2 Cs", ":PAR3 D", "MEAS:ITEM 41,0", ":PAR4 OFF"};
+        QTest::newRow("Z, Cs, D") << (1 | 8 | 32) << 2
+                                  << QStringList{":PAR1 Z", ":PAR2 Cs", ":PAR3 D", "MEAS:ITEM 41,0",
+                                                 ":PAR4 OFF"};
         QTest::newRow("Delt alone on model 4")
             << 0x4000 << 4
             << QStringList{":PAR1 SIGM", "MEAS:ITEM 0,64", ":PAR2 OFF", ":PAR3 OFF", ":PAR4 OFF"};

@@ -1,5 +1,5 @@
 #include "ScriptedChannel.h"
-#include "instrument/InstrumentThread.h"
+#include "core/instrument/InstrumentThread.h"
 
 #include <QtTest>
 

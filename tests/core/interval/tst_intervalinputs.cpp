@@ -1,4 +1,4 @@
-#include "interval/IntervalInputs.h"
+#include "core/interval/IntervalInputs.h"
 
 #include <QTest>
 

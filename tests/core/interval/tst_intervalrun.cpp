@@ -1,11 +1,11 @@
 #include "RunRig.h"
-#include "interval/IntervalRun.h"
+#include "core/interval/IntervalRun.h"
 
 #include <QTest>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 #endif
 
 namespace {
@@ -74,10 +74,10 @@ void TstIntervalRun::commandOrder_data()
         << 1 << false << QStringList{"TRIG EXT", "COMP OFF", meas, meas, meas, "TRIG INT"};
     QTest::newRow("model 4 keeps the comparator")
         << 4 << false << QStringList{"TRIG EXT", "SCAL OFF", meas, meas, meas, "TRIG INT"};
-    QTest::newRow("monitor on")
-        << 0 << true
-        << QStringList{"TRIG EXT", "SCAL OFF", "COMP OFF", meas, "DISP:MONI?", meas,
-                       "DISP:MONI?", meas, "DISP:MONI?", "TRIG INT"};
+    QTest::newRow("monitor on") << 0 << true
+                                << QStringList{"TRIG EXT",   "SCAL OFF", "COMP OFF",   meas,
+                                               "DISP:MONI?", meas,       "DISP:MONI?", meas,
+                                               "DISP:MONI?", "TRIG INT"};
 }
 
 void TstIntervalRun::commandOrder()
@@ -146,7 +146,8 @@ void TstIntervalRun::stop_data()
     QTest::newRow("count 0 runs until Stop, interval 0") << 0 << 0.0f << 5 << 5 << true;
     QTest::newRow("count 0, Stop during a wait") << 0 << 1.0f << 0 << 3 << true;
     QTest::newRow("Stop in the middle of a counted run") << 10 << 0.0f << 4 << 4 << true;
-    QTest::newRow("Stop during the last measurement changes nothing") << 3 << 0.0f << 3 << 3 << false;
+    QTest::newRow("Stop during the last measurement changes nothing")
+        << 3 << 0.0f << 3 << 3 << false;
 }
 
 void TstIntervalRun::stop()
@@ -205,9 +206,10 @@ void TstIntervalRun::fileLayout_data()
     QTest::addColumn<bool>("monitor");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray settingLines = "FREQ    ,1000Hz\r\nV       ,1.000V\r\nLIM     ,OFF\r\n"
-                                    "RANGE   ,AUTO\r\nOPEN    ,OFF\r\nSHORT   ,OFF\r\n"
-                                    "DELAY   ,0s\r\nAVE     ,1\r\nSPEED   ,MED\r\n";
+    const QByteArray settingLines =
+        "FREQ    ,1000Hz\r\nV       ,1.000V\r\nLIM     ,OFF\r\n"
+        "RANGE   ,AUTO\r\nOPEN    ,OFF\r\nSHORT   ,OFF\r\n"
+        "DELAY   ,0s\r\nAVE     ,1\r\nSPEED   ,MED\r\n";
     const QByteArray row = "12:34:56,1.2345E+04,5.6789E-01";
     QTest::newRow("plain") << false << false << QStringList{"Z", "deg"}
                            << "Measurement Time,Z,deg\r\n" + row + "\r\n" + row + "\r\n";
@@ -216,12 +218,13 @@ void TstIntervalRun::fileLayout_data()
         << settingLines + "Measurement Time,Z,deg\r\n" + row + "\r\n" + row + "\r\n";
     QTest::newRow("monitor columns")
         << false << true << QStringList{"Z", "D"}
-        << "Measurement Time,Z,D,Vmoni,Imoni\r\n" + row + ",1.0000E+00,2.0000E-03\r\n" + row
-               + ",1.0000E+00,2.0000E-03\r\n";
+        << "Measurement Time,Z,D,Vmoni,Imoni\r\n" + row + ",1.0000E+00,2.0000E-03\r\n" + row +
+               ",1.0000E+00,2.0000E-03\r\n";
     QTest::newRow("no parameter selected")
         << false << true << QStringList{}
-        << QByteArray("Measurement Time,Vmoni,Imoni\r\n12:34:56,1.0000E+00,2.0000E-03\r\n"
-                      "12:34:56,1.0000E+00,2.0000E-03\r\n");
+        << QByteArray(
+               "Measurement Time,Vmoni,Imoni\r\n12:34:56,1.0000E+00,2.0000E-03\r\n"
+               "12:34:56,1.0000E+00,2.0000E-03\r\n");
 }
 
 void TstIntervalRun::fileLayout()
@@ -263,8 +266,9 @@ void TstIntervalRun::fileErrorDuringRows()
     // The file may grow to the header and two rows; the third row cannot be written.
     Fixture f(QStringLiteral("limit"));
     f.setup.count = 5;
-    const QByteArray kept = "Measurement Time,Z,deg\r\n12:34:56,1.2345E+04,5.6789E-01\r\n"
-                            "12:34:56,1.2345E+04,5.6789E-01\r\n";
+    const QByteArray kept =
+        "Measurement Time,Z,deg\r\n12:34:56,1.2345E+04,5.6789E-01\r\n"
+        "12:34:56,1.2345E+04,5.6789E-01\r\n";
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);

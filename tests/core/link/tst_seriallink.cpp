@@ -1,5 +1,5 @@
-#include "link/PortCatalogue.h"
-#include "link/SerialLink.h"
+#include "core/link/PortCatalogue.h"
+#include "core/link/SerialLink.h"
 
 #include <QtTest>
 
@@ -33,7 +33,10 @@ public:
     ~PseudoTerminal() { hangUp(); }
 
     QString path() const { return m_path; }
-    void write(const QByteArray &bytes) { QCOMPARE(::write(m_master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size())); }
+    void write(const QByteArray &bytes)
+    {
+        QCOMPARE(::write(m_master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    }
     // What the link wrote, waiting up to timeoutMs for the expected number of bytes.
     QByteArray read(qsizetype expected, int timeoutMs = 2000)
     {
@@ -91,11 +94,19 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("CR dropped") << QByteArray("7610\r\n") << QStringLiteral("7610");
         QTest::newRow("LF alone") << QByteArray("\n") << QString();
-        QTest::newRow("control bytes dropped anywhere")
-            << QByteArray("\x01" "A\tB\x1f" "C\r\x7f\n") << QStringLiteral("ABC\x7f");
-        QTest::newRow("bytes from 127 up kept")
-            << QByteArray("\xb5" "F\xff\n") << QString::fromLatin1("\xb5" "F\xff");
-        QTest::newRow("separators kept in a line") << QByteArray("A;B,C\n") << QStringLiteral("A;B,C");
+        QTest::newRow("control bytes dropped anywhere") << QByteArray(
+                                                               "\x01"
+                                                               "A\tB\x1f"
+                                                               "C\r\x7f\n")
+                                                        << QStringLiteral("ABC\x7f");
+        QTest::newRow("bytes from 127 up kept") << QByteArray(
+                                                       "\xb5"
+                                                       "F\xff\n")
+                                                << QString::fromLatin1(
+                                                       "\xb5"
+                                                       "F\xff");
+        QTest::newRow("separators kept in a line")
+            << QByteArray("A;B,C\n") << QStringLiteral("A;B,C");
     }
     void readLineByteRules()
     {

@@ -1,4 +1,4 @@
-#include "params/NumberText.h"
+#include "core/params/NumberText.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "params/ParamSelection.h"
+#include "core/params/ParamSelection.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "params/ParamSelection.h"
-#include "params/ValueRows.h"
+#include "core/params/ParamSelection.h"
+#include "core/params/ValueRows.h"
 
 #include <QTest>
 
@@ -34,7 +34,7 @@ private slots:
         const QStringList expected = {"Z", "Y", "D", "Rs"};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(rows.row(i).name, expected.at(i));
-        QCOMPARE(rows.rowUnit(2), QString());  // D has no unit
+        QCOMPARE(rows.rowUnit(2), QString()); // D has no unit
         QCOMPARE(rows.captionWithUnit(2), QStringLiteral("D()"));
     }
 
@@ -48,7 +48,7 @@ private slots:
         QVERIFY(rows.row(3).smallUnit);
         QCOMPARE(rows.rowUnit(3), QStringLiteral("S/m"));
 
-        rows.layout(qint16(0x0E01));  // Z, Rs, G, Rp
+        rows.layout(qint16(0x0E01)); // Z, Rs, G, Rp
         for (int i = 0; i < 4; ++i)
             QVERIFY(!rows.row(i).smallUnit);
         QCOMPARE(rows.row(3).name, QStringLiteral("Rp"));
@@ -66,13 +66,13 @@ private slots:
     void offRowsKeepTheirUnits()
     {
         ValueRows rows;
-        rows.layout(qint16(0x0218));  // Cs, Cp, Rs: F, F, ohm
-        rows.layout(5);               // Z, deg: rows 2 and 3 become OFF
+        rows.layout(qint16(0x0218)); // Cs, Cp, Rs: F, F, ohm
+        rows.layout(5);              // Z, deg: rows 2 and 3 become OFF
         QCOMPARE(rows.row(2).name, QStringLiteral("OFF"));
         QCOMPARE(rows.row(2).displayUnit, QString());
         QCOMPARE(rows.rowUnit(2), QStringLiteral("ohm"));
         QCOMPARE(rows.captionWithUnit(2), QStringLiteral("OFF(ohm)"));
-        QCOMPARE(rows.rowUnit(3), QString());  // never held a unit
+        QCOMPARE(rows.rowUnit(3), QString()); // never held a unit
         QCOMPARE(rows.rowUnit(0), QStringLiteral("ohm"));
         QCOMPARE(rows.rowUnit(1), QStringLiteral("deg"));
     }

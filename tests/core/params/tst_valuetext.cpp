@@ -1,5 +1,5 @@
-#include "params/Catalogue.h"
-#include "params/ValueText.h"
+#include "core/params/Catalogue.h"
+#include "core/params/ValueText.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "settings/InstrumentSettings.h"
+#include "core/settings/InstrumentSettings.h"
 
 #include "ScriptedChannel.h"
 
@@ -8,11 +8,12 @@
 
 namespace {
 
-const QStringList FullRunAutoRangeLimitOff = {
-    "Freq?",      "LEV?",       "LEV:VOLT?",  "LEV:CVOLT?", "LEV:CCURR?", "LIM?",
-    "RANG:AUTO?", "CORR:OPEN?", "CORR:SHOR?", "TRIG:DELA?", "AVER?",      "SPEE?"};
+const QStringList FullRunAutoRangeLimitOff = {"Freq?",      "LEV?",       "LEV:VOLT?",
+                                              "LEV:CVOLT?", "LEV:CCURR?", "LIM?",
+                                              "RANG:AUTO?", "CORR:OPEN?", "CORR:SHOR?",
+                                              "TRIG:DELA?", "AVER?",      "SPEE?"};
 
-}  // namespace
+} // namespace
 
 class TestInstrumentSettings : public QObject
 {
@@ -145,11 +146,11 @@ private slots:
         channel.clearSent();
         QCOMPARE(settings.query(channel, 2), ReadStatus::Line);
         QCOMPARE(channel.sent(), FullRunAutoRangeLimitOff);
-        QCOMPARE(settings.limText, QStringLiteral("0.09999A"));  // kept, not shown
+        QCOMPARE(settings.limText, QStringLiteral("0.09999A")); // kept, not shown
         QCOMPARE(settings.limDisplay(), QStringLiteral("OFF"));
         QCOMPARE(settings.rangeText, QStringLiteral("10ohm"));
         QCOMPARE(settings.rangeDisplay(), QStringLiteral("AUTO"));
-        QCOMPARE(settings.levelText, QStringLiteral("1.000V"));  // no mode matched: unchanged
+        QCOMPARE(settings.levelText, QStringLiteral("1.000V")); // no mode matched: unchanged
         QCOMPARE(settings.settingRows().at(1).name, QStringLiteral("XX      "));
     }
 
@@ -189,14 +190,14 @@ private slots:
         QCOMPARE(settings.query(channel, 3), ReadStatus::Line);
         QCOMPARE(settings.freqValue, 1.5e6);
         QCOMPARE(settings.voltLevel, 0.501);
-        QCOMPARE(settings.freqText, QStringLiteral(" 1.5E+06HzHz"));  // the reply as received
+        QCOMPARE(settings.freqText, QStringLiteral(" 1.5E+06HzHz")); // the reply as received
     }
 
     void incompleteReadStopsTheRun()
     {
         ScriptedChannel channel;
         channel.useDefaultInstrument();
-        channel.setReply("LIM?", QByteArray());  // silent from here on
+        channel.setReply("LIM?", QByteArray()); // silent from here on
         InstrumentSettings settings;
         std::thread stopper([&channel] {
             while (!channel.sent().contains("LIM?"))

@@ -1,4 +1,4 @@
-#include "settings/InstrumentSettings.h"
+#include "core/settings/InstrumentSettings.h"
 
 #include <QTest>
 
@@ -12,7 +12,7 @@ private slots:
         QTest::addColumn<int>("model");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("levelMode");
-        QTest::addColumn<double>("level");  // the level of levelMode (current for any other mode)
+        QTest::addColumn<double>("level"); // the level of levelMode (current for any other mode)
         QTest::addColumn<double>("freq");
         QTest::addColumn<double>("ceiling");
         // max is 123 and the previous ceiling -7 throughout.

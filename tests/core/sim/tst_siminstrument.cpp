@@ -1,12 +1,12 @@
-#include "instrument/Acquisition.h"
-#include "instrument/Commands.h"
-#include "instrument/Connection.h"
-#include "link/SerialLink.h"
-#include "params/ValueText.h"
-#include "settings/InstrumentSettings.h"
-#include "sim/DutModel.h"
-#include "sim/PtyHost.h"
-#include "sim/SimInstrument.h"
+#include "core/instrument/Acquisition.h"
+#include "core/instrument/Commands.h"
+#include "core/instrument/Connection.h"
+#include "core/link/SerialLink.h"
+#include "core/params/ValueText.h"
+#include "core/settings/InstrumentSettings.h"
+#include "core/sim/DutModel.h"
+#include "core/sim/PtyHost.h"
+#include "core/sim/SimInstrument.h"
 
 #include <QtTest>
 
@@ -27,34 +27,45 @@ private slots:
         const QString m = QStringLiteral("7660");
         const QString noVariant;
 
-        QTest::newRow("idn") << QStringList() << "*IDN?" << QByteArray("TALVO,7660,0,1.00\n") << m << noVariant;
-        QTest::newRow("idn variant 16") << QStringList() << "*idn?" << QByteArray("TALVO,7660,16,1.00\n") << m << "16";
-        QTest::newRow("idn other model") << QStringList() << "*IDN?" << QByteArray("TALVO,7680,0,1.00\n") << "7680" << noVariant;
-        QTest::newRow("headers until HEAD OFF") << QStringList() << "FREQ?" << QByteArray(":FREQ 1000\n") << m << noVariant;
+        QTest::newRow("idn") << QStringList() << "*IDN?" << QByteArray("TALVO,7660,0,1.00\n") << m
+                             << noVariant;
+        QTest::newRow("idn variant 16")
+            << QStringList() << "*idn?" << QByteArray("TALVO,7660,16,1.00\n") << m << "16";
+        QTest::newRow("idn other model")
+            << QStringList() << "*IDN?" << QByteArray("TALVO,7680,0,1.00\n") << "7680" << noVariant;
+        QTest::newRow("headers until HEAD OFF")
+            << QStringList() << "FREQ?" << QByteArray(":FREQ 1000\n") << m << noVariant;
         QTest::newRow("head off then idn on one line")
-            << QStringList() << ":HEAD OFF;*IDN?" << QByteArray("TALVO,7660,0,1.00\n") << m << noVariant;
+            << QStringList() << ":HEAD OFF;*IDN?" << QByteArray("TALVO,7660,0,1.00\n") << m
+            << noVariant;
         QTest::newRow("mixed case and long form")
-            << QStringList{":HEAD OFF", ":FREQUENCY 2500"} << "Freq?" << QByteArray("2500\n") << m << noVariant;
-        QTest::newRow("level mode") << QStringList{"HEAD OFF", "LEV CC"} << "LEV?" << QByteArray("CC\n") << m << noVariant;
+            << QStringList{":HEAD OFF", ":FREQUENCY 2500"} << "Freq?" << QByteArray("2500\n") << m
+            << noVariant;
+        QTest::newRow("level mode")
+            << QStringList{"HEAD OFF", "LEV CC"} << "LEV?" << QByteArray("CC\n") << m << noVariant;
         QTest::newRow("level values")
             << QStringList{"HEAD OFF", "LEV:VOLT 0.5", "LEV:CVOLT 0.25", "LEV:CCURR 0.002"}
-            << "LEV:VOLT?;LEV:CVOLT?;LEV:CCURR?" << QByteArray("0.5;0.25;0.002\n") << m << noVariant;
+            << "LEV:VOLT?;LEV:CVOLT?;LEV:CCURR?" << QByteArray("0.5;0.25;0.002\n") << m
+            << noVariant;
         QTest::newRow("limit") << QStringList{"HEAD OFF", "LIM ON", "LIM:VOLT 2", "LIM:CURR 0.05"}
-                               << "LIM?;LIM:VOLT?;LIM:CURR?" << QByteArray("ON;2;0.05\n") << m << noVariant;
+                               << "LIM?;LIM:VOLT?;LIM:CURR?" << QByteArray("ON;2;0.05\n") << m
+                               << noVariant;
         QTest::newRow("fixed range") << QStringList{"HEAD OFF", "RANG 3"} << "RANG:AUTO?;RANG?"
                                      << QByteArray("OFF;3\n") << m << noVariant;
         QTest::newRow("defaults of the settings query")
             << QStringList{"HEAD OFF"} << "RANG:AUTO?;CORR:OPEN?;CORR:SHOR?;TRIG:DELA?;AVER?;SPEE?"
             << QByteArray("ON;OFF;OFF;0;1;MED\n") << m << noVariant;
         QTest::newRow("corrections, delay, average, speed")
-            << QStringList{"HEAD OFF", "CORR:OPEN ON", "CORRECTION:SHORT ON", "TRIG:DELA 0.1",
-                           "AVER 8", "SPEE FAST"}
+            << QStringList{"HEAD OFF",      "CORR:OPEN ON", "CORRECTION:SHORT ON",
+                           "TRIG:DELA 0.1", "AVER 8",       "SPEE FAST"}
             << "CORR:OPEN?;CORR:SHOR?;TRIG:DELA?;AVER?;SPEE?" << QByteArray("ON;ON;0.1;8;FAST\n")
             << m << noVariant;
         QTest::newRow("scale short and long forms silent")
-            << QStringList{"HEAD OFF"} << ":SCALE OFF;SCAL OFF;COMP OFF" << QByteArray() << m << noVariant;
+            << QStringList{"HEAD OFF"} << ":SCALE OFF;SCAL OFF;COMP OFF" << QByteArray() << m
+            << noVariant;
         QTest::newRow("unknown commands ignored")
-            << QStringList{"HEAD OFF"} << "BOGUS 12;:NOPE?;FREQ?" << QByteArray("1000\n") << m << noVariant;
+            << QStringList{"HEAD OFF"} << "BOGUS 12;:NOPE?;FREQ?" << QByteArray("1000\n") << m
+            << noVariant;
         QTest::newRow("display parameters")
             << QStringList{"HEAD OFF", ":PAR1 Cs", ":PAR2 PHAS", ":PAR3 RS", ":PAR4 OFF"}
             << "PAR1?;PAR2?;PAR3?;PAR4?" << QByteArray("CS;PHAS;RS;OFF\n") << m << noVariant;
@@ -67,9 +78,8 @@ private slots:
         QTest::newRow("Delt only on model 4")
             << QStringList{"HEAD OFF", "MEAS:ITEM 1,64"} << "MEAS?" << QByteArray("1.5915E+03\n")
             << m << noVariant;
-        QTest::newRow("Delt on model 4")
-            << QStringList{"HEAD OFF", "MEAS:ITEM 0,64"} << "MEAS?" << QByteArray("1.9739E-06\n")
-            << m << "16";
+        QTest::newRow("Delt on model 4") << QStringList{"HEAD OFF", "MEAS:ITEM 0,64"} << "MEAS?"
+                                         << QByteArray("1.9739E-06\n") << m << "16";
         QTest::newRow("monitor in V mode")
             << QStringList{"HEAD OFF", "FREQ 1000", "LEV V", "LEV:VOLT 1"} << "DISP:MONI?"
             << QByteArray("9.9803E-01,6.2708E-04\n") << m << noVariant;
@@ -100,7 +110,8 @@ private slots:
         SimInstrument sim(options);
         sim.handleLine(QStringLiteral(":HEAD OFF;MEAS:ITEM 1,0"));
         QCOMPARE(sim.handleLine(QStringLiteral("MEAS?")), QByteArray("1.0000E+03\n"));
-        sim.handleLine(QStringLiteral("MEAS:ITEM 4,0")); // deg: the lead inductance shows at high frequency
+        sim.handleLine(
+            QStringLiteral("MEAS:ITEM 4,0")); // deg: the lead inductance shows at high frequency
         const double low = sim.handleLine(QStringLiteral("MEAS?")).toDouble();
         sim.handleLine(QStringLiteral("FREQ 1E6"));
         const double high = sim.handleLine(QStringLiteral("MEAS?")).toDouble();

@@ -1,6 +1,6 @@
 #include "ScriptedChannel.h"
 #include "TestPaths.h"
-#include "single/SingleAcquisition.h"
+#include "core/single/SingleAcquisition.h"
 
 #include <QFile>
 #include <QTest>
@@ -10,7 +10,10 @@ namespace {
 class ValueRecorder : public RunObserver
 {
 public:
-    void showValue(int row, const QString &text) override { shown << QStringLiteral("%1:%2").arg(row).arg(text); }
+    void showValue(int row, const QString &text) override
+    {
+        shown << QStringLiteral("%1:%2").arg(row).arg(text);
+    }
     QStringList shown;
 };
 
@@ -48,8 +51,8 @@ void TstSingleAcquisition::commands_data()
     QTest::newRow("external") << 1 << false
                               << QStringList{"TRIG EXT", "*TRG;MEAS?", "*TRG;MEAS?", "TRIG INT"};
     QTest::newRow("external with monitor")
-        << 1 << true
-        << QStringList{"TRIG EXT", "*TRG;MEAS?", "DISP:MONI?", "*TRG;MEAS?", "DISP:MONI?", "TRIG INT"};
+        << 1 << true << QStringList{"TRIG EXT",   "*TRG;MEAS?", "DISP:MONI?",
+                                    "*TRG;MEAS?", "DISP:MONI?", "TRIG INT"};
 }
 
 void TstSingleAcquisition::commands()
@@ -93,7 +96,8 @@ void TstSingleAcquisition::twoOpeningsAppendHeaderAndRows()
         single.closeDown(&channel);
     }
     const QByteArray row = "1.0000E+03,2.0000E-02,1.0000E+00,2.0000E-03\r\n";
-    QCOMPARE(readAll(path), "kept\r\nZ,D,Vmoni,Imoni\r\n" + row + "Z,D,Vmoni,Imoni\r\n" + row + row);
+    QCOMPARE(readAll(path),
+             "kept\r\nZ,D,Vmoni,Imoni\r\n" + row + "Z,D,Vmoni,Imoni\r\n" + row + row);
 }
 
 void TstSingleAcquisition::layout_data()
@@ -104,7 +108,8 @@ void TstSingleAcquisition::layout_data()
     QTest::newRow("no parameter") << QStringList{} << false << QByteArray("\r\n\r\n");
     QTest::newRow("no parameter, monitor")
         << QStringList{} << true << QByteArray(",Vmoni,Imoni\r\n,1.0000E+00,2.0000E-03\r\n");
-    QTest::newRow("one parameter") << QStringList{"Z"} << false << QByteArray("Z\r\n1.2345E+04\r\n");
+    QTest::newRow("one parameter")
+        << QStringList{"Z"} << false << QByteArray("Z\r\n1.2345E+04\r\n");
 }
 
 void TstSingleAcquisition::layout()
@@ -130,7 +135,8 @@ void TstSingleAcquisition::openFailures()
     QCOMPARE(single.openResultFile(QString()), SingleAcquisition::OpenResult::NoFileName);
     QCOMPARE(SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::NoFileName, {}),
              QStringLiteral("No file name has been specified."));
-    const QString path = freshTestDir(QStringLiteral("single-open")) + QStringLiteral("/missing/a.csv");
+    const QString path =
+        freshTestDir(QStringLiteral("single-open")) + QStringLiteral("/missing/a.csv");
     QCOMPARE(single.openResultFile(path), SingleAcquisition::OpenResult::OpenFailed);
     QCOMPARE(SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::OpenFailed, path),
              QStringLiteral("An error occurred when opening file ") + path);
@@ -144,7 +150,8 @@ void TstSingleAcquisition::writeFailureLeavesTheNextAcquisitionReady()
     channel.useDefaultInstrument();
     ValueRecorder observer;
     SingleAcquisition single;
-    QCOMPARE(single.openResultFile(QStringLiteral("/dev/full")), SingleAcquisition::OpenResult::Opened);
+    QCOMPARE(single.openResultFile(QStringLiteral("/dev/full")),
+             SingleAcquisition::OpenResult::Opened);
     single.configure(0, false);
     QCOMPARE(single.acquireRow(channel, {"Z"}, observer).end, RunEnd::FileError);
     QCOMPARE(single.acquireRow(channel, {"Z"}, observer).end, RunEnd::FileError);

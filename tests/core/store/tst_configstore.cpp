@@ -1,4 +1,4 @@
-#include "store/ConfigStore.h"
+#include "core/store/ConfigStore.h"
 
 #include "TestPaths.h"
 
@@ -127,7 +127,7 @@ QString iniText(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-}  // namespace
+} // namespace
 
 class TestConfigStore : public QObject
 {
@@ -204,9 +204,9 @@ private slots:
             QCOMPARE(store.getSweepAuto(n).start, double(n));
             QCOMPARE(store.getSweepAuto(n).end, double(n) + 0.5);
             QCOMPARE(store.getSweepAuto(n).num, n + 2);
-            QCOMPARE(store.getScanOutputSetup(n), 1);  // the interval key has no digit
+            QCOMPARE(store.getScanOutputSetup(n), 1); // the interval key has no digit
         }
-        QCOMPARE(store.getSweepAuto(4).start, -1.0);  // nothing stored for other modes
+        QCOMPARE(store.getSweepAuto(4).start, -1.0); // nothing stored for other modes
         QSettings raw(path, QSettings::IniFormat);
         raw.beginGroup("Configuration");
         QCOMPARE(raw.childKeys().filter("Sweep").size(), 16);
@@ -462,8 +462,8 @@ private slots:
         store.clearAll();
         QCOMPARE(store.getComPort(), 0);
         QCOMPARE(store.versionNumber(), 0.0);
-        store.clearAll();      // an empty store clears without complaint
-        store.saveComPort(5);  // saved between the reset and the next start: lost
+        store.clearAll();     // an empty store clears without complaint
+        store.saveComPort(5); // saved between the reset and the next start: lost
         ConfigStore restarted(store.fileName());
         QVERIFY(restarted.checkVersion());
         QCOMPARE(restarted.getComPort(), 0);

@@ -1,4 +1,4 @@
-#include "store/ConfigStore.h"
+#include "core/store/ConfigStore.h"
 
 #include "TestPaths.h"
 

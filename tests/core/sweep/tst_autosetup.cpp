@@ -1,6 +1,6 @@
-#include "Messages.h"
-#include "sweep/AutoSetup.h"
-#include "sweep/SettingListCheck.h"
+#include "core/Messages.h"
+#include "core/sweep/AutoSetup.h"
+#include "core/sweep/SettingListCheck.h"
 
 #include <QTest>
 
@@ -76,8 +76,8 @@ void TstAutoSetup::generation_data()
     QTest::newRow("linear 100 to 1000")
         << 0 << 2 << 100.0 << 1000.0 << 10 << false
         << QStringList{"100", "200", "300", "400", "500", "600", "700", "800", "900", "1000"};
-    QTest::newRow("log 100 to 100000")
-        << 0 << 2 << 100.0 << 100000.0 << 4 << true << QStringList{"100", "1000", "10000", "100000"};
+    QTest::newRow("log 100 to 100000") << 0 << 2 << 100.0 << 100000.0 << 4 << true
+                                       << QStringList{"100", "1000", "10000", "100000"};
     QTest::newRow("voltage 0.01 to 0.02")
         << 1 << 2 << 0.01 << 0.02 << 3 << false << QStringList{"0.01", "0.015", "0.02"};
     QTest::newRow("falling") << 0 << 2 << 1000.0 << 100.0 << 3 << false
@@ -86,8 +86,8 @@ void TstAutoSetup::generation_data()
                                 << QStringList{"0.001", "0.001", "0.001"};
     QTest::newRow("count 1 is the start unrounded")
         << 0 << 2 << 123.456789 << 1000.0 << 1 << false << QStringList{"123.456789"};
-    QTest::newRow("count 1 logarithmic from 0") << 0 << 0 << 0.0 << 1000.0 << 1 << true
-                                                << QStringList{"0"};
+    QTest::newRow("count 1 logarithmic from 0")
+        << 0 << 0 << 0.0 << 1000.0 << 1 << true << QStringList{"0"};
 }
 
 void TstAutoSetup::generation()
@@ -124,8 +124,8 @@ void TstAutoSetup::generatedListsPassTheCheck()
     const SweepLimits limits = sweepLimits(model, mode);
     const QStringList values = generate({limits.min, limits.max, MaxDataCount, log}, mode, model);
     QCOMPARE(values.size(), MaxDataCount);
-    const SettingListCheck check =
-        validateSettingList(values.join(QStringLiteral("\r\n")), limits.min, limits.max, limits.max);
+    const SettingListCheck check = validateSettingList(values.join(QStringLiteral("\r\n")),
+                                                       limits.min, limits.max, limits.max);
     QVERIFY2(check.ok, qPrintable(check.message + QLatin1Char(' ') + check.offendingText));
 }
 
@@ -145,22 +145,52 @@ void TstAutoSetup::checks_data()
     const int none = int(Field::None), start = int(Field::Start), end = int(Field::End),
               count = int(Field::Count);
     const QString range = Msg::OutOfRange, settings = Msg::OutOfRangeForSettings;
-    QTest::newRow("good") << 2 << 0 << "100" << "1000" << "10" << false << 5e6 << none << "" << 10;
-    QTest::newRow("count 5000") << 2 << 0 << "100" << "1000" << "5000" << false << 5e6 << none << "" << 5000;
-    QTest::newRow("count 2.5 becomes 2") << 2 << 0 << "100" << "1000" << "2.5" << false << 5e6 << none << "" << 2;
-    QTest::newRow("count 5001") << 2 << 0 << "100" << "1000" << "5001" << false << 5e6 << count << range << 0;
-    QTest::newRow("count 0") << 2 << 0 << "100" << "1000" << "0" << false << 5e6 << count << range << 0;
-    QTest::newRow("count empty") << 2 << 0 << "100" << "1000" << "" << false << 5e6 << count << range << 0;
-    QTest::newRow("start below") << 2 << 0 << "41" << "1000" << "10" << false << 5e6 << start << range << 0;
-    QTest::newRow("end above") << 2 << 0 << "100" << "6E6" << "10" << false << 5e6 << end << range << 0;
-    QTest::newRow("start above ceiling") << 2 << 0 << "2E6" << "100" << "10" << false << 1e6 << start << settings << 0;
-    QTest::newRow("range before ceiling") << 2 << 0 << "6E6" << "100" << "10" << false << 1e6 << start << range << 0;
-    QTest::newRow("end above ceiling") << 2 << 0 << "100" << "2E6" << "10" << false << 1e6 << end << settings << 0;
-    QTest::newRow("start before count") << 2 << 0 << "1" << "1000" << "0" << false << 5e6 << start << range << 0;
-    QTest::newRow("log from DC")
-        << 0 << 0 << "0" << "1000" << "10" << true << 1e5 << start << QString(Msg::LogListNeedsPositive) << 0;
-    QTest::newRow("linear from DC") << 0 << 0 << "0" << "1000" << "10" << false << 1e5 << none << "" << 10;
-    QTest::newRow("log from DC, one value") << 0 << 0 << "0" << "1000" << "1" << true << 1e5 << none << "" << 1;
+    QTest::newRow("good") << 2 << 0 << "100"
+                          << "1000"
+                          << "10" << false << 5e6 << none << "" << 10;
+    QTest::newRow("count 5000") << 2 << 0 << "100"
+                                << "1000"
+                                << "5000" << false << 5e6 << none << "" << 5000;
+    QTest::newRow("count 2.5 becomes 2") << 2 << 0 << "100"
+                                         << "1000"
+                                         << "2.5" << false << 5e6 << none << "" << 2;
+    QTest::newRow("count 5001") << 2 << 0 << "100"
+                                << "1000"
+                                << "5001" << false << 5e6 << count << range << 0;
+    QTest::newRow("count 0") << 2 << 0 << "100"
+                             << "1000"
+                             << "0" << false << 5e6 << count << range << 0;
+    QTest::newRow("count empty") << 2 << 0 << "100"
+                                 << "1000"
+                                 << "" << false << 5e6 << count << range << 0;
+    QTest::newRow("start below") << 2 << 0 << "41"
+                                 << "1000"
+                                 << "10" << false << 5e6 << start << range << 0;
+    QTest::newRow("end above") << 2 << 0 << "100"
+                               << "6E6"
+                               << "10" << false << 5e6 << end << range << 0;
+    QTest::newRow("start above ceiling") << 2 << 0 << "2E6"
+                                         << "100"
+                                         << "10" << false << 1e6 << start << settings << 0;
+    QTest::newRow("range before ceiling") << 2 << 0 << "6E6"
+                                          << "100"
+                                          << "10" << false << 1e6 << start << range << 0;
+    QTest::newRow("end above ceiling") << 2 << 0 << "100"
+                                       << "2E6"
+                                       << "10" << false << 1e6 << end << settings << 0;
+    QTest::newRow("start before count") << 2 << 0 << "1"
+                                        << "1000"
+                                        << "0" << false << 5e6 << start << range << 0;
+    QTest::newRow("log from DC") << 0 << 0 << "0"
+                                 << "1000"
+                                 << "10" << true << 1e5 << start
+                                 << QString(Msg::LogListNeedsPositive) << 0;
+    QTest::newRow("linear from DC") << 0 << 0 << "0"
+                                    << "1000"
+                                    << "10" << false << 1e5 << none << "" << 10;
+    QTest::newRow("log from DC, one value") << 0 << 0 << "0"
+                                            << "1000"
+                                            << "1" << true << 1e5 << none << "" << 1;
 }
 
 void TstAutoSetup::checks()

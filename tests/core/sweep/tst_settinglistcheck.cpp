@@ -1,6 +1,6 @@
-#include "Messages.h"
-#include "sweep/SettingListCheck.h"
-#include "sweep/SweepLimits.h"
+#include "core/Messages.h"
+#include "core/sweep/SettingListCheck.h"
+#include "core/sweep/SweepLimits.h"
 
 #include <QTest>
 
@@ -31,15 +31,16 @@ void TstSettingListCheck::accepted_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<double>("listMin");
 
-    QTest::newRow("two lines with line ends")
-        << 2 << 0 << "100\r\n1000\r\n" << QStringList{"100", "1000"} << 100.0;
+    QTest::newRow("two lines with line ends") << 2 << 0 << "100\r\n1000\r\n"
+                                              << QStringList{"100", "1000"} << 100.0;
     QTest::newRow("no final line end") << 2 << 0 << "1000" << QStringList{"1000"} << 1000.0;
-    QTest::newRow("blanks join a number's parts")
-        << 2 << 0 << "1 0 0\r\n" << QStringList{"100"} << 100.0;
+    QTest::newRow("blanks join a number's parts") << 2 << 0 << "1 0 0\r\n"
+                                                  << QStringList{"100"} << 100.0;
     QTest::newRow("blank lines vanish")
         << 2 << 0 << "\r\n  \r\n200\r\n\r\n100" << QStringList{"200", "100"} << 100.0;
     QTest::newRow("kept as typed, compared by leading number")
-        << 2 << 1 << "5.0.1\r\n+0.5\r\n1E-1" << QStringList{"5.0.1", "+0.5", "1E-1"} << double(0.1f);
+        << 2 << 1 << "5.0.1\r\n+0.5\r\n1E-1" << QStringList{"5.0.1", "+0.5", "1E-1"}
+        << double(0.1f);
     QTest::newRow("DC on model 0") << 0 << 0 << "0\r\n" << QStringList{"0"} << 0.0;
     QTest::newRow("single-precision top of the current range")
         << 0 << 3 << "0.09999" << QStringList{"0.09999"} << double(0.09999f);
@@ -76,21 +77,24 @@ void TstSettingListCheck::faults_data()
     QTest::newRow("empty") << 2 << 0 << "" << QString(Msg::NoSettingsData) << -1 << 0 << 0 << "";
     QTest::newRow("blanks and line ends only")
         << 2 << 0 << " \r\n\r\n \t" << QString(Msg::NoSettingsData) << -1 << 0 << 0 << "";
-    QTest::newRow("comma") << 2 << 0 << "100\r\n1,000\r\n" << QString(Msg::InvalidCharacter)
-                           << 6 << 1 << 2 << ",";
-    QTest::newRow("letter") << 2 << 0 << "1k" << QString(Msg::InvalidCharacter) << 1 << 1 << 1 << "k";
-    QTest::newRow("below the minimum, before a CR")
-        << 1 << 0 << "100\r\n41\r\n" << outOfRange << 5 << 2 << 2 << "41";
+    QTest::newRow("comma") << 2 << 0 << "100\r\n1,000\r\n"
+                           << QString(Msg::InvalidCharacter) << 6 << 1 << 2 << ",";
+    QTest::newRow("letter") << 2 << 0 << "1k" << QString(Msg::InvalidCharacter) << 1 << 1 << 1
+                            << "k";
+    QTest::newRow("below the minimum, before a CR") << 1 << 0 << "100\r\n41\r\n"
+                                                    << outOfRange << 5 << 2 << 2 << "41";
     QTest::newRow("below the minimum, at the end")
         << 1 << 0 << "100\r\n41" << outOfRange << 5 << 2 << 2 << "41";
-    QTest::newRow("0.1 above the current range") << 0 << 3 << "0.1" << outOfRange << 0 << 3 << 1 << "0.1";
+    QTest::newRow("0.1 above the current range")
+        << 0 << 3 << "0.1" << outOfRange << 0 << 3 << 1 << "0.1";
     QTest::newRow("DC refused beyond model 0") << 2 << 0 << "0" << outOfRange << 0 << 1 << 1 << "0";
-    QTest::newRow("help text is not the limit") << 0 << 1 << "0.005" << outOfRange << 0 << 5 << 1 << "0.005";
+    QTest::newRow("help text is not the limit")
+        << 0 << 1 << "0.005" << outOfRange << 0 << 5 << 1 << "0.005";
     QTest::newRow("lone minus reads as 0") << 2 << 1 << "-" << outOfRange << 0 << 1 << 1 << "-";
-    QTest::newRow("exponent too large") << 2 << 0 << "100\r\n1E999\r\n" << QString(Msg::FatalError)
-                                        << -1 << 0 << 2 << "1E999";
-    QTest::newRow("beyond single precision") << 2 << 0 << "1E300" << QString(Msg::FatalError)
-                                             << -1 << 0 << 1 << "1E300";
+    QTest::newRow("exponent too large") << 2 << 0 << "100\r\n1E999\r\n"
+                                        << QString(Msg::FatalError) << -1 << 0 << 2 << "1E999";
+    QTest::newRow("beyond single precision")
+        << 2 << 0 << "1E300" << QString(Msg::FatalError) << -1 << 0 << 1 << "1E300";
 }
 
 void TstSettingListCheck::faults()

@@ -1,5 +1,5 @@
 #include "TestPaths.h"
-#include "sweep/SettingListFile.h"
+#include "core/sweep/SettingListFile.h"
 
 #include <QFile>
 #include <QTest>
@@ -22,11 +22,14 @@ void TstSettingListFile::lineRules_data()
     QTest::newRow("empty line skipped") << QByteArray("100\r\n\r\n1000\r\n") << "100\r\n1000\r\n";
     QTest::newRow("last line without end") << QByteArray("100\r\n200") << "100\r\n200\r\n";
     QTest::newRow("CR alone ends a line") << QByteArray("100\r200\r") << "100\r\n200\r\n";
-    QTest::newRow("LF alone ends a line") << QByteArray("100\n200\n\n300") << "100\r\n200\r\n300\r\n";
-    QTest::newRow("blanks kept as they stand") << QByteArray(" 1 0 \r\n  \r\n") << " 1 0 \r\n  \r\n";
+    QTest::newRow("LF alone ends a line")
+        << QByteArray("100\n200\n\n300") << "100\r\n200\r\n300\r\n";
+    QTest::newRow("blanks kept as they stand")
+        << QByteArray(" 1 0 \r\n  \r\n") << " 1 0 \r\n  \r\n";
     QTest::newRow("anything accepted") << QByteArray("abc,1\r\n") << "abc,1\r\n";
     QTest::newRow("empty file") << QByteArray() << "";
-    QTest::newRow("single-byte text") << QByteArray("1\xb5\r\n") << QString::fromLatin1("1\xb5\r\n");
+    QTest::newRow("single-byte text")
+        << QByteArray("1\xb5\r\n") << QString::fromLatin1("1\xb5\r\n");
 }
 
 void TstSettingListFile::lineRules()
@@ -38,7 +41,8 @@ void TstSettingListFile::lineRules()
 
 void TstSettingListFile::readAndWrite()
 {
-    const QString path = freshTestDir(QStringLiteral("settinglistfile")) + QStringLiteral("/list.txt");
+    const QString path =
+        freshTestDir(QStringLiteral("settinglistfile")) + QStringLiteral("/list.txt");
     // The list is written exactly as held, no line end added.
     QVERIFY(SettingListFile::write(path, QStringLiteral("100\r\n200")));
     QFile file(path);
@@ -64,7 +68,8 @@ void TstSettingListFile::missingAndUnreadable()
              SettingListFile::ReadResult::Missing);
     QCOMPARE(SettingListFile::read(dir, list), SettingListFile::ReadResult::Failed); // a folder
     QCOMPARE(list, QStringLiteral("unchanged"));
-    QVERIFY(!SettingListFile::write(dir + QStringLiteral("/no/such/folder/list.txt"), QStringLiteral("1")));
+    QVERIFY(!SettingListFile::write(dir + QStringLiteral("/no/such/folder/list.txt"),
+                                    QStringLiteral("1")));
 }
 
 QTEST_GUILESS_MAIN(TstSettingListFile)

@@ -1,6 +1,6 @@
 #include "TestPaths.h"
-#include "store/ConfigStore.h"
-#include "sweep/SweepOptions.h"
+#include "core/store/ConfigStore.h"
+#include "core/sweep/SweepOptions.h"
 
 #include <QSettings>
 #include <QTest>
@@ -71,8 +71,10 @@ void TstSweepOptions::storedUnderTheModesKeys()
     QCOMPARE(raw.value(QStringLiteral("ScanMeas Interval 0")).toString(), QStringLiteral("0.5"));
     QCOMPARE(raw.value(QStringLiteral("ScanMeas Monitor 0")).toString(), QStringLiteral("1"));
     QCOMPARE(raw.value(QStringLiteral("ScanMeas Continuous0")).toString(), QStringLiteral("1"));
-    QCOMPARE(raw.value(QStringLiteral("ScanMeas Continuous Count0")).toString(), QStringLiteral("3"));
-    QCOMPARE(raw.value(QStringLiteral("ScanMeas Continuous Interval0")).toString(), QStringLiteral("10"));
+    QCOMPARE(raw.value(QStringLiteral("ScanMeas Continuous Count0")).toString(),
+             QStringLiteral("3"));
+    QCOMPARE(raw.value(QStringLiteral("ScanMeas Continuous Interval0")).toString(),
+             QStringLiteral("10"));
     QCOMPARE(raw.value(QStringLiteral("TimeMeas Output Setup0")).toString(), QStringLiteral("0"));
     QCOMPARE(raw.allKeys().size(), 6);
 }
@@ -88,17 +90,33 @@ void TstSweepOptions::checks_data()
     QTest::addColumn<float>("checkedStepInterval");
 
     const int none = int(OptionField::None);
-    QTest::newRow("good") << "3" << "10" << "0.5" << none << 3 << 10 << 0.5f;
-    QTest::newRow("upper ends") << "32000" << "32000" << "32000" << none << 32000 << 32000 << 32000.0f;
-    QTest::newRow("empty intervals are 0") << "1" << "" << "" << none << 1 << 0 << 0.0f;
-    QTest::newRow("count 0") << "0" << "10" << "0.5" << int(OptionField::RepeatCount) << 0 << 0 << 0.0f;
-    QTest::newRow("count empty") << "" << "10" << "0.5" << int(OptionField::RepeatCount) << 0 << 0 << 0.0f;
+    QTest::newRow("good") << "3"
+                          << "10"
+                          << "0.5" << none << 3 << 10 << 0.5f;
+    QTest::newRow("upper ends") << "32000"
+                                << "32000"
+                                << "32000" << none << 32000 << 32000 << 32000.0f;
+    QTest::newRow("empty intervals are 0") << "1"
+                                           << ""
+                                           << "" << none << 1 << 0 << 0.0f;
+    QTest::newRow("count 0") << "0"
+                             << "10"
+                             << "0.5" << int(OptionField::RepeatCount) << 0 << 0 << 0.0f;
+    QTest::newRow("count empty") << ""
+                                 << "10"
+                                 << "0.5" << int(OptionField::RepeatCount) << 0 << 0 << 0.0f;
     QTest::newRow("repeat interval 32001")
-        << "1" << "32001" << "0" << int(OptionField::RepeatInterval) << 0 << 0 << 0.0f;
+        << "1"
+        << "32001"
+        << "0" << int(OptionField::RepeatInterval) << 0 << 0 << 0.0f;
     QTest::newRow("step interval 99999")
-        << "1" << "0" << "99999" << int(OptionField::StepInterval) << 0 << 0 << 0.0f;
+        << "1"
+        << "0"
+        << "99999" << int(OptionField::StepInterval) << 0 << 0 << 0.0f;
     QTest::newRow("count checked first")
-        << "0" << "99999" << "99999" << int(OptionField::RepeatCount) << 0 << 0 << 0.0f;
+        << "0"
+        << "99999"
+        << "99999" << int(OptionField::RepeatCount) << 0 << 0 << 0.0f;
 }
 
 void TstSweepOptions::checks()

@@ -1,6 +1,6 @@
 #include "RunRig.h"
-#include "output/TextResultFile.h"
-#include "sweep/SweepRun.h"
+#include "core/output/TextResultFile.h"
+#include "core/sweep/SweepRun.h"
 
 #include <QTest>
 
@@ -10,18 +10,42 @@ namespace {
 class RecordingSink : public SweepSink
 {
 public:
-    bool beginPass(const SweepHeader &header) override { log << "pass:" + header.sheetBaseName; return true; }
-    bool writeTime(const QString &t) override { log << "time:" + t; return true; }
-    bool writeSettingValue(const QString &t) override { log << "setting:" + t; return true; }
-    bool writeValue(int k, const QString &t) override { log << QStringLiteral("value%1:%2").arg(k).arg(t); return true; }
-    bool writeMonitor(const QString &v, const QString &i) override { log << "monitor:" + v + "," + i; return true; }
+    bool beginPass(const SweepHeader &header) override
+    {
+        log << "pass:" + header.sheetBaseName;
+        return true;
+    }
+    bool writeTime(const QString &t) override
+    {
+        log << "time:" + t;
+        return true;
+    }
+    bool writeSettingValue(const QString &t) override
+    {
+        log << "setting:" + t;
+        return true;
+    }
+    bool writeValue(int k, const QString &t) override
+    {
+        log << QStringLiteral("value%1:%2").arg(k).arg(t);
+        return true;
+    }
+    bool writeMonitor(const QString &v, const QString &i) override
+    {
+        log << "monitor:" + v + "," + i;
+        return true;
+    }
     bool endRow() override
     {
         ++rows;
         log << "row";
         return rows != failAtRow;
     }
-    bool endPass() override { log << "end"; return true; }
+    bool endPass() override
+    {
+        log << "end";
+        return true;
+    }
     void abandon() override { log << "abandon"; }
     RunEnd failureEnd() const override { return RunEnd::FileError; }
 
@@ -102,22 +126,27 @@ void TstSweepRun::commandOrder_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("frequency, model 0") << 0 << 0 << QStringList{
-        "TRIG EXT", "SCAL OFF", "COMP OFF", "FREQ 1E3", "*TRG;MEAS?", "FREQ 2000", "*TRG;MEAS?",
-        "FREQ 1E3", "TRIG INT"};
-    QTest::newRow("model 1: no SCAL OFF") << 1 << 0 << QStringList{
-        "TRIG EXT", "COMP OFF", "FREQ 1E3", "*TRG;MEAS?", "FREQ 2000", "*TRG;MEAS?", "FREQ 1E3", "TRIG INT"};
-    QTest::newRow("model 4: no COMP OFF") << 4 << 0 << QStringList{
-        "TRIG EXT", "SCAL OFF", "FREQ 1E3", "*TRG;MEAS?", "FREQ 2000", "*TRG;MEAS?", "FREQ 1E3", "TRIG INT"};
-    QTest::newRow("voltage, V mode") << 2 << 1 << QStringList{
-        "TRIG EXT", "SCAL OFF", "COMP OFF", "LEV V", "LEV:VOLT 1E3", "*TRG;MEAS?", "LEV:VOLT 2000",
-        "*TRG;MEAS?", "LEV:VOLT 1E3", "TRIG INT"};
-    QTest::newRow("voltage, CV mode") << 2 << 2 << QStringList{
-        "TRIG EXT", "SCAL OFF", "COMP OFF", "LEV CV", "LEV:CVOLT 1E3", "*TRG;MEAS?", "LEV:CVOLT 2000",
-        "*TRG;MEAS?", "LEV:CVOLT 1E3", "TRIG INT"};
-    QTest::newRow("current, CC mode") << 3 << 3 << QStringList{
-        "TRIG EXT", "SCAL OFF", "COMP OFF", "LEV CC", "LEV:CCURR 1E3", "*TRG;MEAS?", "LEV:CCURR 2000",
-        "*TRG;MEAS?", "LEV:CCURR 1E3", "TRIG INT"};
+    QTest::newRow("frequency, model 0")
+        << 0 << 0 << QStringList{"TRIG EXT",  "SCAL OFF",   "COMP OFF", "FREQ 1E3", "*TRG;MEAS?",
+                                 "FREQ 2000", "*TRG;MEAS?", "FREQ 1E3", "TRIG INT"};
+    QTest::newRow("model 1: no SCAL OFF")
+        << 1 << 0 << QStringList{"TRIG EXT",  "COMP OFF",   "FREQ 1E3", "*TRG;MEAS?",
+                                 "FREQ 2000", "*TRG;MEAS?", "FREQ 1E3", "TRIG INT"};
+    QTest::newRow("model 4: no COMP OFF")
+        << 4 << 0 << QStringList{"TRIG EXT",  "SCAL OFF",   "FREQ 1E3", "*TRG;MEAS?",
+                                 "FREQ 2000", "*TRG;MEAS?", "FREQ 1E3", "TRIG INT"};
+    QTest::newRow("voltage, V mode")
+        << 2 << 1
+        << QStringList{"TRIG EXT",   "SCAL OFF",      "COMP OFF",   "LEV V",        "LEV:VOLT 1E3",
+                       "*TRG;MEAS?", "LEV:VOLT 2000", "*TRG;MEAS?", "LEV:VOLT 1E3", "TRIG INT"};
+    QTest::newRow("voltage, CV mode")
+        << 2 << 2 << QStringList{"TRIG EXT",      "SCAL OFF",   "COMP OFF",       "LEV CV",
+                                 "LEV:CVOLT 1E3", "*TRG;MEAS?", "LEV:CVOLT 2000", "*TRG;MEAS?",
+                                 "LEV:CVOLT 1E3", "TRIG INT"};
+    QTest::newRow("current, CC mode")
+        << 3 << 3 << QStringList{"TRIG EXT",      "SCAL OFF",   "COMP OFF",       "LEV CC",
+                                 "LEV:CCURR 1E3", "*TRG;MEAS?", "LEV:CCURR 2000", "*TRG;MEAS?",
+                                 "LEV:CCURR 1E3", "TRIG INT"};
 }
 
 void TstSweepRun::commandOrder()
@@ -144,25 +173,29 @@ void TstSweepRun::fileLayout_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("plain") << 0 << 0.0f << false << false
-                           << QByteArray("Frequency,Z,deg\r\n"
-                                         "1E3,1.2345E+04,5.6789E-01\r\n"
-                                         "2000,1.2345E+04,5.6789E-01\r\n");
+                           << QByteArray(
+                                  "Frequency,Z,deg\r\n"
+                                  "1E3,1.2345E+04,5.6789E-01\r\n"
+                                  "2000,1.2345E+04,5.6789E-01\r\n");
     QTest::newRow("0.0004 s is no interval") << 0 << 0.0004f << false << false
-                                             << QByteArray("Frequency,Z,deg\r\n"
-                                                           "1E3,1.2345E+04,5.6789E-01\r\n"
-                                                           "2000,1.2345E+04,5.6789E-01\r\n");
+                                             << QByteArray(
+                                                    "Frequency,Z,deg\r\n"
+                                                    "1E3,1.2345E+04,5.6789E-01\r\n"
+                                                    "2000,1.2345E+04,5.6789E-01\r\n");
     QTest::newRow("time column and monitor, voltage")
         << 1 << 2.0f << true << false
-        << QByteArray("Measurement Time,Voltage,Z,deg,Vmoni,Imoni\r\n"
-                      "09:05:07,1E3,1.2345E+04,5.6789E-01,1.0000E+00,2.0000E-03\r\n"
-                      "09:05:07,2000,1.2345E+04,5.6789E-01,1.0000E+00,2.0000E-03\r\n");
+        << QByteArray(
+               "Measurement Time,Voltage,Z,deg,Vmoni,Imoni\r\n"
+               "09:05:07,1E3,1.2345E+04,5.6789E-01,1.0000E+00,2.0000E-03\r\n"
+               "09:05:07,2000,1.2345E+04,5.6789E-01,1.0000E+00,2.0000E-03\r\n");
     QTest::newRow("settings block, current")
         << 3 << 0.0f << false << true
-        << QByteArray("V       ,1.000V\r\nLIM     ,OFF\r\nRANGE   ,AUTO\r\nOPEN    ,OFF\r\n"
-                      "SHORT   ,OFF\r\nDELAY   ,0s\r\nAVE     ,1\r\nSPEED   ,MED\r\n"
-                      "Current,Z,deg\r\n"
-                      "1E3,1.2345E+04,5.6789E-01\r\n"
-                      "2000,1.2345E+04,5.6789E-01\r\n");
+        << QByteArray(
+               "V       ,1.000V\r\nLIM     ,OFF\r\nRANGE   ,AUTO\r\nOPEN    ,OFF\r\n"
+               "SHORT   ,OFF\r\nDELAY   ,0s\r\nAVE     ,1\r\nSPEED   ,MED\r\n"
+               "Current,Z,deg\r\n"
+               "1E3,1.2345E+04,5.6789E-01\r\n"
+               "2000,1.2345E+04,5.6789E-01\r\n");
 }
 
 void TstSweepRun::fileLayout()
@@ -259,8 +292,8 @@ void TstSweepRun::stopDuringStepWait()
     QVERIFY(outcome.stopped);
     QCOMPARE(outcome.rowsWritten, 1);
     // The value just set is not measured; the first value is set back.
-    QCOMPARE(f.channel.sent(), (QStringList{"TRIG EXT", "SCAL OFF", "COMP OFF", "FREQ 100", "*TRG;MEAS?",
-                                            "FREQ 200", "FREQ 100", "TRIG INT"}));
+    QCOMPARE(f.channel.sent(), (QStringList{"TRIG EXT", "SCAL OFF", "COMP OFF", "FREQ 100",
+                                            "*TRG;MEAS?", "FREQ 200", "FREQ 100", "TRIG INT"}));
     QCOMPARE(f.written(), QByteArray("Measurement Time,Frequency,Z,deg\r\n"
                                      "09:05:07,100,1.2345E+04,5.6789E-01\r\n"));
 }
@@ -276,7 +309,8 @@ void TstSweepRun::stopDuringReplyCompletesTheRow()
     const RunOutcome outcome = f.run();
     QVERIFY(outcome.stopped);
     QCOMPARE(outcome.rowsWritten, 2);
-    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2), (QStringList{"FREQ 100", "TRIG INT"}));
+    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2),
+             (QStringList{"FREQ 100", "TRIG INT"}));
 }
 
 void TstSweepRun::stopWithSilentInstrument()
@@ -299,7 +333,8 @@ void TstSweepRun::stopWithSilentInstrument()
     QVERIFY(outcome.stopped);
     QCOMPARE(outcome.rowsWritten, 1);
     QCOMPARE(f.written(), QByteArray("Frequency,Z,deg\r\n1E3,1.0000E+00,2.0000E+00\r\n"));
-    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2), (QStringList{"FREQ 1E3", "TRIG INT"}));
+    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2),
+             (QStringList{"FREQ 1E3", "TRIG INT"}));
 }
 
 void TstSweepRun::repeatedPasses()
@@ -367,7 +402,8 @@ void TstSweepRun::stopBeforeSecondPass()
     QCOMPARE(sink.log.mid(sink.log.size() - 2),
              (QStringList{"pass:Frequency Characteristics", "end"}));
     QCOMPARE(f.channel.sent().count(QStringLiteral("TRIG EXT")), 1);
-    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2), (QStringList{"FREQ 1E3", "TRIG INT"}));
+    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2),
+             (QStringList{"FREQ 1E3", "TRIG INT"}));
     QVERIFY(f.observer.countdown.isEmpty()); // one second: no countdown
 }
 
