@@ -5,7 +5,9 @@
 #include "gui/app/SettingsQuery.h"
 #include "gui/interval/IntervalWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -63,6 +65,8 @@ class TstIntervalWindow : public QObject
 private slots:
     void opensWithStoredInputsAndStoresThemOnClosing();
     void keyFilter();
+    void enterStopsARun_data();
+    void enterStopsARun();
     void outOfRangeInputsStopTheStart_data();
     void outOfRangeInputsStopTheStart();
     void cancelledFileDialogLeavesTheWindowIdle();
@@ -119,6 +123,59 @@ void TstIntervalWindow::keyFilter()
     f.count()->clear();
     QTest::keyClicks(f.count(), QStringLiteral("12a.3-4567"));
     QCOMPARE(f.count()->text(), QStringLiteral("12345")); // five characters at most
+
+    // Shortcuts pass the filter; pasted text keeps only what the box would take typed.
+    f.time()->setText(QStringLiteral("12"));
+    QTest::keyClick(f.time(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.time()->selectedText(), QStringLiteral("12"));
+    QTest::keyClick(f.time(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("3.4,5.6 s"));
+    QTest::keyClick(f.time(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.time()->text(), QStringLiteral("3.456"));
+    QTest::keyClick(f.time(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.time()->text(), QStringLiteral("12"));
+    QTest::keyClick(f.time(), Qt::Key_Home);
+    QTest::keyClick(f.time(), Qt::Key_Delete);
+    QCOMPARE(f.time()->text(), QStringLiteral("2"));
+    QTest::keyClick(f.time(), Qt::Key_X, Qt::ControlModifier); // nothing selected: no change
+    QCOMPARE(f.time()->text(), QStringLiteral("2"));
+    f.count()->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("1e3"));
+    QTest::keyClick(f.count(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.count()->text(), QStringLiteral("13"));
+}
+
+// Stop is the default button while running: Enter or keypad Enter, wherever the keyboard focus
+// is in the window, stops the run.
+void TstIntervalWindow::enterStopsARun_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TstIntervalWindow::enterStopsARun()
+{
+    QFETCH(int, key);
+    Fixture f(QStringLiteral("enterstop"));
+    f.chosenFile = f.dir + QStringLiteral("/enter.csv");
+    f.open();
+    QApplication::setActiveWindow(f.window);
+    QVERIFY(QTest::qWaitForWindowActive(f.window));
+    f.method(0)->setChecked(true);
+    f.time()->setText(QStringLiteral("0"));
+    f.count()->setText(QStringLiteral("0"));
+    f.cmd(1)->setFocus();
+    QTest::keyClick(f.cmd(1), Qt::Key_Return);
+    QTRY_VERIFY(f.window->isRunning());
+    QTest::mouseClick(f.window, Qt::LeftButton, {}, QPoint(1, 1)); // the window's background
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused == f.window || f.window->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_VERIFY(f.messageShown(Msg::MeasurementFinished));
+    QVERIFY(!f.window->isRunning());
 }
 
 void TstIntervalWindow::outOfRangeInputsStopTheStart_data()

@@ -1,5 +1,6 @@
 #include "InstrumentRig.h"
 #include "core/Messages.h"
+#include "core/instrument/TestMeasurement.h"
 #include "gui/settings/FreqSetDialog.h"
 #include "gui/settings/LevelSetDialog.h"
 #include "gui/settings/SetValueWindow.h"
@@ -42,6 +43,36 @@ private:
     }
 
 private slots:
+    // While a run holds the line, the window's query goes in between two of its measurements
+    // and the window says it is waiting until the answers are in.
+    void valuesArriveDuringARun()
+    {
+        InstrumentRig rig(QStringLiteral("setvalue-run"));
+        StopToken stop;
+        stop.setShortJobServer(&rig.instrument);
+        RunObserver observer;
+        rig.instrument.submit(
+            [&](InstrumentContext &c) { TestMeasurement::run(*c.channel(), 2, observer, stop); });
+        QTRY_VERIFY(rig.channel->sent().contains(QStringLiteral("*TRG;MEAS?")));
+
+        SetValueWindow window(rig.ctx);
+        window.show();
+        QLabel *waiting = window.findChild<QLabel *>(QStringLiteral("Lbl_Waiting"));
+        QVERIFY(waiting->isVisible());
+        QCOMPARE(waiting->text(), QStringLiteral("Waiting for the instrument..."));
+        QTRY_COMPARE(labelText(window, "Lbl_Freq"), QStringLiteral("1000Hz"));
+        QVERIFY(!waiting->isVisible());
+        const QStringList sent = rig.channel->sent();
+        const qsizetype query = sent.indexOf(QStringLiteral("Freq?"));
+        QVERIFY(query > 0);
+        QCOMPARE(sent.at(query - 1), QStringLiteral("*TRG;MEAS?"));
+        QVERIFY(!sent.contains(QStringLiteral(":TRIG INT"))); // the run is still going
+
+        stop.request();
+        rig.instrument.waitIdle();
+        QCOMPARE(rig.channel->sent().last(), QStringLiteral(":TRIG INT"));
+    }
+
     void showsInstrumentSettings_data()
     {
         QTest::addColumn<int>("model");
@@ -145,12 +176,13 @@ private slots:
         QVERIFY(dialog);
         auto *text = dialog->findChild<QLineEdit *>(QStringLiteral("Txt_Freq"));
         QCOMPARE(text->text(), QStringLiteral("1000"));
+        // The value arrives selected in the focused box: typing replaces it, Enter sends it.
+        QTRY_COMPARE(dialog->focusWidget(), text);
+        QCOMPARE(text->selectedText(), QStringLiteral("1000"));
 
         rig.channel->clearSent();
-        text->clear();
         QTest::keyClicks(text, QStringLiteral("1E3"));
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command1")),
-                          Qt::LeftButton);
+        QTest::keyClick(text, Qt::Key_Return);
 
         QTRY_VERIFY(dialog.isNull());
         QTRY_COMPARE(labelText(window, "Lbl_Freq"), QStringLiteral("1E3Hz"));
@@ -175,6 +207,8 @@ private slots:
         QTest::mouseClick(dialog->findChild<QRadioButton *>(QStringLiteral("Option1(2)")),
                           Qt::LeftButton);
         QTRY_COMPARE(text->text(), QStringLiteral("0.01000"));
+        QCOMPARE(dialog->focusWidget(), text);
+        QCOMPARE(text->selectedText(), QStringLiteral("0.01000"));
         QCOMPARE(rig.sent(), QStringList{QStringLiteral("LEV:CCURR?")}); // nothing set yet
         QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("Option1(2)"))->isChecked());
         QVERIFY(!dialog->findChild<QRadioButton *>(QStringLiteral("Option1(1)"))->isChecked());

@@ -195,7 +195,7 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QCOMPARE(s.messages, QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
     QVERIFY(s.fileRequests.first().save);
     QCOMPARE(s.fileRequests.first().filter,
-             QStringLiteral("Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|"));
+             QStringLiteral("Comma-Separated Files (*.csv)|*.csv|All files (*)|*|"));
 
     const QList<QByteArray> lines = fileBytes(result).split('\n');
     QCOMPARE(lines.size(), 4); // header, two rows, nothing after the last line end
@@ -306,7 +306,8 @@ void TstSweepWindow::listFiles()
     s.fileAnswers << loaded;
     window->readDataFromFile(QString()); // File menu: Open a Settings File
     QCOMPARE(s.fileRequests.last().title, QStringLiteral("Load from file"));
-    QCOMPARE(s.fileRequests.last().filter, QStringLiteral("Settings File (*.txt)|*.txt|"));
+    QCOMPARE(s.fileRequests.last().filter,
+             QStringLiteral("Settings File (*.txt)|*.txt|All files (*)|*|"));
     QVERIFY(!s.fileRequests.last().save);
     QCOMPARE(window->listText(), QStringLiteral("100\r\n1000\r\n"));
     QCOMPARE(s.store.getScanMeasFile(1), loaded); // remembered for mode 1 only
@@ -323,6 +324,10 @@ void TstSweepWindow::listFiles()
     QVERIFY(s.fileRequests.last().save);
     QCOMPARE(fileBytes(saved), QByteArray("100\r\n200\r\n"));
     QCOMPARE(s.store.getScanMeasFile(1), loaded);
+    // A name typed without an extension is saved as a settings file.
+    s.fileAnswers << s.dir + QStringLiteral("/noext");
+    window->writeDataToFile();
+    QCOMPARE(fileBytes(s.dir + QStringLiteral("/noext.txt")), QByteArray("100\r\n200\r\n"));
 
     // Cancelling changes nothing; an unreadable file gives the message and keeps the list.
     window->readDataFromFile(QString());

@@ -27,6 +27,8 @@ ReadStatus acquire(LineChannel &channel, const QString &query, bool monitor, Rea
                    const StopToken *stop)
 {
     const ReadLimits limits = stopLimits(stop);
+    if (stop)
+        stop->betweenMeasurements();
     channel.sendLine(query);
     ReadStatus status = channel.readFields(reading.values, limits);
     if (status != ReadStatus::Line || !monitor)

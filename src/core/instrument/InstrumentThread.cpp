@@ -39,10 +39,34 @@ void InstrumentThread::submit(Job job)
     m_wake.notify_one();
 }
 
+void InstrumentThread::submitShort(Job job)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_shortJobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void InstrumentThread::runWaitingShortJobs()
+{
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard guard(m_mutex);
+            if (m_shortJobs.empty())
+                return;
+            job = std::move(m_shortJobs.front());
+            m_shortJobs.pop_front();
+        }
+        job(m_context);
+    }
+}
+
 void InstrumentThread::waitIdle()
 {
     std::unique_lock guard(m_mutex);
-    m_idle.wait(guard, [this] { return m_jobs.empty() && !m_busy; });
+    m_idle.wait(guard, [this] { return m_jobs.empty() && m_shortJobs.empty() && !m_busy; });
 }
 
 void InstrumentThread::abortRead()
@@ -58,11 +82,13 @@ void InstrumentThread::loop()
         Job job;
         {
             std::unique_lock guard(m_mutex);
-            m_wake.wait(guard, [this] { return m_quit || !m_jobs.empty(); });
-            if (m_jobs.empty()) // quitting with nothing left to run
+            m_wake.wait(guard,
+                        [this] { return m_quit || !m_jobs.empty() || !m_shortJobs.empty(); });
+            std::deque<Job> &queue = m_shortJobs.empty() ? m_jobs : m_shortJobs;
+            if (queue.empty()) // quitting with nothing left to run
                 break;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            job = std::move(queue.front());
+            queue.pop_front();
             m_busy = true;
         }
         job(m_context);
@@ -70,7 +96,7 @@ void InstrumentThread::loop()
         {
             std::lock_guard guard(m_mutex);
             m_busy = false;
-            idle = m_jobs.empty();
+            idle = m_jobs.empty() && m_shortJobs.empty();
         }
         // Waiters want the queue empty: waking them between two queued jobs costs a
         // thread switch per job for nothing.

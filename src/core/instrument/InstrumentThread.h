@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
 
 #include <QObject>
@@ -30,7 +31,9 @@ private:
 // The one thread that owns the serial line. Everything that talks to the instrument runs
 // here as a job, one at a time in the order submitted, so two actions never interleave
 // their commands on the line. Jobs report back with post() to an object of the window thread.
-class InstrumentThread : public QObject
+// Short jobs (queries of a few lines) run before the queued jobs, and while a run is going
+// also between two of its measurements, where the run lets them in through its stop token.
+class InstrumentThread : public QObject, public ShortJobServer
 {
     Q_OBJECT
 public:
@@ -40,6 +43,10 @@ public:
     ~InstrumentThread() override; // runs the queued jobs, closes the channel, joins
 
     void submit(Job job);
+    // A short job: runs as soon as the line is free, between two measurements of a run.
+    void submitShort(Job job);
+    // Instrument thread only, from within a running job whose line is free.
+    void runWaitingShortJobs() override;
     // Blocks the caller until every job submitted so far has run (command-line tool, tests).
     void waitIdle();
     // Ends a pending read of the current job at once. Thread-safe.
@@ -60,6 +67,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<Job> m_jobs;
+    std::deque<Job> m_shortJobs;
     bool m_busy = false;
     bool m_quit = false;
     std::mutex m_channelLock;

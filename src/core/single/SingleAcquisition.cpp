@@ -6,7 +6,7 @@
 
 SingleAcquisition::OpenResult SingleAcquisition::openResultFile(const QString &path)
 {
-    m_headerWritten = false;
+    m_lastHeader.reset();
     if (path.isEmpty())
         return OpenResult::NoFileName;
     if (!m_file.open(path, TextResultFile::OpenMode::Append))
@@ -56,9 +56,13 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
     }
 
     const int valueCount = int(captions.size());
-    if (!m_headerWritten) {
-        m_headerWritten = true; // a header that failed is not tried again
-        if (!m_file.writeLine(SingleTextLayout::headerLine(captions, m_monitor))) {
+    // A header before the first row, and again whenever the columns have changed since the
+    // last one (other parameters chosen while the window is open), so that every value stands
+    // under its own name.
+    const QString header = SingleTextLayout::headerLine(captions, m_monitor);
+    if (header != m_lastHeader) {
+        m_lastHeader = header; // a header that failed is not tried again
+        if (!m_file.writeLine(header)) {
             outcome.end = RunEnd::FileError;
             outcome.detail = m_file.errorString();
             return outcome;

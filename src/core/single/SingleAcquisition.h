@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // One opening of the single acquisition: the result file opened for appending, the trigger
 // chosen on OK, one row per acquisition (the header before the first), "TRIG INT" on closing.
 // The file is opened on the window thread; acquisitions and closing run as jobs on the
@@ -33,11 +35,11 @@ public:
     void sendTriggerSetup(LineChannel &channel) const;
 
     // AcquireRow: "*TRG;MEAS?" (external) or "MEAS?" (internal), "DISP:MONI?" with monitor;
-    // at the first acquisition the header of captions (the value rows 0 .. v-1 at this time),
-    // then the row; the values go to the observer. Endings: Finished with one row written;
-    // FileError when a line could not be written (the acquisition stops there, the file stays
-    // open for the next one); LinkFailure when a read failed; stopped when the read was
-    // abandoned (nothing written).
+    // at the first acquisition, and whenever the captions (the value rows 0 .. v-1 at this
+    // time) or the monitor choice differ from the last header, the header; then the row; the values
+    // go to the observer. Endings: Finished with one row written; FileError when a line could not
+    // be written (the acquisition stops there, the file stays open for the next one); LinkFailure
+    // when a read failed; stopped when the read was abandoned (nothing written).
     RunOutcome acquireRow(LineChannel &channel, const QStringList &captions, RunObserver &observer,
                           const StopToken *stop = nullptr);
 
@@ -48,6 +50,6 @@ private:
     TextResultFile m_file;
     int m_triggerMode = 0;
     bool m_monitor = false;
-    bool m_headerWritten = false;
-    Acquisition::Reading m_reading; // reused: fields past a reply keep their old text
+    std::optional<QString> m_lastHeader; // the header line last written to this file
+    Acquisition::Reading m_reading;      // reused: fields past a reply keep their old text
 };

@@ -1,6 +1,7 @@
 #include "gui/app/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -52,16 +53,35 @@ bool askYesNo(QWidget *parent, const QString &title, const QString &text, Icon i
     return show(parent, {title, text, icon, true});
 }
 
-QString askFileName(QWidget *parent, const FileRequest &request)
+namespace {
+QString askToolkit(QWidget *parent, const FileRequest &request)
 {
-    if (fileHandler())
-        return fileHandler()(request);
     const QString filter = toolkitFilter(request.filter);
     if (request.mayCreate) // no question about replacing: the chosen file is appended to
         return QFileDialog::getSaveFileName(parent, request.title, QString(), filter, nullptr,
                                             QFileDialog::DontConfirmOverwrite);
     return request.save ? QFileDialog::getSaveFileName(parent, request.title, QString(), filter)
                         : QFileDialog::getOpenFileName(parent, request.title, QString(), filter);
+}
+} // namespace
+
+QString askFileName(QWidget *parent, const FileRequest &request)
+{
+    const QString path = fileHandler() ? fileHandler()(request) : askToolkit(parent, request);
+    if (path.isEmpty() || !(request.save || request.mayCreate))
+        return path;
+    return withDefaultSuffix(path, request.filter);
+}
+
+QString withDefaultSuffix(const QString &path, const QString &filter)
+{
+    const QFileInfo info(path);
+    if (!info.suffix().isEmpty() || info.exists())
+        return path;
+    const QString pattern = filter.section(QLatin1Char('|'), 1, 1); // "*.csv"
+    if (!pattern.startsWith(QLatin1String("*.")) || pattern.size() < 3)
+        return path;
+    return path + pattern.mid(1);
 }
 
 QString toolkitFilter(const QString &filter)

@@ -31,12 +31,18 @@ struct FileRequest {
     bool mayCreate = false; // open dialog that also takes a new file's name (it is appended to)
 };
 
-// The filter of the measurement windows' result files.
-inline constexpr auto ResultFileFilter =
-    "Comma-Separated Files (*.csv)|*.csv| All Files (*.*)|*.*|";
+// The filters of the measurement windows' result files and of the sweep's setting lists. Each
+// offers every file too, so a file saved under another name is always listed.
+inline constexpr auto ResultFileFilter = "Comma-Separated Files (*.csv)|*.csv|All files (*)|*|";
+inline constexpr auto ListFileFilter = "Settings File (*.txt)|*.txt|All files (*)|*|";
 
-// The chosen file, or an empty text when the dialog was cancelled.
+// The chosen file, or an empty text when the dialog was cancelled. A file to be written that
+// was named without an extension gets the extension of the filter's first type (".csv").
 QString askFileName(QWidget *parent, const FileRequest &request);
+
+// The name a new file is written under: `path` with the first type's extension of `filter`
+// when it has none of its own and is not an existing file.
+QString withDefaultSuffix(const QString &path, const QString &filter);
 
 // The "|" filter form ("Settings File (*.txt)|*.txt|") in the toolkit's form
 // ("Settings File (*.txt)"): the display texts joined by ";;".

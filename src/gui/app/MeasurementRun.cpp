@@ -18,6 +18,7 @@ void MeasurementRun::start(std::function<RunOutcome(LineChannel &channel, StopTo
                            std::function<void(const RunOutcome &outcome)> ended)
 {
     auto stop = std::make_shared<StopToken>();
+    stop->setShortJobServer(m_ctx.instrument); // the setting values window may ask in between
     m_stop = stop;
     setRunning(true);
     m_ctx.focusMain();

@@ -37,6 +37,9 @@ IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent)
     setObjectName(QStringLiteral("Frm_Time"));
     setWindowTitle(QStringLiteral("Interval Measurement"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // While running every input is disabled: a click anywhere in the window still gives it
+    // the keyboard, so that Enter reaches the default button, Stop.
+    setFocusPolicy(Qt::StrongFocus);
     buildControls();
 
     // Load.
@@ -60,8 +63,11 @@ void IntervalWindow::buildControls()
     for (QLineEdit *box : {m_textTime, m_textCount}) {
         box->setMaxLength(IntervalInputs::MaxChars);
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8);
-        box->installEventFilter(this);
     }
+    // Text_Time: digits and one "."; Text_Count: digits.
+    setKeyRule(m_textTime, IntervalInputs::acceptsIntervalKey);
+    setKeyRule(m_textCount,
+               [](QChar typed, const QString &) { return IntervalInputs::acceptsCountKey(typed); });
 
     auto *inputs = new QGridLayout;
     inputs->addWidget(namedLabel(QStringLiteral("Label1(0)"),
@@ -177,19 +183,6 @@ void IntervalWindow::keyPressEvent(QKeyEvent *event)
 {
     if (!pressDefaultButton(this, event))
         QWidget::keyPressEvent(event);
-}
-
-// Text_Time: digits, backspace and one "."; Text_Count: FilterDigitKey. Anything else typed
-// is discarded with a beep.
-bool IntervalWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_textTime && discardRefusedKey(event, [this](QChar typed) {
-            return IntervalInputs::acceptsIntervalKey(typed, m_textTime->text());
-        }))
-        return true;
-    if (watched == m_textCount && discardRefusedKey(event, IntervalInputs::acceptsCountKey))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }
 
 // Start Measuring, first step: the instrument's present settings are queried on every start,

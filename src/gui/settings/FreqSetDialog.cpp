@@ -46,11 +46,16 @@ FreqSetDialog::~FreqSetDialog()
     m_cancel->store(true); // a query still waiting gives up
 }
 
-// Nothing can be sent until the present value has arrived.
+// Nothing can be sent until the present value has arrived; then the value is selected, so
+// typing a new one and pressing Enter sends it.
 void FreqSetDialog::setBusy(bool busy)
 {
     m_txtFreq->setEnabled(!busy);
     m_settings->setEnabled(!busy);
+    if (!busy) {
+        m_txtFreq->setFocus();
+        m_txtFreq->selectAll();
+    }
 }
 
 void FreqSetDialog::settingsClicked()

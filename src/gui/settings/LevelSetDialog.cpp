@@ -90,13 +90,18 @@ int LevelSetDialog::selectedMode() const
     return -1;
 }
 
-// Nothing can be chosen or sent while a level is being read.
+// Nothing can be chosen or sent while a level is being read; then the level is selected, so
+// typing a new one and pressing Enter sends it.
 void LevelSetDialog::setBusy(bool busy)
 {
     for (QRadioButton *option : m_option)
         option->setEnabled(!busy);
     m_txtLevel->setEnabled(!busy);
     m_settings->setEnabled(!busy);
+    if (!busy) {
+        m_txtLevel->setFocus();
+        m_txtLevel->selectAll();
+    }
 }
 
 // Shows the level of the chosen mode; nothing is set on the instrument yet.

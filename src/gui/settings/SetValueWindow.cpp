@@ -58,7 +58,12 @@ SetValueWindow::SetValueWindow(AppContext &ctx, QWidget *parent) : QDialog(paren
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("Cmd_Close"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // A query waits for the line while a run or another action has it.
+    m_waiting = new QLabel(QStringLiteral("Waiting for the instrument..."), this);
+    m_waiting->setObjectName(QStringLiteral("Lbl_Waiting"));
+    m_waiting->setVisible(false);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_waiting);
     buttons->addStretch();
     buttons->addWidget(close);
 
@@ -77,13 +82,16 @@ void SetValueWindow::reNew()
     const InstrumentSettings previous = m_ctx.settings;
     const int modelIndex = m_ctx.modelIndex;
     const ReadLimits limits{settingsQueryTimeoutMs(), {}};
-    thread->submit([=](InstrumentContext &c) {
+    m_waiting->setVisible(true);
+    // A short job: during a run it goes between two measurements instead of after the run.
+    thread->submitShort([=](InstrumentContext &c) {
         LineChannel *channel = c.channel();
-        if (!channel)
-            return;
         InstrumentSettings settings = previous;
-        const ReadStatus status = settings.query(*channel, modelIndex, limits); // Get_LcrSet
+        const ReadStatus status =
+            channel ? settings.query(*channel, modelIndex, limits) : ReadStatus::Aborted;
         InstrumentThread::post(thread, [=] {
+            if (self)
+                self->m_waiting->setVisible(false);
             if (status == ReadStatus::Failed) {
                 ctx->linkFailed(QString::fromLatin1(Msg::InputError));
                 return;

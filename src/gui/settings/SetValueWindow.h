@@ -42,6 +42,7 @@ private:
     QLabel *m_delay = nullptr;
     QLabel *m_ave = nullptr;
     QLabel *m_speed = nullptr;
+    QLabel *m_waiting = nullptr; // shown while the query waits for the line
     QPointer<FreqSetDialog> m_freqDialog;
     QPointer<LevelSetDialog> m_levelDialog;
 };

@@ -6,6 +6,7 @@
 #include "gui/params/CentreOnScreen.h"
 
 #include <QFileInfo>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -46,4 +47,5 @@ HelpWindow::HelpWindow(const QString &path, QWidget *owner) : QWidget(owner, Qt:
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
     resize(fontMetrics().averageCharWidth() * 100, fontMetrics().height() * 36);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 }

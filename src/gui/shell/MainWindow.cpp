@@ -346,6 +346,7 @@ void MainWindow::startTestMeasurement()
     const int count = valueCount(m_ctx.selection, m_ctx.modelIndex); // once for the whole run
     m_testRunning = true;
     m_testStop = std::make_shared<StopToken>();
+    m_testStop->setShortJobServer(m_ctx.instrument); // the setting values window may ask in between
     auto relay = std::make_shared<ValueRelay>(this, [this](int row, const QString &text) {
         m_ctx.showValue(row, text);
     });

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,6 +95,7 @@ void AutoSetupDialog::buildControls()
 
     connect(m_ok, &QPushButton::clicked, this, &AutoSetupDialog::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close); // as Cancel
 }
 
 void AutoSetupDialog::load()

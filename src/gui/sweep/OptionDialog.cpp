@@ -138,8 +138,12 @@ void OptionDialog::buildControls()
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (QLineEdit *box : {m_txtInterval, m_txtContCount, m_txtContInterval})
-        box->installEventFilter(this);
+    // Txt_Interval: digits and one "."; the repetition boxes: digits.
+    setKeyRule(m_txtInterval, [](QChar typed, const QString &text) {
+        return acceptsStepIntervalKey(text, typed);
+    });
+    for (QLineEdit *box : {m_txtContCount, m_txtContInterval})
+        setKeyRule(box, [](QChar typed, const QString &) { return acceptsWholeNumberKey(typed); });
     connect(m_chkCont, &QCheckBox::toggled, this, &OptionDialog::applyRepeatEnabling);
     connect(ok, &QPushButton::clicked, this, &OptionDialog::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -174,20 +178,6 @@ void OptionDialog::applyRepeatEnabling()
     m_txtContInterval->setEnabled(on);
     for (QLabel *label : m_lblCont)
         label->setEnabled(on);
-}
-
-// Txt_Interval: digits, backspace and one "."; the repetition boxes: digits and backspace.
-// Anything else typed is discarded with a beep.
-bool OptionDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_txtInterval && discardRefusedKey(event, [this](QChar typed) {
-            return acceptsStepIntervalKey(m_txtInterval->text(), typed);
-        }))
-        return true;
-    if ((watched == m_txtContCount || watched == m_txtContInterval) &&
-        discardRefusedKey(event, acceptsWholeNumberKey))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void OptionDialog::okClicked()

@@ -23,9 +23,6 @@ public:
     // The same preparation without showing (tests drive the dialog themselves).
     void load(int mode);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildControls();
     void applyRepeatEnabling();

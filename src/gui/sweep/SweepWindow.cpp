@@ -37,8 +37,6 @@
 
 namespace {
 
-const char *const ListFileFilter = "Settings File (*.txt)|*.txt|";
-
 QLabel *largeLabel(const QString &name, QWidget *parent)
 {
     QLabel *label = namedLabel(name, QString(), parent);
@@ -272,7 +270,7 @@ void SweepWindow::readDataFromFile(const QString &path)
     QString file = path;
     if (file.isEmpty()) {
         file = Dialogs::askFileName(this, {false, QStringLiteral("Load from file"),
-                                           QString::fromLatin1(ListFileFilter)});
+                                           QString::fromLatin1(Dialogs::ListFileFilter)});
         if (file.isEmpty())
             return;
     }
@@ -297,7 +295,7 @@ void SweepWindow::readDataFromFile(const QString &path)
 void SweepWindow::writeDataToFile()
 {
     const QString file = Dialogs::askFileName(this, {true, QStringLiteral("Save to File"),
-                                                     QString::fromLatin1(ListFileFilter)});
+                                                     QString::fromLatin1(Dialogs::ListFileFilter)});
     if (file.isEmpty())
         return;
     if (!SettingListFile::write(file, listText()))

@@ -34,6 +34,7 @@ private slots:
     void commands_data();
     void commands();
     void twoOpeningsAppendHeaderAndRows();
+    void changedColumnsGetANewHeader();
     void layout_data();
     void layout();
     void openFailures();
@@ -98,6 +99,28 @@ void TstSingleAcquisition::twoOpeningsAppendHeaderAndRows()
     const QByteArray row = "1.0000E+03,2.0000E-02,1.0000E+00,2.0000E-03\r\n";
     QCOMPARE(readAll(path),
              "kept\r\nZ,D,Vmoni,Imoni\r\n" + row + "Z,D,Vmoni,Imoni\r\n" + row + row);
+}
+
+// Parameters chosen anew while the window is open: the next row stands under a header of its
+// own columns; unchanged columns get no second header.
+void TstSingleAcquisition::changedColumnsGetANewHeader()
+{
+    ScriptedChannel channel;
+    channel.useDefaultInstrument("1.0000E+03,2.0000E-02");
+    ValueRecorder observer;
+    const QString path = freshTestDir(QStringLiteral("single-columns")) + QStringLiteral("/c.csv");
+    SingleAcquisition single;
+    QCOMPARE(single.openResultFile(path), SingleAcquisition::OpenResult::Opened);
+    single.configure(0, false);
+    single.acquireRow(channel, {"Z", "deg"}, observer);
+    single.acquireRow(channel, {"Z", "deg"}, observer);
+    single.acquireRow(channel, {"Cs", "D"}, observer);
+    single.configure(0, true);
+    single.acquireRow(channel, {"Cs", "D"}, observer);
+    single.closeDown(&channel);
+    const QByteArray row = "1.0000E+03,2.0000E-02";
+    QCOMPARE(readAll(path), "Z,deg\r\n" + row + "\r\n" + row + "\r\nCs,D\r\n" + row +
+                                "\r\nCs,D,Vmoni,Imoni\r\n" + row + ",1.0000E+00,2.0000E-03\r\n");
 }
 
 void TstSingleAcquisition::layout_data()
