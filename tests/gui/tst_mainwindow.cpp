@@ -540,6 +540,11 @@ private slots:
         QCOMPARE(owner.findChildren<HelpWindow *>().size(), 1);
         QVERIFY(owner.findChild<QTextBrowser *>()->toPlainText().contains(
             QStringLiteral("Opening screen")));
+        HelpWindow *help = owner.findChild<HelpWindow *>();
+        QApplication::setActiveWindow(help);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
     }
 };
 

@@ -190,7 +190,15 @@ private slots:
         s.port.script = [writeFails](ScriptedChannel &c) { c.setFailWrites(writeFails); };
         s.start();
         QTest::mouseClick(s.ok(), Qt::LeftButton);
+        // While the check runs: a busy cursor, the window says so, OK greyed out.
+        auto *status = s.screen.findChild<QLabel *>(QStringLiteral("Lbl_Status"));
+        QCOMPARE(status->text(), QStringLiteral("Connecting to the instrument..."));
+        QCOMPARE(s.screen.cursor().shape(), Qt::BusyCursor);
+        QVERIFY(!s.ok()->isEnabled());
+        QVERIFY(s.ok()->palette().color(QPalette::Disabled, QPalette::ButtonText) !=
+                QColor(Qt::red));
         QTRY_COMPARE(messages.shown.size(), 1);
+        QVERIFY(status->text().isEmpty());
         QCOMPARE(messages.shown[0].text, QString::fromLatin1(Msg::NoResponse));
         QCOMPARE(messages.shown[0].title, QStringLiteral("TALVO LCR Sample Program"));
         QCOMPARE(messages.shown[0].icon, Dialogs::Icon::Exclamation);
@@ -306,7 +314,10 @@ private slots:
         QCOMPARE(s.screen.result(), int(QDialog::Accepted));
         QVERIFY(s.port.openedEntries.isEmpty()); // nothing is connected
 
-        // The close box only closes the window.
+        // Escape closes it as the close box does, and the close box only closes the window.
+        s.screen.show();
+        QTest::keyClick(&s.screen, Qt::Key_Escape);
+        QVERIFY(!s.screen.isVisible());
         s.screen.show();
         QVERIFY(s.screen.close());
         QCOMPARE(s.screen.exitCode(), int(OpeningScreen::ClosedByOperator));

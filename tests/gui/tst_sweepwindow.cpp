@@ -429,6 +429,16 @@ void TstSweepWindow::autoSetupDialog()
     QCOMPARE(stored.end, 100000.0);
     QCOMPARE(stored.num, 4);
     QCOMPARE(stored.mode, 1);
+
+    // Escape closes the dialog as Cancel does: nothing generated, nothing stored.
+    auto *second = new AutoSetupDialog(s.ctx, window);
+    QPointer<AutoSetupDialog> secondGuard(second);
+    second->showForm();
+    child<QLineEdit>(second, "Text_Data")->setText(QStringLiteral("9"));
+    QTest::keyClick(child<QLineEdit>(second, "Text_Data"), Qt::Key_Escape);
+    QTRY_VERIFY(secondGuard.isNull());
+    QCOMPARE(window->listText(), QStringLiteral("100\r\n1000\r\n10000\r\n100000\r\n"));
+    QCOMPARE(s.store.getSweepAuto(0).num, 4);
 }
 
 QTEST_MAIN(TstSweepWindow)

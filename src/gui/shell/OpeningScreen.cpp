@@ -32,6 +32,8 @@ constexpr QRect PictureRect{105, 105, 2325, 435}; // left, top, width, height
 constexpr int NameTop[2] = {780, 1230};
 constexpr int LabelHeight = 450;
 constexpr int VersionTop = 1800;
+constexpr int StatusTop = 2250; // between the version and OK
+constexpr int StatusHeight = 300;
 constexpr int OkLeft = 1680;
 constexpr int OkTop = 2550;
 constexpr int OkWidth = 1095;
@@ -121,11 +123,17 @@ void OpeningScreen::buildControls()
     m_ok->setObjectName(QStringLiteral("Cmd_Ok"));
     m_ok->setFont(designFont("Arial", 12));
     QPalette okPalette = m_ok->palette();
-    okPalette.setColor(QPalette::ButtonText, Qt::red);
+    // Red while usable; a disabled OK keeps the style's grey, so that it visibly waits.
+    okPalette.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
+    okPalette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
     m_ok->setPalette(okPalette);
     m_ok->setDefault(true);
     m_ok->setGeometry(rect(OkLeft, OkTop, OkWidth, OkHeight));
     connect(m_ok, &QPushButton::clicked, this, &OpeningScreen::okClicked);
+
+    m_status = makeLabel(m_client, QStringLiteral("Lbl_Status"), QString(), designFont("Arial", 9),
+                         Qt::white);
+    m_status->setGeometry(rect(0, StatusTop, WindowWidth, StatusHeight));
 
     m_regInit = new QPushButton(QStringLiteral("Registry Initialization"), m_client);
     m_regInit->setObjectName(QStringLiteral("Cmd_RegInit"));
@@ -333,12 +341,14 @@ void OpeningScreen::closeByProgram(int result)
     m_closingByProgram = false;
 }
 
+// The connection check takes up to four seconds: the window says what it is doing.
 void OpeningScreen::setWaiting(bool waiting)
 {
     if (waiting)
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
+    m_status->setText(waiting ? QStringLiteral("Connecting to the instrument...") : QString());
 }
 
 void OpeningScreen::closeEvent(QCloseEvent *event)
@@ -354,8 +364,9 @@ void OpeningScreen::closeEvent(QCloseEvent *event)
 
 void OpeningScreen::keyPressEvent(QKeyEvent *event)
 {
-    // Escape does not close this window (it has no cancel button).
-    if (event->key() == Qt::Key_Escape) {
+    // In start-up mode Escape does not close this window (it has no cancel button); Version
+    // Info closes on it as any information window does.
+    if (event->key() == Qt::Key_Escape && !m_infoOnly) {
         event->accept();
         return;
     }

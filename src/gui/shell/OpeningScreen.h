@@ -78,6 +78,7 @@ private:
     LogoPicture *m_picture = nullptr;
     std::array<QLabel *, 2> m_name{};
     QLabel *m_version = nullptr;
+    QLabel *m_status = nullptr; // what the window is doing while OK waits
     QPushButton *m_ok = nullptr;
     QPushButton *m_regInit = nullptr;
     QMenuBar *m_menuBar = nullptr;

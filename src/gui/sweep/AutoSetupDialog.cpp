@@ -14,11 +14,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,7 +95,6 @@ void AutoSetupDialog::buildControls()
 
     connect(m_ok, &QPushButton::clicked, this, &AutoSetupDialog::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close); // as Cancel
 }
 
 void AutoSetupDialog::load()
@@ -110,6 +109,16 @@ void AutoSetupDialog::load()
     m_textStop->setText(generalNumberText(shown.end));
     m_textData->setText(generalNumberText(shown.count));
     (shown.logarithmic ? m_log : m_linear)->setChecked(true);
+}
+
+// Escape is Cancel, as in every dialog.
+void AutoSetupDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AutoSetupDialog::showForm()

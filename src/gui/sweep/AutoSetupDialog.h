@@ -26,6 +26,9 @@ public:
     void showForm();
     void load();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void buildControls();
     void okClicked();
