@@ -3,7 +3,7 @@
 #include "core/sim/SimInstrument.h"
 
 class QApplication;
-struct AppContext;
+class AppContext;
 
 // How the program was started: with --simulate it serves a simulated instrument of its own
 // and offers it as a port entry.

@@ -186,7 +186,7 @@ void GraphDialog::selectColeColeParams()
     QStringList lines = Cmd::coleColeParams();
     lines.append(Cmd::measItemNoColon(bytes.low, bytes.high));
     submitSendLines(*m_ctx.instrument, lines);
-    m_ctx.relayoutValueWindow();
+    emit m_ctx.valueRowsChanged();
 }
 
 void GraphDialog::reject() {}

@@ -88,7 +88,7 @@ void ParamDialog::closeClicked()
         }
     }
     m_ctx.selection = ParamSelection{mask, count}; // SetParamSelection
-    m_ctx.relayoutValueWindow();
+    emit m_ctx.valueRowsChanged();
     // No reply is read: the lines go out as one job and the dialog closes at once.
     submitSendLines(*m_ctx.instrument, Cmd::paramSelection(m_ctx.selection, m_ctx.modelIndex));
     accept();
