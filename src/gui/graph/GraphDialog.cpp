@@ -2,9 +2,9 @@
 
 #include "core/instrument/Commands.h"
 #include "gui/app/AppContext.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/NamedWidget.h"
-#include "gui/params/CentreOnScreen.h"
-#include "gui/params/SendLines.h"
+#include "gui/app/SendLines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

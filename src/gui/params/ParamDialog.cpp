@@ -4,8 +4,8 @@
 #include "core/instrument/Model.h"
 #include "core/params/Catalogue.h"
 #include "gui/app/AppContext.h"
-#include "gui/params/CentreOnScreen.h"
-#include "gui/params/SendLines.h"
+#include "gui/app/CentreOnScreen.h"
+#include "gui/app/SendLines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,8 +2,8 @@
 
 #include "core/Messages.h"
 #include "gui/app/AppContext.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/SettingsQuery.h"
-#include "gui/params/CentreOnScreen.h"
 #include "gui/settings/FreqSetDialog.h"
 #include "gui/settings/LevelSetDialog.h"
 
