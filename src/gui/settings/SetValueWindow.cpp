@@ -2,8 +2,8 @@
 
 #include "core/Messages.h"
 #include "gui/app/AppContext.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/SettingsQuery.h"
-#include "gui/params/CentreOnScreen.h"
 #include "gui/settings/FreqSetDialog.h"
 #include "gui/settings/LevelSetDialog.h"
 
@@ -93,7 +93,7 @@ void SetValueWindow::reNew()
             if (self)
                 self->m_waiting->setVisible(false);
             if (status == ReadStatus::Failed) {
-                ctx->linkFailed(QString::fromLatin1(Msg::InputError));
+                emit ctx->linkFailed(QString::fromLatin1(Msg::InputError));
                 return;
             }
             if (status == ReadStatus::TimedOut) { // the labels keep the previous values
