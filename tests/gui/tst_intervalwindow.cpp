@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -73,6 +74,7 @@ private slots:
     void cancelledFileDialogLeavesTheWindowIdle();
     void silentInstrumentStopsTheStart();
     void shortRunToTextFile();
+    void progressDuringARun();
     void stopEndsAnOpenEndedRun();
     void worksheetDestinationEndsWithExcelNotFound();
 };
@@ -288,11 +290,37 @@ void TstIntervalWindow::shortRunToTextFile()
     QCOMPARE(sent.mid(setup),
              (QStringList{"TRIG EXT", "SCAL OFF", "COMP OFF", "*TRG;MEAS?", "DISP:MONI?",
                           "*TRG;MEAS?", "DISP:MONI?", "*TRG;MEAS?", "DISP:MONI?", "TRIG INT"}));
-    QCOMPARE(f.child<QLabel>("Lbl_NowCount")->text(), QStringLiteral(" 3"));
+    QCOMPARE(f.child<QLabel>("Lbl_NowCount")->text(), QStringLiteral("Measurement 3 of 3"));
+    QVERIFY(f.child<QLabel>("Lbl_Timing")->text().startsWith(QStringLiteral("Elapsed 0:00:0")));
     QVERIFY(f.shownValues.size() >= 2);
     QCOMPARE(f.configurationEnabled, (QList<bool>{false, true}));
     QVERIFY(!f.ctx.windows.isMeasuring());
     QVERIFY(f.cmd(1)->isVisible() && f.cmd(1)->isDefault() && !f.cmd(2)->isVisible());
+}
+
+// While running: the count with its total, the wait for the next measurement and the time
+// taken, in the window and in the main window's status line, which clears at the end.
+void TstIntervalWindow::progressDuringARun()
+{
+    Fixture f(QStringLiteral("progress"));
+    f.chosenFile = f.dir + QStringLiteral("/progress.csv");
+    QSignalSpy status(&f.ctx, &AppContext::runStatusChanged);
+    f.open();
+    f.method(0)->setChecked(true);
+    f.time()->setText(QStringLiteral("1.5"));
+    f.count()->setText(QStringLiteral("2"));
+    QTest::mouseClick(f.cmd(1), Qt::LeftButton);
+    QTRY_COMPARE(f.child<QLabel>("Lbl_NowCount")->text(), QStringLiteral("Measurement 1 of 2"));
+    QTRY_VERIFY(
+        f.child<QLabel>("Lbl_Timing")->text().startsWith(QStringLiteral("Next measurement in ")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.messageShown(Msg::MeasurementFinished), 10000);
+    QCOMPARE(f.child<QLabel>("Lbl_NowCount")->text(), QStringLiteral("Measurement 2 of 2"));
+    QVERIFY(f.child<QLabel>("Lbl_Timing")->text().startsWith(QStringLiteral("Elapsed 0:00:0")));
+    QStringList shown;
+    for (const QList<QVariant> &signal : status)
+        shown << signal.at(0).toString();
+    QVERIFY(shown.contains(QStringLiteral("Interval Measurement: Measurement 2 of 2")));
+    QCOMPARE(shown.last(), QString());
 }
 
 void TstIntervalWindow::stopEndsAnOpenEndedRun()
@@ -312,7 +340,9 @@ void TstIntervalWindow::stopEndsAnOpenEndedRun()
     QVERIFY(!f.time()->isEnabled() && !f.count()->isEnabled() && !f.method(0)->isEnabled());
     QCOMPARE(f.configurationEnabled, QList<bool>{false});
 
-    QTRY_VERIFY(f.child<QLabel>("Lbl_NowCount")->text().trimmed().toInt() >= 2);
+    // Until Stop the count has no total.
+    const QRegularExpression counted(QStringLiteral("^Measurement ([2-9]|\\d\\d+)$"));
+    QTRY_VERIFY(counted.match(f.child<QLabel>("Lbl_NowCount")->text()).hasMatch());
     QTest::mouseClick(f.cmd(2), Qt::LeftButton);
     QTRY_VERIFY(f.messageShown(Msg::MeasurementFinished));
     QVERIFY(!f.window->isRunning());

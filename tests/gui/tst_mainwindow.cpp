@@ -8,13 +8,16 @@
 #include "gui/sweep/SweepWindow.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -402,6 +405,8 @@ private slots:
         QVERIFY(!window.close());
         QVERIFY(window.isVisible());
         QCOMPARE(ended.size(), 0);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("Stop the running measurement before closing."));
 
         rig.ctx.windows.setMeasuring(false);
         QVERIFY(window.close());
@@ -435,15 +440,39 @@ private slots:
     void placementRoundTrip()
     {
         InstrumentRig rig(QStringLiteral("main-placement"));
-        rig.store.saveMainPlacement(ConfigStore::Placement{1500, 3000, 9000, 7500}, false);
+        rig.store.saveMainPlacement(ConfigStore::Placement{750, 3000, 9000, 7500}, false);
         MainWindow window(rig.ctx);
         QCOMPARE(window.x(), Twips::toPixelsX(3000));
-        QCOMPARE(window.y(), Twips::toPixelsY(1500));
+        QCOMPARE(window.y(), Twips::toPixelsY(750));
         QCOMPARE(window.width(), Twips::toPixelsX(9000));
         QCOMPARE(window.height(), Twips::toPixelsY(7500));
         const ConfigStore::Placement back = window.placementTwips();
         QCOMPARE(back.left, Twips::fromPixelsX(Twips::toPixelsX(3000)));
         QCOMPARE(back.height, Twips::fromPixelsY(Twips::toPixelsY(7500)));
+    }
+
+    // A placement saved on a larger screen: moved in and shrunk to the available area, so
+    // nothing of the window is out of reach.
+    void placementLargerThanTheScreen()
+    {
+        InstrumentRig rig(QStringLiteral("main-bigplacement"));
+        rig.store.saveMainPlacement(ConfigStore::Placement{9000, 12000, 30000, 24000}, false);
+        MainWindow window(rig.ctx);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                       .arg(window.x())
+                                                                       .arg(window.y())
+                                                                       .arg(window.width())
+                                                                       .arg(window.height())));
+        window.show();
+        QVERIFY2(area.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                .arg(window.x())
+                                .arg(window.y())
+                                .arg(window.width())
+                                .arg(window.height())
+                                .arg(area.width())
+                                .arg(area.height())));
     }
 
     void placeChildTopArithmetic_data()

@@ -5,6 +5,7 @@
 #include "gui/single/SingleWindow.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -140,6 +141,8 @@ void TstSingleWindow::twoAcquisitionsWithEnter()
     for (int k = 0; k < 2; ++k) {
         QTest::keyClick(f.window, Qt::Key_Return);
         QTRY_VERIFY(f.button("Cmd_Trig")->isEnabled() && f.button("Cmd_End")->isEnabled());
+        QCOMPARE(f.child<QLabel>(QStringLiteral("Lbl_Rows"))->text(),
+                 QStringLiteral("Rows acquired: %1").arg(k + 1));
     }
     QTRY_VERIFY(f.shownValues.size() >= 4);
     QTest::mouseClick(f.button("Cmd_End"), Qt::LeftButton);

@@ -134,6 +134,7 @@ private slots:
     void autoAndClearText();
     void optionDialog();
     void autoSetupDialog();
+    void autoSetupWaitsForTheRun();
 };
 
 void TstSweepWindow::opensInItsMode()
@@ -179,6 +180,9 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QStringList shown;
     QObject::connect(&s.ctx, &AppContext::valueChanged,
                      [&](int row, const QString &text) { shown << QString::number(row) + text; });
+    QStringList status;
+    QObject::connect(&s.ctx, &AppContext::runStatusChanged,
+                     [&](const QString &text) { status << text; });
 
     SweepWindow *window = s.open(0);
     s.settle();
@@ -207,6 +211,10 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QCOMPARE(lines.at(1).count(','), 4);
     QVERIFY(lines.at(3).isEmpty());
     QVERIFY(!shown.isEmpty());
+    // The progress, in the window and in the main window's status line (cleared at the end).
+    QCOMPARE(child<QLabel>(window, "Lbl_Progress")->text(), QStringLiteral("Point 2 of 2"));
+    QVERIFY(status.contains(QStringLiteral("Frequency Characteristics: Point 2 of 2")));
+    QCOMPARE(status.last(), QString());
 
     // Back to idle.
     QVERIFY(!window->isRunning());
@@ -441,6 +449,37 @@ void TstSweepWindow::autoSetupDialog()
     QTRY_VERIFY(secondGuard.isNull());
     QCOMPARE(window->listText(), QStringLiteral("100\r\n1000\r\n10000\r\n100000\r\n"));
     QCOMPARE(s.store.getSweepAuto(0).num, 4);
+}
+
+// Auto Setup left open while a sweep runs: OK is unavailable, the dialog says why, and the
+// list stays as typed; after the run OK is offered again.
+void TstSweepWindow::autoSetupWaitsForTheRun()
+{
+    Session s(QStringLiteral("autorun"));
+    s.store.saveScanMeasInterval(0, 0.5f); // a step interval keeps the run going a while
+    SweepWindow *window = s.open(0);
+    s.settle();
+    window->setDataFromAuto(QStringLiteral("100\r\n200\r\n300"));
+    auto *dialog = new AutoSetupDialog(s.ctx, window);
+    QPointer<AutoSetupDialog> guard(dialog);
+    dialog->showForm();
+    auto *ok = child<QPushButton>(dialog, "cmd_set");
+    auto *note = child<QLabel>(dialog, "Lbl_RunningNote");
+    QVERIFY(ok->isEnabled() && !note->isVisible());
+
+    s.fileAnswers << s.dir + QStringLiteral("/auto.csv");
+    child<QRadioButton>(window, "OpnMethod(0)")->click();
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_VERIFY(window->isRunning());
+    QVERIFY(!ok->isEnabled());
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("OK is unavailable while a measurement is running."));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(s.messages.contains(QString::fromLatin1(Msg::MeasurementFinished)),
+                             10000);
+    QVERIFY(ok->isEnabled() && !note->isVisible());
+    QVERIFY(guard);
+    QCOMPARE(window->listText(), QStringLiteral("100\r\n200\r\n300\r\n"));
 }
 
 QTEST_MAIN(TstSweepWindow)

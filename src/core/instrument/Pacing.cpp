@@ -98,3 +98,10 @@ bool PacingTimer::wait(const StopToken &stop, const std::function<void(int)> &co
         countdown(-1);
     return !stop.requested();
 }
+
+bool waitForNextMeasurement(PacingTimer &timer, const StopToken &stop, RunObserver &observer)
+{
+    if (timer.plan().durationMs() < 1000)
+        return timer.wait(stop);
+    return timer.wait(stop, [&observer](int seconds) { observer.showNextMeasurementIn(seconds); });
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 
 #include <QtGlobal>
@@ -52,3 +53,7 @@ private:
     qint64 m_deadline = 0;
     bool m_armed = false;
 };
+
+// Waits out a measurement interval, telling the observer the seconds left once a second when
+// the interval is a second or more, and -1 once the wait is over. False when stopped.
+bool waitForNextMeasurement(PacingTimer &timer, const StopToken &stop, RunObserver &observer);

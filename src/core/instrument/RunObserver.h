@@ -33,6 +33,9 @@ public:
     virtual void showSettingValue(const QString &text) { Q_UNUSED(text); }
     // Seconds left before the next pass; -1 hides the countdown.
     virtual void showCountdown(int secondsLeft) { Q_UNUSED(secondsLeft); }
+    // Seconds left before the next measurement while a step or measurement interval of a
+    // second or more is waited out; -1 when the wait is over.
+    virtual void showNextMeasurementIn(int secondsLeft) { Q_UNUSED(secondsLeft); }
     // Number of the measurement being taken (interval run), from 1.
     virtual void showMeasurementNumber(qint64 number) { Q_UNUSED(number); }
     // A data row is complete; done of total (total 0 when open-ended).

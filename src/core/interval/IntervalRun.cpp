@@ -39,7 +39,7 @@ RunOutcome IntervalRun::run()
     timer.setPlan(planInterval(m_setup.interval));
     Acquisition::Reading reading;
     for (qint64 i = 1;; ++i) {
-        if (i > 1 && !timer.wait(m_stop)) {
+        if (i > 1 && !waitForNextMeasurement(timer, m_stop, m_observer)) {
             m_outcome.stopped = true;
             break;
         }

@@ -116,7 +116,7 @@ SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, Ru
         sendSetting(value);
         // The trigger waits out the step interval counted from the previous trigger; a stop
         // during the wait leaves the value just set unmeasured.
-        if (step > 0 && !stepTimer.wait(m_stop))
+        if (step > 0 && !waitForNextMeasurement(stepTimer, m_stop, m_observer))
             return PassEnd::Stopped;
         if (step != last)
             stepTimer.start();

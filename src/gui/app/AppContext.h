@@ -40,6 +40,9 @@ signals:
     void configurationEnabledChanged(bool enabled);
     // A measurement window asks to be placed below the value window.
     void childWindowPlacementRequested(QWidget *window);
+    // What the running measurement is doing, for the main window's status bar ("Frequency
+    // Characteristics: point 3 of 31"); empty when nothing runs.
+    void runStatusChanged(const QString &text);
     // A run has started or ended: the main window takes the focus.
     void mainFocusRequested();
     // A read or write on the serial line failed for good: the main window shows the message,

@@ -42,6 +42,20 @@ void RunReporter::showMeasurementNumber(qint64 number)
     requestDeliveryLocked();
 }
 
+void RunReporter::showNextMeasurementIn(int secondsLeft)
+{
+    std::lock_guard guard(m_mutex);
+    m_pending.nextMeasurementIn = secondsLeft;
+    requestDeliveryLocked();
+}
+
+void RunReporter::rowWritten(qint64 done, qint64 total)
+{
+    std::lock_guard guard(m_mutex);
+    m_pending.rowsWritten = {done, total};
+    requestDeliveryLocked();
+}
+
 void RunReporter::reportFinished(const RunOutcome &outcome)
 {
     std::lock_guard guard(m_mutex);
@@ -94,6 +108,10 @@ void RunReporter::deliver()
         emit countdownChanged(*pending.countdown);
     if (pending.measurementNumber)
         emit measurementNumberChanged(*pending.measurementNumber);
+    if (pending.nextMeasurementIn)
+        emit nextMeasurementInChanged(*pending.nextMeasurementIn);
+    if (pending.rowsWritten)
+        emit rowsWrittenChanged(pending.rowsWritten->first, pending.rowsWritten->second);
     if (pending.outcome)
         emit finished(*pending.outcome);
 }

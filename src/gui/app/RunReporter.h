@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 // Carries what a run reports on the instrument thread to the window thread as signals. The
 // run stores only the latest of each report under a lock; a single-shot timer on the window
@@ -33,6 +34,8 @@ public:
     void showSettingValue(const QString &text) override;
     void showCountdown(int secondsLeft) override;
     void showMeasurementNumber(qint64 number) override;
+    void showNextMeasurementIn(int secondsLeft) override;
+    void rowWritten(qint64 done, qint64 total) override;
     // The run has ended: the reports still waiting are delivered, then finished.
     void reportFinished(const RunOutcome &outcome);
 
@@ -41,6 +44,8 @@ signals:
     void settingValueChanged(const QString &text);
     void countdownChanged(int secondsLeft); // -1 hides the countdown
     void measurementNumberChanged(qint64 number);
+    void nextMeasurementInChanged(int secondsLeft);     // -1: no wait
+    void rowsWrittenChanged(qint64 done, qint64 total); // total 0: open-ended
     void finished(const RunOutcome &outcome);
 
 private:
@@ -52,6 +57,8 @@ private:
         std::optional<QString> settingValue;
         std::optional<int> countdown;
         std::optional<qint64> measurementNumber;
+        std::optional<int> nextMeasurementIn;
+        std::optional<std::pair<qint64, qint64>> rowsWritten;
         std::optional<RunOutcome> outcome;
     };
 

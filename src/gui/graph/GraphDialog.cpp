@@ -158,6 +158,11 @@ void GraphDialog::applyVisibility()
     for (QGroupBox *frame : m_paramFrame)
         frame->setVisible(!coleCole);
     m_yInv->setVisible(coleCole);
+    // The dialog grows with the details: it stays on the screen, Close within reach.
+    if (isVisible()) {
+        layout()->activate();
+        keepOnScreen(*this);
+    }
 }
 
 void GraphDialog::closeClicked()

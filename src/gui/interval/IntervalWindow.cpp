@@ -11,6 +11,7 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/KeyFilter.h"
 #include "gui/app/NamedWidget.h"
+#include "gui/app/ProgressText.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/SettingsQuery.h"
 
@@ -42,6 +43,12 @@ IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent)
     buildControls();
     RunReporter &reporter = m_run.reporter();
     connect(&reporter, &RunReporter::measurementNumberChanged, this, &IntervalWindow::showNowCount);
+    connect(&reporter, &RunReporter::nextMeasurementInChanged, this, [this](int secondsLeft) {
+        m_nextIn = secondsLeft;
+        showTiming();
+    });
+    m_clockTick.setInterval(1000);
+    connect(&m_clockTick, &QTimer::timeout, this, &IntervalWindow::showTiming);
     connect(&reporter, &RunReporter::finished, this, &IntervalWindow::runEnded);
 
     // Load.
@@ -120,6 +127,7 @@ void IntervalWindow::buildControls()
     option(0, QStringLiteral("Text File (CSV format)"));
 
     m_nowCount = namedLabel(QStringLiteral("Lbl_NowCount"), QString(), this);
+    m_timing = namedLabel(QStringLiteral("Lbl_Timing"), QString(), this);
 
     const QStringList captions{QStringLiteral("Close"), QStringLiteral("Start Measuring"),
                                QStringLiteral("Stop")};
@@ -140,6 +148,7 @@ void IntervalWindow::buildControls()
     layout->addWidget(m_chkMoni);
     layout->addWidget(m_chkOutSet);
     layout->addWidget(frame);
+    layout->addWidget(m_timing);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -293,6 +302,32 @@ void IntervalWindow::showRunningState(bool running)
         input->setEnabled(!running);
     for (QRadioButton *option : m_opnMethod)
         option->setEnabled(!running);
+    if (running) {
+        m_runCount = IntervalInputs::countValue(m_textCount->text());
+        m_nextIn = -1;
+        m_runClock.start();
+        m_clockTick.start();
+        m_nowCount->clear();
+        showTiming();
+        // Every input is disabled now: Stop takes the keyboard, so Enter stops the run.
+        m_cmd[2]->setFocus();
+    } else {
+        m_clockTick.stop();
+        m_nextIn = -1;
+        if (m_runClock.isValid())
+            showTiming(); // the run's whole time stays in view
+        emit m_ctx.runStatusChanged(QString());
+    }
+}
+
+// The time the run has taken, and while a measurement interval is waited out, the seconds to
+// the next measurement.
+void IntervalWindow::showTiming()
+{
+    QString text = ProgressText::elapsed(m_runClock.elapsed());
+    if (m_nextIn >= 0)
+        text = ProgressText::nextIn(m_nextIn) + QStringLiteral("   ") + text;
+    m_timing->setText(text);
 }
 
 int IntervalWindow::selectedMethod() const
@@ -304,7 +339,10 @@ int IntervalWindow::selectedMethod() const
     return -1;
 }
 
+// "Measurement n of N" ("Measurement n" until Stop), here and in the status bar.
 void IntervalWindow::showNowCount(qint64 number)
 {
-    m_nowCount->setText(QLatin1Char(' ') + QString::number(number));
+    const QString text = ProgressText::interval(number, m_runCount);
+    m_nowCount->setText(text);
+    emit m_ctx.runStatusChanged(windowTitle() + QStringLiteral(": ") + text);
 }

@@ -2,6 +2,8 @@
 
 #include "gui/app/MeasurementRun.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -47,6 +49,7 @@ private:
     void showRunningState(bool running);
     int selectedMethod() const; // index of the first selected OpnMethod, -1 when none
     void showNowCount(qint64 number);
+    void showTiming();
 
     AppContext &m_ctx;
     QLineEdit *m_textTime = nullptr;
@@ -55,6 +58,11 @@ private:
     QCheckBox *m_chkOutSet = nullptr;
     std::array<QRadioButton *, 3> m_opnMethod{};
     QLabel *m_nowCount = nullptr;
+    QLabel *m_timing = nullptr; // elapsed time and the wait for the next measurement
+    qint64 m_runCount = 0;      // measurements of the run in progress, 0 until Stop
+    int m_nextIn = -1;          // seconds to the next measurement, -1 when none is waited
+    QElapsedTimer m_runClock;
+    QTimer m_clockTick;
     std::array<QPushButton *, 3> m_cmd{}; // 0 Close, 1 Start Measuring, 2 Stop
 
     MeasurementRun m_run;

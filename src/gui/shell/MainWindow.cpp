@@ -5,6 +5,7 @@
 #include "core/instrument/Model.h"
 #include "core/instrument/TestMeasurement.h"
 #include "gui/app/AppContext.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/RunJob.h"
 #include "gui/app/RunReporter.h"
@@ -26,6 +27,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShowEvent>
+#include <QStatusBar>
 
 namespace {
 const QString TestStartCaption = QStringLiteral("Start of Test Measurement");
@@ -82,6 +85,7 @@ void MainWindow::connectContext()
 {
     connect(&m_ctx, &AppContext::valueChanged, this, &MainWindow::showValue);
     connect(&m_ctx, &AppContext::valueRowsChanged, this, &MainWindow::relayoutValueWindow);
+    connect(&m_ctx, &AppContext::runStatusChanged, this, &MainWindow::showRunStatus);
     connect(&m_ctx, &AppContext::configurationEnabledChanged, this,
             &MainWindow::setConfigurationEnabled);
     connect(&m_ctx, &AppContext::childWindowPlacementRequested, this,
@@ -359,6 +363,7 @@ void MainWindow::startTestMeasurement()
     setConfigurationEnabled(false);
     const int count = valueCount(m_ctx.selection, m_ctx.modelIndex); // once for the whole run
     m_testRunning = true;
+    showRunStatus(QStringLiteral("Test measurement running"));
     m_testStop = std::make_shared<StopToken>();
     m_testStop->setShortJobServer(m_ctx.instrument); // the setting values window may ask in between
     submitRun(*m_ctx.instrument, m_testReporter,
@@ -371,6 +376,7 @@ void MainWindow::startTestMeasurement()
 void MainWindow::testMeasurementEnded(const RunOutcome &outcome)
 {
     m_testRunning = false;
+    showRunStatus(QString());
     m_measTest->setText(TestStartCaption);
     setConfigurationEnabled(true);
     if (outcome.end == RunEnd::LinkFailure)
@@ -453,6 +459,9 @@ void MainWindow::applyPlacement(const ConfigStore::Placement &placement)
     const QScreen *screen = Twips::screenOf(this);
     move(Twips::toPixelsX(placement.left, screen), Twips::toPixelsY(placement.top, screen));
     resize(Twips::toPixelsX(placement.width, screen), Twips::toPixelsY(placement.height, screen));
+    // A placement saved on a larger screen must not leave the window's lower part, and the
+    // measurement windows' buttons with it, out of reach.
+    keepOnScreen(*this);
 }
 
 // --- Close and end ---------------------------------------------------------------------------
@@ -472,6 +481,22 @@ bool MainWindow::closeChildWindows()
     return true;
 }
 
+// Shown, the window has its frame: the frame too must fit the screen.
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        keepOnScreen(*this);
+}
+
+void MainWindow::showRunStatus(const QString &text)
+{
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_ending) {
@@ -481,6 +506,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A sweep or interval run in progress refuses the close, without a message; the system
     // ending the session is not refused.
     if (m_ctx.windows.isMeasuring() && !m_sessionEnding) {
+        statusBar()->showMessage(QStringLiteral("Stop the running measurement before closing."),
+                                 RefusalMessageMs);
         event->ignore();
         return;
     }

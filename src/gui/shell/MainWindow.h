@@ -28,6 +28,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     enum ExitCode { Normal = 0, LinkFailure = 2 };
+    // How long the status bar says why a close was refused.
+    static constexpr int RefusalMessageMs = 6000;
 
     // Load: placement, captions, InitLCR (a job), the value window laid out and shown.
     explicit MainWindow(AppContext &ctx, QWidget *parent = nullptr);
@@ -47,6 +49,8 @@ public:
     // The Configuration menu, shut while a measurement runs.
     void setConfigurationEnabled(bool enabled);
     void focusMain();
+    // The status bar line of the running measurement; empty clears it.
+    void showRunStatus(const QString &text);
 
     // The main window's placement in twips, as the store keeps it.
     ConfigStore::Placement placementTwips() const;
@@ -58,6 +62,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildMenus();

@@ -11,6 +11,7 @@
 #include "gui/app/RunReporter.h"
 #include "gui/app/Twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -167,12 +168,15 @@ QWidget *SingleWindow::buildAcquisitionPanel()
     connect(m_cmdTrig, &QPushButton::clicked, this, &SingleWindow::trigClicked);
     connect(m_cmdEnd, &QPushButton::clicked, this, &SingleWindow::closeClicked);
 
+    m_rowsAcquired = namedLabel(QStringLiteral("Lbl_Rows"), QString(), panel);
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_cmdTrig);
     buttons->addWidget(m_cmdEnd);
     auto *layout = new QVBoxLayout(panel);
     layout->addWidget(title);
     layout->addLayout(buttons);
+    layout->addWidget(m_rowsAcquired);
     layout->addStretch();
     return panel;
 }
@@ -266,6 +270,8 @@ void SingleWindow::rowDone(const RunOutcome &outcome)
         Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
                          QString::fromLatin1(Msg::NotWrittenError), Dialogs::Icon::Exclamation);
     }
+    m_rowCount += outcome.rowsWritten;
+    m_rowsAcquired->setText(QStringLiteral("Rows acquired: %1").arg(m_rowCount));
     m_cmdTrig->setEnabled(true);
     m_cmdEnd->setEnabled(true);
     m_cmdTrig->setFocus();
@@ -300,6 +306,15 @@ void SingleWindow::closeEvent(QCloseEvent *event)
 
 void SingleWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (!pressDefaultButton(this, event))
-        QWidget::keyPressEvent(event);
+    if (pressDefaultButton(this, event))
+        return;
+    // Enter while the previous row is still being acquired is refused audibly, never lost
+    // without a sound.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_panel[1]->isVisible() && !m_cmdTrig->isEnabled()) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

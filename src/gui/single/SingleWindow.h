@@ -9,6 +9,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -53,6 +54,8 @@ private:
     QCheckBox *m_chkMoni = nullptr;
     QPushButton *m_cmdTrig = nullptr;
     QPushButton *m_cmdEnd = nullptr;
+    QLabel *m_rowsAcquired = nullptr; // rows written since the window opened
+    qint64 m_rowCount = 0;
 
     int m_flagOutputMethod = 1;
     int m_triggerMode = 0;

@@ -40,6 +40,15 @@ AutoSetupDialog::AutoSetupDialog(AppContext &ctx, SweepWindow *sweepWindow)
     setWindowTitle(QStringLiteral("Auto Setup"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    connect(sweepWindow, &SweepWindow::runningChanged, this, &AutoSetupDialog::showRunningState);
+    showRunningState(sweepWindow->isRunning());
+}
+
+// While the sweep window runs, OK is unavailable and the dialog says why; Cancel stays.
+void AutoSetupDialog::showRunningState(bool running)
+{
+    m_ok->setEnabled(!running);
+    m_runningNote->setVisible(running);
 }
 
 void AutoSetupDialog::buildControls()
@@ -86,10 +95,17 @@ void AutoSetupDialog::buildControls()
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
+    // Says why OK is unavailable: the list may not change under a running sweep.
+    m_runningNote =
+        namedLabel(QStringLiteral("Lbl_RunningNote"),
+                   QStringLiteral("OK is unavailable while a measurement is running."), this);
+    m_runningNote->setWordWrap(true);
+    m_runningNote->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(inputs);
     layout->addWidget(kind);
+    layout->addWidget(m_runningNote);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -144,6 +160,10 @@ void AutoSetupDialog::settingsQueried()
 {
     if (!m_sweepWindow)
         return;
+    if (m_sweepWindow->isRunning()) { // a run started while the settings were queried
+        showRunningState(true);
+        return;
+    }
     const int mode = m_sweepWindow->getNowMode();
     const SweepLimits limits{m_sweepWindow->getMinValue(), m_sweepWindow->getMaxValue()};
     m_ctx.settingCeiling =

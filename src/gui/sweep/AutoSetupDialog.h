@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,7 @@ private:
     void buildControls();
     void okClicked();
     void settingsQueried();
+    void showRunningState(bool running);
 
     AppContext &m_ctx;
     QPointer<SweepWindow> m_sweepWindow;
@@ -42,4 +44,5 @@ private:
     QRadioButton *m_linear = nullptr;
     QRadioButton *m_log = nullptr;
     QPushButton *m_ok = nullptr;
+    QLabel *m_runningNote = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "gui/app/DefaultButton.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
+#include "gui/app/ProgressText.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/SettingsQuery.h"
 #include "gui/sweep/AutoSetupDialog.h"
@@ -65,6 +66,8 @@ SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent)
     RunReporter &reporter = m_run.reporter();
     connect(&reporter, &RunReporter::settingValueChanged, m_lblVolue, &QLabel::setText);
     connect(&reporter, &RunReporter::countdownChanged, this, &SweepWindow::showCountdown);
+    connect(&reporter, &RunReporter::nextMeasurementInChanged, this, &SweepWindow::showCountdown);
+    connect(&reporter, &RunReporter::rowsWrittenChanged, this, &SweepWindow::showProgress);
     connect(&reporter, &RunReporter::finished, this, &SweepWindow::runEnded);
 }
 
@@ -122,6 +125,8 @@ void SweepWindow::buildControls()
     m_lblVolue = largeLabel(QStringLiteral("Lbl_Volue"), this);
     m_labelAto = namedLabel(QStringLiteral("Label_Ato"), QStringLiteral("Later"), this);
     m_lblNext = largeLabel(QStringLiteral("Lbl_Next"), this);
+    m_progress = namedLabel(QStringLiteral("Lbl_Progress"), QString(), this);
+    m_progress->setAlignment(Qt::AlignCenter);
 
     // The running state shows its labels and Stop in the places of the idle buttons.
     auto *controls = new QGridLayout;
@@ -132,6 +137,7 @@ void SweepWindow::buildControls()
     controls->addWidget(m_labelAto, 2, 0);
     controls->addWidget(m_lblNext, 2, 1);
     controls->addWidget(m_cmd[1], 3, 0, 1, 2);
+    controls->addWidget(m_progress, 3, 0, 1, 2);
     controls->addWidget(m_cmd[0], 4, 0, 1, 2);
     controls->addWidget(m_cmd[2], 4, 0, 1, 2);
 
@@ -359,6 +365,8 @@ void SweepWindow::settingsQueried()
         setup.captions << m_ctx.valueRows.caption(k);
     setup.settingRows = m_ctx.settings.sweepSettingRows(m_mode); // SetOutputStr
 
+    m_pointsPerPass = setup.settingValues.size();
+    m_passes = SweepRun::passCount(setup);
     m_run.start(
         [setup, sink](LineChannel &channel, StopToken &stop, RunObserver &observer) {
             return SweepRun(channel, setup, *sink, observer, stop).run();
@@ -412,13 +420,27 @@ void SweepWindow::showRunningState(bool running)
         idleOnly->setVisible(!running);
     for (QWidget *runningOnly :
          {static_cast<QWidget *>(m_cmd[2]), static_cast<QWidget *>(m_lblSettei),
-          static_cast<QWidget *>(m_lblVolue)})
+          static_cast<QWidget *>(m_lblVolue), static_cast<QWidget *>(m_progress)})
         runningOnly->setVisible(running);
     m_textData->setEnabled(!running);
     for (QRadioButton *option : m_opnMethod)
         option->setEnabled(!running);
-    if (!running)
+    if (running) {
+        showProgress(0, 0);
+    } else {
         showCountdown(-1);
+        emit m_ctx.runStatusChanged(QString());
+    }
+    emit runningChanged(running);
+}
+
+// "Point n of N" (with the pass when the sweep repeats), here and in the status bar.
+void SweepWindow::showProgress(qint64 done, qint64 total)
+{
+    Q_UNUSED(total);
+    const QString text = ProgressText::sweep(done, m_pointsPerPass, m_passes);
+    m_progress->setText(text);
+    emit m_ctx.runStatusChanged(sweepModeCaption(m_mode) + QStringLiteral(": ") + text);
 }
 
 // The "Later" countdown: a blank, the remaining seconds and "s"; -1 hides it.

@@ -47,6 +47,10 @@ public:
     QString listText() const;
     bool isRunning() const { return m_run.isRunning(); }
 
+signals:
+    // A run has started or ended (Auto Setup offers OK only while none runs).
+    void runningChanged(bool running);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -69,6 +73,7 @@ private:
 
     void showRunningState(bool running);
     void showCountdown(int secondsLeft);
+    void showProgress(qint64 done, qint64 total);
     int selectedMethod() const; // index of the first chosen OpnMethod, -1 when none
 
     AppContext &m_ctx;
@@ -87,6 +92,9 @@ private:
     QLabel *m_lblVolue = nullptr;
     QLabel *m_labelAto = nullptr;
     QLabel *m_lblNext = nullptr;
+    QLabel *m_progress = nullptr; // "Point n of N" while running
+    qint64 m_pointsPerPass = 0;   // of the run in progress
+    int m_passes = 1;
 
     bool m_shown = false; // showForm has run: the busy flag is set
     MeasurementRun m_run;
