@@ -124,6 +124,7 @@ int CliSession::connect(const QCommandLineParser &parser)
     enum class Outcome { Connected, PortFailed, NoResponse, LinkFailed };
     Outcome outcome = Outcome::Connected;
     QString detail;
+    QString advice;
     Cli::printError(QStringLiteral("Connecting to %1 ...")
                         .arg(entry >= 0 ? PortCatalogue::menuText(entry) : device));
     const StopToken *stop = &m_stop;
@@ -132,6 +133,7 @@ int CliSession::connect(const QCommandLineParser &parser)
         const int opened = entry >= 0 ? link->openPort(entry) : link->openDevice(device);
         if (opened != 1) {
             detail = link->errorString();
+            advice = link->openAdvice();
             outcome = Outcome::PortFailed;
             return;
         }
@@ -165,7 +167,9 @@ int CliSession::connect(const QCommandLineParser &parser)
             return Cli::ExitOk;
         case Outcome::PortFailed:
             Cli::printError(QString::fromLatin1(Msg::PortCannotOpen));
-            if (!detail.isEmpty())
+            if (!advice.isEmpty())
+                Cli::printError(advice);
+            else if (!detail.isEmpty())
                 Cli::printError(QStringLiteral("(%1: %2)").arg(device, detail));
             return Cli::ExitPortFailed;
         case Outcome::NoResponse:

@@ -1,5 +1,6 @@
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
+#include "core/Messages.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +14,9 @@ void printUsage(std::FILE *stream)
         text += QStringLiteral("  %1  %2\n")
                     .arg(QLatin1String(command.name), -10)
                     .arg(QLatin1String(command.summary));
-    text += QStringLiteral("\n\"talvo-lcr-cli COMMAND --help\" lists the options of a command.\n");
+    text += QStringLiteral(
+        "\n\"talvo-lcr-cli COMMAND --help\" lists the options of a command;\n"
+        "\"talvo-lcr-cli --version\" prints the version.\n");
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 } // namespace
@@ -23,6 +26,7 @@ int main(int argc, char *argv[])
     Cli::installStopSignals();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvo-lcr-cli"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(Msg::Version));
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
@@ -33,6 +37,10 @@ int main(int argc, char *argv[])
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
         name == QLatin1String("help")) {
         printUsage(stdout);
+        return Cli::ExitOk;
+    }
+    if (name == QLatin1String("--version") || name == QLatin1String("-v")) {
+        Cli::printLine(QStringLiteral("talvo-lcr-cli ") + QString::fromLatin1(Msg::Version));
         return Cli::ExitOk;
     }
     for (const Cli::Command &command : Cli::commands()) {

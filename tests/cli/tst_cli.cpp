@@ -1,4 +1,7 @@
 #include "CliRunner.h"
+#include "DeviceAccess.h"
+#include "core/link/PortOpenFailure.h"
+#include "core/link/SerialLink.h"
 
 #include <QtTest>
 
@@ -145,6 +148,44 @@ private slots:
         QVERIFY2(r.err.contains(QLatin1String("Exiting - COM port cannot be opened.")),
                  qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
+    }
+
+    // The line after the message says what to do: join the device's group, or close the
+    // program that holds the device.
+    void portWithoutPermission()
+    {
+        TestDevice device;
+        QVERIFY(device.forbid());
+        QProcess process;
+        process.setChildProcessModifier(&Unprivileged::dropChildPrivileges);
+        startTool(process, {"identify", "--port", device.path()});
+        const Result r = finish(process);
+        QCOMPARE(r.exitCode, 2);
+        const QString group = PortOpenAdvice::deviceGroup(device.path());
+        QVERIFY2(r.err.contains(
+                     QStringLiteral("Exiting - COM port cannot be opened.\n") +
+                     QString::fromLatin1(PortOpenAdvice::PermissionText).arg(device.path(), group) +
+                     QLatin1Char('\n')),
+                 qPrintable(r.err));
+    }
+
+    void portInUse()
+    {
+        TestDevice device;
+        SerialLink holder;
+        QCOMPARE(holder.openDevice(device.path()), 1);
+        const Result r = runTool({"identify", "--port", device.path()});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("Exiting - COM port cannot be opened.\n") +
+                                QString::fromLatin1(PortOpenAdvice::BusyText).arg(device.path())),
+                 qPrintable(r.err));
+    }
+
+    void version()
+    {
+        const Result r = runTool({"--version"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringList{QStringLiteral("talvo-lcr-cli 4.03E")});
     }
 
     void silentInstrument()

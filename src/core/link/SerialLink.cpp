@@ -27,6 +27,8 @@ int SerialLink::openPort(int index)
     const QString path = PortCatalogue::devicePath(index);
     if (path.isEmpty()) {
         m_error = QStringLiteral("no device behind %1").arg(PortCatalogue::comName(index));
+        m_openFailure = PortOpenFailure::NoDevice;
+        m_openPath.clear();
         return -1;
     }
     return openDevice(path);
@@ -37,8 +39,10 @@ int SerialLink::openDevice(const QString &path)
     closePort();
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(path);
+    m_openPath = path;
     if (!port->open(QIODevice::ReadWrite)) {
         m_error = port->errorString();
+        m_openFailure = PortOpenAdvice::classify(port->error(), path);
         return -1;
     }
     const bool configured = port->setBaudRate(9600) && port->setDataBits(QSerialPort::Data8) &&
@@ -47,6 +51,7 @@ int SerialLink::openDevice(const QString &path)
                             port->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
         m_error = port->errorString();
+        m_openFailure = PortOpenFailure::Other;
         port->close();
         return -1;
     }
@@ -58,6 +63,7 @@ int SerialLink::openDevice(const QString &path)
     m_port = std::move(port);
     m_pending.clear();
     m_error.clear();
+    m_openFailure = PortOpenFailure::None;
     return 1;
 }
 

@@ -1,3 +1,4 @@
+#include "DeviceAccess.h"
 #include "core/link/PortCatalogue.h"
 #include "core/link/SerialLink.h"
 
@@ -246,6 +247,67 @@ private slots:
         QCOMPARE(line, QStringLiteral("again"));
     }
 
+    // A port that cannot be opened says why, with the line of advice that goes after the
+    // "cannot be opened" message.
+    void deviceInUseByAnotherOpen()
+    {
+        SerialLink second;
+        QCOMPARE(second.openDevice(m_pty->path()), -1); // m_link holds it
+        QCOMPARE(second.openFailure(), PortOpenFailure::Busy);
+        QCOMPARE(second.openAdvice(),
+                 QString::fromLatin1(PortOpenAdvice::BusyText).arg(m_pty->path()));
+        QVERIFY(second.openAdvice().contains(QLatin1String("another program has it open")));
+        // Once the first holder lets go, the device opens.
+        m_link->closePort();
+        QCOMPARE(second.openDevice(m_pty->path()), 1);
+        QCOMPARE(second.openFailure(), PortOpenFailure::None);
+        QVERIFY(second.openAdvice().isEmpty());
+    }
+
+    void deviceWithoutPermission()
+    {
+        TestDevice device;
+        QVERIFY(device.forbid());
+        const QString group = PortOpenAdvice::deviceGroup(device.path()); // "tty" as a rule
+        SerialLink link;
+        {
+            Unprivileged::Scope asNobody;
+            QCOMPARE(link.openDevice(device.path()), -1);
+        }
+        QCOMPARE(link.openFailure(), PortOpenFailure::Permission);
+        const QString advice = link.openAdvice();
+        QCOMPARE(advice,
+                 QString::fromLatin1(PortOpenAdvice::PermissionText).arg(device.path(), group));
+        QVERIFY2(advice.contains(QStringLiteral("usermod -aG %1 $USER").arg(group)),
+                 qPrintable(advice));
+        QVERIFY(advice.contains(QLatin1String("log in again")));
+        QVERIFY(!advice.contains(QLatin1Char('\n'))); // one line
+    }
+
+    void otherFailuresGiveNoAdvice()
+    {
+        SerialLink link;
+        QCOMPARE(link.openDevice(QStringLiteral("/dev/no-such-serial-device")), -1);
+        QCOMPARE(link.openFailure(), PortOpenFailure::NoDevice);
+        QVERIFY(link.openAdvice().isEmpty());
+        QCOMPARE(PortOpenAdvice::classify(QSerialPort::NoError, QString()), PortOpenFailure::None);
+        QCOMPARE(PortOpenAdvice::classify(QSerialPort::UnsupportedOperationError, QString()),
+                 PortOpenFailure::Other);
+        // A device owned by root's group points to the usual group of serial ports.
+        QCOMPARE(PortOpenAdvice::deviceGroup(QStringLiteral("/")), QStringLiteral("dialout"));
+        QCOMPARE(PortOpenAdvice::deviceGroup(QStringLiteral("/dev/no-such-serial-device")),
+                 QStringLiteral("dialout"));
+        // Any other group is named as it is (a file given the group of serial ports, gid 20
+        // on Debian, when the test may change its group).
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(file.fileName().toLocal8Bit().constData(), uid_t(-1), 20), 0);
+        const QString group = QFileInfo(file.fileName()).group();
+        QVERIFY(!group.isEmpty() && group != QLatin1String("root"));
+        QCOMPARE(PortOpenAdvice::deviceGroup(file.fileName()), group);
+    }
+
     void portEntryNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -266,7 +328,11 @@ private slots:
             QCOMPARE(PortCatalogue::comName(index), name.toUpper());
         QVERIFY(PortCatalogue::devicePath(-1).isEmpty());
         QVERIFY(PortCatalogue::devicePath(PortCatalogue::EntryCount).isEmpty());
-        QVERIFY(PortCatalogue::menuText(2).startsWith(QLatin1String("COM3")));
+        // Each entry shows the device it maps to, or that there is none.
+        const QString device = PortCatalogue::devicePath(2);
+        QCOMPARE(PortCatalogue::menuText(2),
+                 QStringLiteral("COM3 (%1)")
+                     .arg(device.isEmpty() ? QStringLiteral("no device") : device));
     }
 
 private:
