@@ -29,11 +29,11 @@ set(CPACK_PACKAGE_NAME talvo-lcr)
 set(CPACK_PACKAGE_VENDOR "TALVO")
 set(CPACK_PACKAGE_CONTACT "TALVO LCR maintainers <talvo-lcr@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Control program for TALVO LCR meters over a serial line")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Connects to a TALVO LCR meter on a serial port, shows up to four measured parameters live, "
-    "sweeps frequency, voltage or current, logs at an interval or per key press and writes the "
-    "results to CSV files. Includes the command-line tool talvo-lcr-cli and a simulated "
-    "instrument.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Connects to a TALVO LCR meter on a serial port, shows up to four measured parameters live,\n"
+  "sweeps frequency, voltage or current, logs at an interval or per key press and writes the\n"
+  "results to CSV files. Includes the command-line tool talvo-lcr-cli and a simulated\n"
+  "instrument.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY talvo-lcr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -18,6 +18,7 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 qt6-qpa-p
   grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb --field "$deb" Recommends)" = libreoffice-calc ] || fail "Recommends"
+grep -q ';' <<<"$(dpkg-deb --field "$deb" Description)" && fail "Description garbled"
 
 contents=$(dpkg-deb --contents "$deb")
 for path in usr/bin/talvo-lcr usr/bin/talvo-lcr-cli usr/share/talvo-lcr/lcr.html \
