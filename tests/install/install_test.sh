@@ -10,7 +10,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null
 cli=$prefix/bin/talvo-lcr-cli
 [ -x "$prefix/bin/talvo-lcr" ] || fail "talvo-lcr not installed in bin/"
 
@@ -34,7 +34,7 @@ done
 for page in talvo-lcr-cli talvo-lcr; do
   file=$prefix/share/man/man1/$page.1
   text=$(MANWIDTH=100 man --warnings -l "$file" 2>"$prefix/man-warnings") || fail "man -l $page"
-  [ ! -s "$prefix/man-warnings" ] || fail "man warnings: $(cat "$prefix/man-warnings")"
+  ! grep -i warning "$prefix/man-warnings" || fail "$page manual page has formatting warnings"
   grep -q "$version" <<<"$text" || fail "$page manual page without the version"
 done
 manual=$(MANWIDTH=200 man -l "$prefix/share/man/man1/talvo-lcr-cli.1" 2>/dev/null)

@@ -8,7 +8,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" ||
+"${CPACK:-cpack}" -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" ||
   { cat "$out/cpack.log"; fail "cpack -G DEB"; }
 deb=$(ls "$out"/talvo-lcr_*.deb)
 info=$(dpkg-deb --info "$deb")

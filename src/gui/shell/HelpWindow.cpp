@@ -3,8 +3,8 @@
 #include "core/BuildInfo.h"
 #include "core/Messages.h"
 #include "core/store/ConfigStore.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/Dialogs.h"
-#include "gui/params/CentreOnScreen.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "core/Messages.h"
-#include "gui/app/Startup.h"
+#include "gui/program/Startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
