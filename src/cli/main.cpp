@@ -14,13 +14,17 @@ void printUsage(std::FILE *stream)
                     .arg(QLatin1String(command.name), -10)
                     .arg(QLatin1String(command.summary));
     text += QStringLiteral("\n\"talvo-lcr-cli COMMAND --help\" lists the options of a command.\n");
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    if (stream == stdout)
+        Cli::writeOut(text.toLocal8Bit());
+    else
+        std::fputs(text.toLocal8Bit().constData(), stream);
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    Cli::installStopSignals();
+    Cli::prepareStandardStreams();
+    const Cli::StopSignals stopSignals;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvo-lcr-cli"));
 
@@ -33,11 +37,11 @@ int main(int argc, char *argv[])
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
         name == QLatin1String("help")) {
         printUsage(stdout);
-        return Cli::ExitOk;
+        return Cli::finishStandardOutput(Cli::ExitOk);
     }
     for (const Cli::Command &command : Cli::commands()) {
         if (name == QLatin1String(command.name))
-            return command.run(args);
+            return Cli::finishStandardOutput(command.run(args));
     }
     Cli::printError(QStringLiteral("talvo-lcr-cli: unknown command \"%1\"").arg(name));
     printUsage(stderr);
