@@ -9,12 +9,13 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}" # worktrees beside this one share hits
 fi
+type=${BUILD_TYPE:-RelWithDebInfo}
 case "${SANITIZE:-}" in
   "") dir=build ;;
-  thread) dir=build-tsan ;;
-  address) dir=build-asan ;;
+  thread) dir=build-tsan type=${BUILD_TYPE:-Debug} ;; # unoptimised: quicker to build
+  address) dir=build-asan type=${BUILD_TYPE:-Debug} ;;
   *) echo "SANITIZE takes thread or address, not \"$SANITIZE\"" >&2; exit 1 ;;
 esac
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
   -DLCR_SANITIZE="${SANITIZE:-}" "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
