@@ -126,6 +126,12 @@ ReadStatus SerialLink::read(const ReadLimits &limits)
             m_pending.remove(0, used);
             if (m_assembler.complete())
                 return ReadStatus::Line;
+            if (m_assembler.overlong()) {
+                purgeBuffers();
+                m_error =
+                    QStringLiteral("a reply line longer than %1 bytes").arg(MaxReplyLineBytes);
+                return ReadStatus::Failed;
+            }
         }
         if (m_abort || (limits.giveUp && limits.giveUp())) {
             purgeBuffers();
@@ -161,6 +167,28 @@ void SerialLink::purgeBuffers()
         return;
     m_port->clear(QSerialPort::Output);
     m_port->clear(QSerialPort::Input);
+}
+
+qsizetype SerialLink::discardInput()
+{
+    qsizetype discarded = m_pending.size();
+    m_pending.clear();
+    if (!isOpen())
+        return discarded;
+    // What the system holds already is taken without waiting. A flood that keeps coming is
+    // not followed for ever: past a bound the input queue is simply purged.
+    constexpr qsizetype FollowBytes = 1024 * 1024;
+    for (;;) {
+        discarded += m_port->readAll().size();
+        if (discarded > FollowBytes) {
+            m_port->clear(QSerialPort::Input);
+            break;
+        }
+        if (!m_port->waitForReadyRead(0))
+            break;
+    }
+    m_port->clearError(); // the time-out of the empty poll is no fault of the line
+    return discarded;
 }
 
 QString SerialLink::errorString() const { return m_error; }

@@ -36,6 +36,7 @@ public:
     ReadStatus readFields(ReplyFields &fields, const ReadLimits &limits = {}) override;
     void abortRead() override;
     void purgeBuffers() override;
+    qsizetype discardInput() override;
     QString errorString() const override;
 
 private:

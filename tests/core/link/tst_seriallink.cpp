@@ -38,6 +38,19 @@ public:
     {
         QCOMPARE(::write(m_master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
     }
+    // Writes everything, blocking while the link does not read; for a writer thread of its own.
+    bool writeAll(const QByteArray &bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n =
+                ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return true;
+    }
     // What the link wrote, waiting up to timeoutMs for the expected number of bytes.
     QByteArray read(qsizetype expected, int timeoutMs = 2000)
     {
@@ -205,6 +218,79 @@ private slots:
         QString line;
         QCOMPARE(m_link->readLine(line, limits(100)), ReadStatus::TimedOut);
         QCOMPARE(line, QStringLiteral("12"));
+    }
+
+    // A reply line that never ends is bounded: past MaxReplyLineBytes the read fails (the reply
+    // is lost) instead of growing with the stream, and the link reads the next reply normally.
+    void overlongReplyLineFails_data()
+    {
+        QTest::addColumn<bool>("fields");
+        QTest::newRow("line") << false;
+        QTest::newRow("fields") << true;
+    }
+    void overlongReplyLineFails()
+    {
+        QFETCH(bool, fields);
+        QByteArray megabyte(1024 * 1024, 'x');
+        for (qsizetype i = 7; i < megabyte.size(); i += 8)
+            megabyte[i] = ','; // in field mode, a field every eight bytes
+        std::atomic_bool written{false};
+        std::thread writer([&] {
+            m_pty->writeAll(megabyte + '\n');
+            written = true;
+        });
+        QString line;
+        ReplyFields replyFields;
+        const ReadStatus status = fields ? m_link->readFields(replyFields, limits(10000))
+                                         : m_link->readLine(line, limits(10000));
+        // The rest of the flood is discarded before the next query; the link still works.
+        while (!written) {
+            m_link->discardInput();
+            QThread::msleep(5);
+        }
+        writer.join();
+        QThread::msleep(20);
+        m_link->discardInput();
+        QCOMPARE(status, ReadStatus::Failed);
+        QVERIFY(line.size() <= MaxReplyLineBytes);
+        QVERIFY(replyFields.size() <= MaxReplyLineBytes / 8 + 1);
+        QVERIFY(m_link->errorString().contains(QLatin1String("longer than")));
+        m_pty->write("next\n");
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QCOMPARE(line, QStringLiteral("next"));
+    }
+
+    // A line of exactly the bound, then its LF, is still a reply.
+    void longestReplyLineIsRead()
+    {
+        const QByteArray longest(MaxReplyLineBytes, '7');
+        std::thread writer([&] { m_pty->writeAll(longest + "\n"); });
+        QString line;
+        QCOMPARE(m_link->readLine(line, limits(10000)), ReadStatus::Line);
+        writer.join();
+        QCOMPARE(line.size(), MaxReplyLineBytes);
+    }
+
+    // What waits on the line before a query (the rest of an earlier reply, an echo) is
+    // discarded and counted, without waiting for more.
+    void discardInputCountsWaitingBytes()
+    {
+        m_pty->write("stale;reply\n*TRG;MEAS?\n");
+        QThread::msleep(50);
+        QString line;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(m_link->discardInput(), qsizetype(23));
+        QCOMPARE(m_link->discardInput(), qsizetype(0));
+        QVERIFY(clock.elapsed() < 1000);
+        // Bytes past a LF that a read left behind count too.
+        m_pty->write("one\ntwo\n");
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QThread::msleep(50);
+        QCOMPARE(m_link->discardInput(), qsizetype(4));
+        m_pty->write("fresh\n");
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QCOMPARE(line, QStringLiteral("fresh"));
     }
 
     void sendLineWritesTextCrLf()
