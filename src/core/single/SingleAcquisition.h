@@ -29,6 +29,8 @@ public:
     // The choices of the settings panel, fixed by OK: trigger 0 internal, 1 external.
     void configure(int triggerMode, bool monitor);
     int triggerMode() const { return m_triggerMode; }
+    // A reply not come within ms ends the acquisition as abandoned; -1 (default) waits for Stop.
+    void setReplyTimeout(int ms) { m_replyTimeoutMs = ms; }
     bool monitor() const { return m_monitor; }
 
     // On OK: "TRIG EXT" for the external trigger, else "TRIG INT".
@@ -36,10 +38,11 @@ public:
 
     // AcquireRow: "*TRG;MEAS?" (external) or "MEAS?" (internal), "DISP:MONI?" with monitor;
     // at the first acquisition, and whenever the captions (the value rows 0 .. v-1 at this
-    // time) or the monitor choice differ from the last header, the header; then the row; the values
-    // go to the observer. Endings: Finished with one row written; FileError when a line could not
-    // be written (the acquisition stops there, the file stays open for the next one); LinkFailure
-    // when a read failed; stopped when the read was abandoned (nothing written).
+    // time) or the monitor choice differ from the last header, the header; then the row; the
+    // values go to the observer. Endings: Finished with one row written; FileError when a line
+    // could not be written (the acquisition stops there, the file stays open for the next one);
+    // LinkFailure when a read failed; stopped and replyAbandoned when the read was abandoned
+    // (nothing written). rowsMissingFields and discardedBytes count as for a run.
     RunOutcome acquireRow(LineChannel &channel, const QStringList &captions, RunObserver &observer,
                           const StopToken *stop = nullptr);
 
@@ -51,5 +54,5 @@ private:
     int m_triggerMode = 0;
     bool m_monitor = false;
     std::optional<QString> m_lastHeader; // the header line last written to this file
-    Acquisition::Reading m_reading;      // reused: fields past a reply keep their old text
+    int m_replyTimeoutMs = -1;
 };

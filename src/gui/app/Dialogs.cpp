@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -17,6 +18,12 @@ MessageHandler &messageHandler()
 FileHandler &fileHandler()
 {
     static FileHandler handler;
+    return handler;
+}
+
+TextHandler &textHandler()
+{
+    static TextHandler handler;
     return handler;
 }
 
@@ -84,6 +91,19 @@ QString withDefaultSuffix(const QString &path, const QString &filter)
     return path + pattern.mid(1);
 }
 
+QString askText(QWidget *parent, const TextRequest &request)
+{
+    if (textHandler())
+        return textHandler()(request);
+    QStringList items = request.suggestions;
+    items.removeAll(request.text);
+    items.prepend(request.text);
+    bool ok = false;
+    const QString text =
+        QInputDialog::getItem(parent, request.title, request.label, items, 0, true, &ok);
+    return ok ? text.trimmed() : QString();
+}
+
 QString toolkitFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -96,5 +116,7 @@ QString toolkitFilter(const QString &filter)
 void setMessageHandler(MessageHandler handler) { messageHandler() = std::move(handler); }
 
 void setFileHandler(FileHandler handler) { fileHandler() = std::move(handler); }
+
+void setTextHandler(TextHandler handler) { textHandler() = std::move(handler); }
 
 } // namespace Dialogs
