@@ -1,7 +1,12 @@
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 
+#include "cli/CliPlot.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -21,7 +26,15 @@ void printUsage(std::FILE *stream)
 int main(int argc, char *argv[])
 {
     Cli::installStopSignals();
-    QCoreApplication app(argc, argv);
+    // Pictures (--plot) are drawn offscreen, which needs a window system without windows.
+    std::unique_ptr<QCoreApplication> app;
+    if (Cli::argumentsAskForPlot(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("talvo-lcr-cli"));
 
     QStringList args = QCoreApplication::arguments().mid(1);

@@ -38,6 +38,7 @@ RunOutcome IntervalRun::run()
     PacingTimer timer(m_clock);
     timer.setPlan(planInterval(m_setup.interval));
     Acquisition::Reading reading;
+    qint64 firstTriggerMs = -1;
     for (qint64 i = 1;; ++i) {
         if (i > 1 && !timer.wait(m_stop)) {
             m_outcome.stopped = true;
@@ -45,6 +46,9 @@ RunOutcome IntervalRun::run()
         }
         timer.start(); // the interval counts from the start of this measurement
         m_observer.showMeasurementNumber(i);
+        const qint64 triggerMs = m_clock.nowMs();
+        if (firstTriggerMs < 0)
+            firstTriggerMs = triggerMs;
 
         const ReadStatus status =
             Acquisition::acquire(m_channel, Cmd::trgMeas(), m_setup.monitor, reading, &m_stop);
@@ -65,6 +69,8 @@ RunOutcome IntervalRun::run()
             return fileError();
         Acquisition::showValues(m_observer, reading.values, valueCount);
         ++m_outcome.rowsWritten;
+        m_observer.rowMeasured(
+            {1, QString(), reading.values.mid(0, valueCount), triggerMs - firstTriggerMs});
         m_observer.rowWritten(i, m_setup.count);
         if (i == m_setup.count)
             break;

@@ -79,7 +79,7 @@ RunOutcome SweepRun::run()
             Acquisition::sendRunSetup(m_channel, m_setup.modelIndex);
             if (m_setup.sweepMode != FrequencySweep)
                 m_channel.sendLine(Cmd::levelMode(m_setup.sweepMode - 1));
-            end = measurePass(stepTimer, total, outcome);
+            end = measurePass(pass, stepTimer, total, outcome);
         }
         if (end == PassEnd::SinkFailed)
             return failed(m_sink.failureEnd(), m_sink.failureDetail(), outcome);
@@ -102,7 +102,8 @@ RunOutcome SweepRun::run()
     }
 }
 
-SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, RunOutcome &outcome)
+SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64 total,
+                                        RunOutcome &outcome)
 {
     const QStringList &values = m_setup.settingValues;
     const qsizetype last = values.size() - 1;
@@ -121,6 +122,9 @@ SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, Ru
         if (step != last)
             stepTimer.start();
 
+        const qint64 triggerMs = m_clock->nowMs();
+        if (m_firstTriggerMs < 0)
+            m_firstTriggerMs = triggerMs;
         const ReadStatus status =
             Acquisition::acquire(m_channel, Cmd::trgMeas(), monitor, reading, &m_stop);
         if (status == ReadStatus::Failed)
@@ -143,6 +147,8 @@ SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, Ru
         if (!m_sink.endRow())
             return PassEnd::SinkFailed;
         ++outcome.rowsWritten;
+        m_observer.rowMeasured(
+            {pass, value, reading.values.mid(0, m_setup.valueCount), triggerMs - m_firstTriggerMs});
         m_observer.rowWritten(outcome.rowsWritten, total);
 
         if (m_stop.requested())
