@@ -27,7 +27,8 @@ struct Fixture : InstrumentRig, DialogAnswers {
         : InstrumentRig(QStringLiteral("intervalwindow-") + name, 2, Answers::Simulated)
     {
         ctx.valueRows.layout(getParamMask(ctx.selection, ctx.modelIndex));
-        ctx.setConfigurationEnabled = [this](bool enabled) { configurationEnabled << enabled; };
+        QObject::connect(&ctx, &AppContext::configurationEnabledChanged,
+                         [this](bool enabled) { configurationEnabled << enabled; });
         onFileAsked = [this] { sentWhenFileAsked = channel->sent(); };
     }
     ~Fixture() { delete window.data(); }

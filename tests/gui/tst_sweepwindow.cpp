@@ -174,9 +174,11 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     s.store.saveScanOutputSetup(0, 0);
     s.store.saveScanMeasMonitor(0, 1);
     bool configurationEnabled = true;
-    s.ctx.setConfigurationEnabled = [&](bool enabled) { configurationEnabled = enabled; };
+    QObject::connect(&s.ctx, &AppContext::configurationEnabledChanged,
+                     [&](bool enabled) { configurationEnabled = enabled; });
     QStringList shown;
-    s.ctx.showValue = [&](int row, const QString &text) { shown << QString::number(row) + text; };
+    QObject::connect(&s.ctx, &AppContext::valueChanged,
+                     [&](int row, const QString &text) { shown << QString::number(row) + text; });
 
     SweepWindow *window = s.open(0);
     s.settle();

@@ -7,17 +7,29 @@
 #include "core/store/ConfigStore.h"
 #include "gui/app/WindowTable.h"
 
+#include <QObject>
 #include <QString>
 
-#include <functional>
-
 class QWidget;
+class RunReporter;
+
+// What the live graph needs to know of a sweep or interval run when it starts.
+struct GraphRunInfo {
+    bool sweep = true;
+    int sweepMode = 0;  // sweeps: 0 frequency, 1 and 2 voltage, 3 current
+    int passes = 1;     // passes of a repeated sweep
+    int valueCount = 0; // measured values in each row
+};
 
 // What the windows share: the store, the instrument thread, the identified model, the
 // parameter selection, the value rows, the last instrument settings and the window table,
-// plus the few services of the main window that the measurement windows call.
+// plus the requests the measurement windows make of the main window, as signals that the
+// main window connects to its slots once at start-up (unheard until then).
 // Lives on the window thread; jobs on the instrument thread get copies of what they need.
-struct AppContext {
+class AppContext : public QObject
+{
+    Q_OBJECT
+public:
     ConfigStore *store = nullptr;
     InstrumentThread *instrument = nullptr;
 
@@ -28,13 +40,21 @@ struct AppContext {
     double settingCeiling = 0;   // SettingCeiling
     WindowTable windows;         // BusyFlags, MeasuringFlag
 
-    // Services of the main window (set by it; harmless no-ops until then).
-    std::function<void(int row, const QString &text)> showValue = [](int, const QString &) {};
-    std::function<void()> relayoutValueWindow = [] {}; // DispParameter
-    std::function<void(bool enabled)> setConfigurationEnabled = [](bool) {};
-    std::function<void(QWidget *window)> placeChildWindow = [](QWidget *) {};
-    std::function<void()> focusMain = [] {};
-    // A read or write on the serial line failed for good: shows the message, flushes and
-    // closes every result file (the caller has done so for its own) and ends the program.
-    std::function<void(const QString &message)> linkFailed = [](const QString &) {};
+signals:
+    // A run's reading for value row `row` of the measured-value window.
+    void valueChanged(int row, const QString &text);
+    // The parameter selection changed: the value window lays out its rows again.
+    void valueRowsChanged();
+    // The Configuration menu is shut while a measurement runs.
+    void configurationEnabledChanged(bool enabled);
+    // A measurement window asks to be placed below the value window.
+    void childWindowPlacementRequested(QWidget *window);
+    // A sweep or interval run has started: the Measurement Graph follows its rows.
+    void graphRunStarted(RunReporter *reporter, const GraphRunInfo &info);
+    // A run has started or ended: the main window takes the focus.
+    void mainFocusRequested();
+    // A read or write on the serial line failed for good: the main window shows the message,
+    // flushes and closes every result file (the caller has done so for its own) and ends the
+    // program.
+    void linkFailed(const QString &message);
 };

@@ -2,9 +2,9 @@
 
 #include "core/instrument/Commands.h"
 #include "gui/app/AppContext.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/NamedWidget.h"
-#include "gui/params/CentreOnScreen.h"
-#include "gui/params/SendLines.h"
+#include "gui/app/SendLines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -186,7 +186,7 @@ void GraphDialog::selectColeColeParams()
     QStringList lines = Cmd::coleColeParams();
     lines.append(Cmd::measItemNoColon(bytes.low, bytes.high));
     submitSendLines(*m_ctx.instrument, lines);
-    m_ctx.relayoutValueWindow();
+    emit m_ctx.valueRowsChanged();
 }
 
 void GraphDialog::reject() {}

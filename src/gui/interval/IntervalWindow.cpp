@@ -11,8 +11,8 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/KeyFilter.h"
 #include "gui/app/NamedWidget.h"
+#include "gui/app/RunReporter.h"
 #include "gui/app/SettingsQuery.h"
-#include "gui/interval/IntervalProgress.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -38,9 +37,12 @@ IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent)
     setWindowTitle(QStringLiteral("Interval Measurement"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    RunReporter &reporter = m_run.reporter();
+    connect(&reporter, &RunReporter::measurementNumberChanged, this, &IntervalWindow::showNowCount);
+    connect(&reporter, &RunReporter::finished, this, &IntervalWindow::runEnded);
 
     // Load.
-    m_ctx.placeChildWindow(this);
+    emit m_ctx.childWindowPlacementRequested(this);
     m_ctx.windows.setBusy(WindowTable::IntervalWindow, true);
     loadInputs();
     showRunningState(false);
@@ -235,20 +237,15 @@ void IntervalWindow::settingsQueried()
     for (int j = 0; j < values; ++j)
         setup.captions << m_ctx.valueRows.caption(j);
 
-    QPointer<IntervalWindow> self(this);
-    AppContext *ctx = &m_ctx;
-    auto progress = std::make_shared<IntervalProgress>(
-        this, [ctx](int row, const QString &text) { ctx->showValue(row, text); },
-        [self](qint64 number) { self->showNowCount(number); });
+    emit m_ctx.graphRunStarted(&m_run.reporter(), {false, 0, 1, values});
     m_run.start(
-        [setup, file, progress](LineChannel &channel, StopToken &stop) {
-            return IntervalRun(channel, setup, file.get(), stop, *progress).run();
+        [setup, file](LineChannel &channel, StopToken &stop, RunObserver &observer) {
+            return IntervalRun(channel, setup, file.get(), stop, observer).run();
         },
         [file] {
             if (file)
                 file->close();
-        },
-        [this](const RunOutcome &outcome) { runEnded(outcome); });
+        });
 }
 
 void IntervalWindow::runEnded(const RunOutcome &outcome)

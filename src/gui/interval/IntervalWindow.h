@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-struct AppContext;
+class AppContext;
 
 // Frm_Time, the interval measurement window: interval and count, destination, monitor and
 // settings choices; Start Measuring checks them, asks for the result file and hands over to

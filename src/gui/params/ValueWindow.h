@@ -8,7 +8,7 @@
 
 class QLabel;
 class TrendStrip;
-struct AppContext;
+class AppContext;
 
 // Frm_Disp, the measured-value window: four rows of parameter name, latest value and unit,
 // laid out for the current parameter selection. Values arrive as fast as the instrument

@@ -15,9 +15,13 @@
 class QAction;
 class QMdiArea;
 class QMenu;
+class GraphWindow;
+class RunReporter;
+struct GraphRunInfo;
 class SetValueWindow;
 class SweepWindow;
-struct AppContext;
+class AppContext;
+class RunReporter;
 
 // MDIFrm_Main, the program's frame: a multiple-document window holding the measured-value
 // window and at most one measurement window. Its menus open every other window; its
@@ -40,6 +44,16 @@ public:
     // Left 0, below the value window when it fits, else with its bottom 750 twips above the
     // main window's height.
     void placeChildWindow(QWidget *window);
+    // The value window shows a run's reading; lays out its rows again.
+    void showValue(int row, const QString &text);
+    void relayoutValueWindow();
+    // The Configuration menu, shut while a measurement runs.
+    void setConfigurationEnabled(bool enabled);
+    void focusMain();
+    // A sweep or interval run has started: the Measurement Graph (opened when needed) starts
+    // an empty graph and follows the run's rows.
+    void followRunInGraph(RunReporter *reporter, const GraphRunInfo &info);
+    GraphWindow *graphWindow() const { return m_graphWindow; }
 
     // The main window's placement in twips, as the store keeps it.
     ConfigStore::Placement placementTwips() const;
@@ -54,7 +68,7 @@ protected:
 
 private:
     void buildMenus();
-    void installServices();
+    void connectContext();
     void applyFileMenuRules();
     void applyMeasureMenuRules();
     void enableRuleEntries(const QList<QAction *> &entries);
@@ -72,6 +86,7 @@ private:
     void showSingleWindow();
     void toggleTestMeasurement();
     void arrangeWindows();
+    void showGraphWindow();
     void showHelp();
     void showVersionInfo();
 
@@ -95,6 +110,8 @@ private:
     std::array<QPointer<QWidget>, 3> m_tableWindows; // WindowTable: interval, single, sweep
     QPointer<SweepWindow> m_sweepWindow;
     QPointer<SetValueWindow> m_setValueWindow;
+    QPointer<GraphWindow> m_graphWindow;
+    QAction *m_windowGraph = nullptr;
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_setMenu = nullptr;
@@ -108,6 +125,7 @@ private:
 
     bool m_testRunning = false;            // TestRunning
     std::shared_ptr<StopToken> m_testStop; // TestStopRequest
+    std::shared_ptr<RunReporter> m_testReporter;
     bool m_ending = false;
     bool m_sessionEnding = false;
 };

@@ -8,18 +8,16 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/RunJob.h"
+#include "gui/app/RunReporter.h"
 #include "gui/app/Twips.h"
-#include "gui/app/ValueRelay.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -67,16 +65,14 @@ SingleWindow::SingleWindow(AppContext &ctx, QWidget *parent)
 
     // Load.
     m_ctx.windows.setBusy(WindowTable::SingleWindow, true);
-    m_ctx.placeChildWindow(this);
+    emit m_ctx.childWindowPlacementRequested(this);
     loadInputs();
 
-    QPointer<SingleWindow> self(this);
+    m_reporter = RunReporter::create();
     AppContext *context = &m_ctx;
-    m_values = std::make_shared<ValueRelay>(QCoreApplication::instance(),
-                                            [self, context](int row, const QString &text) {
-                                                if (self)
-                                                    context->showValue(row, text);
-                                            });
+    connect(m_reporter.get(), &RunReporter::valueChanged, this,
+            [context](int row, const QString &text) { emit context->valueChanged(row, text); });
+    connect(m_reporter.get(), &RunReporter::finished, this, &SingleWindow::rowDone);
 }
 
 SingleWindow::~SingleWindow()
@@ -253,19 +249,17 @@ void SingleWindow::trigClicked()
 
     auto acquisition = m_acquisition;
     auto stop = m_stop;
-    auto values = m_values;
-    submitRun(
-        *m_ctx.instrument, this,
-        [acquisition, stop, values, captions](LineChannel &channel) {
-            return acquisition->acquireRow(channel, captions, *values, stop.get());
-        },
-        {}, [this](const RunOutcome &outcome) { rowDone(outcome); });
+    submitRun(*m_ctx.instrument, m_reporter,
+              [acquisition, stop, captions](LineChannel &channel, RunObserver &observer) {
+                  return acquisition->acquireRow(channel, captions, observer, stop.get());
+              },
+              {});
 }
 
 void SingleWindow::rowDone(const RunOutcome &outcome)
 {
     if (outcome.end == RunEnd::LinkFailure) {
-        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+        emit m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
         return;
     }
     if (outcome.end == RunEnd::FileError) {

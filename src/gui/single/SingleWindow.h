@@ -13,8 +13,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class SingleAcquisition;
-class ValueRelay;
-struct AppContext;
+class RunReporter;
+class AppContext;
 
 // Frm_Single, the single acquisition window. A settings panel (destination, file name, trigger,
 // monitor) and, after OK, an acquisition panel whose "Acquire Data" (or Enter) takes one
@@ -60,5 +60,5 @@ private:
     bool m_unloaded = false;
     std::shared_ptr<SingleAcquisition> m_acquisition;
     std::shared_ptr<StopToken> m_stop;
-    std::shared_ptr<ValueRelay> m_values;
+    std::shared_ptr<RunReporter> m_reporter;
 };

@@ -4,10 +4,10 @@
 #include "core/params/NumberText.h"
 #include "core/store/ConfigStore.h"
 #include "core/sweep/SweepOptions.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/KeyFilter.h"
 #include "gui/app/NamedWidget.h"
-#include "gui/params/CentreOnScreen.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -13,10 +13,10 @@
 #include "gui/app/DefaultButton.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
+#include "gui/app/RunReporter.h"
 #include "gui/app/SettingsQuery.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
-#include "gui/sweep/SweepProgress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,6 +64,10 @@ SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent)
     buildControls();
     showRunningState(false);
     m_lblVolue->hide();
+    RunReporter &reporter = m_run.reporter();
+    connect(&reporter, &RunReporter::settingValueChanged, m_lblVolue, &QLabel::setText);
+    connect(&reporter, &RunReporter::countdownChanged, this, &SweepWindow::showCountdown);
+    connect(&reporter, &RunReporter::finished, this, &SweepWindow::runEnded);
 }
 
 SweepWindow::~SweepWindow()
@@ -167,7 +171,7 @@ void SweepWindow::showForm(int mode)
             if (!self)
                 return;
             if (status == ReadStatus::Failed) {
-                self->m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+                emit self->m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
             } else if (status == ReadStatus::TimedOut) {
                 showNoResponse(self); // the range help keeps the last known level mode
             } else if (status == ReadStatus::Line) {
@@ -187,7 +191,7 @@ void SweepWindow::showForm(int mode)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->show();
     show();
-    m_ctx.placeChildWindow(this);
+    emit m_ctx.childWindowPlacementRequested(this);
     m_shown = true;
     m_ctx.windows.setBusy(WindowTable::SweepWindow, true);
 }
@@ -357,17 +361,13 @@ void SweepWindow::settingsQueried()
         setup.captions << m_ctx.valueRows.caption(k);
     setup.settingRows = m_ctx.settings.sweepSettingRows(m_mode); // SetOutputStr
 
-    QPointer<SweepWindow> self(this);
-    AppContext *ctx = &m_ctx;
-    auto progress = std::make_shared<SweepProgress>(
-        this, [ctx](int row, const QString &text) { ctx->showValue(row, text); },
-        [self](const QString &text) { self->m_lblVolue->setText(text); },
-        [self](int secondsLeft) { self->showCountdown(secondsLeft); });
+    emit m_ctx.graphRunStarted(&m_run.reporter(),
+                               {true, m_mode, SweepRun::passCount(setup), setup.valueCount});
     m_run.start(
-        [setup, sink, progress](LineChannel &channel, StopToken &stop) {
-            return SweepRun(channel, setup, *sink, *progress, stop).run();
+        [setup, sink](LineChannel &channel, StopToken &stop, RunObserver &observer) {
+            return SweepRun(channel, setup, *sink, observer, stop).run();
         },
-        [sink] { sink->abandon(); }, [this](const RunOutcome &outcome) { runEnded(outcome); });
+        [sink] { sink->abandon(); });
 }
 
 // The check's message, with the offending text selected in the list. True when the list is good.

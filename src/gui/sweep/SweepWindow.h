@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class TextResultFile;
-struct AppContext;
+class AppContext;
 struct SettingListCheck;
 
 // Frm_Scan, the sweep window of the four sweep modes: the editable setting list, the range

@@ -1,4 +1,4 @@
-#include "gui/app/Startup.h"
+#include "gui/program/Startup.h"
 
 #include "core/Messages.h"
 #include "core/sim/PtyHost.h"
@@ -32,12 +32,6 @@ void finishInstrumentJobs(InstrumentThread &instrument, int exitCode)
 }
 
 } // namespace
-
-void resetConfigStore(AppContext &ctx)
-{
-    ctx.store->clearAll();
-    ctx.selection = ctx.store->loadParamSelection();
-}
 
 int runProgram(QApplication &app, const StartupOptions &options)
 {
