@@ -6,9 +6,13 @@
 #include "core/sim/PtyHost.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/Dialogs.h"
+#include "gui/app/RunReporter.h"
+#include "gui/graph/GraphWindow.h"
+#include "gui/graph/LivePlotSetup.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
 #include "gui/sweep/SweepWindow.h"
+#include "plot/PlotCanvas.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -180,6 +184,18 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QObject::connect(&s.ctx, &AppContext::valueChanged,
                      [&](int row, const QString &text) { shown << QString::number(row) + text; });
 
+    // The live graph follows the run as the main window wires it.
+    GraphWindow graph;
+    QObject::connect(&s.ctx, &AppContext::graphRunStarted,
+                     [&](RunReporter *reporter, const GraphRunInfo &info) {
+                         QVERIFY(info.sweep);
+                         graph.startRun(livePlotSetup(s.ctx, PlotSetup::Kind::Sweep,
+                                                      info.valueCount, info.sweepMode,
+                                                      info.passes));
+                         QObject::connect(reporter, &RunReporter::rowsMeasured, &graph,
+                                          &GraphWindow::addRows);
+                     });
+
     SweepWindow *window = s.open(0);
     s.settle();
     auto *list = child<QPlainTextEdit>(window, "Text_Data");
@@ -207,6 +223,20 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QCOMPARE(lines.at(1).count(','), 4);
     QVERIFY(lines.at(3).isEmpty());
     QVERIFY(!shown.isEmpty());
+
+    // The graph received the rows the file received: one point per row and parameter, the
+    // same setting values and measured values.
+    QTRY_COMPARE(graph.canvas()->model().rowCount(), qint64(2));
+    QCOMPARE(graph.canvas()->graphCount(), 2);
+    for (int k = 0; k < 2; ++k) {
+        QCPGraph *series = graph.canvas()->graph(k);
+        QCOMPARE(series->dataCount(), 2);
+        for (int r = 0; r < 2; ++r) {
+            const QList<QByteArray> fields = lines.at(1 + r).trimmed().split(',');
+            QCOMPARE(series->data()->at(r)->key, r == 0 ? 1000.0 : 2000.0);
+            QCOMPARE(series->data()->at(r)->value, fields.at(1 + k).toDouble());
+        }
+    }
 
     // Back to idle.
     QVERIFY(!window->isRunning());

@@ -12,6 +12,7 @@
 
 class QWidget;
 class RunReporter;
+Q_MOC_INCLUDE("gui/app/RunReporter.h")
 
 // What the live graph needs to know of a sweep or interval run when it starts.
 struct GraphRunInfo {

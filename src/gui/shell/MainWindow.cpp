@@ -347,6 +347,8 @@ void MainWindow::arrangeWindows()
         placeChildWindow(m_tableWindows[size_t(first)]);
 }
 
+GraphWindow *MainWindow::graphWindow() const { return m_graphWindow; }
+
 void MainWindow::showGraphWindow()
 {
     if (QMdiSubWindow *sub = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr) {

@@ -53,7 +53,7 @@ public:
     // A sweep or interval run has started: the Measurement Graph (opened when needed) starts
     // an empty graph and follows the run's rows.
     void followRunInGraph(RunReporter *reporter, const GraphRunInfo &info);
-    GraphWindow *graphWindow() const { return m_graphWindow; }
+    GraphWindow *graphWindow() const;
 
     // The main window's placement in twips, as the store keeps it.
     ConfigStore::Placement placementTwips() const;
