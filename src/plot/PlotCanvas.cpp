@@ -19,7 +19,9 @@ void setLogarithmic(QCPAxis *axis, bool log)
 {
     axis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
     if (log) {
-        axis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
+        auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
+        ticker->setTickCount(8); // a label at every decade of the usual ranges
+        axis->setTicker(ticker);
         axis->setNumberFormat(QStringLiteral("eb"));
         axis->setNumberPrecision(0);
     } else {

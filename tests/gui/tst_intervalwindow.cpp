@@ -242,12 +242,23 @@ void TstIntervalWindow::shortRunToTextFile()
     // The graph received the rows the file received, value for value.
     QTRY_COMPARE(graph.canvas()->model().rowCount(), qint64(3));
     QCOMPARE(graph.canvas()->xAxis->label(), QStringLiteral("Measurement Time(s)"));
+    // (A value with the instrument's header in front is not a number: left out and counted.)
+    qint64 leftOut = 0;
     for (int k = 0; k < 2; ++k) {
-        QCOMPARE(graph.canvas()->graph(k)->dataCount(), 3);
-        for (int r = 0; r < 3; ++r)
-            QCOMPARE(graph.canvas()->graph(k)->data()->at(r)->value,
-                     lines.at(10 + r).split(QLatin1Char(',')).at(1 + k).toDouble());
+        int point = 0;
+        for (int r = 0; r < 3; ++r) {
+            bool number = false;
+            const double value =
+                lines.at(10 + r).split(QLatin1Char(',')).at(1 + k).toDouble(&number);
+            if (!number) {
+                ++leftOut;
+                continue;
+            }
+            QCOMPARE(graph.canvas()->graph(k)->data()->at(point++)->value, value);
+        }
+        QCOMPARE(graph.canvas()->graph(k)->dataCount(), point);
     }
+    QCOMPARE(graph.canvas()->model().unreadableCount(), leftOut);
 
     const QStringList sent = f.channel->sent();
     const qsizetype setup = sent.indexOf(QStringLiteral("TRIG EXT"));

@@ -8,6 +8,7 @@
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/sweep/SweepWindow.h"
+#include "plot/PlotCanvas.h"
 
 #include <QDialog>
 #include <QLabel>
