@@ -1,4 +1,6 @@
+#include "cli/ChartOptions.h"
 #include "cli/CliCommon.h"
+#include "cli/CliPlot.h"
 #include "cli/CliRun.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
@@ -7,6 +9,7 @@
 #include "core/interval/IntervalRun.h"
 #include "core/output/TextResultFile.h"
 #include "core/settings/InstrumentSettings.h"
+#include "plot/PlotSetup.h"
 
 namespace {
 
@@ -52,8 +55,12 @@ int Cli::runInterval(const QStringList &args)
                            QStringLiteral(
                                "Leave out the nine setting lines ahead of the header.")));
     addOutputOption(parser);
+    addPlotOption(parser);
+    addChartOptions(parser);
     if (const int code = parseArguments(parser, QStringLiteral("interval"), args); code >= 0)
         return code;
+    if (!plotPathValid(parser))
+        return ExitInvalidInput;
 
     ParamSelection selection;
     if (!paramsFromOption(parser, &selection))
@@ -83,6 +90,12 @@ int Cli::runInterval(const QStringList &args)
         code != ExitOk)
         return code;
 
+    ChartOptions chart;
+    if (!chartOptionsFrom(parser, valueCaptions(selection, model), &chart))
+        return ExitInvalidInput;
+    PlotSetup plot = plotSetup(chart, selection, model);
+    plot.kind = PlotSetup::Kind::Interval;
+
     TextResultFile file;
     if (!openOutput(parser, file))
         return ExitFileError;
@@ -102,10 +115,13 @@ int Cli::runInterval(const QStringList &args)
     // From here an interrupt is Stop: the measurement in progress is completed and written.
     session.stopRunOnSignal();
     ProgressPrinter progress;
+    RowRecorder recorder(progress);
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
-        IntervalRun run(channel, setup, &file, session.stop(), progress);
+        IntervalRun run(channel, setup, &file, session.stop(), recorder);
         outcome = run.run();
     });
-    return exitCodeOfRun(outcome, Msg::SavingFileError);
+    const int code = exitCodeOfRun(outcome, Msg::SavingFileError);
+    const int plotCode = writePlot(parser, plot, recorder.rows());
+    return code != ExitOk ? code : plotCode;
 }

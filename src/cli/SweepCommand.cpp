@@ -1,4 +1,6 @@
+#include "cli/ChartOptions.h"
 #include "cli/CliCommon.h"
+#include "cli/CliPlot.h"
 #include "cli/CliRun.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
@@ -11,6 +13,7 @@
 #include "core/sweep/SweepLimits.h"
 #include "core/sweep/SweepOptions.h"
 #include "core/sweep/SweepRun.h"
+#include "plot/PlotSetup.h"
 
 #include <QElapsedTimer>
 
@@ -144,8 +147,12 @@ int Cli::runSweep(const QStringList &args)
                            QStringLiteral(
                                "Leave out the eight setting lines ahead of the header.")));
     addOutputOption(parser);
+    addPlotOption(parser);
+    addChartOptions(parser);
     if (const int code = parseArguments(parser, QStringLiteral("sweep"), args); code >= 0)
         return code;
+    if (!plotPathValid(parser))
+        return ExitInvalidInput;
 
     // Inputs that need no instrument are checked before connecting.
     const int mode = sweepModeFromText(parser.value(QStringLiteral("mode")));
@@ -233,6 +240,13 @@ int Cli::runSweep(const QStringList &args)
         return ExitInvalidInput;
     }
 
+    ChartOptions chart;
+    if (!chartOptionsFrom(parser, valueCaptions(selection, model), &chart))
+        return ExitInvalidInput;
+    PlotSetup plot = plotSetup(chart, selection, model);
+    plot.kind = PlotSetup::Kind::Sweep;
+    plot.sweepMode = mode;
+
     auto file = std::make_shared<TextResultFile>();
     if (!openOutput(parser, *file))
         return ExitFileError;
@@ -252,13 +266,16 @@ int Cli::runSweep(const QStringList &args)
     // From here an interrupt is Stop: the run ends as a stopped run does.
     session.stopRunOnSignal();
     ProgressPrinter progress;
+    RowRecorder recorder(progress);
     SweepTextSink sink(file);
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
-        SweepRun run(channel, setup, sink, progress, session.stop());
+        SweepRun run(channel, setup, sink, recorder, session.stop());
         outcome = run.run();
     });
     setStopHandler({});
     progress.finish();
-    return exitCodeOfRun(outcome, Msg::SweepFileSavingError);
+    const int code = exitCodeOfRun(outcome, Msg::SweepFileSavingError);
+    const int plotCode = writePlot(parser, plot, recorder.rows());
+    return code != ExitOk ? code : plotCode;
 }

@@ -2,7 +2,12 @@
 #include "cli/Commands.h"
 #include "core/Messages.h"
 
+#include "cli/CliPlot.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -28,7 +33,15 @@ int main(int argc, char *argv[])
 {
     Cli::prepareStandardStreams();
     const Cli::StopSignals stopSignals;
-    QCoreApplication app(argc, argv);
+    // Pictures (--plot) are drawn offscreen, which needs a window system without windows.
+    std::unique_ptr<QCoreApplication> app;
+    if (Cli::argumentsAskForPlot(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("talvo-lcr-cli"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(Msg::Version));
 

@@ -2,6 +2,7 @@
 #include "TestPaths.h"
 #include "core/Messages.h"
 
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -31,6 +32,9 @@ private slots:
     void faults_data();
     void faults();
     void interruptDuringStepWait();
+    void plotPictures_data();
+    void plotPictures();
+    void plotFaults();
 };
 
 void TstCliSweep::autoToStandardOutput()
@@ -144,4 +148,66 @@ void TstCliSweep::interruptDuringStepWait()
 }
 
 QTEST_GUILESS_MAIN(TstCliSweep)
+// --plot draws the run's graph: a PNG that loads, an SVG that parses, for sweeps and
+// interval runs, with the chart options or plain axes.
+void TstCliSweep::plotPictures_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("log sweep, deg on the secondary axis, png")
+        << QStringList{"sweep",   "--mode",  "freq",        "--auto", "100,100000,11,log",
+                       "--x-log", "--y-log", "--secondary", "deg"}
+        << "sweep.png";
+    QTest::newRow("Cole-Cole sweep, svg")
+        << QStringList{"sweep",    "--mode",     "freq",      "--auto", "100,100000,11,log",
+                       "--params", "Z,deg,Rs,X", "--sim-dut", "cell",   "--cole-cole"}
+        << "colecole.svg";
+    QTest::newRow("interval, plain axes, svg")
+        << QStringList{"interval", "--count", "5"} << "interval.svg";
+    QTest::newRow("interval, png")
+        << QStringList{"interval", "--count", "3", "--y-log"} << "interval.png";
+}
+
+void TstCliSweep::plotPictures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, name);
+    const QString dir = freshTestDir(QStringLiteral("cli-plot-") + QString::number(qHash(name)));
+    const QString picture = dir + QLatin1Char('/') + name;
+    const Result r = runTool(args + QStringList{"--out", dir + "/out.csv", "--plot", picture});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.size() > 1000);
+    if (name.endsWith(QLatin1String(".png"))) {
+        QVERIFY(bytes.startsWith("\x89PNG"));
+    } else {
+        QXmlStreamReader xml(bytes);
+        QVERIFY(xml.readNextStartElement());
+        QCOMPARE(xml.name(), QStringLiteral("svg"));
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    }
+}
+
+void TstCliSweep::plotFaults()
+{
+    // A picture name that is neither .png nor .svg is refused before anything is measured.
+    Result r = runTool({"sweep", "--mode", "freq", "--auto", "100,1000,2", "--plot", "g.bmp"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains(QLatin1String(".png or .svg")));
+    QVERIFY(r.out.isEmpty());
+    r = runTool({"interval", "--count", "1", "--secondary", "7", "--plot", "g.png"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains(QLatin1String("--secondary")));
+    // A folder that does not exist: the run's file is complete, the picture is a file error.
+    const QString dir = freshTestDir(QStringLiteral("cli-plot-fault"));
+    r = runTool(
+        {"interval", "--count", "2", "--out", dir + "/out.csv", "--plot", dir + "/missing/g.png"});
+    QCOMPARE(r.exitCode, 4);
+    QCOMPARE(readAll(dir + "/out.csv").count("\r\n"), 9 + 1 + 2);
+}
+
 #include "tst_clisweep.moc"

@@ -2,8 +2,12 @@
 #include "InstrumentRig.h"
 #include "TestFiles.h"
 #include "core/Messages.h"
+#include "gui/app/RunReporter.h"
 #include "gui/app/SettingsQuery.h"
+#include "gui/graph/GraphWindow.h"
+#include "gui/graph/LivePlotSetup.h"
 #include "gui/interval/IntervalWindow.h"
+#include "plot/PlotCanvas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -265,6 +269,16 @@ void TstIntervalWindow::shortRunToTextFile()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("replaced\r\n");
     }
+    // The live graph follows the run as the main window wires it.
+    GraphWindow graph;
+    QObject::connect(&f.ctx, &AppContext::graphRunStarted,
+                     [&](RunReporter *reporter, const GraphRunInfo &info) {
+                         QVERIFY(!info.sweep);
+                         graph.startRun(
+                             livePlotSetup(f.ctx, PlotSetup::Kind::Interval, info.valueCount));
+                         QObject::connect(reporter, &RunReporter::rowsMeasured, &graph,
+                                          &GraphWindow::addRows);
+                     });
     f.open();
     f.method(0)->setChecked(true);
     f.time()->setText(QStringLiteral("0"));
@@ -283,6 +297,27 @@ void TstIntervalWindow::shortRunToTextFile()
     const QRegularExpression row(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d(,[^,]+){4}$"));
     for (int i = 10; i < 13; ++i)
         QVERIFY2(row.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+
+    // The graph received the rows the file received, value for value.
+    QTRY_COMPARE(graph.canvas()->model().rowCount(), qint64(3));
+    QCOMPARE(graph.canvas()->xAxis->label(), QStringLiteral("Measurement Time(s)"));
+    // (A value with the instrument's header in front is not a number: left out and counted.)
+    qint64 leftOut = 0;
+    for (int k = 0; k < 2; ++k) {
+        int point = 0;
+        for (int r = 0; r < 3; ++r) {
+            bool number = false;
+            const double value =
+                lines.at(10 + r).split(QLatin1Char(',')).at(1 + k).toDouble(&number);
+            if (!number) {
+                ++leftOut;
+                continue;
+            }
+            QCOMPARE(graph.canvas()->graph(k)->data()->at(point++)->value, value);
+        }
+        QCOMPARE(graph.canvas()->graph(k)->dataCount(), point);
+    }
+    QCOMPARE(graph.canvas()->model().unreadableCount(), leftOut);
 
     const QStringList sent = f.channel->sent();
     const qsizetype setup = sent.indexOf(QStringLiteral("TRIG EXT"));

@@ -1,11 +1,14 @@
 #include "InstrumentRig.h"
 #include "core/Messages.h"
 #include "gui/app/Dialogs.h"
+#include "gui/app/RunReporter.h"
 #include "gui/app/Twips.h"
+#include "gui/graph/GraphWindow.h"
 #include "gui/params/ValueWindow.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/sweep/SweepWindow.h"
+#include "plot/PlotCanvas.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -254,6 +257,55 @@ private slots:
         sub->close(); // what its own Close button does
         QTRY_COMPARE(window.workspace()->subWindowList().size(), 1);
         QVERIFY(!rig.ctx.windows.isBusy(busyIndex));
+    }
+
+    // A run's start opens the Measurement Graph beside the value window, lists it in the
+    // Window menu and keeps it for the next run; Arrange Windows puts it back; closing it
+    // takes it off the menu.
+    void graphWindowFollowsRuns()
+    {
+        InstrumentRig rig(QStringLiteral("main-graph"));
+        MainWindow window(rig.ctx);
+        window.resize(1200, 900);
+        window.show();
+        QAction *listed = action(window, QStringLiteral("MnuWindowGraph"));
+        QVERIFY(!listed->isEnabled());
+
+        const std::shared_ptr<RunReporter> reporter = RunReporter::create();
+        emit rig.ctx.graphRunStarted(reporter.get(), {true, 0, 1, 2});
+        QPointer<GraphWindow> graph = window.graphWindow();
+        QVERIFY(graph);
+        QVERIFY(listed->isEnabled());
+        QCOMPARE(window.workspace()->subWindowList().size(), 2);
+        QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(graph->parentWidget());
+        QVERIFY(sub && sub->isVisible());
+        const int besideValues = qobject_cast<QMdiSubWindow *>(window.valueWindow()->parentWidget())
+                                     ->geometry()
+                                     .right() +
+                                 1;
+        QCOMPARE(sub->x(), besideValues);
+
+        MeasuredRow row;
+        row.settingValue = QStringLiteral("1000");
+        row.values = {QStringLiteral("1.5915E+02"), QStringLiteral("-8.9E+01")};
+        reporter->rowMeasured(row);
+        QTRY_COMPARE(graph->canvas()->model().rowCount(), qint64(1));
+        // The next run starts afresh in the same window.
+        emit rig.ctx.graphRunStarted(reporter.get(), {false, 0, 1, 2});
+        QCOMPARE(window.graphWindow(), graph.data());
+        QCOMPARE(graph->canvas()->model().rowCount(), qint64(0));
+        reporter->rowMeasured(row);
+        QTRY_COMPARE(graph->canvas()->model().rowCount(), qint64(1));
+        QTest::qWait(100);
+        QCOMPARE(graph->canvas()->model().rowCount(), qint64(1)); // connected once
+
+        sub->move(300, 300);
+        action(window, QStringLiteral("MnuWindowArrange"))->trigger();
+        QCOMPARE(sub->pos(), QPoint(besideValues, 0));
+
+        sub->close();
+        QTRY_VERIFY(graph.isNull());
+        QVERIFY(!listed->isEnabled());
     }
 
     void fileMenuWorksOnSweepWindow()

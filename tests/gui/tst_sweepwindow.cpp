@@ -6,9 +6,13 @@
 #include "core/sim/PtyHost.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/Dialogs.h"
+#include "gui/app/RunReporter.h"
+#include "gui/graph/GraphWindow.h"
+#include "gui/graph/LivePlotSetup.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
 #include "gui/sweep/SweepWindow.h"
+#include "plot/PlotCanvas.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -184,6 +188,18 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QObject::connect(&s.ctx, &AppContext::runStatusChanged,
                      [&](const QString &text) { status << text; });
 
+    // The live graph follows the run as the main window wires it.
+    GraphWindow graph;
+    QObject::connect(&s.ctx, &AppContext::graphRunStarted,
+                     [&](RunReporter *reporter, const GraphRunInfo &info) {
+                         QVERIFY(info.sweep);
+                         graph.startRun(livePlotSetup(s.ctx, PlotSetup::Kind::Sweep,
+                                                      info.valueCount, info.sweepMode,
+                                                      info.passes));
+                         QObject::connect(reporter, &RunReporter::rowsMeasured, &graph,
+                                          &GraphWindow::addRows);
+                     });
+
     SweepWindow *window = s.open(0);
     s.settle();
     auto *list = child<QPlainTextEdit>(window, "Text_Data");
@@ -215,6 +231,31 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QCOMPARE(child<QLabel>(window, "Lbl_Progress")->text(), QStringLiteral("Point 2 of 2"));
     QVERIFY(status.contains(QStringLiteral("Frequency Characteristics: Point 2 of 2")));
     QCOMPARE(status.last(), QString());
+
+    // The graph received the rows the file received: one point per row and parameter, the
+    // same setting values and measured values.
+    QTRY_COMPARE(graph.canvas()->model().rowCount(), qint64(2));
+    // (A value the file received with the instrument's header in front is not a number: the
+    // graph leaves it out and counts it.)
+    QCOMPARE(graph.canvas()->graphCount(), 2);
+    qint64 leftOut = 0;
+    for (int k = 0; k < 2; ++k) {
+        QCPGraph *series = graph.canvas()->graph(k);
+        int point = 0;
+        for (int r = 0; r < 2; ++r) {
+            const QList<QByteArray> fields = lines.at(1 + r).trimmed().split(',');
+            bool number = false;
+            const double value = fields.at(1 + k).toDouble(&number);
+            if (!number) {
+                ++leftOut;
+                continue;
+            }
+            QCOMPARE(series->data()->at(point)->key, r == 0 ? 1000.0 : 2000.0);
+            QCOMPARE(series->data()->at(point++)->value, value);
+        }
+        QCOMPARE(series->dataCount(), point);
+    }
+    QCOMPARE(graph.canvas()->model().unreadableCount(), leftOut);
 
     // Back to idle.
     QVERIFY(!window->isRunning());

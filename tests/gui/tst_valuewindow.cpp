@@ -1,4 +1,6 @@
+#include "TestPaths.h"
 #include "gui/app/AppContext.h"
+#include "gui/params/TrendStrip.h"
 #include "gui/params/ValueWindow.h"
 
 #include <QLabel>
@@ -116,6 +118,59 @@ private slots:
         QVERIFY(window.isVisible());
         window.setClosable(true);
         QVERIFY(window.close());
+    }
+
+    // The trend strips: off by default, switched from the context menu's "Show Trend",
+    // remembered in the store, and fed with every value shown.
+    void trendStrips()
+    {
+        ConfigStore store(freshTestDir(QStringLiteral("value-trend")) + QStringLiteral("/s.ini"));
+        AppContext ctx;
+        ctx.store = &store;
+        {
+            ValueWindow window(ctx);
+            window.dispParameter();
+            window.show();
+            QVERIFY(!window.trendShown());
+            QVERIFY(!window.trendStrip(0)->isVisible());
+            const int plainHeight = window.height();
+            window.setTrendShown(true);
+            QVERIFY(window.trendStrip(0)->isVisible());
+            QVERIFY(window.height() > plainHeight);
+            window.dispMeas(QStringLiteral("12.345k"), 0);
+            QTRY_COMPARE(window.trendStrip(0)->readingCount(), 1);
+            window.dispMeas(QStringLiteral("999999"), 0); // overflow: a gap, not a value
+            QTRY_COMPARE(window.trendStrip(0)->readingCount(), 2);
+        }
+        QCOMPARE(store.getValueTrend(), 1);
+        ValueWindow again(ctx);
+        QVERIFY(again.trendShown());
+    }
+
+    void trendReadsDisplayTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("kilo") << "12.345k" << true << 12345.0;
+        QTest::newRow("nano, negative") << "-456.78n" << true << -456.78e-9;
+        QTest::newRow("no prefix, trailing blank") << "5.0000 " << true << 5.0;
+        QTest::newRow("mega") << "1.2345M" << true << 1.2345e6;
+        QTest::newRow("overflow") << "999999" << false << 0.0;
+        QTest::newRow("passed through unshortened") << "1.2345E+09" << true << 1.2345e9;
+        QTest::newRow("not a value") << "OFF" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+    }
+
+    void trendReadsDisplayTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        double read = 0;
+        QCOMPARE(TrendStrip::valueOfDisplayText(text, &read), ok);
+        if (ok)
+            QVERIFY(qAbs(read - value) <= 1e-9 * qAbs(value));
     }
 };
 

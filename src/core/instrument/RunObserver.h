@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // How a run ended. A run stopped by the operator ends as Finished with stopped set.
 enum class RunEnd {
@@ -21,6 +22,14 @@ struct RunOutcome {
     qint64 rowsMissingFields = 0; // rows written with fields the reply lacked (left empty)
     qint64 discardedBytes = 0;    // bytes waiting on the line before a query, discarded
     QString detail;               // extra text for logs (a file error string, ...)
+};
+
+// One data row as its destination received it, for a live graph.
+struct MeasuredRow {
+    int pass = 1;         // sweep pass, from 1 (1 for an interval run)
+    QString settingValue; // the swept setting value as written (empty for an interval run)
+    QStringList values;   // the N measured value texts as received
+    qint64 elapsedMs = 0; // since the run's first measurement was triggered
 };
 
 // What a run reports while it works. Called on the instrument thread; a window forwards
@@ -50,4 +59,6 @@ public:
         Q_UNUSED(done);
         Q_UNUSED(total);
     }
+    // The values of the row just written (right before rowWritten).
+    virtual void rowMeasured(const MeasuredRow &row) { Q_UNUSED(row); }
 };

@@ -41,6 +41,7 @@ RunOutcome IntervalRun::run()
     timer.setPlan(planInterval(m_setup.interval));
     Acquisition::Reading reading;
     const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
+    qint64 firstTriggerMs = -1;
     for (qint64 i = 1;; ++i) {
         if (i > 1 && !waitForNextMeasurement(timer, m_stop, m_observer)) {
             m_outcome.stopped = true;
@@ -48,6 +49,9 @@ RunOutcome IntervalRun::run()
         }
         timer.start(); // the interval counts from the start of this measurement
         m_observer.showMeasurementNumber(i);
+        const qint64 triggerMs = m_clock.nowMs();
+        if (firstTriggerMs < 0)
+            firstTriggerMs = triggerMs;
 
         m_stop.betweenMeasurements(); // a short job waiting for the line goes first
         const ReadStatus status =
@@ -74,6 +78,8 @@ RunOutcome IntervalRun::run()
         ++m_outcome.rowsWritten;
         if (reading.missingFields(valueCount, m_setup.monitor))
             ++m_outcome.rowsMissingFields;
+        m_observer.rowMeasured(
+            {1, QString(), reading.values.mid(0, valueCount), triggerMs - firstTriggerMs});
         m_observer.rowWritten(i, m_setup.count);
         if (i == m_setup.count)
             break;

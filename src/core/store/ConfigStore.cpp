@@ -326,6 +326,12 @@ void ConfigStore::saveGraphOnOff(int value)
     setValue(SectionConfiguration, QStringLiteral("Graph OnOff"), intText(value));
 }
 
+int ConfigStore::getValueTrend() const { return readInt(QStringLiteral("Value Trend"), 0); }
+void ConfigStore::saveValueTrend(int value)
+{
+    setValue(SectionConfiguration, QStringLiteral("Value Trend"), intText(value));
+}
+
 int ConfigStore::getGraphXAxisLog() const { return readInt(QStringLiteral("Graph X axis Log"), 0); }
 void ConfigStore::saveGraphXAxisLog(int value)
 {

@@ -111,6 +111,10 @@ public:
     // outside 1..4.
     int axisGroupOf(int n) const;
 
+    // The value window's trend strips (the program's own key "Value Trend", default 0).
+    int getValueTrend() const;
+    void saveValueTrend(int value);
+
     // Auto setup inputs per sweep mode: "Sweep Freq ...", "Sweep VVolt ...", "Sweep CVVolt ...",
     // "Sweep CCVolt ..." Start and End (double, default -1), Num (32-bit, default 1), Mode (default
     // 0).

@@ -85,7 +85,7 @@ RunOutcome SweepRun::run()
             Acquisition::sendRunSetup(m_channel, m_setup.modelIndex);
             if (m_setup.sweepMode != FrequencySweep)
                 m_channel.sendLine(Cmd::levelMode(m_setup.sweepMode - 1));
-            end = measurePass(stepTimer, total, outcome);
+            end = measurePass(pass, stepTimer, total, outcome);
         }
         if (end == PassEnd::SinkFailed)
             return failed(m_sink.failureEnd(), m_sink.failureDetail(), outcome);
@@ -108,7 +108,8 @@ RunOutcome SweepRun::run()
     }
 }
 
-SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, RunOutcome &outcome)
+SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64 total,
+                                        RunOutcome &outcome)
 {
     const QStringList &values = m_setup.settingValues;
     const qsizetype last = values.size() - 1;
@@ -129,6 +130,9 @@ SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, Ru
             stepTimer.start();
 
         m_stop.betweenMeasurements(); // a short job waiting for the line goes first
+        const qint64 triggerMs = m_clock->nowMs();
+        if (m_firstTriggerMs < 0)
+            m_firstTriggerMs = triggerMs;
         const ReadStatus status =
             Acquisition::acquire(m_channel, Cmd::trgMeas(), monitor, reading, limits);
         outcome.discardedBytes += std::exchange(reading.discardedBytes, 0);
@@ -158,6 +162,8 @@ SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, Ru
         ++outcome.rowsWritten;
         if (reading.missingFields(m_setup.valueCount, monitor))
             ++outcome.rowsMissingFields;
+        m_observer.rowMeasured(
+            {pass, value, reading.values.mid(0, m_setup.valueCount), triggerMs - m_firstTriggerMs});
         m_observer.rowWritten(outcome.rowsWritten, total);
 
         if (m_stop.requested())

@@ -51,7 +51,7 @@ public:
 private:
     enum class PassEnd { Complete, Stopped, SinkFailed, LinkFailed };
 
-    PassEnd measurePass(PacingTimer &stepTimer, qint64 total, RunOutcome &outcome);
+    PassEnd measurePass(int pass, PacingTimer &stepTimer, qint64 total, RunOutcome &outcome);
     void sendSetting(const QString &value);
     RunOutcome failed(RunEnd end, const QString &detail, RunOutcome outcome);
 
@@ -62,4 +62,5 @@ private:
     const StopToken &m_stop;
     PacingClock *m_clock = &PacingClock::steady();
     std::function<QTime()> m_clockTime = [] { return QTime::currentTime(); };
+    qint64 m_firstTriggerMs = -1; // pacing clock time of the run's first measurement
 };

@@ -11,6 +11,16 @@
 #include <QString>
 
 class QWidget;
+class RunReporter;
+Q_MOC_INCLUDE("gui/app/RunReporter.h")
+
+// What the live graph needs to know of a sweep or interval run when it starts.
+struct GraphRunInfo {
+    bool sweep = true;
+    int sweepMode = 0;  // sweeps: 0 frequency, 1 and 2 voltage, 3 current
+    int passes = 1;     // passes of a repeated sweep
+    int valueCount = 0; // measured values in each row
+};
 
 // What the windows share: the store, the instrument thread, the identified model, the
 // parameter selection, the value rows, the last instrument settings and the window table,
@@ -43,6 +53,8 @@ signals:
     // What the running measurement is doing, for the main window's status bar ("Frequency
     // Characteristics: point 3 of 31"); empty when nothing runs.
     void runStatusChanged(const QString &text);
+    // A sweep or interval run has started: the Measurement Graph follows its rows.
+    void graphRunStarted(RunReporter *reporter, const GraphRunInfo &info);
     // A run has started or ended: the main window takes the focus.
     void mainFocusRequested();
     // A read or write on the serial line failed for good: the main window shows the message,

@@ -53,6 +53,10 @@ void RunReporter::rowWritten(qint64 done, qint64 total)
 {
     std::lock_guard guard(m_mutex);
     m_pending.rowsWritten = {done, total};
+void RunReporter::rowMeasured(const MeasuredRow &row)
+{
+    std::lock_guard guard(m_mutex);
+    m_pending.rows.append(row);
     requestDeliveryLocked();
 }
 
@@ -112,6 +116,8 @@ void RunReporter::deliver()
         emit nextMeasurementInChanged(*pending.nextMeasurementIn);
     if (pending.rowsWritten)
         emit rowsWrittenChanged(pending.rowsWritten->first, pending.rowsWritten->second);
+    if (!pending.rows.isEmpty())
+        emit rowsMeasured(pending.rows);
     if (pending.outcome)
         emit finished(*pending.outcome);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVector>
 
 #include <array>
 #include <memory>
@@ -36,6 +37,8 @@ public:
     void showMeasurementNumber(qint64 number) override;
     void showNextMeasurementIn(int secondsLeft) override;
     void rowWritten(qint64 done, qint64 total) override;
+    // Every row is kept until delivered: the live graph plots them all.
+    void rowMeasured(const MeasuredRow &row) override;
     // The run has ended: the reports still waiting are delivered, then finished.
     void reportFinished(const RunOutcome &outcome);
 
@@ -46,6 +49,8 @@ signals:
     void measurementNumberChanged(qint64 number);
     void nextMeasurementInChanged(int secondsLeft);     // -1: no wait
     void rowsWrittenChanged(qint64 done, qint64 total); // total 0: open-ended
+    // The rows written since the last delivery, in order, with what the destination received.
+    void rowsMeasured(const QVector<MeasuredRow> &rows);
     void finished(const RunOutcome &outcome);
 
 private:
@@ -59,6 +64,7 @@ private:
         std::optional<qint64> measurementNumber;
         std::optional<int> nextMeasurementIn;
         std::optional<std::pair<qint64, qint64>> rowsWritten;
+        QVector<MeasuredRow> rows;
         std::optional<RunOutcome> outcome;
     };
 

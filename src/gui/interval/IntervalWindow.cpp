@@ -239,6 +239,7 @@ void IntervalWindow::settingsQueried()
     for (int j = 0; j < values; ++j)
         setup.captions << m_ctx.valueRows.caption(j);
 
+    emit m_ctx.graphRunStarted(&m_run.reporter(), {false, 0, 1, values});
     m_run.start(
         [setup, file](LineChannel &channel, StopToken &stop, RunObserver &observer) {
             return IntervalRun(channel, setup, file.get(), stop, observer).run();

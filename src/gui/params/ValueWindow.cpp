@@ -2,10 +2,13 @@
 
 #include "gui/app/AppContext.h"
 #include "gui/app/Twips.h"
+#include "gui/params/TrendStrip.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 
 namespace {
 
@@ -21,6 +24,7 @@ constexpr int ValueLeft = 825;
 constexpr int ValueWidth = 3360;
 constexpr int UnitLeft = 4170;
 constexpr int UnitWidth = 1530;
+constexpr int TrendHeight = 480; // the strip under a value, when the trend is shown
 
 constexpr int UnitPointSize = 36;
 constexpr int SmallUnitPointSize = 18; // Delt: "S/m" on the second line
@@ -40,6 +44,46 @@ ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     setObjectName(QStringLiteral("Frm_Disp"));
     setWindowTitle(QStringLiteral("Measurement Value Window"));
 
+    for (int i = 0; i < Rows; ++i) {
+        const QString index = QStringLiteral("(%1)").arg(i);
+
+        auto *para = new QLabel(this);
+        para->setObjectName(QStringLiteral("Lbl_Para") + index);
+        para->setFont(labelFont("Tahoma", 18, false));
+        para->setAlignment(Qt::AlignCenter);
+        m_para[i] = para;
+
+        auto *value = new QLabel(this);
+        value->setObjectName(QStringLiteral("Lbl_MeasValue") + index);
+        value->setFont(labelFont("Arial", 36, true));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The value and unit labels meet edge to edge; a small indent at the value's right end
+        // keeps "1.5915k" and "ohm" apart on the screen.
+        value->setIndent(Twips::toPixelsX(90, Twips::screenOf(this)));
+        m_value[i] = value;
+
+        auto *unit = new QLabel(this);
+        unit->setObjectName(QStringLiteral("Lbl_tani") + index);
+        unit->setFont(labelFont("Arial", UnitPointSize, true));
+        unit->setWordWrap(true);
+        unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_unit[i] = unit;
+
+        auto *trend = new TrendStrip(this);
+        trend->setObjectName(QStringLiteral("TrendStrip") + index);
+        m_trend[i] = trend;
+    }
+    m_trendShown = m_ctx.store && m_ctx.store->getValueTrend() != 0;
+    layoutRows();
+
+    m_repaintTimer.setSingleShot(true);
+    m_repaintTimer.setInterval(RepaintIntervalMs);
+    connect(&m_repaintTimer, &QTimer::timeout, this, &ValueWindow::showLatestValues);
+}
+
+// The design's rows; with the trend shown each row is taller by the strip under its value.
+void ValueWindow::layoutRows()
+{
     // Twips to pixels at the screen's own resolution, so the layout grows with the fonts.
     const QScreen *screen = Twips::screenOf(this);
     const auto px = [screen](int twips) { return Twips::toPixelsX(twips, screen); };
@@ -49,41 +93,41 @@ ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     // to spare, so the labels take the font's full line and descenders are not cut off.
     const int height =
         qMax(py(LabelHeight), QFontMetrics(labelFont("Arial", UnitPointSize, true)).height());
+    const int extra = m_trendShown ? py(TrendHeight) : 0;
+    int lastRowBottom = 0;
     for (int i = 0; i < Rows; ++i) {
-        const int top = py(TopMargin + RowPitch * i);
-        const QString index = QStringLiteral("(%1)").arg(i);
-
-        auto *para = new QLabel(this);
-        para->setObjectName(QStringLiteral("Lbl_Para") + index);
-        para->setFont(labelFont("Tahoma", 18, false));
-        para->setAlignment(Qt::AlignCenter);
-        para->setGeometry(px(ParaLeft), top, px(ParaWidth), height);
-        m_para[i] = para;
-
-        auto *value = new QLabel(this);
-        value->setObjectName(QStringLiteral("Lbl_MeasValue") + index);
-        value->setFont(labelFont("Arial", 36, true));
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // The value and unit labels meet edge to edge; a small indent at the value's right end
-        // keeps "1.5915k" and "ohm" apart on the screen.
-        value->setIndent(px(90));
-        value->setGeometry(px(ValueLeft), top, px(ValueWidth), height);
-        m_value[i] = value;
-
-        auto *unit = new QLabel(this);
-        unit->setObjectName(QStringLiteral("Lbl_tani") + index);
-        unit->setFont(labelFont("Arial", UnitPointSize, true));
-        unit->setWordWrap(true);
-        unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        unit->setGeometry(px(UnitLeft), top, px(UnitWidth), height);
-        m_unit[i] = unit;
+        const int top = py(TopMargin + RowPitch * i) + extra * i;
+        m_para[i]->setGeometry(px(ParaLeft), top, px(ParaWidth), height);
+        m_value[i]->setGeometry(px(ValueLeft), top, px(ValueWidth), height);
+        m_unit[i]->setGeometry(px(UnitLeft), top, px(UnitWidth), height);
+        m_trend[i]->setGeometry(px(ValueLeft), top + height, px(ValueWidth), extra - py(TopMargin));
+        m_trend[i]->setVisible(m_trendShown);
+        lastRowBottom = top + height + extra;
     }
-    const int lastRowBottom = py(TopMargin + RowPitch * (Rows - 1)) + height;
-    setFixedSize(px(DesignWidth), qMax(py(DesignHeight), lastRowBottom + py(TopMargin)));
+    setFixedSize(px(DesignWidth),
+                 qMax(py(DesignHeight) + extra * Rows, lastRowBottom + py(TopMargin)));
+}
 
-    m_repaintTimer.setSingleShot(true);
-    m_repaintTimer.setInterval(RepaintIntervalMs);
-    connect(&m_repaintTimer, &QTimer::timeout, this, &ValueWindow::showLatestValues);
+void ValueWindow::setTrendShown(bool shown)
+{
+    m_trendShown = shown;
+    if (m_ctx.store)
+        m_ctx.store->saveValueTrend(shown ? 1 : 0);
+    layoutRows();
+    // The workspace frame follows the window's new fixed size.
+    if (QWidget *frame = parentWidget())
+        frame->adjustSize();
+}
+
+void ValueWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *trend = menu.addAction(QStringLiteral("Show Trend"));
+    trend->setObjectName(QStringLiteral("MnuShowTrend"));
+    trend->setCheckable(true);
+    trend->setChecked(m_trendShown);
+    connect(trend, &QAction::toggled, this, &ValueWindow::setTrendShown);
+    menu.exec(event->globalPos());
 }
 
 Qt::WindowFlags ValueWindow::subWindowFlags()
@@ -110,6 +154,7 @@ void ValueWindow::dispParameter()
 
         // Values of the previous layout, shown or still waiting, no longer apply.
         m_value[i]->clear();
+        m_trend[i]->clear();
         m_latest[i].clear();
         m_changed[i] = false;
     }
@@ -131,6 +176,7 @@ void ValueWindow::showLatestValues()
     for (int i = 0; i < Rows; ++i) {
         if (m_changed[i]) {
             m_value[i]->setText(m_latest[i]);
+            m_trend[i]->addReading(m_latest[i]);
             m_changed[i] = false;
         }
     }

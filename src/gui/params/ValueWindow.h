@@ -7,6 +7,7 @@
 #include <array>
 
 class QLabel;
+class TrendStrip;
 class AppContext;
 
 // Frm_Disp, the measured-value window: four rows of parameter name, latest value and unit,
@@ -30,19 +31,29 @@ public:
     // DispMeas: meas becomes the value of row (0 to 3) at the next repaint.
     void dispMeas(const QString &meas, int row);
 
+    // The trend strips under the values (the context menu's "Show Trend"), remembered in
+    // the store.
+    bool trendShown() const { return m_trendShown; }
+    void setTrendShown(bool shown);
+    TrendStrip *trendStrip(int row) const { return m_trend.at(size_t(row)); }
+
     // Program shutdown only: lets a close request through.
     void setClosable(bool closable) { m_closable = closable; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void showLatestValues();
+    void layoutRows();
 
     AppContext &m_ctx;
     std::array<QLabel *, Rows> m_para{};
     std::array<QLabel *, Rows> m_value{};
     std::array<QLabel *, Rows> m_unit{};
+    std::array<TrendStrip *, Rows> m_trend{};
+    bool m_trendShown = false;
     std::array<QString, Rows> m_latest;
     std::array<bool, Rows> m_changed{};
     QTimer m_repaintTimer;

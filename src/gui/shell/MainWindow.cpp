@@ -11,6 +11,8 @@
 #include "gui/app/RunReporter.h"
 #include "gui/app/Twips.h"
 #include "gui/graph/GraphDialog.h"
+#include "gui/graph/GraphWindow.h"
+#include "gui/graph/LivePlotSetup.h"
 #include "gui/interval/IntervalWindow.h"
 #include "gui/params/ParamDialog.h"
 #include "gui/params/ValueWindow.h"
@@ -91,6 +93,7 @@ void MainWindow::connectContext()
     connect(&m_ctx, &AppContext::childWindowPlacementRequested, this,
             &MainWindow::placeChildWindow);
     connect(&m_ctx, &AppContext::mainFocusRequested, this, &MainWindow::focusMain);
+    connect(&m_ctx, &AppContext::graphRunStarted, this, &MainWindow::followRunInGraph);
     connect(&m_ctx, &AppContext::linkFailed, this, &MainWindow::linkFailed);
 
     m_testReporter = RunReporter::create();
@@ -194,6 +197,11 @@ void MainWindow::buildMenus()
     windowMenu->setObjectName(QStringLiteral("MnuWindow"));
     entry(windowMenu, "MnuWindowArrange", QStringLiteral("Arrange Windows"),
           &MainWindow::arrangeWindows);
+    // The live graph, listed while it is open.
+    windowMenu->addSeparator();
+    m_windowGraph = entry(windowMenu, "MnuWindowGraph", QStringLiteral("Measurement Graph"),
+                          &MainWindow::showGraphWindow);
+    m_windowGraph->setEnabled(false);
 
     QMenu *helpMenu = bar->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("MnuHelp"));
@@ -331,9 +339,58 @@ void MainWindow::arrangeWindows()
 {
     if (m_valueSub)
         m_valueSub->move(0, 0);
+    // The graph takes the room to the right of the value window, down to the bottom.
+    if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr) {
+        const int left = m_valueSub ? m_valueSub->geometry().right() + 1 : 0;
+        const QSize room = m_mdi->viewport()->size();
+        graph->setGeometry(left, 0, std::max(room.width() - left, 320),
+                           std::max(room.height(), 240));
+    }
     const int first = m_ctx.windows.firstBusy();
     if (first >= 0 && m_tableWindows[size_t(first)])
         placeChildWindow(m_tableWindows[size_t(first)]);
+}
+
+GraphWindow *MainWindow::graphWindow() const { return m_graphWindow; }
+
+void MainWindow::showGraphWindow()
+{
+    if (QMdiSubWindow *sub = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr) {
+        sub->showNormal();
+        m_mdi->setActiveSubWindow(sub);
+    }
+}
+
+void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &info)
+{
+    const bool opening = !m_graphWindow;
+    if (opening) {
+        m_graphWindow = new GraphWindow;
+        QMdiSubWindow *sub = m_mdi->addSubWindow(m_graphWindow);
+        connect(m_graphWindow, &QObject::destroyed, this, [this] {
+            if (m_windowGraph)
+                m_windowGraph->setEnabled(false);
+        });
+        m_windowGraph->setEnabled(true);
+        // Beside the value window, without taking the focus from the measurement window.
+        const int left = m_valueSub ? m_valueSub->geometry().right() + 1 : 0;
+        sub->resize(std::max(m_mdi->viewport()->width() - left, 480),
+                    std::max(m_mdi->viewport()->height(), 360));
+        sub->move(left, 0);
+        QWidget *active = m_mdi->activeSubWindow();
+        sub->show();
+        if (auto *previous = qobject_cast<QMdiSubWindow *>(active))
+            m_mdi->setActiveSubWindow(previous);
+    }
+    const PlotSetup setup =
+        livePlotSetup(m_ctx, info.sweep ? PlotSetup::Kind::Sweep : PlotSetup::Kind::Interval,
+                      info.valueCount, info.sweepMode, info.passes);
+    m_graphWindow->startRun(setup);
+    // A measurement window keeps its reporter from run to run: connect it once.
+    connect(reporter, &RunReporter::rowsMeasured, m_graphWindow, &GraphWindow::addRows,
+            Qt::UniqueConnection);
+    connect(reporter, &RunReporter::finished, m_graphWindow, &GraphWindow::finishRun,
+            Qt::UniqueConnection);
 }
 
 void MainWindow::showHelp() { HelpWindow::showHelp(this); }

@@ -15,6 +15,9 @@
 class QAction;
 class QMdiArea;
 class QMenu;
+class GraphWindow;
+class RunReporter;
+struct GraphRunInfo;
 class SetValueWindow;
 class SweepWindow;
 class AppContext;
@@ -51,6 +54,10 @@ public:
     void focusMain();
     // The status bar line of the running measurement; empty clears it.
     void showRunStatus(const QString &text);
+    // A sweep or interval run has started: the Measurement Graph (opened when needed) starts
+    // an empty graph and follows the run's rows.
+    void followRunInGraph(RunReporter *reporter, const GraphRunInfo &info);
+    GraphWindow *graphWindow() const;
 
     // The main window's placement in twips, as the store keeps it.
     ConfigStore::Placement placementTwips() const;
@@ -84,6 +91,7 @@ private:
     void showSingleWindow();
     void toggleTestMeasurement();
     void arrangeWindows();
+    void showGraphWindow();
     void showHelp();
     void showVersionInfo();
 
@@ -107,6 +115,8 @@ private:
     std::array<QPointer<QWidget>, 3> m_tableWindows; // WindowTable: interval, single, sweep
     QPointer<SweepWindow> m_sweepWindow;
     QPointer<SetValueWindow> m_setValueWindow;
+    QPointer<GraphWindow> m_graphWindow;
+    QAction *m_windowGraph = nullptr;
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_setMenu = nullptr;

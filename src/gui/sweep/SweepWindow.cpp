@@ -367,6 +367,8 @@ void SweepWindow::settingsQueried()
 
     m_pointsPerPass = setup.settingValues.size();
     m_passes = SweepRun::passCount(setup);
+    emit m_ctx.graphRunStarted(&m_run.reporter(),
+                               {true, m_mode, SweepRun::passCount(setup), setup.valueCount});
     m_run.start(
         [setup, sink](LineChannel &channel, StopToken &stop, RunObserver &observer) {
             return SweepRun(channel, setup, *sink, observer, stop).run();

@@ -1,0 +1,103 @@
+#include "cli/CliPlot.h"
+
+#include "cli/CliCommon.h"
+#include "cli/CliRun.h"
+#include "core/params/ValueRows.h"
+#include "plot/PlotCanvas.h"
+
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+constexpr int PictureWidth = 1000;
+constexpr int PictureHeight = 700;
+} // namespace
+
+namespace Cli {
+
+void addPlotOption(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("plot"),
+        QStringLiteral("Draw the run's graph into FILE (.png or .svg) at its end, with the chart "
+                       "options (--x-log, --y-log, --y2-log, --cole-cole, --no-invert, "
+                       "--secondary)."),
+        QStringLiteral("FILE")));
+}
+
+bool argumentsAskForPlot(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--plot") == 0 || std::strncmp(argv[i], "--plot=", 7) == 0)
+            return true;
+    return false;
+}
+
+bool plotPathValid(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("plot")))
+        return true;
+    const QString suffix = QFileInfo(parser.value(QStringLiteral("plot"))).suffix().toLower();
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("svg"))
+        return true;
+    printError(QStringLiteral("--plot takes a file name ending in .png or .svg."));
+    return false;
+}
+
+void RowRecorder::rowMeasured(const MeasuredRow &row)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_rows.append(row);
+    }
+    m_next.rowMeasured(row);
+}
+
+QVector<MeasuredRow> RowRecorder::rows() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_rows;
+}
+
+PlotSetup plotSetup(const ChartOptions &chart, const ParamSelection &selection, int modelIndex)
+{
+    PlotSetup setup;
+    setup.captions = valueCaptions(selection, modelIndex);
+    ValueRows rows;
+    rows.layout(getParamMask(selection, modelIndex));
+    for (int j = 0; j < setup.captions.size(); ++j)
+        setup.units << rows.rowUnit(j);
+    setup.axes.xLog = chart.xLog;
+    setup.axes.yLog = chart.yLog;
+    setup.axes.y2Log = chart.y2Log;
+    setup.axes.coleCole = chart.coleCole;
+    setup.axes.invert = chart.invert;
+    setup.axes.secondary = chart.secondary;
+    return setup;
+}
+
+int writePlot(const QCommandLineParser &parser, const PlotSetup &setup,
+              const QVector<MeasuredRow> &rows)
+{
+    if (!parser.isSet(QStringLiteral("plot")))
+        return ExitOk;
+    PlotCanvas canvas;
+    canvas.resize(PictureWidth, PictureHeight);
+    canvas.setViewport(QRect(0, 0, PictureWidth, PictureHeight));
+    canvas.start(setup);
+    for (const MeasuredRow &row : rows)
+        canvas.addRow(row);
+    canvas.refresh(true);
+    QString error;
+    if (!canvas.savePicture(parser.value(QStringLiteral("plot")), PictureWidth, PictureHeight,
+                            &error)) {
+        printError(error);
+        return ExitFileError;
+    }
+    if (canvas.model().leftOutCount() > 0)
+        printError(QStringLiteral("Graph: ") + canvas.model().statusText());
+    return ExitOk;
+}
+
+} // namespace Cli

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "cli/ChartOptions.h"
+#include "core/instrument/RunObserver.h"
+#include "core/params/ParamSelection.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <QVector>
+
+#include <mutex>
+
+struct PlotSetup;
+
+// --plot FILE of sweep and interval: the run's graph drawn offscreen at its end, as a PNG or
+// SVG picture, with the chart options (ChartOptions) or plain axes.
+namespace Cli {
+
+void addPlotOption(QCommandLineParser &parser);
+// Whether the command line asks for a picture (the tool then starts with a window system).
+bool argumentsAskForPlot(int argc, char *argv[]);
+// Checks the --plot name before anything is measured. False after printing why.
+bool plotPathValid(const QCommandLineParser &parser);
+
+// Passes every report on to the next observer and keeps each row's values for the picture.
+class RowRecorder : public RunObserver
+{
+public:
+    explicit RowRecorder(RunObserver &next) : m_next(next) {}
+
+    void showValue(int row, const QString &text) override { m_next.showValue(row, text); }
+    void showSettingValue(const QString &text) override { m_next.showSettingValue(text); }
+    void showCountdown(int secondsLeft) override { m_next.showCountdown(secondsLeft); }
+    void showMeasurementNumber(qint64 number) override { m_next.showMeasurementNumber(number); }
+    void rowWritten(qint64 done, qint64 total) override { m_next.rowWritten(done, total); }
+    void rowMeasured(const MeasuredRow &row) override;
+
+    QVector<MeasuredRow> rows() const;
+
+private:
+    RunObserver &m_next;
+    mutable std::mutex m_mutex;
+    QVector<MeasuredRow> m_rows;
+};
+
+// The graph of the run's measured parameters (captions and units of the value rows).
+PlotSetup plotSetup(const ChartOptions &chart, const ParamSelection &selection, int modelIndex);
+
+// Draws the rows into the --plot file when one is asked for. Returns ExitOk or, after
+// printing why, ExitFileError.
+int writePlot(const QCommandLineParser &parser, const PlotSetup &setup,
+              const QVector<MeasuredRow> &rows);
+
+} // namespace Cli

@@ -1,0 +1,318 @@
+#include "plot/PlotCanvas.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QSvgGenerator>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// One colour per value row; passes of a repeated sweep differ by their line style.
+const QColor RowColours[] = {QColor(0, 84, 166), QColor(200, 40, 40), QColor(0, 140, 60),
+                             QColor(150, 80, 170)};
+const Qt::PenStyle PassStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+constexpr double ReadoutReachPx = 30;
+
+void setLogarithmic(QCPAxis *axis, bool log)
+{
+    axis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    if (log) {
+        auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
+        ticker->setTickCount(8); // a label at every decade of the usual ranges
+        axis->setTicker(ticker);
+        axis->setNumberFormat(QStringLiteral("eb"));
+        axis->setNumberPrecision(0);
+    } else {
+        axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+        axis->setNumberFormat(QStringLiteral("gb"));
+        axis->setNumberPrecision(6);
+    }
+    axis->grid()->setSubGridVisible(log);
+}
+
+// A little room around the points, so that none sits on the frame.
+void addMargin(QCPAxis *axis)
+{
+    const QCPRange r = axis->range();
+    if (axis->scaleType() == QCPAxis::stLogarithmic)
+        axis->setRange(r.lower / 1.15, r.upper * 1.15);
+    else
+        axis->setRange(r.lower - r.size() * 0.04, r.upper + r.size() * 0.04);
+}
+
+QString numberText(double v) { return QString::number(v, 'g', 6); }
+} // namespace
+
+PlotCanvas::PlotCanvas(QWidget *parent) : QCustomPlot(parent)
+{
+    setObjectName(QStringLiteral("PlotCanvas"));
+    setMouseTracking(true);
+    setInteractions(QCP::iRangeZoom);
+    setSelectionRectMode(QCP::srmZoom);
+    axisRect()->setRangeZoomAxes({xAxis}, {yAxis, yAxis2});
+    legend->setVisible(true);
+    legend->setBrush(QColor(255, 255, 255, 220));
+    // Any zoom by the operator stops the axes following the points, until a double click.
+    connect(this, &QCustomPlot::mouseWheel, this, [this] { m_zoomed = true; });
+    connect(selectionRect(), &QCPSelectionRect::accepted, this, [this] { m_zoomed = true; });
+    start(PlotSetup{});
+}
+
+void PlotCanvas::start(const PlotSetup &setup)
+{
+    clearPlottables();
+    m_plottables.clear();
+    m_model = PlotModel(setup);
+    m_timeUnit = PlotModel::TimeUnit::Seconds;
+    m_lastSeconds = 0;
+    m_zoomed = false;
+
+    setLogarithmic(xAxis, m_model.xLog());
+    setLogarithmic(yAxis, m_model.yLog());
+    setLogarithmic(yAxis2, m_model.y2Log());
+    yAxis2->setVisible(m_model.hasSecondary());
+    yAxis->setRangeReversed(m_model.coleCole() && setup.axes.invert);
+    xAxis->setLabel(m_model.xTitle(m_timeUnit));
+    yAxis->setLabel(m_model.yTitle());
+    yAxis2->setLabel(m_model.y2Title());
+    legend->setVisible(!m_model.coleCole());
+    for (const PlotModel::Series &s : m_model.series())
+        addSeriesPlottable(s);
+    m_dirty = true;
+    refresh(true);
+}
+
+QCPAxis *PlotCanvas::valueAxisOf(const PlotModel::Series &series) const
+{
+    return series.secondary ? yAxis2 : yAxis;
+}
+
+void PlotCanvas::addSeriesPlottable(const PlotModel::Series &series)
+{
+    QPen pen(RowColours[series.parameter % 4]);
+    pen.setStyle(PassStyles[(series.pass - 1) % 4]);
+    pen.setWidthF(1.5);
+    QCPAbstractPlottable *plottable = nullptr;
+    if (m_model.coleCole()) {
+        // X against Rs in the order measured: a curve, not a function of Rs.
+        auto *curve = new QCPCurve(xAxis, yAxis);
+        curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 5));
+        plottable = curve;
+    } else {
+        QCPGraph *graph = addGraph(xAxis, valueAxisOf(series));
+        if (m_model.setup().kind == PlotSetup::Kind::Sweep)
+            graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 5));
+        plottable = graph;
+    }
+    plottable->setPen(pen);
+    plottable->setName(series.name);
+    m_plottables.append(plottable);
+}
+
+void PlotCanvas::addRow(const MeasuredRow &row)
+{
+    const QVector<PlotModel::Point> points = m_model.addRow(row);
+    while (m_plottables.size() < m_model.series().size())
+        addSeriesPlottable(m_model.series().at(m_plottables.size()));
+
+    if (m_model.setup().kind == PlotSetup::Kind::Interval) {
+        m_lastSeconds = double(row.elapsedMs) / 1000.0;
+        const PlotModel::TimeUnit unit = PlotModel::timeUnitFor(m_lastSeconds);
+        if (unit != m_timeUnit)
+            applyTimeUnit(unit);
+    }
+    const double xScale =
+        m_model.setup().kind == PlotSetup::Kind::Interval ? PlotModel::secondsPer(m_timeUnit) : 1;
+    for (const PlotModel::Point &p : points) {
+        QCPAbstractPlottable *plottable = m_plottables.at(p.series);
+        if (auto *graph = qobject_cast<QCPGraph *>(plottable))
+            graph->addData(p.x / xScale, p.y);
+        else if (auto *curve = qobject_cast<QCPCurve *>(plottable))
+            curve->addData(p.x, p.y);
+    }
+    m_dirty = true;
+}
+
+// A run that grows past a few minutes (or hours) is shown in the larger unit: the points
+// already drawn are rescaled once.
+void PlotCanvas::applyTimeUnit(PlotModel::TimeUnit unit)
+{
+    const double factor = PlotModel::secondsPer(m_timeUnit) / PlotModel::secondsPer(unit);
+    for (QCPAbstractPlottable *plottable : std::as_const(m_plottables)) {
+        if (auto *graph = qobject_cast<QCPGraph *>(plottable)) {
+            for (auto it = graph->data()->begin(); it != graph->data()->end(); ++it)
+                it->key *= factor;
+        }
+    }
+    if (m_zoomed)
+        xAxis->setRange(xAxis->range().lower * factor, xAxis->range().upper * factor);
+    m_timeUnit = unit;
+    xAxis->setLabel(m_model.xTitle(unit));
+}
+
+void PlotCanvas::fitAxes()
+{
+    bool anyPoint = false;
+    for (QCPAbstractPlottable *p : std::as_const(m_plottables))
+        anyPoint = anyPoint || !p->interface1D() || p->interface1D()->dataCount() > 0;
+
+    if (!anyPoint) {
+        // A run without rows (yet): the axes alone.
+        for (QCPAxis *axis : {xAxis, yAxis, yAxis2})
+            axis->setRange(axis->scaleType() == QCPAxis::stLogarithmic ? QCPRange(1, 10)
+                                                                       : QCPRange(0, 1));
+        if (m_model.setup().kind == PlotSetup::Kind::Interval)
+            xAxis->setRange(0, 10);
+        return;
+    }
+    rescaleAxes();
+    for (QCPAxis *axis : {xAxis, yAxis, yAxis2})
+        addMargin(axis);
+    if (m_model.coleCole()) {
+        // Rs from 0, as the Cole-Cole chart of the worksheet starts it.
+        if (xAxis->range().lower > 0 || xAxis->range().lower > -xAxis->range().size() * 0.05)
+            xAxis->setRangeLower(0);
+        if (m_model.setup().axes.invert && yAxis->range().upper < 0)
+            yAxis->setRangeUpper(0);
+        else if (yAxis->range().lower > 0)
+            yAxis->setRangeLower(0);
+    }
+}
+
+// Cole-Cole: one ohm is as long on the vertical axis as on the horizontal one. The axis with
+// the longer unit is widened until both have the shorter one, so every point stays in view.
+void PlotCanvas::equaliseUnits()
+{
+    const QRect rect = axisRect()->rect();
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const double xPerUnit = rect.width() / xAxis->range().size();
+    const double yPerUnit = rect.height() / yAxis->range().size();
+    if (xPerUnit > yPerUnit)
+        xAxis->setRangeUpper(xAxis->range().lower + rect.width() / yPerUnit);
+    else if (yPerUnit > xPerUnit) {
+        const double size = rect.height() / xPerUnit;
+        // Grow away from the zero line, where the semicircle's feet are.
+        if (yAxis->range().upper <= 0)
+            yAxis->setRangeLower(yAxis->range().upper - size);
+        else
+            yAxis->setRangeUpper(yAxis->range().lower + size);
+    }
+}
+
+bool PlotCanvas::refresh(bool force)
+{
+    if (!m_dirty && !force)
+        return false;
+    m_dirty = false;
+    if (!m_zoomed)
+        fitAxes();
+    replot(QCustomPlot::rpImmediateRefresh);
+    if (m_model.coleCole() && !m_zoomed) {
+        // The axis rectangle depends on the tick labels, which depend on the ranges: settle.
+        for (int i = 0; i < 3; ++i) {
+            equaliseUnits();
+            replot(QCustomPlot::rpImmediateRefresh);
+        }
+    }
+    emit redrawn();
+    return true;
+}
+
+void PlotCanvas::resetZoom()
+{
+    m_zoomed = false;
+    refresh(true);
+}
+
+void PlotCanvas::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QCustomPlot::mouseDoubleClickEvent(event);
+    resetZoom();
+}
+
+void PlotCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    QCustomPlot::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton)
+        return;
+    const QString text = readoutAt(event->position());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), text, this);
+}
+
+QString PlotCanvas::readoutAt(const QPointF &pos) const
+{
+    double best = ReadoutReachPx;
+    QString text;
+    for (int i = 0; i < m_plottables.size(); ++i) {
+        QCPAbstractPlottable *plottable = m_plottables.at(i);
+        QVariant details;
+        if (plottable->selectTest(pos, false, &details) < 0)
+            continue;
+        const QCPDataSelection selection = details.value<QCPDataSelection>();
+        if (selection.isEmpty())
+            continue;
+        const int index = selection.dataRange().begin();
+        double key = 0;
+        double value = 0;
+        if (auto *graph = qobject_cast<QCPGraph *>(plottable)) {
+            key = graph->data()->at(index)->key;
+            value = graph->data()->at(index)->value;
+        } else if (auto *curve = qobject_cast<QCPCurve *>(plottable)) {
+            key = curve->data()->at(index)->key;
+            value = curve->data()->at(index)->value;
+        }
+        const QPointF at = plottable->coordsToPixels(key, value);
+        const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
+        if (distance >= best)
+            continue;
+        best = distance;
+        const PlotModel::Series &series = m_model.series().at(i);
+        const QString yLabel =
+            m_model.coleCole()
+                ? m_model.yTitle()
+                : QStringLiteral("%1(%2)").arg(m_model.setup().captions.value(series.parameter),
+                                               m_model.setup().units.value(series.parameter));
+        text = QStringLiteral("%1\n%2: %3\n%4: %5")
+                   .arg(series.name, m_model.xTitle(m_timeUnit), numberText(key), yLabel,
+                        numberText(value));
+    }
+    return text;
+}
+
+bool PlotCanvas::savePicture(const QString &path, int width, int height, QString *error)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const int w = width > 0 ? width : this->width();
+    const int h = height > 0 ? height : this->height();
+    bool ok = false;
+    if (suffix == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(QSize(w, h));
+        svg.setViewBox(QRect(0, 0, w, h));
+        svg.setTitle(QStringLiteral("Measurement Graph"));
+        QCPPainter painter;
+        ok = painter.begin(&svg);
+        if (ok) {
+            toPainter(&painter, w, h);
+            ok = painter.end();
+        }
+        // The generator reports no write failure of its own: check what reached the disk.
+        ok = ok && QFileInfo(path).size() > 0;
+    } else if (suffix == QLatin1String("png")) {
+        ok = savePng(path, w, h);
+    } else {
+        if (error)
+            *error = QStringLiteral("The picture's name must end in .png or .svg.");
+        return false;
+    }
+    if (!ok && error)
+        *error = QStringLiteral("The picture could not be written to %1.").arg(path);
+    return ok;
+}

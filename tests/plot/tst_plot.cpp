@@ -1,0 +1,402 @@
+#include "RunRig.h"
+#include "core/interval/IntervalRun.h"
+#include "core/output/TextResultFile.h"
+#include "core/sim/SimInstrument.h"
+#include "core/sweep/SweepRun.h"
+#include "plot/PlotCanvas.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+
+// Keeps every row the run reports, as the graph window receives them.
+class RowCollector : public RunObserver
+{
+public:
+    void rowMeasured(const MeasuredRow &row) override { rows.append(row); }
+    QVector<MeasuredRow> rows;
+};
+
+// A destination that accepts everything, for sweeps of several passes.
+class AcceptingSink : public SweepSink
+{
+public:
+    bool beginPass(const SweepHeader &) override { return true; }
+    bool writeTime(const QString &) override { return true; }
+    bool writeSettingValue(const QString &) override { return true; }
+    bool writeValue(int, const QString &) override { return true; }
+    bool writeMonitor(const QString &, const QString &) override { return true; }
+    bool endRow() override { return true; }
+    bool endPass() override { return true; }
+    void abandon() override {}
+    RunEnd failureEnd() const override { return RunEnd::FileError; }
+};
+
+// The simulated capacitor measuring the parameters of the mask (Z and deg: 5).
+void answerAsSimulator(RunRig &rig, SimInstrument &sim, int maskLow, int maskHigh)
+{
+    sim.handleLine(QStringLiteral(":HEAD OFF"));
+    sim.handleLine(QStringLiteral("MEAS:ITEM %1,%2").arg(maskLow).arg(maskHigh));
+    rig.channel.setResponder([&sim](const QString &line) { return sim.handleLine(line); });
+}
+
+PlotSetup setupOf(PlotSetup::Kind kind, QStringList captions, QStringList units, PlotAxes axes = {})
+{
+    PlotSetup s;
+    s.kind = kind;
+    s.captions = captions;
+    s.units = units;
+    s.axes = axes;
+    return s;
+}
+
+MeasuredRow sweepRow(const QString &setting, QStringList values, int pass = 1)
+{
+    MeasuredRow r;
+    r.pass = pass;
+    r.settingValue = setting;
+    r.values = values;
+    return r;
+}
+
+// The data rows of a result file: its lines after the header line that starts with `header`.
+QList<QStringList> fileRows(const QByteArray &bytes, const QString &header)
+{
+    QList<QStringList> rows;
+    bool data = false;
+    for (const QString &line : QString::fromLatin1(bytes).split(QStringLiteral("\r\n"))) {
+        if (data && !line.isEmpty())
+            rows << line.split(QLatin1Char(','));
+        if (line.startsWith(header))
+            data = true;
+    }
+    return rows;
+}
+
+QCPGraph *graphOf(PlotCanvas &canvas, int series) { return canvas.graph(series); }
+
+} // namespace
+
+class TstPlot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void runsFeedTheGraphTheFileRows_data();
+    void runsFeedTheGraphTheFileRows();
+    void repeatedSweepHasOneSeriesPerPass();
+    void axesFollowGraphSettings_data();
+    void axesFollowGraphSettings();
+    void leftOutPointsAreCountedAndNeverBendTheAxes();
+    void coleColeHasEqualUnits_data();
+    void coleColeHasEqualUnits();
+    void emptyRunShowsItsAxes();
+    void intervalTimeGrowsIntoMinutes();
+    void nearestPointReadout();
+    void savesPngAndSvg();
+};
+
+void TstPlot::runsFeedTheGraphTheFileRows_data()
+{
+    QTest::addColumn<bool>("sweep");
+    QTest::newRow("sweep") << true;
+    QTest::newRow("interval") << false;
+}
+
+// What the graph plots is what the file received: one point per row and parameter, with the
+// same values.
+void TstPlot::runsFeedTheGraphTheFileRows()
+{
+    QFETCH(bool, sweep);
+    RunRig rig(QStringLiteral("plot-rows"));
+    SimInstrument sim;
+    answerAsSimulator(rig, sim, 5, 0); // Z and deg
+    RowCollector rows;
+    TextResultFile file;
+    QVERIFY(file.open(rig.path, TextResultFile::OpenMode::Replace));
+    const QStringList captions{QStringLiteral("Z"), QStringLiteral("deg")};
+
+    PlotCanvas canvas;
+    QString header;
+    if (sweep) {
+        SweepRunSetup setup;
+        setup.settingValues = {QStringLiteral("100"), QStringLiteral("1E3"),
+                               QStringLiteral("10000"), QStringLiteral("100000")};
+        setup.options.sendSettings = 0;
+        setup.captions = captions;
+        setup.valueCount = 2;
+        SweepTextSink sink(std::shared_ptr<TextResultFile>(&file, [](TextResultFile *) {}));
+        SweepRun run(rig.channel, setup, sink, rows, rig.stop);
+        run.setPacingClock(rig.clock);
+        QCOMPARE(run.run().end, RunEnd::Finished);
+        canvas.start(setupOf(PlotSetup::Kind::Sweep, captions, {"ohm", "deg"}));
+        header = QStringLiteral("Frequency");
+    } else {
+        IntervalRunSetup setup;
+        setup.count = 6;
+        setup.captions = captions;
+        IntervalRun run(rig.channel, setup, &file, rig.stop, rows, rig.clock);
+        QCOMPARE(run.run().end, RunEnd::Finished);
+        canvas.start(setupOf(PlotSetup::Kind::Interval, captions, {"ohm", "deg"}));
+        header = QStringLiteral("Measurement Time");
+    }
+    for (const MeasuredRow &row : std::as_const(rows.rows))
+        canvas.addRow(row);
+    canvas.refresh();
+
+    const QList<QStringList> written = fileRows(rig.written(), header);
+    QCOMPARE(written.size(), sweep ? 4 : 6);
+    QCOMPARE(canvas.model().rowCount(), qint64(written.size()));
+    for (int k = 0; k < 2; ++k) {
+        QCPGraph *graph = graphOf(canvas, k);
+        QCOMPARE(graph->dataCount(), written.size());
+        for (int r = 0; r < written.size(); ++r) {
+            // Columns: the setting value (sweep) or the time (interval), then the values.
+            QCOMPARE(graph->data()->at(r)->value, written.at(r).at(1 + k).toDouble());
+            if (sweep)
+                QCOMPARE(graph->data()->at(r)->key, written.at(r).at(0).toDouble());
+        }
+    }
+}
+
+void TstPlot::repeatedSweepHasOneSeriesPerPass()
+{
+    RunRig rig(QStringLiteral("plot-passes"));
+    SimInstrument sim;
+    answerAsSimulator(rig, sim, 5, 0);
+    SweepRunSetup setup;
+    setup.destination = 1;
+    setup.options.repeat = 1;
+    setup.options.repeatCount = 3;
+    setup.settingValues = {QStringLiteral("100"), QStringLiteral("1000")};
+    setup.captions = {QStringLiteral("Z"), QStringLiteral("deg")};
+    setup.valueCount = 2;
+    AcceptingSink sink;
+    RowCollector rows;
+    SweepRun run(rig.channel, setup, sink, rows, rig.stop);
+    run.setPacingClock(rig.clock);
+    QCOMPARE(run.run().end, RunEnd::Finished);
+
+    PlotSetup plot = setupOf(PlotSetup::Kind::Sweep, setup.captions, {"ohm", "deg"});
+    plot.passes = SweepRun::passCount(setup);
+    PlotCanvas canvas;
+    canvas.start(plot);
+    for (const MeasuredRow &row : std::as_const(rows.rows))
+        canvas.addRow(row);
+    QCOMPARE(canvas.graphCount(), 6); // two parameters, three passes
+    QStringList names;
+    for (int i = 0; i < canvas.graphCount(); ++i) {
+        names << canvas.graph(i)->name();
+        QCOMPARE(canvas.graph(i)->dataCount(), 2);
+    }
+    QCOMPARE(names, QStringList({"Z (pass 1)", "deg (pass 1)", "Z (pass 2)", "deg (pass 2)",
+                                 "Z (pass 3)", "deg (pass 3)"}));
+}
+
+void TstPlot::axesFollowGraphSettings_data()
+{
+    QTest::addColumn<bool>("xLog");
+    QTest::addColumn<bool>("yLog");
+    QTest::addColumn<bool>("y2Log");
+    QTest::addColumn<QString>("secondary"); // one character per parameter: 1 or 2
+    QTest::addColumn<QString>("yTitle");
+    QTest::addColumn<QString>("y2Title");
+    QTest::newRow("plain, all primary") << false << false << false << "1111"
+                                        << "Z(ohm) deg(deg) Rs(ohm) X(ohm)"
+                                        << "";
+    QTest::newRow("log X and Y, deg secondary") << true << true << false << "1211"
+                                                << "Z(ohm) Rs(ohm) X(ohm)"
+                                                << "deg(deg)";
+    QTest::newRow("1 and 3 primary, 2 and 4 secondary, Y2 log") << false << false << true << "1212"
+                                                                << "Z(ohm) Rs(ohm)"
+                                                                << "deg(deg) X(ohm)";
+    QTest::newRow("all secondary") << false << true << true << "2222"
+                                   << ""
+                                   << "Z(ohm) deg(deg) Rs(ohm) X(ohm)";
+}
+
+void TstPlot::axesFollowGraphSettings()
+{
+    QFETCH(bool, xLog);
+    QFETCH(bool, yLog);
+    QFETCH(bool, y2Log);
+    QFETCH(QString, secondary);
+    QFETCH(QString, yTitle);
+    QFETCH(QString, y2Title);
+    PlotAxes axes;
+    axes.xLog = xLog;
+    axes.yLog = yLog;
+    axes.y2Log = y2Log;
+    for (int k = 0; k < 4; ++k)
+        axes.secondary[size_t(k)] = secondary.at(k) == QLatin1Char('2');
+    PlotCanvas canvas;
+    canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z", "deg", "Rs", "X"},
+                         {"ohm", "deg", "ohm", "ohm"}, axes));
+    canvas.addRow(sweepRow("1000", {"1.0E+03", "2.0E+01", "5.0E+01", "3.0E+02"}));
+    canvas.refresh();
+
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(canvas.graph(k)->valueAxis(),
+                 axes.secondary[size_t(k)] ? canvas.yAxis2 : canvas.yAxis);
+    auto isLog = [](QCPAxis *a) { return a->scaleType() == QCPAxis::stLogarithmic; };
+    QCOMPARE(isLog(canvas.xAxis), xLog);
+    QCOMPARE(isLog(canvas.yAxis), yLog);
+    QCOMPARE(isLog(canvas.yAxis2), y2Log);
+    QCOMPARE(canvas.xAxis->label(), QStringLiteral("Frequency(Hz)"));
+    QCOMPARE(canvas.yAxis->label(), yTitle);
+    QCOMPARE(canvas.yAxis2->label(), y2Title);
+    QCOMPARE(canvas.yAxis2->visible(), !y2Title.isEmpty());
+}
+
+void TstPlot::leftOutPointsAreCountedAndNeverBendTheAxes()
+{
+    PlotAxes axes;
+    axes.yLog = true; // Z on a logarithmic primary axis, deg linear on the secondary
+    axes.secondary = {false, true, false, false};
+    PlotCanvas canvas;
+    canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z", "deg"}, {"ohm", "deg"}, axes));
+    canvas.addRow(sweepRow("100", {"1.0E+03", "-8.9E+01"}));
+    canvas.addRow(sweepRow("1000", {"99999E+99", "-99999E+99"}));
+    canvas.addRow(sweepRow("10000", {"0.0E+00", "-7.0E+01"}));
+    canvas.addRow(sweepRow("100000", {"-5.0E+00", "-6.0E+01"}));
+    canvas.addRow(sweepRow("1000000", {"2.0E+01", "-5.0E+01"}));
+    canvas.refresh();
+
+    const PlotModel &model = canvas.model();
+    QCOMPARE(model.overflowCount(), qint64(2));
+    QCOMPARE(model.nonPositiveCount(), qint64(2)); // 0 and -5 on the log axis; deg is linear
+    QCOMPARE(canvas.graph(0)->dataCount(), 2);
+    QCOMPARE(canvas.graph(1)->dataCount(), 4); // negative degrees stay on a linear axis
+    QCOMPARE(model.statusText(), QStringLiteral("5 rows; 4 points left out: 2 overflow "
+                                                "(99999E+99), 2 at or below 0 on a "
+                                                "logarithmic axis"));
+    QVERIFY(canvas.yAxis->range().upper < 1e4);
+    QVERIFY(canvas.yAxis->range().lower > 1);
+    QVERIFY(canvas.yAxis2->range().lower > -100);
+}
+
+void TstPlot::coleColeHasEqualUnits_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("invert");
+    QTest::newRow("wide, inverted") << QSize(1000, 600) << true;
+    QTest::newRow("tall, inverted") << QSize(500, 900) << true;
+    QTest::newRow("wide, not inverted") << QSize(900, 500) << false;
+}
+
+// The semicircle of an R + (R parallel C) cell: 1 kohm series, 10 kohm parallel.
+void TstPlot::coleColeHasEqualUnits()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, invert);
+    PlotAxes axes;
+    axes.coleCole = true;
+    axes.invert = invert;
+    axes.xLog = true; // ignored by the Cole-Cole plot
+    PlotCanvas canvas;
+    canvas.resize(size);
+    canvas.setViewport(QRect(QPoint(0, 0), size));
+    canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z", "deg", "Rs", "X"},
+                         {"ohm", "deg", "ohm", "ohm"}, axes));
+    for (int i = 0; i <= 40; ++i) {
+        const double w = std::pow(10.0, -1 + i * 0.15) / (1e4 * 1e-6);
+        const double denominator = 1 + std::pow(w * 1e4 * 1e-6, 2);
+        const double rs = 1e3 + 1e4 / denominator;
+        const double x = -1e4 * w * 1e4 * 1e-6 / denominator;
+        canvas.addRow(sweepRow(QString::number(w), {"1", "1", QString::number(rs, 'E', 4),
+                                                    QString::number(x, 'E', 4)}));
+    }
+    canvas.refresh();
+
+    QCOMPARE(canvas.xAxis->scaleType(), QCPAxis::stLinear);
+    QCOMPARE(canvas.xAxis->label(), QStringLiteral("Rs(ohm)"));
+    QCOMPARE(canvas.yAxis->label(), QStringLiteral("X(ohm)"));
+    QCOMPARE(canvas.yAxis->rangeReversed(), invert);
+    const double xUnit =
+        std::fabs(canvas.xAxis->coordToPixel(1000) - canvas.xAxis->coordToPixel(0));
+    const double yUnit =
+        std::fabs(canvas.yAxis->coordToPixel(1000) - canvas.yAxis->coordToPixel(0));
+    QVERIFY2(std::fabs(xUnit - yUnit) <= 0.02 * std::max(xUnit, yUnit),
+             qPrintable(QStringLiteral("x %1 px, y %2 px a kohm").arg(xUnit).arg(yUnit)));
+    // Every point stays in view.
+    QVERIFY(canvas.xAxis->range().contains(11000) && canvas.xAxis->range().contains(1000));
+    QVERIFY(canvas.yAxis->range().contains(-5000) && canvas.yAxis->range().contains(0));
+}
+
+void TstPlot::emptyRunShowsItsAxes()
+{
+    PlotCanvas canvas;
+    canvas.start(setupOf(PlotSetup::Kind::Interval, {"Cs", "D"}, {"F", ""}));
+    QVERIFY(canvas.refresh(true));
+    QCOMPARE(canvas.model().rowCount(), qint64(0));
+    QCOMPARE(canvas.model().statusText(), QStringLiteral("0 rows"));
+    QCOMPARE(canvas.xAxis->label(), QStringLiteral("Measurement Time(s)"));
+    QCOMPARE(canvas.yAxis->label(), QStringLiteral("Cs(F) D()"));
+    QVERIFY(canvas.xAxis->range().size() > 0 && canvas.yAxis->range().size() > 0);
+}
+
+void TstPlot::intervalTimeGrowsIntoMinutes()
+{
+    PlotCanvas canvas;
+    canvas.start(setupOf(PlotSetup::Kind::Interval, {"Z"}, {"ohm"}));
+    for (qint64 ms : {0, 60000, 120000, 240000}) {
+        MeasuredRow row;
+        row.values = {QStringLiteral("1.0E+03")};
+        row.elapsedMs = ms;
+        canvas.addRow(row);
+    }
+    canvas.refresh();
+    QCOMPARE(canvas.xAxis->label(), QStringLiteral("Measurement Time(min)"));
+    QCOMPARE(canvas.graph(0)->data()->at(1)->key, 1.0);
+    QCOMPARE(canvas.graph(0)->data()->at(3)->key, 4.0);
+}
+
+void TstPlot::nearestPointReadout()
+{
+    PlotCanvas canvas;
+    canvas.resize(800, 600);
+    canvas.setViewport(QRect(0, 0, 800, 600));
+    canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z"}, {"ohm"}));
+    canvas.addRow(sweepRow("100", {"1.0E+03"}));
+    canvas.addRow(sweepRow("200", {"3.0E+03"}));
+    canvas.refresh();
+    const QPointF at(canvas.xAxis->coordToPixel(200) - 4, canvas.yAxis->coordToPixel(3000) + 3);
+    QCOMPARE(canvas.readoutAt(at), QStringLiteral("Z\nFrequency(Hz): 200\nZ(ohm): 3000"));
+    QVERIFY(canvas.readoutAt(QPointF(canvas.xAxis->coordToPixel(150), 5)).isEmpty());
+}
+
+void TstPlot::savesPngAndSvg()
+{
+    const QString dir = freshTestDir(QStringLiteral("plot-pictures"));
+    PlotCanvas canvas;
+    canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z", "deg"}, {"ohm", "deg"}));
+    canvas.addRow(sweepRow("100", {"1.0E+03", "-8.9E+01"}));
+    canvas.addRow(sweepRow("1000", {"1.0E+02", "-8.0E+01"}));
+    canvas.refresh();
+
+    QVERIFY(canvas.savePicture(dir + "/graph.png", 640, 480));
+    const QImage image(dir + "/graph.png");
+    QCOMPARE(image.size(), QSize(640, 480));
+
+    QVERIFY(canvas.savePicture(dir + "/graph.svg", 640, 480));
+    QFile svg(dir + "/graph.svg");
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name(), QStringLiteral("svg"));
+    while (!xml.atEnd())
+        xml.readNext();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+
+    QString error;
+    QVERIFY(!canvas.savePicture(dir + "/graph.bmp", 0, 0, &error));
+    QVERIFY(error.contains(QStringLiteral(".png or .svg")));
+    QVERIFY(!canvas.savePicture(dir + "/missing/graph.png", 0, 0, &error));
+}
+
+QTEST_MAIN(TstPlot)
+#include "tst_plot.moc"
