@@ -1,12 +1,16 @@
 #include "cli/CliCommon.h"
 #include "cli/CliRun.h"
 #include "cli/CliSession.h"
+#include "cli/CliSheet.h"
 #include "cli/Commands.h"
 #include "core/Messages.h"
 #include "core/interval/IntervalInputs.h"
 #include "core/interval/IntervalRun.h"
 #include "core/output/TextResultFile.h"
 #include "core/settings/InstrumentSettings.h"
+#include "sheet/IntervalChart.h"
+#include "sheet/SheetRunOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 namespace {
 
@@ -50,8 +54,13 @@ int Cli::runInterval(const QStringList &args)
                            QStringLiteral(
                                "Leave out the nine setting lines ahead of the header.")));
     addOutputOption(parser);
+    addSheetOptions(parser, true);
     if (const int code = parseArguments(parser, QStringLiteral("interval"), args); code >= 0)
         return code;
+    int sheetCode = -1;
+    std::unique_ptr<SheetSession> sheet = SheetSession::fromOptions(parser, false, &sheetCode);
+    if (sheetCode >= 0)
+        return sheetCode;
 
     ParamSelection selection;
     if (!paramsFromOption(parser, &selection))
@@ -75,18 +84,31 @@ int Cli::runInterval(const QStringList &args)
         return code;
 
     TextResultFile file;
-    if (!openOutput(parser, file))
+    if (!sheet && !openOutput(parser, file))
         return ExitFileError;
 
     IntervalRunSetup setup;
     setup.modelIndex = model;
-    setup.destination = 0;
+    setup.destination = sheet ? sheet->destination() : 0;
     setup.count = IntervalInputs::countValue(countText);
     setup.interval = IntervalInputs::intervalValue(intervalText);
     setup.monitor = parser.isSet(QStringLiteral("monitor"));
     setup.settings = !parser.isSet(QStringLiteral("no-settings"));
     setup.settingRows = settings.settingRows();
     setup.captions = valueCaptions(selection, model);
+    setup.units = valueUnits(selection, model);
+
+    std::shared_ptr<SheetRunOutput> worksheet;
+    if (sheet) {
+        SheetRunPlan plan;
+        plan.destination = sheet->destination();
+        plan.sheetBaseName = QStringLiteral("time");
+        plan.buildChart = buildIntervalChart;
+        plan.chart.captions = setup.captions;
+        plan.chart.units = setup.units;
+        plan.chart.options = sheet->graph();
+        worksheet = std::make_shared<SheetRunOutput>(sheet->thread(), plan);
+    }
 
     // From here an interrupt is Stop: the measurement in progress is completed and written.
     session.stopRunOnSignal();
@@ -94,7 +116,11 @@ int Cli::runInterval(const QStringList &args)
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
         IntervalRun run(channel, setup, &file, session.stop(), progress);
+        run.setWorksheet(worksheet.get());
         outcome = run.run();
     });
-    return exitCodeOfRun(outcome, Msg::SavingFileError);
+    if (worksheet && worksheet->stoppedAnswering())
+        printError(SpreadsheetProgram::stoppedAnsweringMessage());
+    const int code = exitCodeOfRun(outcome, Msg::SavingFileError);
+    return sheet && code != ExitSpreadsheetNotFound ? sheet->finish(code) : code;
 }

@@ -5,6 +5,7 @@
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
 #include "core/output/TextResultFile.h"
+#include "core/output/WorksheetOutput.h"
 #include "core/settings/InstrumentSettings.h"
 
 #include <QStringList>
@@ -23,6 +24,7 @@ struct IntervalRunSetup {
     bool settings = false; // the nine setting lines ahead of the header
     QVector<SettingRow> settingRows;
     QStringList captions; // names of the value rows 0 .. v-1; v is the number of values
+    QStringList units;    // RowUnits of the same rows (worksheet headers)
 };
 
 // StartMeas of the interval window: header, "TRIG EXT" set-up, one "*TRG;MEAS?" per interval
@@ -36,7 +38,8 @@ struct IntervalRunSetup {
 // - a write to the file fails (settings lines onwards): the file is closed, nothing more is
 //   sent (the instrument stays in external triggering), FileError;
 // - a read fails for good: the file is closed, LinkFailure;
-// - a worksheet destination: SpreadsheetNotFound before anything is sent (no workbook layer yet).
+// - a worksheet destination that cannot be reached: SpreadsheetNotFound before anything is
+//   sent. Once reached, spreadsheet failures never end the run.
 class IntervalRun
 {
 public:
@@ -47,6 +50,13 @@ public:
     // The clock time written in each row (the local time unless a test sets another).
     void setClockTime(std::function<QTime()> clockTime) { m_clockTime = std::move(clockTime); }
 
+    // The worksheet of destinations 1 and 2.
+    void setWorksheet(WorksheetOutput *worksheet) { m_worksheet = worksheet; }
+
+    // Line 0 of a worksheet: "Measurement Time", caption "(" unit ")" of each value row,
+    // "Vmoni(V)" and "Imoni(A)" with the monitor values.
+    static QStringList worksheetHeader(const IntervalRunSetup &setup);
+
     RunOutcome run();
 
 private:
@@ -55,6 +65,7 @@ private:
     LineChannel &m_channel;
     IntervalRunSetup m_setup;
     TextResultFile *m_file;
+    WorksheetOutput *m_worksheet = nullptr;
     const StopToken &m_stop;
     RunObserver &m_observer;
     PacingClock &m_clock;

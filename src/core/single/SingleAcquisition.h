@@ -5,6 +5,7 @@
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
 #include "core/output/TextResultFile.h"
+#include "core/output/WorksheetOutput.h"
 
 #include <QStringList>
 
@@ -29,12 +30,17 @@ public:
     int triggerMode() const { return m_triggerMode; }
     bool monitor() const { return m_monitor; }
 
+    // The worksheet destination: rows go to the cursor of the active sheet instead of the file.
+    void setWorksheet(CursorWorksheet *worksheet);
+
     // On OK: "TRIG EXT" for the external trigger, else "TRIG INT".
     void sendTriggerSetup(LineChannel &channel) const;
 
     // AcquireRow: "*TRG;MEAS?" (external) or "MEAS?" (internal), "DISP:MONI?" with monitor;
     // at the first acquisition the header of captions (the value rows 0 .. v-1 at this time),
-    // then the row; the values go to the observer. Endings: Finished with one row written;
+    // then the row; the values go to the observer. With a worksheet: EnsureWorkbook first,
+    // SpreadsheetNotFound (nothing sent) when it fails; a failed write ends as FileError.
+    // Endings: Finished with one row written;
     // FileError when a line could not be written (the acquisition stops there, the file stays
     // open for the next one); LinkFailure when a read failed; stopped when the read was
     // abandoned (nothing written).
@@ -45,7 +51,11 @@ public:
     void closeDown(LineChannel *channel);
 
 private:
+    RunOutcome acquireToWorksheet(LineChannel &channel, const QStringList &captions,
+                                  RunObserver &observer, const StopToken *stop);
+
     TextResultFile m_file;
+    CursorWorksheet *m_worksheet = nullptr;
     int m_triggerMode = 0;
     bool m_monitor = false;
     bool m_headerWritten = false;
