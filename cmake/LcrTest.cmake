@@ -4,6 +4,8 @@
 function(add_lcr_test name)
   cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  # Tests reach any header under src/; the layering is checked where the libraries are built.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE lcrcore lcrtestsupport Qt6::Test)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE lcrgui)

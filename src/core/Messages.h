@@ -19,7 +19,6 @@ inline constexpr auto InputError = "Input Error!\r\nProgram terminated.";
 inline constexpr auto CommProgramTitle = "Comm Program";
 
 inline constexpr auto MeasurementFinished = "Measurement finished.";
-inline constexpr auto ExcelNotFound = "Excel was not found on this system.";
 inline constexpr auto SweepFileSavingError = "A file saving error occurred.";
 inline constexpr auto SavingFileError = "An error occurred while saving the file.";
 inline constexpr auto ReadingFileError = "An error occurred while reading the file.";

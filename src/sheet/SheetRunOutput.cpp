@@ -8,12 +8,12 @@ SheetRunOutput::SheetRunOutput(SheetThread &thread, SheetRunPlan plan)
     m_state->plan = std::move(plan);
 }
 
-bool SheetRunOutput::begin(const QStringList &header, const QVector<SettingRow> &settingRows)
+bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList> &settingsBlock)
 {
     auto reached = std::make_shared<std::promise<bool>>();
     std::future<bool> answer = reached->get_future();
     std::shared_ptr<State> state = m_state;
-    m_thread.post([state, reached, header, settingRows](Spreadsheet &sheet) {
+    m_thread.post([state, reached, header, settingsBlock](Spreadsheet &sheet) {
         const SheetRunPlan &plan = state->plan;
         state->session = std::make_unique<WorksheetSession>(sheet, plan.destination, *plan.sheetNo);
         WorksheetSession &session = *state->session;
@@ -23,8 +23,8 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<SettingRow> 
             return;
         session.prepareOutputSheet(plan.sheetBaseName);
         session.writeLine(0, 0, header);
-        for (int k = 0; k < settingRows.size(); ++k)
-            session.writeLine(k + 1, 9, {settingRows.at(k).name, settingRows.at(k).value});
+        for (int k = 0; k < settingsBlock.size(); ++k)
+            session.writeLine(k + 1, 9, settingsBlock.at(k));
         session.freezeHeaderRow();
         if (session.newInstance() && plan.programStarted)
             plan.programStarted();

@@ -33,7 +33,7 @@ class SheetRunOutput : public WorksheetOutput
 public:
     SheetRunOutput(SheetThread &thread, SheetRunPlan plan);
 
-    bool begin(const QStringList &header, const QVector<SettingRow> &settingRows) override;
+    bool begin(const QStringList &header, const QVector<QStringList> &settingsBlock) override;
     void writeRow(int line, const QStringList &cells) override;
     void end(int rowCounter) override;
 

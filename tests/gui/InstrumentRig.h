@@ -35,10 +35,11 @@ struct InstrumentRig {
         ctx.store = &store;
         ctx.instrument = &instrument;
         ctx.modelIndex = modelIndex;
-        ctx.linkFailed = [this](const QString &message) { failures.append(message); };
-        ctx.showValue = [this](int row, const QString &text) {
+        QObject::connect(&ctx, &AppContext::linkFailed,
+                         [this](const QString &message) { failures.append(message); });
+        QObject::connect(&ctx, &AppContext::valueChanged, [this](int row, const QString &text) {
             shownValues << QStringLiteral("%1:%2").arg(row).arg(text);
-        };
+        });
     }
     ~InstrumentRig()
     {

@@ -116,7 +116,8 @@ private slots:
     {
         InstrumentRig rig(QStringLiteral("graph-colecole"), 0);
         ValueWindow values(rig.ctx);
-        rig.ctx.relayoutValueWindow = [&] { values.dispParameter(); };
+        QObject::connect(&rig.ctx, &AppContext::valueRowsChanged, &values,
+                         &ValueWindow::dispParameter);
         values.dispParameter();
 
         GraphDialog dialog(rig.ctx);

@@ -475,7 +475,7 @@ private slots:
         window.show();
         auto *child = new QWidget;
         child->setFixedSize(Twips::toPixelsX(5000), Twips::toPixelsY(3000));
-        rig.ctx.placeChildWindow(child);
+        emit rig.ctx.childWindowPlacementRequested(child);
         QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget());
         QVERIFY(sub);
         QCOMPARE(sub->mdiArea(), window.workspace());
@@ -486,7 +486,7 @@ private slots:
                                Twips::fromPixelsY(valueSub->height()))); // below the value window
 
         window.resize(window.width(), Twips::toPixelsY(6000)); // too low now
-        rig.ctx.placeChildWindow(child);
+        emit rig.ctx.childWindowPlacementRequested(child);
         const int expected =
             placeChildTop(float(Twips::fromPixelsY(sub->height())),
                           float(Twips::fromPixelsY(window.frameGeometry().height())),

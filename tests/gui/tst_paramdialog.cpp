@@ -106,7 +106,7 @@ private slots:
         InstrumentRig rig(QStringLiteral("paramdialog-close"), model);
         rig.ctx.selection = ParamSelection{qint16(storedMask), 4};
         int relayouts = 0;
-        rig.ctx.relayoutValueWindow = [&] { ++relayouts; };
+        QObject::connect(&rig.ctx, &AppContext::valueRowsChanged, [&] { ++relayouts; });
         ParamDialog dialog(rig.ctx);
         dialog.show();
         for (int i : clicks)

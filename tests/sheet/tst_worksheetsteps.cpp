@@ -116,7 +116,7 @@ void TstWorksheetSteps::addressing()
     plan.sheetBaseName = QStringLiteral("time");
     auto out = rig.output(plan);
     QVERIFY(out->begin({QStringLiteral("Measurement Time"), QStringLiteral("Z(ohm)")},
-                       {{QStringLiteral("FREQ    "), QStringLiteral("1kHz")}}));
+                       QVector<QStringList>{QStringList{"FREQ    ", "1kHz"}}));
     out->writeRow(1, {QStringLiteral("12:00:00"), QStringLiteral("+1.0E+03")});
     out->end(2);
 

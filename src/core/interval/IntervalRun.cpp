@@ -30,9 +30,11 @@ RunOutcome IntervalRun::run()
     m_outcome = {};
     const bool toWorksheet = m_setup.destination != 0;
     if (toWorksheet) {
-        const QVector<SettingRow> settingRows =
-            m_setup.settings ? m_setup.settingRows : QVector<SettingRow>();
-        if (!m_worksheet || !m_worksheet->begin(worksheetHeader(m_setup), settingRows)) {
+        QVector<QStringList> settingsBlock;
+        if (m_setup.settings)
+            for (const SettingRow &row : m_setup.settingRows)
+                settingsBlock.append({row.name, row.value});
+        if (!m_worksheet || !m_worksheet->begin(worksheetHeader(m_setup), settingsBlock)) {
             m_outcome.end = RunEnd::SpreadsheetNotFound;
             return m_outcome;
         }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/settings/InstrumentSettings.h"
-
 #include <QStringList>
 #include <QVector>
 
@@ -15,9 +13,9 @@ public:
     virtual ~WorksheetOutput() = default;
 
     // Reach the program, prepare the output sheet, write the header (line 0 from column 0) and
-    // the settings block (line 1 on, columns 9 and 10). False when the program cannot be
-    // reached: nothing was written.
-    virtual bool begin(const QStringList &header, const QVector<SettingRow> &settingRows) = 0;
+    // the settings block (line 1 on, columns 9 and 10: name and value of each setting row).
+    // False when the program cannot be reached: nothing was written.
+    virtual bool begin(const QStringList &header, const QVector<QStringList> &settingsBlock) = 0;
     // Data line `line` (from 1), its cells from column 0.
     virtual void writeRow(int line, const QStringList &cells) = 0;
     // End of a sweep pass or an interval run: back to the top of the sheet, then the chart;

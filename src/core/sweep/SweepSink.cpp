@@ -68,7 +68,10 @@ bool SweepWorksheetSink::beginPass(const SweepHeader &header)
 {
     m_row = 1;
     m_cells.clear();
-    return m_output->begin(headerCells(header), header.settingRows);
+    QVector<QStringList> settingsBlock;
+    for (const SettingRow &row : header.settingRows)
+        settingsBlock.append({row.name, row.value});
+    return m_output->begin(headerCells(header), settingsBlock);
 }
 
 bool SweepWorksheetSink::writeTime(const QString &timeText)

@@ -7,17 +7,24 @@
 #include "core/store/ConfigStore.h"
 #include "gui/app/WindowTable.h"
 
-#include <QString>
+#include <QObject>
 
-#include <functional>
+#include <memory>
+
+class SheetThread;
+#include <QString>
 
 class QWidget;
 
 // What the windows share: the store, the instrument thread, the identified model, the
 // parameter selection, the value rows, the last instrument settings and the window table,
-// plus the few services of the main window that the measurement windows call.
+// plus the requests the measurement windows make of the main window, as signals that the
+// main window connects to its slots once at start-up (unheard until then).
 // Lives on the window thread; jobs on the instrument thread get copies of what they need.
-struct AppContext {
+class AppContext : public QObject
+{
+    Q_OBJECT
+public:
     ConfigStore *store = nullptr;
     InstrumentThread *instrument = nullptr;
 
@@ -27,14 +34,23 @@ struct AppContext {
     InstrumentSettings settings; // last query run (LastLevelMode is settings.levelMode)
     double settingCeiling = 0;   // SettingCeiling
     WindowTable windows;         // BusyFlags, MeasuringFlag
+    // The thread that talks to the spreadsheet program (LibreOffice Calc in the program, an
+    // in-memory one in tests); without one a worksheet destination cannot be reached.
+    std::shared_ptr<SheetThread> sheetThread;
 
-    // Services of the main window (set by it; harmless no-ops until then).
-    std::function<void(int row, const QString &text)> showValue = [](int, const QString &) {};
-    std::function<void()> relayoutValueWindow = [] {}; // DispParameter
-    std::function<void(bool enabled)> setConfigurationEnabled = [](bool) {};
-    std::function<void(QWidget *window)> placeChildWindow = [](QWidget *) {};
-    std::function<void()> focusMain = [] {};
-    // A read or write on the serial line failed for good: shows the message, flushes and
-    // closes every result file (the caller has done so for its own) and ends the program.
-    std::function<void(const QString &message)> linkFailed = [](const QString &) {};
+signals:
+    // A run's reading for value row `row` of the measured-value window.
+    void valueChanged(int row, const QString &text);
+    // The parameter selection changed: the value window lays out its rows again.
+    void valueRowsChanged();
+    // The Configuration menu is shut while a measurement runs.
+    void configurationEnabledChanged(bool enabled);
+    // A measurement window asks to be placed below the value window.
+    void childWindowPlacementRequested(QWidget *window);
+    // A run has started or ended: the main window takes the focus.
+    void mainFocusRequested();
+    // A read or write on the serial line failed for good: the main window shows the message,
+    // flushes and closes every result file (the caller has done so for its own) and ends the
+    // program.
+    void linkFailed(const QString &message);
 };

@@ -1,30 +1,43 @@
 #include "gui/app/MeasurementRun.h"
 
+#include "sheet/SpreadsheetProgram.h"
+
 #include "core/Messages.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/RunJob.h"
+#include "gui/app/RunReporter.h"
 
 #include <QWidget>
 
 MeasurementRun::MeasurementRun(AppContext &ctx, QWidget *window,
                                std::function<void(bool running)> showRunningState)
-    : m_ctx(ctx), m_window(window), m_showRunningState(std::move(showRunningState))
+    : m_ctx(ctx),
+      m_window(window),
+      m_showRunningState(std::move(showRunningState)),
+      m_reporter(RunReporter::create())
 {
+    AppContext *context = &ctx;
+    QObject::connect(m_reporter.get(), &RunReporter::valueChanged, window,
+                     [context](int row, const QString &text) {
+                         emit context->valueChanged(row, text);
+                     });
 }
 
-void MeasurementRun::start(std::function<RunOutcome(LineChannel &channel, StopToken &stop)> run,
-                           std::function<void()> abandon,
-                           std::function<void(const RunOutcome &outcome)> ended)
+void MeasurementRun::start(
+    std::function<RunOutcome(LineChannel &channel, StopToken &stop, RunObserver &observer)> run,
+    std::function<void()> abandon)
 {
     auto stop = std::make_shared<StopToken>();
     m_stop = stop;
     setRunning(true);
-    m_ctx.focusMain();
+    emit m_ctx.mainFocusRequested();
     submitRun(
-        *m_ctx.instrument, m_window,
-        [run, stop](LineChannel &channel) { return run(channel, *stop); }, std::move(abandon),
-        std::move(ended));
+        *m_ctx.instrument, m_reporter,
+        [run, stop](LineChannel &channel, RunObserver &observer) {
+            return run(channel, *stop, observer);
+        },
+        std::move(abandon));
 }
 
 void MeasurementRun::requestStop()
@@ -38,7 +51,7 @@ void MeasurementRun::setRunning(bool running)
     m_running = running;
     m_showRunningState(running);
     m_ctx.windows.setMeasuring(running);
-    m_ctx.setConfigurationEnabled(!running);
+    emit m_ctx.configurationEnabledChanged(!running);
     if (!running)
         m_stop.reset();
 }
@@ -49,19 +62,19 @@ bool MeasurementRun::finish(const RunOutcome &outcome, const char *fileErrorText
     switch (outcome.end) {
         case RunEnd::Finished:
             Dialogs::message(m_window, title, QString::fromLatin1(Msg::MeasurementFinished));
-            m_ctx.focusMain();
+            emit m_ctx.mainFocusRequested();
             break;
         case RunEnd::FileError:
             Dialogs::message(m_window, title, QString::fromLatin1(fileErrorText),
                              Dialogs::Icon::Exclamation);
             break;
         case RunEnd::SpreadsheetNotFound:
-            Dialogs::message(m_window, title, QString::fromLatin1(Msg::ExcelNotFound),
+            Dialogs::message(m_window, title, SpreadsheetProgram::notFoundMessage(),
                              Dialogs::Icon::Exclamation);
             break;
         case RunEnd::LinkFailure:
             setRunning(false);
-            m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+            emit m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
             return false;
     }
     setRunning(false);

@@ -6,26 +6,32 @@
 #include <functional>
 #include <memory>
 
+class AppContext;
 class LineChannel;
 class QWidget;
-struct AppContext;
+class RunReporter;
 
 // A measurement window's run: the running state it shares with the main window (which refuses
 // to close and shuts its Configuration menu while running), the run's stop token, the run as
-// an instrument-thread job, and the message its end shows.
+// an instrument-thread job, the reporter that carries its reports, and the message its end
+// shows.
 class MeasurementRun
 {
 public:
-    // `showRunningState` switches the window's own controls.
+    // `showRunningState` switches the window's own controls. The run's values go to the value
+    // window while `window` lives.
     MeasurementRun(AppContext &ctx, QWidget *window,
                    std::function<void(bool running)> showRunningState);
 
     bool isRunning() const { return m_running; }
+    // The window connects to its signals, finished among them, once.
+    RunReporter &reporter() const { return *m_reporter; }
 
     // Enters the running state with a fresh stop token, hands the focus to the main window and
-    // submits `run`; `ended` gets its outcome on the window thread (see submitRun).
-    void start(std::function<RunOutcome(LineChannel &channel, StopToken &stop)> run,
-               std::function<void()> abandon, std::function<void(const RunOutcome &outcome)> ended);
+    // submits `run` (see submitRun).
+    void start(
+        std::function<RunOutcome(LineChannel &channel, StopToken &stop, RunObserver &observer)> run,
+        std::function<void()> abandon);
     // Stop, and the window closing: the run ends at its next wait.
     void requestStop();
     void setRunning(bool running);
@@ -38,6 +44,7 @@ private:
     AppContext &m_ctx;
     QWidget *m_window;
     std::function<void(bool running)> m_showRunningState;
+    std::shared_ptr<RunReporter> m_reporter;
     bool m_running = false;
     std::shared_ptr<StopToken> m_stop;
 };

@@ -1,27 +1,21 @@
 #include "gui/app/RunJob.h"
 
 #include "core/instrument/InstrumentThread.h"
+#include "gui/app/RunReporter.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-
-void submitRun(InstrumentThread &instrument, QObject *receiver,
-               std::function<RunOutcome(LineChannel &channel)> run, std::function<void()> abandon,
-               std::function<void(const RunOutcome &outcome)> ended)
+void submitRun(InstrumentThread &instrument, std::shared_ptr<RunReporter> reporter,
+               std::function<RunOutcome(LineChannel &channel, RunObserver &observer)> run,
+               std::function<void()> abandon)
 {
-    QPointer<QObject> guard(receiver);
-    instrument.submit([guard, run, abandon, ended](InstrumentContext &context) {
+    instrument.submit([reporter, run, abandon](InstrumentContext &context) {
         RunOutcome outcome;
         if (context.channel()) {
-            outcome = run(*context.channel());
+            outcome = run(*context.channel(), *reporter);
         } else {
             if (abandon)
                 abandon();
             outcome.stopped = true;
         }
-        InstrumentThread::post(QCoreApplication::instance(), [guard, outcome, ended] {
-            if (guard)
-                ended(outcome);
-        });
+        reporter->reportFinished(outcome);
     });
 }

@@ -32,28 +32,28 @@ void querySettings(AppContext &ctx, QPushButton *asker, std::function<void()> do
     QPointer<QPushButton> guard(asker); // goes with its window
     AppContext *context = &ctx;
     const ReadLimits limits{settingsQueryTimeoutMs(), {}};
-    ctx.instrument->submit([guard, context, settings, model, limits,
-                            done](InstrumentContext &instrument) {
-        const ReadStatus status = instrument.channel()
-                                      ? settings->query(*instrument.channel(), model, limits)
-                                      : ReadStatus::Aborted;
-        InstrumentThread::post(QCoreApplication::instance(),
-                               [guard, context, settings, status, done] {
-                                   if (!guard)
-                                       return;
-                                   guard->setEnabled(true);
-                                   if (status == ReadStatus::Failed) {
-                                       context->linkFailed(QString::fromLatin1(Msg::InputError));
-                                       return;
-                                   }
-                                   if (status == ReadStatus::TimedOut) {
-                                       showNoResponse(guard->window());
-                                       return;
-                                   }
-                                   if (status != ReadStatus::Line)
-                                       return; // no instrument, or the program is ending
-                                   context->settings = *settings;
-                                   done();
-                               });
-    });
+    ctx.instrument->submit(
+        [guard, context, settings, model, limits, done](InstrumentContext &instrument) {
+            const ReadStatus status = instrument.channel()
+                                          ? settings->query(*instrument.channel(), model, limits)
+                                          : ReadStatus::Aborted;
+            InstrumentThread::post(QCoreApplication::instance(), [guard, context, settings, status,
+                                                                  done] {
+                if (!guard)
+                    return;
+                guard->setEnabled(true);
+                if (status == ReadStatus::Failed) {
+                    emit context->linkFailed(QString::fromLatin1(Msg::InputError));
+                    return;
+                }
+                if (status == ReadStatus::TimedOut) {
+                    showNoResponse(guard->window());
+                    return;
+                }
+                if (status != ReadStatus::Line)
+                    return; // no instrument, or the program is ending
+                context->settings = *settings;
+                done();
+            });
+        });
 }

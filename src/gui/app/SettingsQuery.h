@@ -4,7 +4,7 @@
 
 class QPushButton;
 class QWidget;
-struct AppContext;
+class AppContext;
 
 // The first step of Start (and of Auto Setup's OK): the instrument's present settings are read
 // on the instrument thread, starting from the last known ones. The button that asked stays

@@ -8,7 +8,7 @@ class QCheckBox;
 class QGroupBox;
 class QRadioButton;
 class QPushButton;
-struct AppContext;
+class AppContext;
 
 // Frm_Graph, the graph settings dialog: whether a run to a new sheet ends with charts and how
 // they look. Filled from the store on opening, everything stored on Close (there is no

@@ -11,8 +11,11 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/KeyFilter.h"
 #include "gui/app/NamedWidget.h"
+#include "gui/app/RunReporter.h"
 #include "gui/app/SettingsQuery.h"
-#include "gui/interval/IntervalProgress.h"
+#include "sheet/IntervalChart.h"
+#include "sheet/SheetRunOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -38,9 +40,12 @@ IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent)
     setWindowTitle(QStringLiteral("Interval Measurement"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    RunReporter &reporter = m_run.reporter();
+    connect(&reporter, &RunReporter::measurementNumberChanged, this, &IntervalWindow::showNowCount);
+    connect(&reporter, &RunReporter::finished, this, &IntervalWindow::runEnded);
 
     // Load.
-    m_ctx.placeChildWindow(this);
+    emit m_ctx.childWindowPlacementRequested(this);
     m_ctx.windows.setBusy(WindowTable::IntervalWindow, true);
     loadInputs();
     showRunningState(false);
@@ -104,9 +109,9 @@ void IntervalWindow::buildControls()
         label->setContentsMargins(label->fontMetrics().height() + 6, 0, 0, 0);
         return label;
     };
-    option(1, QStringLiteral("Microsoft Excel"));
+    option(1, SpreadsheetProgram::name());
     frameLayout->addWidget(note(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)")));
-    option(2, QStringLiteral("Microsoft Excel"));
+    option(2, SpreadsheetProgram::name());
     frameLayout->addWidget(
         note(QStringLiteral("Label4"), QStringLiteral("(Send to cursor position on Sheet)")));
     option(0, QStringLiteral("Text File (CSV format)"));
@@ -232,23 +237,36 @@ void IntervalWindow::settingsQueried()
     setup.settingRows = m_ctx.settings.settingRows(); // SetOutputStr
     const int values =
         std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
-    for (int j = 0; j < values; ++j)
+    for (int j = 0; j < values; ++j) {
         setup.captions << m_ctx.valueRows.caption(j);
+        setup.units << m_ctx.valueRows.rowUnit(j);
+    }
 
-    QPointer<IntervalWindow> self(this);
-    AppContext *ctx = &m_ctx;
-    auto progress = std::make_shared<IntervalProgress>(
-        this, [ctx](int row, const QString &text) { ctx->showValue(row, text); },
-        [self](qint64 number) { self->showNowCount(number); });
+    // The worksheet: a new sheet named "time" and SheetNo, which this window never resets, or
+    // the cursor; the interval chart at the end with the graph settings as they stand now.
+    std::shared_ptr<SheetRunOutput> worksheet;
+    if (setup.destination != 0 && m_ctx.sheetThread) {
+        SheetRunPlan plan;
+        plan.destination = setup.destination;
+        plan.sheetBaseName = QStringLiteral("time");
+        plan.sheetNo = m_sheetNo;
+        plan.buildChart = buildIntervalChart;
+        plan.chart.captions = setup.captions;
+        plan.chart.units = setup.units;
+        plan.chart.options = GraphOptions::load(*m_ctx.store);
+        worksheet = std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan);
+    }
+
     m_run.start(
-        [setup, file, progress](LineChannel &channel, StopToken &stop) {
-            return IntervalRun(channel, setup, file.get(), stop, *progress).run();
+        [setup, file, worksheet](LineChannel &channel, StopToken &stop, RunObserver &observer) {
+            IntervalRun run(channel, setup, file.get(), stop, observer);
+            run.setWorksheet(worksheet.get());
+            return run.run();
         },
         [file] {
             if (file)
                 file->close();
-        },
-        [this](const RunOutcome &outcome) { runEnded(outcome); });
+        });
 }
 
 void IntervalWindow::runEnded(const RunOutcome &outcome)

@@ -5,13 +5,14 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-struct AppContext;
+class AppContext;
 
 // Frm_Time, the interval measurement window: interval and count, destination, monitor and
 // settings choices; Start Measuring checks them, asks for the result file and hands over to
@@ -55,6 +56,8 @@ private:
     QCheckBox *m_chkMoni = nullptr;
     QCheckBox *m_chkOutSet = nullptr;
     std::array<QRadioButton *, 3> m_opnMethod{};
+    // SheetNo: the number last used in a new sheet's name; kept from run to run.
+    std::shared_ptr<int> m_sheetNo = std::make_shared<int>(0);
     QLabel *m_nowCount = nullptr;
     std::array<QPushButton *, 3> m_cmd{}; // 0 Close, 1 Start Measuring, 2 Stop
 

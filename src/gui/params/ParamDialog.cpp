@@ -4,8 +4,8 @@
 #include "core/instrument/Model.h"
 #include "core/params/Catalogue.h"
 #include "gui/app/AppContext.h"
-#include "gui/params/CentreOnScreen.h"
-#include "gui/params/SendLines.h"
+#include "gui/app/CentreOnScreen.h"
+#include "gui/app/SendLines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -88,7 +88,7 @@ void ParamDialog::closeClicked()
         }
     }
     m_ctx.selection = ParamSelection{mask, count}; // SetParamSelection
-    m_ctx.relayoutValueWindow();
+    emit m_ctx.valueRowsChanged();
     // No reply is read: the lines go out as one job and the dialog closes at once.
     submitSendLines(*m_ctx.instrument, Cmd::paramSelection(m_ctx.selection, m_ctx.modelIndex));
     accept();

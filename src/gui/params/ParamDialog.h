@@ -6,7 +6,7 @@
 
 class QCheckBox;
 class QPushButton;
-struct AppContext;
+class AppContext;
 
 // Frm_Para, the parameter selection dialog: one to four of the parameters Z to B (and Delt
 // on model 4). Close reprograms the instrument's display parameters and measurement items,

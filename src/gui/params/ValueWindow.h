@@ -7,7 +7,7 @@
 #include <array>
 
 class QLabel;
-struct AppContext;
+class AppContext;
 
 // Frm_Disp, the measured-value window: four rows of parameter name, latest value and unit,
 // laid out for the current parameter selection. Values arrive as fast as the instrument

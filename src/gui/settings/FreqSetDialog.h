@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPushButton;
 class SetValueWindow;
-struct AppContext;
+class AppContext;
 
 // Frm_SetFreq: shows the instrument's test frequency and sends the typed one, exactly as
 // typed, then refreshes the setting values window and closes. Closing through the frame

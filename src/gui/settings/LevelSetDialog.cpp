@@ -2,7 +2,7 @@
 
 #include "core/instrument/Commands.h"
 #include "gui/app/AppContext.h"
-#include "gui/params/SendLines.h"
+#include "gui/app/SendLines.h"
 #include "gui/settings/SetValueWindow.h"
 
 #include <QHBoxLayout>

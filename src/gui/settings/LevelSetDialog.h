@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class SetValueWindow;
-struct AppContext;
+class AppContext;
 
 // Frm_SetLevel: shows the instrument's level mode and the level of the chosen mode; sends
 // the chosen mode and the typed level, exactly as typed, then refreshes the setting values

@@ -26,7 +26,7 @@ void submit(AppContext &ctx, QWidget *receiver, const Cancel &cancel, Ask ask, D
         const ReadStatus status = ask(*channel, limits, replies);
         InstrumentThread::post(thread, [=] {
             if (status == ReadStatus::Failed) {
-                context->linkFailed(QString::fromLatin1(Msg::InputError));
+                emit context->linkFailed(QString::fromLatin1(Msg::InputError));
                 return;
             }
             if (status == ReadStatus::TimedOut && guard) {

@@ -9,7 +9,7 @@
 #include <memory>
 
 class QWidget;
-struct AppContext;
+class AppContext;
 
 // The queries of the quick-set dialogs: a job on the instrument thread asks the instrument,
 // the window thread gets the replies. The window never waits, and a window closed while its
@@ -27,7 +27,7 @@ using Ask =
 using Done = std::function<void(const QStringList &replies)>;
 
 // Each reply waits up to the settings query time-out. A failed read reports the link failure
-// (ctx.linkFailed with the input error message); a reply that does not come shows the
+// (AppContext::linkFailed with the input error message); a reply that does not come shows the
 // no-response message and closes the receiver, which has nothing to show or send.
 void submit(AppContext &ctx, QWidget *receiver, const Cancel &cancel, Ask ask, Done done);
 

@@ -2,8 +2,8 @@
 
 #include "core/Messages.h"
 #include "gui/app/AppContext.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/SettingsQuery.h"
-#include "gui/params/CentreOnScreen.h"
 #include "gui/settings/FreqSetDialog.h"
 #include "gui/settings/LevelSetDialog.h"
 
@@ -85,7 +85,7 @@ void SetValueWindow::reNew()
         const ReadStatus status = settings.query(*channel, modelIndex, limits); // Get_LcrSet
         InstrumentThread::post(thread, [=] {
             if (status == ReadStatus::Failed) {
-                ctx->linkFailed(QString::fromLatin1(Msg::InputError));
+                emit ctx->linkFailed(QString::fromLatin1(Msg::InputError));
                 return;
             }
             if (status == ReadStatus::TimedOut) { // the labels keep the previous values

@@ -6,7 +6,7 @@
 class FreqSetDialog;
 class LevelSetDialog;
 class QLabel;
-struct AppContext;
+class AppContext;
 
 // Frm_Setvalue, the instrument setting values window: asks the instrument for its present
 // test conditions and shows them, one caption and value per line. Opened without modality;

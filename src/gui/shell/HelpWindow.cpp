@@ -2,8 +2,8 @@
 
 #include "core/Messages.h"
 #include "core/store/ConfigStore.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/Dialogs.h"
-#include "gui/params/CentreOnScreen.h"
 
 #include <QFileInfo>
 #include <QTextBrowser>

@@ -6,8 +6,9 @@
 #include "core/instrument/TestMeasurement.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/Dialogs.h"
+#include "gui/app/RunJob.h"
+#include "gui/app/RunReporter.h"
 #include "gui/app/Twips.h"
-#include "gui/app/ValueRelay.h"
 #include "gui/graph/GraphDialog.h"
 #include "gui/interval/IntervalWindow.h"
 #include "gui/params/ParamDialog.h"
@@ -46,7 +47,7 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     buildMenus();
-    installServices();
+    connectContext();
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
 
     // Load, in order: placement, captions, the start-up commands, the value window.
@@ -74,34 +75,47 @@ MainWindow::~MainWindow()
         m_ctx.instrument->abortRead();
         m_ctx.instrument->waitIdle();
     }
-    m_ctx.showValue = [](int, const QString &) {};
-    m_ctx.relayoutValueWindow = [] {};
-    m_ctx.setConfigurationEnabled = [](bool) {};
-    m_ctx.placeChildWindow = [](QWidget *) {};
-    m_ctx.focusMain = [] {};
-    m_ctx.linkFailed = [](const QString &) {};
 }
 
-void MainWindow::installServices()
+// The measurement windows' requests, heard while this window lives.
+void MainWindow::connectContext()
 {
-    m_ctx.showValue = [this](int row, const QString &text) {
-        if (m_valueWindow)
-            m_valueWindow->dispMeas(text, row);
-    };
-    m_ctx.relayoutValueWindow = [this] {
-        if (m_valueWindow)
-            m_valueWindow->dispParameter();
-    };
-    m_ctx.setConfigurationEnabled = [this](bool enabled) {
-        m_setMenu->setEnabled(enabled);
-        m_setMenu->menuAction()->setEnabled(enabled);
-    };
-    m_ctx.placeChildWindow = [this](QWidget *window) { placeChildWindow(window); };
-    m_ctx.focusMain = [this] {
-        raise();
-        activateWindow();
-    };
-    m_ctx.linkFailed = [this](const QString &message) { linkFailed(message); };
+    connect(&m_ctx, &AppContext::valueChanged, this, &MainWindow::showValue);
+    connect(&m_ctx, &AppContext::valueRowsChanged, this, &MainWindow::relayoutValueWindow);
+    connect(&m_ctx, &AppContext::configurationEnabledChanged, this,
+            &MainWindow::setConfigurationEnabled);
+    connect(&m_ctx, &AppContext::childWindowPlacementRequested, this,
+            &MainWindow::placeChildWindow);
+    connect(&m_ctx, &AppContext::mainFocusRequested, this, &MainWindow::focusMain);
+    connect(&m_ctx, &AppContext::linkFailed, this, &MainWindow::linkFailed);
+
+    m_testReporter = RunReporter::create();
+    connect(m_testReporter.get(), &RunReporter::valueChanged, this, &MainWindow::showValue);
+    connect(m_testReporter.get(), &RunReporter::finished, this, &MainWindow::testMeasurementEnded);
+}
+
+void MainWindow::showValue(int row, const QString &text)
+{
+    if (m_valueWindow)
+        m_valueWindow->dispMeas(text, row);
+}
+
+void MainWindow::relayoutValueWindow()
+{
+    if (m_valueWindow)
+        m_valueWindow->dispParameter();
+}
+
+void MainWindow::setConfigurationEnabled(bool enabled)
+{
+    m_setMenu->setEnabled(enabled);
+    m_setMenu->menuAction()->setEnabled(enabled);
+}
+
+void MainWindow::focusMain()
+{
+    raise();
+    activateWindow();
 }
 
 void MainWindow::buildMenus()
@@ -342,26 +356,22 @@ void MainWindow::toggleTestMeasurement()
 void MainWindow::startTestMeasurement()
 {
     m_measTest->setText(TestEndCaption);
-    m_ctx.setConfigurationEnabled(false);
+    setConfigurationEnabled(false);
     const int count = valueCount(m_ctx.selection, m_ctx.modelIndex); // once for the whole run
     m_testRunning = true;
     m_testStop = std::make_shared<StopToken>();
-    auto relay = std::make_shared<ValueRelay>(this, [this](int row, const QString &text) {
-        m_ctx.showValue(row, text);
-    });
-    m_ctx.instrument->submit([this, count, relay, stop = m_testStop](InstrumentContext &c) {
-        RunOutcome outcome;
-        if (LineChannel *channel = c.channel())
-            outcome = TestMeasurement::run(*channel, count, *relay, *stop);
-        InstrumentThread::post(this, [this, outcome] { testMeasurementEnded(outcome); });
-    });
+    submitRun(*m_ctx.instrument, m_testReporter,
+              [count, stop = m_testStop](LineChannel &channel, RunObserver &observer) {
+                  return TestMeasurement::run(channel, count, observer, *stop);
+              },
+              {});
 }
 
 void MainWindow::testMeasurementEnded(const RunOutcome &outcome)
 {
     m_testRunning = false;
     m_measTest->setText(TestStartCaption);
-    m_ctx.setConfigurationEnabled(true);
+    setConfigurationEnabled(true);
     if (outcome.end == RunEnd::LinkFailure)
         linkFailed(QString::fromLatin1(Msg::InputError));
 }

@@ -17,7 +17,8 @@ class QMdiArea;
 class QMenu;
 class SetValueWindow;
 class SweepWindow;
-struct AppContext;
+class AppContext;
+class RunReporter;
 
 // MDIFrm_Main, the program's frame: a multiple-document window holding the measured-value
 // window and at most one measurement window. Its menus open every other window; its
@@ -40,6 +41,12 @@ public:
     // Left 0, below the value window when it fits, else with its bottom 750 twips above the
     // main window's height.
     void placeChildWindow(QWidget *window);
+    // The value window shows a run's reading; lays out its rows again.
+    void showValue(int row, const QString &text);
+    void relayoutValueWindow();
+    // The Configuration menu, shut while a measurement runs.
+    void setConfigurationEnabled(bool enabled);
+    void focusMain();
 
     // The main window's placement in twips, as the store keeps it.
     ConfigStore::Placement placementTwips() const;
@@ -54,7 +61,7 @@ protected:
 
 private:
     void buildMenus();
-    void installServices();
+    void connectContext();
     void applyFileMenuRules();
     void applyMeasureMenuRules();
     void enableRuleEntries(const QList<QAction *> &entries);
@@ -108,6 +115,7 @@ private:
 
     bool m_testRunning = false;            // TestRunning
     std::shared_ptr<StopToken> m_testStop; // TestStopRequest
+    std::shared_ptr<RunReporter> m_testReporter;
     bool m_ending = false;
     bool m_sessionEnding = false;
 };

@@ -3,11 +3,11 @@
 #include "core/Messages.h"
 #include "core/link/PortCatalogue.h"
 #include "core/link/SerialLink.h"
+#include "core/store/StoreReset.h"
 #include "gui/app/AppContext.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/Dialogs.h"
-#include "gui/app/Startup.h"
 #include "gui/app/Twips.h"
-#include "gui/params/CentreOnScreen.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/LogoPicture.h"
 
@@ -312,7 +312,7 @@ void OpeningScreen::regInitClicked()
     const QString title = QString::fromLatin1(Msg::AppShortTitle);
     if (!Dialogs::askYesNo(this, title, QString::fromLatin1(Msg::RegistryInitQuestion)))
         return;
-    resetConfigStore(m_ctx);
+    m_ctx.selection = resetStore(*m_ctx.store);
     checkEntry(0); // the port choice is back at its default, COM1
     Dialogs::message(this, title, QString::fromLatin1(Msg::RegistryInitFinished));
 }

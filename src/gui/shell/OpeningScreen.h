@@ -15,7 +15,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class LogoPicture;
-struct AppContext;
+class AppContext;
 
 // Frm_Opening: the first window. In start-up mode the operator picks the port and presses OK:
 // the port is opened, the instrument asked ":HEAD OFF;*IDN?" (four seconds for any answer) and

@@ -8,12 +8,13 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/RunJob.h"
+#include "gui/app/RunReporter.h"
 #include "gui/app/Twips.h"
-#include "gui/app/ValueRelay.h"
+#include "sheet/CursorSheetOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,16 +68,14 @@ SingleWindow::SingleWindow(AppContext &ctx, QWidget *parent)
 
     // Load.
     m_ctx.windows.setBusy(WindowTable::SingleWindow, true);
-    m_ctx.placeChildWindow(this);
+    emit m_ctx.childWindowPlacementRequested(this);
     loadInputs();
 
-    QPointer<SingleWindow> self(this);
+    m_reporter = RunReporter::create();
     AppContext *context = &m_ctx;
-    m_values = std::make_shared<ValueRelay>(QCoreApplication::instance(),
-                                            [self, context](int row, const QString &text) {
-                                                if (self)
-                                                    context->showValue(row, text);
-                                            });
+    connect(m_reporter.get(), &RunReporter::valueChanged, this,
+            [context](int row, const QString &text) { emit context->valueChanged(row, text); });
+    connect(m_reporter.get(), &RunReporter::finished, this, &SingleWindow::rowDone);
 }
 
 SingleWindow::~SingleWindow()
@@ -91,7 +90,7 @@ QWidget *SingleWindow::buildSettingsPanel()
 
     auto *destination =
         namedFrame(QStringLiteral("Frame1(0)"), QStringLiteral("Data Destination"), panel);
-    m_opnMethod[1] = new QRadioButton(QStringLiteral("Microsoft Excel"), destination);
+    m_opnMethod[1] = new QRadioButton(SpreadsheetProgram::name(), destination);
     m_opnMethod[0] = new QRadioButton(QStringLiteral("Text File (CSV format)"), destination);
     m_txtFile = new QLineEdit(destination);
     m_txtFile->setObjectName(QStringLiteral("Txt_File"));
@@ -216,13 +215,26 @@ void SingleWindow::fileClicked()
 void SingleWindow::okClicked()
 {
     const QString title = QString::fromLatin1(Msg::AppTitle);
-    if (m_flagOutputMethod == 1) { // EnsureWorkbook: there is no workbook layer yet
-        Dialogs::message(this, title, QString::fromLatin1(Msg::ExcelNotFound),
-                         Dialogs::Icon::Exclamation);
-        return;
+    if (m_flagOutputMethod == 1) { // EnsureWorkbook: rows go to the cursor of the active sheet
+        if (m_ctx.sheetThread && !m_worksheet) {
+            m_worksheet = std::make_shared<CursorSheetOutput>(*m_ctx.sheetThread);
+            QPointer<AppContext> ctx(&m_ctx);
+            m_worksheet->setProgramStarted([ctx] {
+                QMetaObject::invokeMethod(
+                    ctx, [ctx] { emit ctx->mainFocusRequested(); }, Qt::QueuedConnection);
+            });
+        }
+        if (!m_worksheet || !m_worksheet->ensureWorkbook()) {
+            Dialogs::message(this, title, SpreadsheetProgram::notFoundMessage(),
+                             Dialogs::Icon::Exclamation);
+            return;
+        }
+        m_acquisition->setWorksheet(m_worksheet.get());
     }
     const QString path = m_txtFile->text();
-    const SingleAcquisition::OpenResult opened = m_acquisition->openResultFile(path);
+    const SingleAcquisition::OpenResult opened = m_flagOutputMethod == 1
+                                                     ? SingleAcquisition::OpenResult::Opened
+                                                     : m_acquisition->openResultFile(path);
     if (opened != SingleAcquisition::OpenResult::Opened) {
         Dialogs::message(this, title, SingleAcquisition::openFailureMessage(opened, path),
                          Dialogs::Icon::Exclamation);
@@ -253,24 +265,25 @@ void SingleWindow::trigClicked()
 
     auto acquisition = m_acquisition;
     auto stop = m_stop;
-    auto values = m_values;
-    submitRun(
-        *m_ctx.instrument, this,
-        [acquisition, stop, values, captions](LineChannel &channel) {
-            return acquisition->acquireRow(channel, captions, *values, stop.get());
-        },
-        {}, [this](const RunOutcome &outcome) { rowDone(outcome); });
+    submitRun(*m_ctx.instrument, m_reporter,
+              [acquisition, stop, captions](LineChannel &channel, RunObserver &observer) {
+                  return acquisition->acquireRow(channel, captions, observer, stop.get());
+              },
+              {});
 }
 
 void SingleWindow::rowDone(const RunOutcome &outcome)
 {
     if (outcome.end == RunEnd::LinkFailure) {
-        m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+        emit m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
         return;
     }
     if (outcome.end == RunEnd::FileError) {
         Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
                          QString::fromLatin1(Msg::NotWrittenError), Dialogs::Icon::Exclamation);
+    } else if (outcome.end == RunEnd::SpreadsheetNotFound) {
+        Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
+                         SpreadsheetProgram::notFoundMessage(), Dialogs::Icon::Exclamation);
     }
     m_cmdTrig->setEnabled(true);
     m_cmdEnd->setEnabled(true);

@@ -13,8 +13,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class SingleAcquisition;
-class ValueRelay;
-struct AppContext;
+class CursorSheetOutput;
+class RunReporter;
+class AppContext;
 
 // Frm_Single, the single acquisition window. A settings panel (destination, file name, trigger,
 // monitor) and, after OK, an acquisition panel whose "Acquire Data" (or Enter) takes one
@@ -59,6 +60,8 @@ private:
     int m_monitorOn = 0;
     bool m_unloaded = false;
     std::shared_ptr<SingleAcquisition> m_acquisition;
+    // The worksheet at the cursor, made on the first OK with the spreadsheet destination.
+    std::shared_ptr<CursorSheetOutput> m_worksheet;
     std::shared_ptr<StopToken> m_stop;
-    std::shared_ptr<ValueRelay> m_values;
+    std::shared_ptr<RunReporter> m_reporter;
 };

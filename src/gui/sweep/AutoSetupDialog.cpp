@@ -4,10 +4,10 @@
 #include "core/params/NumberText.h"
 #include "core/sweep/AutoSetup.h"
 #include "gui/app/AppContext.h"
+#include "gui/app/CentreOnScreen.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/SettingsQuery.h"
-#include "gui/params/CentreOnScreen.h"
 #include "gui/sweep/SweepWindow.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class SweepWindow;
-struct AppContext;
+class AppContext;
 
 // Frm_Sweep ("Auto Setup"): a start, an end, a data count and the type, linear or log. OK
 // brings the setting ceiling up to date, checks the three boxes, replaces the sweep window's

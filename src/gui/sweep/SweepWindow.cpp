@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/instrument/InstrumentThread.h"
+#include "core/instrument/Pacing.h"
 #include "core/output/TextResultFile.h"
 #include "core/sweep/SettingListCheck.h"
 #include "core/sweep/SettingListFile.h"
@@ -13,10 +14,12 @@
 #include "gui/app/DefaultButton.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
+#include "gui/app/RunReporter.h"
 #include "gui/app/SettingsQuery.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
-#include "gui/sweep/SweepProgress.h"
+#include "sheet/SheetRunOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,6 +67,10 @@ SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent)
     buildControls();
     showRunningState(false);
     m_lblVolue->hide();
+    RunReporter &reporter = m_run.reporter();
+    connect(&reporter, &RunReporter::settingValueChanged, m_lblVolue, &QLabel::setText);
+    connect(&reporter, &RunReporter::countdownChanged, this, &SweepWindow::showCountdown);
+    connect(&reporter, &RunReporter::finished, this, &SweepWindow::runEnded);
 }
 
 SweepWindow::~SweepWindow()
@@ -97,10 +104,10 @@ void SweepWindow::buildControls()
         m_opnMethod[size_t(index)] = button;
         frameLayout->addWidget(button);
     };
-    option(1, QStringLiteral("Microsoft Excel"));
+    option(1, SpreadsheetProgram::name());
     frameLayout->addWidget(
         namedLabel(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)"), frame));
-    option(2, QStringLiteral("Microsoft Excel"));
+    option(2, SpreadsheetProgram::name());
     frameLayout->addWidget(namedLabel(QStringLiteral("Label4"),
                                       QStringLiteral("(Send to cursor position on Sheet)"), frame));
     option(0, QStringLiteral("Text File (CSV format)"));
@@ -167,7 +174,7 @@ void SweepWindow::showForm(int mode)
             if (!self)
                 return;
             if (status == ReadStatus::Failed) {
-                self->m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+                emit self->m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
             } else if (status == ReadStatus::TimedOut) {
                 showNoResponse(self); // the range help keeps the last known level mode
             } else if (status == ReadStatus::Line) {
@@ -187,7 +194,7 @@ void SweepWindow::showForm(int mode)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->show();
     show();
-    m_ctx.placeChildWindow(this);
+    emit m_ctx.childWindowPlacementRequested(this);
     m_shown = true;
     m_ctx.windows.setBusy(WindowTable::SweepWindow, true);
 }
@@ -342,9 +349,7 @@ void SweepWindow::settingsQueried()
         setup.destination = 0;
         sink = std::make_shared<SweepTextSink>(file);
     } else {
-        // Until the program has its workbook layer, a worksheet cannot be reached.
         setup.destination = m_opnMethod[1]->isChecked() ? 1 : 2;
-        sink = std::make_shared<UnreachableSpreadsheetSink>();
     }
 
     setup.modelIndex = m_ctx.modelIndex;
@@ -353,21 +358,45 @@ void SweepWindow::settingsQueried()
     setup.options = SweepOptions::load(*m_ctx.store, m_mode);
     setup.valueCount =
         std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
-    for (int k = 0; k < setup.valueCount; ++k)
+    for (int k = 0; k < setup.valueCount; ++k) {
         setup.captions << m_ctx.valueRows.caption(k);
+        setup.units << m_ctx.valueRows.rowUnit(k);
+    }
     setup.settingRows = m_ctx.settings.sweepSettingRows(m_mode); // SetOutputStr
+    if (setup.destination != 0)
+        sink = worksheetSink(setup);
 
-    QPointer<SweepWindow> self(this);
-    AppContext *ctx = &m_ctx;
-    auto progress = std::make_shared<SweepProgress>(
-        this, [ctx](int row, const QString &text) { ctx->showValue(row, text); },
-        [self](const QString &text) { self->m_lblVolue->setText(text); },
-        [self](int secondsLeft) { self->showCountdown(secondsLeft); });
     m_run.start(
-        [setup, sink, progress](LineChannel &channel, StopToken &stop) {
-            return SweepRun(channel, setup, *sink, *progress, stop).run();
+        [setup, sink](LineChannel &channel, StopToken &stop, RunObserver &observer) {
+            return SweepRun(channel, setup, *sink, observer, stop).run();
         },
-        [sink] { sink->abandon(); }, [this](const RunOutcome &outcome) { runEnded(outcome); });
+        [sink] { sink->abandon(); });
+}
+
+// The worksheet of a run: a new sheet per pass or the cursor, SheetNo from 0 for each run, the
+// sweep chart at the end of each pass with the graph settings as they stand now.
+std::shared_ptr<SweepSink> SweepWindow::worksheetSink(const SweepRunSetup &setup)
+{
+    if (!m_ctx.sheetThread)
+        return std::make_shared<UnreachableSpreadsheetSink>();
+    SheetRunPlan plan;
+    plan.destination = setup.destination;
+    plan.sheetBaseName = sweepSheetBaseName(m_mode);
+    plan.sheetNo = std::make_shared<int>(0);
+    plan.buildChart = buildSweepChart;
+    plan.chart.captions = setup.captions;
+    plan.chart.units = setup.units;
+    plan.chart.options = GraphOptions::load(*m_ctx.store);
+    plan.chart.sweepMode = m_mode;
+    plan.chart.col = applyZeroRule(setup.options.stepInterval) != 0.0f ? 2 : 1;
+    plan.chart.listMinDecade = m_listMinDecade;
+    QPointer<AppContext> ctx(&m_ctx);
+    plan.programStarted = [ctx] {
+        QMetaObject::invokeMethod(
+            ctx, [ctx] { emit ctx->mainFocusRequested(); }, Qt::QueuedConnection);
+    };
+    return std::make_shared<SweepWorksheetSink>(
+        std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan));
 }
 
 // The check's message, with the offending text selected in the list. True when the list is good.

@@ -7,13 +7,16 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class TextResultFile;
-struct AppContext;
+class SweepSink;
+struct SweepRunSetup;
+class AppContext;
 struct SettingListCheck;
 
 // Frm_Scan, the sweep window of the four sweep modes: the editable setting list, the range
@@ -60,6 +63,7 @@ private:
 
     void startClicked();
     void settingsQueried();
+    std::shared_ptr<SweepSink> worksheetSink(const SweepRunSetup &setup);
     bool reportListFault(const SettingListCheck &check);
     void runEnded(const RunOutcome &outcome);
     void stopClicked();

@@ -311,7 +311,7 @@ void TstIntervalRun::worksheetDestinationSendsNothing()
     Fixture f(QStringLiteral("sheet"));
     f.setup.destination = 1;
     struct Unreachable : WorksheetOutput {
-        bool begin(const QStringList &, const QVector<SettingRow> &) override { return false; }
+        bool begin(const QStringList &, const QVector<QStringList> &) override { return false; }
         void writeRow(int, const QStringList &) override {}
         void end(int) override {}
     } unreachable;

@@ -454,7 +454,7 @@ void TstSweepRun::spreadsheetNotReachable()
     Fixture f(QStringLiteral("excel"));
     f.setup.destination = 1;
     struct Unreachable : WorksheetOutput {
-        bool begin(const QStringList &, const QVector<SettingRow> &) override { return false; }
+        bool begin(const QStringList &, const QVector<QStringList> &) override { return false; }
         void writeRow(int, const QStringList &) override {}
         void end(int) override {}
     };

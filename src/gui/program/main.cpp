@@ -1,4 +1,4 @@
-#include "gui/app/Startup.h"
+#include "gui/program/Startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

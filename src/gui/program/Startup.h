@@ -3,7 +3,6 @@
 #include "core/sim/SimInstrument.h"
 
 class QApplication;
-struct AppContext;
 
 // How the program was started: with --simulate it serves a simulated instrument of its own
 // and offers it as a port entry.
@@ -15,7 +14,3 @@ struct StartupOptions {
 // Main: settings version check, parameter selection, window table, the opening screen, then
 // the main window until the program ends. Returns the process exit code.
 int runProgram(QApplication &app, const StartupOptions &options);
-
-// ResetConfigStore: deletes every setting (the version entry too) and takes the default
-// parameter selection at once.
-void resetConfigStore(AppContext &ctx);

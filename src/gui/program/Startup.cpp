@@ -1,4 +1,4 @@
-#include "gui/app/Startup.h"
+#include "gui/program/Startup.h"
 
 #include "core/Messages.h"
 #include "core/sim/PtyHost.h"
@@ -6,6 +6,8 @@
 #include "gui/app/Dialogs.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/OpeningScreen.h"
+#include "sheet/CalcSpreadsheet.h"
+#include "sheet/SheetThread.h"
 
 #include <QApplication>
 
@@ -33,12 +35,6 @@ void finishInstrumentJobs(InstrumentThread &instrument, int exitCode)
 
 } // namespace
 
-void resetConfigStore(AppContext &ctx)
-{
-    ctx.store->clearAll();
-    ctx.selection = ctx.store->loadParamSelection();
-}
-
 int runProgram(QApplication &app, const StartupOptions &options)
 {
     // The program ends when the main window unloads or the opening screen says so, not when
@@ -51,6 +47,8 @@ int runProgram(QApplication &app, const StartupOptions &options)
     AppContext ctx;
     ctx.store = &store;
     ctx.instrument = &instrument;
+    // LibreOffice Calc: attached (or started) only when a run first writes to a worksheet.
+    ctx.sheetThread = std::make_shared<SheetThread>(std::make_shared<CalcSpreadsheet>());
     ctx.selection = store.loadParamSelection(); // LoadParamSelection
     ctx.windows.build();                        // BuildWindowTable
 

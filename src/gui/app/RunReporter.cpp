@@ -1,0 +1,99 @@
+#include "gui/app/RunReporter.h"
+
+std::shared_ptr<RunReporter> RunReporter::create()
+{
+    // The last owner may be the job on the instrument thread: the object goes on its own thread.
+    return std::shared_ptr<RunReporter>(new RunReporter, [](RunReporter *r) { r->deleteLater(); });
+}
+
+RunReporter::RunReporter()
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &RunReporter::deliver);
+}
+
+void RunReporter::showValue(int row, const QString &text)
+{
+    if (row < 0 || row >= ValueRows)
+        return;
+    std::lock_guard guard(m_mutex);
+    m_pending.values[size_t(row)] = text;
+    requestDeliveryLocked();
+}
+
+void RunReporter::showSettingValue(const QString &text)
+{
+    std::lock_guard guard(m_mutex);
+    m_pending.settingValue = text;
+    requestDeliveryLocked();
+}
+
+void RunReporter::showCountdown(int secondsLeft)
+{
+    std::lock_guard guard(m_mutex);
+    m_pending.countdown = secondsLeft;
+    requestDeliveryLocked();
+}
+
+void RunReporter::showMeasurementNumber(qint64 number)
+{
+    std::lock_guard guard(m_mutex);
+    m_pending.measurementNumber = number;
+    requestDeliveryLocked();
+}
+
+void RunReporter::reportFinished(const RunOutcome &outcome)
+{
+    std::lock_guard guard(m_mutex);
+    m_pending.outcome = outcome;
+    requestDeliveryLocked();
+}
+
+void RunReporter::requestDeliveryLocked()
+{
+    if (m_deliveryRequested)
+        return;
+    m_deliveryRequested = true;
+    // The timer belongs to the window thread: it is started there.
+    QMetaObject::invokeMethod(this, &RunReporter::scheduleDelivery, Qt::QueuedConnection);
+}
+
+void RunReporter::scheduleDelivery()
+{
+    if (m_timer.isActive())
+        return;
+    qint64 wait = 0;
+    if (m_sinceDelivery.isValid())
+        wait = std::max<qint64>(0, MinDeliveryGapMs - m_sinceDelivery.elapsed());
+    {
+        // The end of a run is not held back.
+        std::lock_guard guard(m_mutex);
+        if (m_pending.outcome)
+            wait = 0;
+    }
+    m_timer.start(int(wait));
+}
+
+void RunReporter::deliver()
+{
+    Pending pending;
+    {
+        std::lock_guard guard(m_mutex);
+        pending = std::move(m_pending);
+        m_pending = {};
+        m_deliveryRequested = false;
+    }
+    m_sinceDelivery.start();
+    for (int row = 0; row < ValueRows; ++row) {
+        if (pending.values[size_t(row)])
+            emit valueChanged(row, *pending.values[size_t(row)]);
+    }
+    if (pending.settingValue)
+        emit settingValueChanged(*pending.settingValue);
+    if (pending.countdown)
+        emit countdownChanged(*pending.countdown);
+    if (pending.measurementNumber)
+        emit measurementNumberChanged(*pending.measurementNumber);
+    if (pending.outcome)
+        emit finished(*pending.outcome);
+}

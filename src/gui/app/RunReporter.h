@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/instrument/RunObserver.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// Carries what a run reports on the instrument thread to the window thread as signals. The
+// run stores only the latest of each report under a lock; a single-shot timer on the window
+// thread hands them on at most 25 times a second, so a fast instrument cannot flood the window
+// thread. The end of the run comes last, after the reports that came before it.
+// Windows connect with themselves as context: a window that has gone hears nothing more.
+// Create it with create(): the window and the running job share it, and it is deleted on the
+// window thread when the last of them lets go.
+class RunReporter : public QObject, public RunObserver
+{
+    Q_OBJECT
+public:
+    static constexpr int ValueRows = 4;
+    static constexpr int MinDeliveryGapMs = 40;
+
+    static std::shared_ptr<RunReporter> create();
+
+    // Called on the run's thread.
+    void showValue(int row, const QString &text) override;
+    void showSettingValue(const QString &text) override;
+    void showCountdown(int secondsLeft) override;
+    void showMeasurementNumber(qint64 number) override;
+    // The run has ended: the reports still waiting are delivered, then finished.
+    void reportFinished(const RunOutcome &outcome);
+
+signals:
+    void valueChanged(int row, const QString &text);
+    void settingValueChanged(const QString &text);
+    void countdownChanged(int secondsLeft); // -1 hides the countdown
+    void measurementNumberChanged(qint64 number);
+    void finished(const RunOutcome &outcome);
+
+private:
+    RunReporter();
+
+    // What has been reported since the last delivery.
+    struct Pending {
+        std::array<std::optional<QString>, ValueRows> values;
+        std::optional<QString> settingValue;
+        std::optional<int> countdown;
+        std::optional<qint64> measurementNumber;
+        std::optional<RunOutcome> outcome;
+    };
+
+    // With the lock held: asks the window thread for a delivery unless one is on its way.
+    void requestDeliveryLocked();
+    void scheduleDelivery();
+    void deliver();
+
+    std::mutex m_mutex;
+    Pending m_pending;
+    bool m_deliveryRequested = false;
+
+    QTimer m_timer; // window thread only
+    QElapsedTimer m_sinceDelivery;
+};
