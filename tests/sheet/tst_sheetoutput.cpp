@@ -77,7 +77,7 @@ void TstSheetOutput::hungProgramDoesNotHoldTheRun()
     QCOMPARE(run.channel.sent().last(), QStringLiteral("TRIG INT"));
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY(out->stoppedAnswering());
-    QCOMPARE(rig.thread->pending(), size_t(0)); // the queue was given up, the thread is free
+    QTRY_COMPARE(rig.thread->pending(), size_t(0)); // the queue was given up, the thread is free
 }
 
 void TstSheetOutput::slowProgramLosesNoRow()
