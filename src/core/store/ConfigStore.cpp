@@ -140,6 +140,19 @@ void ConfigStore::saveComPort(int index)
     setValue(SectionConfiguration, QStringLiteral("Comm"), intText(index));
 }
 
+QString ConfigStore::getComDevice() const
+{
+    return value(SectionConfiguration, QStringLiteral("Comm Device")).toString();
+}
+void ConfigStore::saveComDevice(const QString &path)
+{
+    const QString key = SectionConfiguration + QStringLiteral("/Comm Device");
+    if (path.isEmpty())
+        m_settings->remove(key);
+    else
+        m_settings->setValue(key, path);
+}
+
 ParamSelection ConfigStore::loadParamSelection() const
 {
     ParamSelection selection;

@@ -25,6 +25,10 @@ struct SweepRunSetup {
     QStringList captions;            // header captions of value rows 0 .. N-1
     QStringList units;               // RowUnits of the same rows (worksheet headers)
     QVector<SettingRow> settingRows; // the eight rows written when settings are sent
+    int replyTimeoutMs = -1;         // a reply not come by then ends the run; -1 waits for Stop
+    // The command-line tool still sends the end commands (the first value, "TRIG INT") after
+    // a file error, so that the instrument is not left in external triggering.
+    bool endCommandsAfterFileError = false;
 };
 
 // StartMeas: one sweep run over the list, in passes (several only with repetition on and a

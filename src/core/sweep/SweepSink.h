@@ -46,7 +46,7 @@ public:
     virtual QString failureDetail() const { return {}; }
 };
 
-// The comma-separated text file, each line flushed as it is completed.
+// The comma-separated text file: each row is gathered from its pieces and written whole.
 class SweepTextSink : public SweepSink
 {
 public:
@@ -65,6 +65,7 @@ public:
 
 private:
     std::shared_ptr<TextResultFile> m_file;
+    QString m_row; // the row in progress
 };
 
 // A worksheet destination: each row goes to the worksheet whole when it is complete. Only a
