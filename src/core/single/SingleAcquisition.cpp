@@ -53,7 +53,9 @@ RunOutcome SingleAcquisition::acquireToWorksheet(LineChannel &channel, const QSt
         return outcome;
     }
     const QString query = m_triggerMode == 1 ? Cmd::trgMeas() : Cmd::meas();
-    const ReadStatus status = Acquisition::acquire(channel, query, m_monitor, m_reading, stop);
+    Acquisition::Reading reading; // each acquisition starts empty: no value of an earlier one
+    const ReadStatus status = Acquisition::acquire(channel, query, m_monitor, reading,
+                                                   Acquisition::stopLimits(stop, m_replyTimeoutMs));
     if (status == ReadStatus::Failed) {
         outcome.end = RunEnd::LinkFailure;
         outcome.detail = channel.errorString();
@@ -74,13 +76,13 @@ RunOutcome SingleAcquisition::acquireToWorksheet(LineChannel &channel, const QSt
             return outcome;
         }
     }
-    QStringList cells = m_reading.values.mid(0, valueCount);
+    QStringList cells = reading.values.mid(0, valueCount);
     while (cells.size() < valueCount)
         cells << QString();
     if (m_monitor)
-        cells << m_reading.monitor.value(0) << m_reading.monitor.value(1);
+        cells << reading.monitor.value(0) << reading.monitor.value(1);
     const bool written = m_worksheet->writeRowAtCursor(cells);
-    Acquisition::showValues(observer, m_reading.values, valueCount);
+    Acquisition::showValues(observer, reading.values, valueCount);
     if (!written) {
         outcome.end = RunEnd::FileError;
         return outcome;
