@@ -1,10 +1,13 @@
 #include "cli/CliCommon.h"
 #include "cli/CliRun.h"
 #include "cli/CliSession.h"
+#include "cli/CliSheet.h"
 #include "cli/Commands.h"
 #include "core/Messages.h"
 #include "core/instrument/RunEndText.h"
 #include "core/single/SingleAcquisition.h"
+#include "sheet/CursorSheetOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QByteArray>
 
@@ -116,8 +119,13 @@ int Cli::runAcquire(const QStringList &args)
         QCommandLineOption(QStringLiteral("out"),
                            QStringLiteral("Result file, appended to (created when missing)."),
                            QStringLiteral("FILE")));
+    addSheetOptions(parser, false);
     if (const int code = parseArguments(parser, QStringLiteral("acquire"), args); code >= 0)
         return code;
+    int sheetCode = -1;
+    std::unique_ptr<SheetSession> sheet = SheetSession::fromOptions(parser, true, &sheetCode);
+    if (sheetCode >= 0)
+        return sheetCode;
 
     ParamSelection selection;
     if (!paramsFromOption(parser, &selection))
@@ -129,7 +137,7 @@ int Cli::runAcquire(const QStringList &args)
     if (!replyTimeoutFromOption(parser, &replyTimeoutMs))
         return ExitInvalidInput;
     const QString path = parser.value(QStringLiteral("out"));
-    if (path.isEmpty()) {
+    if (path.isEmpty() && !sheet) {
         printError(
             SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::NoFileName, path));
         return ExitInvalidInput;
@@ -142,10 +150,20 @@ int Cli::runAcquire(const QStringList &args)
 
     // OK: the file opened for appending, then the trigger set-up.
     SingleAcquisition single;
-    const SingleAcquisition::OpenResult opened = single.openResultFile(path);
-    if (opened != SingleAcquisition::OpenResult::Opened) {
-        printError(SingleAcquisition::openFailureMessage(opened, path));
-        return ExitFileError;
+    std::unique_ptr<CursorSheetOutput> worksheet;
+    if (sheet) {
+        worksheet = std::make_unique<CursorSheetOutput>(sheet->thread());
+        if (!worksheet->ensureWorkbook()) {
+            printError(SpreadsheetProgram::notFoundMessage());
+            return ExitSpreadsheetNotFound;
+        }
+        single.setWorksheet(worksheet.get());
+    } else {
+        const SingleAcquisition::OpenResult opened = single.openResultFile(path);
+        if (opened != SingleAcquisition::OpenResult::Opened) {
+            printError(SingleAcquisition::openFailureMessage(opened, path));
+            return ExitFileError;
+        }
     }
     single.configure(external ? 1 : 0, parser.isSet(QStringLiteral("monitor")));
     single.setReplyTimeout(replyTimeoutMs);
@@ -181,7 +199,10 @@ int Cli::runAcquire(const QStringList &args)
             total.replyTimedOut = outcome.replyTimedOut;
             break;
         }
-        if (outcome.end == RunEnd::FileError) {
+        if (outcome.end == RunEnd::SpreadsheetNotFound) {
+            printError(SpreadsheetProgram::notFoundMessage());
+            exitCode = ExitSpreadsheetNotFound;
+        } else if (outcome.end == RunEnd::FileError) {
             printError(QString::fromLatin1(Msg::NotWrittenError));
             exitCode = ExitFileError; // the next row is still tried
         } else if (outcome.rowsWritten > 0 && !printer.flush()) {
@@ -196,5 +217,5 @@ int Cli::runAcquire(const QStringList &args)
         if (total.replyAbandoned || total.rowsMissingFields > 0)
             exitCode = ExitNoResponse;
     }
-    return exitCode;
+    return sheet && exitCode != ExitSpreadsheetNotFound ? sheet->finish(exitCode) : exitCode;
 }

@@ -19,6 +19,7 @@ enum ExitCode {
     ExitPortFailed = 2,   // the port cannot be opened
     ExitNoResponse = 3,   // the instrument does not answer (or the line failed)
     ExitFileError = 4,
+    ExitSpreadsheetNotFound = 5, // the spreadsheet program cannot be reached
 };
 
 // Parses the arguments of one command (args without the program and command names) into

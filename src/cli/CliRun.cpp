@@ -6,6 +6,7 @@
 #include "core/instrument/RunEndText.h"
 #include "core/output/TextResultFile.h"
 #include "core/params/ValueRows.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <algorithm>
 
@@ -41,6 +42,17 @@ QStringList valueCaptions(const ParamSelection &selection, int modelIndex)
     return captions;
 }
 
+QStringList valueUnits(const ParamSelection &selection, int modelIndex)
+{
+    ValueRows rows;
+    rows.layout(getParamMask(selection, modelIndex));
+    QStringList units;
+    const int values = std::min(valueCount(selection, modelIndex), int(ValueRows::Rows));
+    for (int j = 0; j < values; ++j)
+        units << rows.rowUnit(j);
+    return units;
+}
+
 int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage)
 {
     switch (outcome.end) {
@@ -58,7 +70,8 @@ int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage)
         case RunEnd::LinkFailure:
             return CliSession::readFailed(ReadStatus::Failed, outcome.detail);
         case RunEnd::SpreadsheetNotFound:
-            break;
+            printError(SpreadsheetProgram::notFoundMessage());
+            return ExitSpreadsheetNotFound;
     }
     return ExitFileError;
 }

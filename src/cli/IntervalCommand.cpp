@@ -3,6 +3,7 @@
 #include "cli/CliPlot.h"
 #include "cli/CliRun.h"
 #include "cli/CliSession.h"
+#include "cli/CliSheet.h"
 #include "cli/Commands.h"
 #include "core/Messages.h"
 #include "core/interval/IntervalInputs.h"
@@ -10,6 +11,9 @@
 #include "core/output/TextResultFile.h"
 #include "core/settings/InstrumentSettings.h"
 #include "plot/PlotSetup.h"
+#include "sheet/IntervalChart.h"
+#include "sheet/SheetRunOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 namespace {
 
@@ -57,10 +61,15 @@ int Cli::runInterval(const QStringList &args)
     addOutputOption(parser);
     addPlotOption(parser);
     addChartOptions(parser);
+    addSheetOptions(parser, true);
     if (const int code = parseArguments(parser, QStringLiteral("interval"), args); code >= 0)
         return code;
     if (!plotPathValid(parser))
         return ExitInvalidInput;
+    int sheetCode = -1;
+    std::unique_ptr<SheetSession> sheet = SheetSession::fromOptions(parser, false, &sheetCode);
+    if (sheetCode >= 0)
+        return sheetCode;
 
     ParamSelection selection;
     if (!paramsFromOption(parser, &selection))
@@ -97,12 +106,12 @@ int Cli::runInterval(const QStringList &args)
     plot.kind = PlotSetup::Kind::Interval;
 
     TextResultFile file;
-    if (!openOutput(parser, file))
+    if (!sheet && !openOutput(parser, file))
         return ExitFileError;
 
     IntervalRunSetup setup;
     setup.modelIndex = model;
-    setup.destination = 0;
+    setup.destination = sheet ? sheet->destination() : 0;
     setup.count = IntervalInputs::countValue(countText);
     setup.interval = IntervalInputs::intervalValue(intervalText);
     setup.monitor = parser.isSet(QStringLiteral("monitor"));
@@ -111,6 +120,19 @@ int Cli::runInterval(const QStringList &args)
     setup.captions = valueCaptions(selection, model);
     setup.replyTimeoutMs = replyTimeoutMs;
     setup.endCommandsAfterFileError = true;
+    setup.units = valueUnits(selection, model);
+
+    std::shared_ptr<SheetRunOutput> worksheet;
+    if (sheet) {
+        SheetRunPlan plan;
+        plan.destination = sheet->destination();
+        plan.sheetBaseName = QStringLiteral("time");
+        plan.buildChart = buildIntervalChart;
+        plan.chart.captions = setup.captions;
+        plan.chart.units = setup.units;
+        plan.chart.options = sheet->graph();
+        worksheet = std::make_shared<SheetRunOutput>(sheet->thread(), plan);
+    }
 
     // From here an interrupt is Stop: the measurement in progress is completed and written.
     session.stopRunOnSignal();
@@ -119,9 +141,14 @@ int Cli::runInterval(const QStringList &args)
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
         IntervalRun run(channel, setup, &file, session.stop(), recorder);
+        run.setWorksheet(worksheet.get());
         outcome = run.run();
     });
-    const int code = exitCodeOfRun(outcome, Msg::SavingFileError);
+    if (worksheet && worksheet->stoppedAnswering())
+        printError(SpreadsheetProgram::stoppedAnsweringMessage());
+    int code = exitCodeOfRun(outcome, Msg::SavingFileError);
+    if (sheet && code != ExitSpreadsheetNotFound)
+        code = sheet->finish(code);
     const int plotCode = writePlot(parser, plot, recorder.rows());
     return code != ExitOk ? code : plotCode;
 }

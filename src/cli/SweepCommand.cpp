@@ -3,6 +3,7 @@
 #include "cli/CliPlot.h"
 #include "cli/CliRun.h"
 #include "cli/CliSession.h"
+#include "cli/CliSheet.h"
 #include "cli/Commands.h"
 #include "core/Messages.h"
 #include "core/output/TextResultFile.h"
@@ -11,9 +12,12 @@
 #include "core/sweep/SettingListCheck.h"
 #include "core/sweep/SettingListFile.h"
 #include "core/sweep/SweepLimits.h"
+#include "core/sweep/SweepModes.h"
 #include "core/sweep/SweepOptions.h"
 #include "core/sweep/SweepRun.h"
 #include "plot/PlotSetup.h"
+#include "sheet/SheetRunOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QElapsedTimer>
 
@@ -149,10 +153,15 @@ int Cli::runSweep(const QStringList &args)
     addOutputOption(parser);
     addPlotOption(parser);
     addChartOptions(parser);
+    addSheetOptions(parser, true);
     if (const int code = parseArguments(parser, QStringLiteral("sweep"), args); code >= 0)
         return code;
     if (!plotPathValid(parser))
         return ExitInvalidInput;
+    int sheetCode = -1;
+    std::unique_ptr<SheetSession> sheet = SheetSession::fromOptions(parser, false, &sheetCode);
+    if (sheetCode >= 0)
+        return sheetCode;
 
     // Inputs that need no instrument are checked before connecting.
     const int mode = sweepModeFromText(parser.value(QStringLiteral("mode")));
@@ -248,7 +257,7 @@ int Cli::runSweep(const QStringList &args)
     plot.sweepMode = mode;
 
     auto file = std::make_shared<TextResultFile>();
-    if (!openOutput(parser, *file))
+    if (!sheet && !openOutput(parser, *file))
         return ExitFileError;
 
     SweepRunSetup setup;
@@ -256,26 +265,49 @@ int Cli::runSweep(const QStringList &args)
     setup.sweepMode = mode;
     setup.settingValues = check.settingValues;
     setup.options = options;
-    setup.destination = 0;
+    setup.destination = sheet ? sheet->destination() : 0;
     setup.captions = valueCaptions(selection, model);
+    setup.units = valueUnits(selection, model);
     setup.valueCount = int(setup.captions.size());
     setup.settingRows = settings.sweepSettingRows(mode);
     setup.replyTimeoutMs = replyTimeoutMs;
     setup.endCommandsAfterFileError = true;
 
+    std::unique_ptr<SweepSink> sink;
+    std::shared_ptr<SheetRunOutput> worksheet;
+    if (sheet) {
+        SheetRunPlan plan;
+        plan.destination = sheet->destination();
+        plan.sheetBaseName = sweepSheetBaseName(mode);
+        plan.buildChart = buildSweepChart;
+        plan.chart.captions = setup.captions;
+        plan.chart.units = setup.units;
+        plan.chart.options = sheet->graph();
+        plan.chart.sweepMode = mode;
+        plan.chart.col = applyZeroRule(options.stepInterval) != 0.0f ? 2 : 1;
+        plan.chart.listMinDecade = check.listMinDecade;
+        worksheet = std::make_shared<SheetRunOutput>(sheet->thread(), plan);
+        sink = std::make_unique<SweepWorksheetSink>(worksheet);
+    } else {
+        sink = std::make_unique<SweepTextSink>(file);
+    }
+
     // From here an interrupt is Stop: the run ends as a stopped run does.
     session.stopRunOnSignal();
     ProgressPrinter progress;
     RowRecorder recorder(progress);
-    SweepTextSink sink(file);
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
-        SweepRun run(channel, setup, sink, recorder, session.stop());
+        SweepRun run(channel, setup, *sink, recorder, session.stop());
         outcome = run.run();
     });
     setStopHandler({});
     progress.finish();
-    const int code = exitCodeOfRun(outcome, Msg::SweepFileSavingError);
+    if (worksheet && worksheet->stoppedAnswering())
+        printError(SpreadsheetProgram::stoppedAnsweringMessage());
+    int code = exitCodeOfRun(outcome, Msg::SweepFileSavingError);
+    if (sheet && code != ExitSpreadsheetNotFound)
+        code = sheet->finish(code);
     const int plotCode = writePlot(parser, plot, recorder.rows());
     return code != ExitOk ? code : plotCode;
 }

@@ -26,7 +26,6 @@ inline constexpr auto StoppedWhileWaiting =
 inline constexpr auto StoppedReplyTimeOut =
     "Measurement stopped while waiting for the instrument: no reply came within the reply "
     "time-out, the row in progress was dropped.";
-inline constexpr auto ExcelNotFound = "Excel was not found on this system.";
 inline constexpr auto SweepFileSavingError = "A file saving error occurred.";
 inline constexpr auto SavingFileError = "An error occurred while saving the file.";
 inline constexpr auto ReadingFileError = "An error occurred while reading the file.";

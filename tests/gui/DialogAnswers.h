@@ -29,10 +29,11 @@ struct DialogAnswers {
         Dialogs::setFileHandler({});
     }
 
-    bool messageShown(const char *text) const
+    bool messageShown(const char *text) const { return messageShown(QString::fromLatin1(text)); }
+    bool messageShown(const QString &text) const
     {
         for (const auto &m : messages) {
-            if (m.text == QLatin1String(text))
+            if (m.text == text)
                 return true;
         }
         return false;

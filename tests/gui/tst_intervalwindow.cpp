@@ -8,6 +8,9 @@
 #include "gui/graph/LivePlotSetup.h"
 #include "gui/interval/IntervalWindow.h"
 #include "plot/PlotCanvas.h"
+#include "sheet/MemorySpreadsheet.h"
+#include "sheet/SheetThread.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,6 +84,7 @@ private slots:
     void progressDuringARun();
     void stopEndsAnOpenEndedRun();
     void worksheetDestinationEndsWithExcelNotFound();
+    void newSheetsKeepCountingAcrossRuns();
 };
 
 void TstIntervalWindow::opensWithStoredInputsAndStoresThemOnClosing()
@@ -386,13 +390,33 @@ void TstIntervalWindow::stopEndsAnOpenEndedRun()
     QCOMPARE(fileLines(f.chosenFile).size(), 1 + measured); // every measurement was written
 }
 
+void TstIntervalWindow::newSheetsKeepCountingAcrossRuns()
+{
+    Fixture f(QStringLiteral("sheets"));
+    auto sheet = std::make_shared<MemorySpreadsheet>();
+    f.ctx.sheetThread = std::make_shared<SheetThread>(sheet);
+    f.open();
+    QCOMPARE(f.method(1)->text(), SpreadsheetProgram::name());
+    f.method(1)->setChecked(true);
+    f.window->findChild<QLineEdit *>(QStringLiteral("Text_Count"))->setText(QStringLiteral("2"));
+    for (int run = 1; run <= 2; ++run) {
+        QTest::mouseClick(f.cmd(1), Qt::LeftButton);
+        QTRY_COMPARE(int(f.messages.size()), run);
+        QTRY_VERIFY(!f.window->isRunning());
+    }
+    f.ctx.sheetThread->waitIdle(std::chrono::seconds(10));
+    QCOMPARE(sheet->sheetNames(), (QStringList{"time 2", "time 1", "Sheet1"}));
+    QCOMPARE(sheet->cell(QStringLiteral("time 2"), 0, 0), QStringLiteral("Measurement Time"));
+    QVERIFY(!sheet->cell(QStringLiteral("time 2"), 0, 2).isEmpty());
+}
+
 void TstIntervalWindow::worksheetDestinationEndsWithExcelNotFound()
 {
     Fixture f(QStringLiteral("excel"));
     f.open();
     f.method(2)->setChecked(true);
     QTest::mouseClick(f.cmd(1), Qt::LeftButton);
-    QTRY_VERIFY(f.messageShown(Msg::ExcelNotFound));
+    QTRY_VERIFY(f.messageShown(SpreadsheetProgram::notFoundMessage()));
     QCOMPARE(f.messages.first().icon, Dialogs::Icon::Exclamation);
     QVERIFY(!f.channel->sent().contains(QStringLiteral("TRIG EXT")));
     QVERIFY(!f.window->isRunning());

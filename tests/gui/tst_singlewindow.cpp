@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "core/Messages.h"
 #include "gui/single/SingleWindow.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -94,7 +95,7 @@ void TstSingleWindow::okFailuresKeepTheSettingsPanel_data()
     QTest::addColumn<int>("method");
     QTest::addColumn<QString>("fileName"); // below the test folder; empty for none
     QTest::addColumn<QString>("message");  // "+" stands for the full path
-    QTest::newRow("Excel") << 1 << "" << Msg::ExcelNotFound;
+    QTest::newRow("spreadsheet") << 1 << "" << SpreadsheetProgram::notFoundMessage();
     QTest::newRow("no file name") << 0 << "" << Msg::NoFileName;
     QTest::newRow("cannot open") << 0 << "missing/a.csv"
                                  << QString::fromLatin1(Msg::OpeningFileError) + "+";

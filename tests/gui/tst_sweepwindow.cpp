@@ -13,6 +13,9 @@
 #include "gui/sweep/OptionDialog.h"
 #include "gui/sweep/SweepWindow.h"
 #include "plot/PlotCanvas.h"
+#include "sheet/MemorySpreadsheet.h"
+#include "sheet/SheetThread.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -133,6 +136,7 @@ private slots:
     void listFaultSelectsTheOffendingText();
     void cancelledResultFileStartsNoRun();
     void excelNotReachable();
+    void newSheetDestinationReachesTheSpreadsheet();
     void stopDuringStepWait();
     void listFiles();
     void autoAndClearText();
@@ -318,9 +322,35 @@ void TstSweepWindow::excelNotReachable()
     s.scripted->clearSent();
     window->setDataFromAuto(QStringLiteral("0.001"));
     child<QPushButton>(window, "Cmd(1)")->click();
-    QTRY_COMPARE(s.messages, QStringList{QString::fromLatin1(Msg::ExcelNotFound)});
+    QTRY_COMPARE(s.messages, QStringList{SpreadsheetProgram::notFoundMessage()});
     QTRY_VERIFY(!window->isRunning());
     QVERIFY(!s.scripted->sent().contains(QStringLiteral("TRIG EXT")));
+}
+
+void TstSweepWindow::newSheetDestinationReachesTheSpreadsheet()
+{
+    Session s(QStringLiteral("sheet"), false);
+    auto sheet = std::make_shared<MemorySpreadsheet>();
+    s.ctx.sheetThread = std::make_shared<SheetThread>(sheet);
+    s.store.saveGraphOnOff(1);
+    SweepWindow *window = s.open(3);
+    s.settle();
+    window->setDataFromAuto(QStringLiteral("0.001"));
+    child<QRadioButton>(window, "OpnMethod(1)")->setChecked(true);
+    QCOMPARE(child<QRadioButton>(window, "OpnMethod(1)")->text(), SpreadsheetProgram::name());
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_COMPARE(s.messages, QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
+    QTRY_VERIFY(!window->isRunning());
+    s.ctx.sheetThread->waitIdle(std::chrono::seconds(10));
+    // The current sweep's sheet, its header, one data row and its chart.
+    QCOMPARE(sheet->sheetNames().first(), QStringLiteral("Current Characteristics 1"));
+    const auto out = sheet->sheet(QStringLiteral("Current Characteristics 1"));
+    QCOMPARE(out.cells.value({0, 0}), QStringLiteral("Current"));
+    QCOMPARE(out.cells.value({0, 1}), QStringLiteral("0.001"));
+    QVERIFY(out.frozen);
+    QCOMPARE(sheet->charts().size(), 1);
+    QCOMPARE(sheet->charts().first().axes[ChartAxis::X].title,
+             std::optional<QString>(QStringLiteral("Current(A)")));
 }
 
 void TstSweepWindow::stopDuringStepWait()

@@ -17,22 +17,43 @@ IntervalRun::IntervalRun(LineChannel &channel, const IntervalRunSetup &setup, Te
 {
 }
 
+QStringList IntervalRun::worksheetHeader(const IntervalRunSetup &setup)
+{
+    QStringList cells{QStringLiteral("Measurement Time")};
+    for (int j = 0; j < setup.captions.size(); ++j)
+        cells << setup.captions.at(j) + QLatin1Char('(') + setup.units.value(j) + QLatin1Char(')');
+    if (setup.monitor)
+        cells << QStringLiteral("Vmoni(V)") << QStringLiteral("Imoni(A)");
+    return cells;
+}
+
 RunOutcome IntervalRun::run()
 {
     m_outcome = {};
-    if (m_setup.destination != 0 || !m_file || !m_file->isOpen()) {
-        m_outcome.end = RunEnd::SpreadsheetNotFound;
-        return m_outcome;
-    }
-
-    if (m_setup.settings) {
-        for (const SettingRow &row : m_setup.settingRows) {
-            if (!m_file->writeLine(IntervalTextLayout::settingLine(row)))
-                return fileError();
+    const bool toWorksheet = m_setup.destination != 0;
+    if (toWorksheet) {
+        QVector<QStringList> settingsBlock;
+        if (m_setup.settings)
+            for (const SettingRow &row : m_setup.settingRows)
+                settingsBlock.append({row.name, row.value});
+        if (!m_worksheet || !m_worksheet->begin(worksheetHeader(m_setup), settingsBlock)) {
+            m_outcome.end = RunEnd::SpreadsheetNotFound;
+            return m_outcome;
         }
+    } else {
+        if (!m_file || !m_file->isOpen()) {
+            m_outcome.end = RunEnd::FileError;
+            return m_outcome;
+        }
+        if (m_setup.settings) {
+            for (const SettingRow &row : m_setup.settingRows) {
+                if (!m_file->writeLine(IntervalTextLayout::settingLine(row)))
+                    return fileError();
+            }
+        }
+        if (!m_file->writeLine(IntervalTextLayout::headerLine(m_setup.captions, m_setup.monitor)))
+            return fileError();
     }
-    if (!m_file->writeLine(IntervalTextLayout::headerLine(m_setup.captions, m_setup.monitor)))
-        return fileError();
 
     Acquisition::sendRunSetup(m_channel, m_setup.modelIndex);
 
@@ -58,7 +79,10 @@ RunOutcome IntervalRun::run()
             Acquisition::acquire(m_channel, Cmd::trgMeas(), m_setup.monitor, reading, limits);
         m_outcome.discardedBytes += std::exchange(reading.discardedBytes, 0);
         if (status == ReadStatus::Failed) {
-            m_file->close();
+            if (toWorksheet)
+                m_worksheet->end(int(m_outcome.rowsWritten) + 1);
+            else
+                m_file->close();
             m_outcome.end = RunEnd::LinkFailure;
             m_outcome.detail = m_channel.errorString();
             return m_outcome;
@@ -70,10 +94,20 @@ RunOutcome IntervalRun::run()
             break;
         }
 
-        const QString row = IntervalTextLayout::rowLine(m_clockTime(), reading.values, valueCount,
-                                                        m_setup.monitor, reading.monitor);
-        if (!m_file->writeLine(row))
-            return fileError();
+        const QTime time = m_clockTime();
+        if (toWorksheet) {
+            QStringList cells{time.toString(QStringLiteral("hh:mm:ss"))};
+            for (int j = 0; j < valueCount; ++j)
+                cells << reading.values.value(j);
+            if (m_setup.monitor)
+                cells << reading.monitor.value(0) << reading.monitor.value(1);
+            m_worksheet->writeRow(int(m_outcome.rowsWritten) + 1, cells);
+        } else {
+            const QString row = IntervalTextLayout::rowLine(time, reading.values, valueCount,
+                                                            m_setup.monitor, reading.monitor);
+            if (!m_file->writeLine(row))
+                return fileError();
+        }
         Acquisition::showValues(m_observer, reading.values, valueCount);
         ++m_outcome.rowsWritten;
         if (reading.missingFields(valueCount, m_setup.monitor))
@@ -85,7 +119,10 @@ RunOutcome IntervalRun::run()
             break;
     }
 
-    m_file->close();
+    if (toWorksheet)
+        m_worksheet->end(int(m_outcome.rowsWritten) + 1);
+    else
+        m_file->close();
     timer.stop();
     m_channel.sendLine(Cmd::trigInt());
     return m_outcome;

@@ -5,6 +5,7 @@
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
 #include "core/output/TextResultFile.h"
+#include "core/output/WorksheetOutput.h"
 #include "core/settings/InstrumentSettings.h"
 
 #include <QStringList>
@@ -23,6 +24,7 @@ struct IntervalRunSetup {
     bool settings = false; // the nine setting lines ahead of the header
     QVector<SettingRow> settingRows;
     QStringList captions;    // names of the value rows 0 .. v-1; v is the number of values
+    QStringList units;       // RowUnits of the same rows (worksheet headers)
     int replyTimeoutMs = -1; // a reply not come by then ends the run; -1 waits for Stop
     // The command-line tool still sends "TRIG INT" after a file error, so that the instrument
     // is not left in external triggering.
@@ -42,7 +44,8 @@ struct IntervalRunSetup {
 //   sent (the instrument stays in external triggering) unless endCommandsAfterFileError,
 //   FileError;
 // - a read fails for good: the file is closed, LinkFailure;
-// - a worksheet destination: SpreadsheetNotFound before anything is sent (no workbook layer yet).
+// - a worksheet destination that cannot be reached: SpreadsheetNotFound before anything is
+//   sent. Once reached, spreadsheet failures never end the run.
 class IntervalRun
 {
 public:
@@ -53,6 +56,13 @@ public:
     // The clock time written in each row (the local time unless a test sets another).
     void setClockTime(std::function<QTime()> clockTime) { m_clockTime = std::move(clockTime); }
 
+    // The worksheet of destinations 1 and 2.
+    void setWorksheet(WorksheetOutput *worksheet) { m_worksheet = worksheet; }
+
+    // Line 0 of a worksheet: "Measurement Time", caption "(" unit ")" of each value row,
+    // "Vmoni(V)" and "Imoni(A)" with the monitor values.
+    static QStringList worksheetHeader(const IntervalRunSetup &setup);
+
     RunOutcome run();
 
 private:
@@ -61,6 +71,7 @@ private:
     LineChannel &m_channel;
     IntervalRunSetup m_setup;
     TextResultFile *m_file;
+    WorksheetOutput *m_worksheet = nullptr;
     const StopToken &m_stop;
     RunObserver &m_observer;
     PacingClock &m_clock;

@@ -38,9 +38,64 @@ void SingleAcquisition::sendTriggerSetup(LineChannel &channel) const
     channel.sendLine(m_triggerMode == 1 ? Cmd::trigExt() : Cmd::trigInt());
 }
 
+void SingleAcquisition::setWorksheet(CursorWorksheet *worksheet)
+{
+    m_worksheet = worksheet;
+    m_headerWritten = false;
+}
+
+RunOutcome SingleAcquisition::acquireToWorksheet(LineChannel &channel, const QStringList &captions,
+                                                 RunObserver &observer, const StopToken *stop)
+{
+    RunOutcome outcome;
+    if (!m_worksheet->ensureWorkbook()) {
+        outcome.end = RunEnd::SpreadsheetNotFound;
+        return outcome;
+    }
+    const QString query = m_triggerMode == 1 ? Cmd::trgMeas() : Cmd::meas();
+    Acquisition::Reading reading; // each acquisition starts empty: no value of an earlier one
+    const ReadStatus status = Acquisition::acquire(channel, query, m_monitor, reading,
+                                                   Acquisition::stopLimits(stop, m_replyTimeoutMs));
+    if (status == ReadStatus::Failed) {
+        outcome.end = RunEnd::LinkFailure;
+        outcome.detail = channel.errorString();
+        return outcome;
+    }
+    if (status != ReadStatus::Line) {
+        outcome.stopped = true;
+        return outcome;
+    }
+    const int valueCount = int(captions.size());
+    if (!m_headerWritten) {
+        m_headerWritten = true; // a header that failed is not tried again
+        QStringList header = captions;
+        if (m_monitor)
+            header << QStringLiteral("Vmoni") << QStringLiteral("Imoni");
+        if (!m_worksheet->writeRowAtCursor(header)) {
+            outcome.end = RunEnd::FileError;
+            return outcome;
+        }
+    }
+    QStringList cells = reading.values.mid(0, valueCount);
+    while (cells.size() < valueCount)
+        cells << QString();
+    if (m_monitor)
+        cells << reading.monitor.value(0) << reading.monitor.value(1);
+    const bool written = m_worksheet->writeRowAtCursor(cells);
+    Acquisition::showValues(observer, reading.values, valueCount);
+    if (!written) {
+        outcome.end = RunEnd::FileError;
+        return outcome;
+    }
+    outcome.rowsWritten = 1;
+    return outcome;
+}
+
 RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList &captions,
                                          RunObserver &observer, const StopToken *stop)
 {
+    if (m_worksheet)
+        return acquireToWorksheet(channel, captions, observer, stop);
     RunOutcome outcome;
     m_file.clearError(); // a failed acquisition does not stop the next one
     const QString query = m_triggerMode == 1 ? Cmd::trgMeas() : Cmd::meas();

@@ -5,6 +5,7 @@
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
 #include "core/output/TextResultFile.h"
+#include "core/output/WorksheetOutput.h"
 
 #include <QStringList>
 
@@ -33,16 +34,21 @@ public:
     void setReplyTimeout(int ms) { m_replyTimeoutMs = ms; }
     bool monitor() const { return m_monitor; }
 
+    // The worksheet destination: rows go to the cursor of the active sheet instead of the file.
+    void setWorksheet(CursorWorksheet *worksheet);
+
     // On OK: "TRIG EXT" for the external trigger, else "TRIG INT".
     void sendTriggerSetup(LineChannel &channel) const;
 
     // AcquireRow: "*TRG;MEAS?" (external) or "MEAS?" (internal), "DISP:MONI?" with monitor;
     // at the first acquisition, and whenever the captions (the value rows 0 .. v-1 at this
     // time) or the monitor choice differ from the last header, the header; then the row; the
-    // values go to the observer. Endings: Finished with one row written; FileError when a line
-    // could not be written (the acquisition stops there, the file stays open for the next one);
-    // LinkFailure when a read failed; stopped and replyAbandoned when the read was abandoned
-    // (nothing written). rowsMissingFields and discardedBytes count as for a run.
+    // values go to the observer. With a worksheet: EnsureWorkbook first, SpreadsheetNotFound
+    // (nothing sent) when it fails; a failed write ends as FileError. Endings: Finished with one
+    // row written; FileError when a line could not be written (the acquisition stops there, the
+    // file stays open for the next one); LinkFailure when a read failed; stopped and
+    // replyAbandoned when the read was abandoned (nothing written). rowsMissingFields and
+    // discardedBytes count as for a run.
     RunOutcome acquireRow(LineChannel &channel, const QStringList &captions, RunObserver &observer,
                           const StopToken *stop = nullptr);
 
@@ -50,7 +56,11 @@ public:
     void closeDown(LineChannel *channel);
 
 private:
+    RunOutcome acquireToWorksheet(LineChannel &channel, const QStringList &captions,
+                                  RunObserver &observer, const StopToken *stop);
+
     TextResultFile m_file;
+    CursorWorksheet *m_worksheet = nullptr;
     int m_triggerMode = 0;
     bool m_monitor = false;
     std::optional<QString> m_lastHeader; // the header line last written to this file

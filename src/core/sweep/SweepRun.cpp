@@ -62,6 +62,7 @@ RunOutcome SweepRun::run()
     header.settingName = sweepSettingName(m_setup.sweepMode);
     header.sheetBaseName = sweepSheetBaseName(m_setup.sweepMode);
     header.captions = m_setup.captions.mid(0, m_setup.valueCount);
+    header.units = m_setup.units.mid(0, m_setup.valueCount);
     header.timeColumn = applyZeroRule(options.stepInterval) != 0.0f;
     header.monitor = options.monitor == 1;
     if (options.sendSettings == 1)

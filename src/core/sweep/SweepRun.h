@@ -23,6 +23,7 @@ struct SweepRunSetup {
     int destination = 0;             // FlagOutputMethod: 0 text file, 1 new sheet, 2 at the cursor
     int valueCount = 0;              // N: values in one measurement reply
     QStringList captions;            // header captions of value rows 0 .. N-1
+    QStringList units;               // RowUnits of the same rows (worksheet headers)
     QVector<SettingRow> settingRows; // the eight rows written when settings are sent
     int replyTimeoutMs = -1;         // a reply not come by then ends the run; -1 waits for Stop
     // The command-line tool still sends the end commands (the first value, "TRIG INT") after

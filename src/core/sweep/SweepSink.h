@@ -10,12 +10,14 @@
 #include <memory>
 
 class TextResultFile;
+class WorksheetOutput;
 
 // What a pass writes ahead of its rows.
 struct SweepHeader {
     QString settingName;   // SettingNames(mode)
     QString sheetBaseName; // SheetBaseNames(mode), for a sheet a pass creates
     QStringList captions;  // parameter captions of value rows 0 .. N-1
+    QStringList units;     // RowUnits of the same rows (worksheet headers)
     bool timeColumn = false;
     bool monitor = false;
     QVector<SettingRow> settingRows; // the eight rows, empty when settings are not sent
@@ -66,8 +68,36 @@ private:
     QString m_row; // the row in progress
 };
 
-// A worksheet destination while the program has no workbook layer: the spreadsheet cannot
-// be reached, so a run ends at the start of its first pass before anything is sent.
+// A worksheet destination: each row goes to the worksheet whole when it is complete. Only a
+// spreadsheet program that cannot be reached at the start of a pass ends the run; any other
+// spreadsheet failure is the worksheet's own business and the run goes on.
+class SweepWorksheetSink : public SweepSink
+{
+public:
+    explicit SweepWorksheetSink(std::shared_ptr<WorksheetOutput> output);
+
+    // Line 0 of a pass: "Measurement Time" (time column), the setting name, caption "(" unit
+    // ")" of each parameter, "Vmoni(V)" and "Imoni(A)" (monitor).
+    static QStringList headerCells(const SweepHeader &header);
+
+    bool beginPass(const SweepHeader &header) override;
+    bool writeTime(const QString &timeText) override;
+    bool writeSettingValue(const QString &text) override;
+    bool writeValue(int k, const QString &text) override;
+    bool writeMonitor(const QString &voltage, const QString &current) override;
+    bool endRow() override;
+    bool endPass() override;
+    void abandon() override {}
+    RunEnd failureEnd() const override { return RunEnd::SpreadsheetNotFound; }
+
+private:
+    std::shared_ptr<WorksheetOutput> m_output;
+    QStringList m_cells;
+    int m_row = 1;
+};
+
+// A worksheet destination with no spreadsheet program behind it: the run ends at the start of
+// its first pass before anything is sent.
 class UnreachableSpreadsheetSink : public SweepSink
 {
 public:

@@ -8,6 +8,10 @@
 #include "gui/app/WindowTable.h"
 
 #include <QObject>
+
+#include <memory>
+
+class SheetThread;
 #include <QString>
 
 class QWidget;
@@ -40,6 +44,9 @@ public:
     InstrumentSettings settings; // last query run (LastLevelMode is settings.levelMode)
     double settingCeiling = 0;   // SettingCeiling
     WindowTable windows;         // BusyFlags, MeasuringFlag
+    // The thread that talks to the spreadsheet program (LibreOffice Calc in the program, an
+    // in-memory one in tests); without one a worksheet destination cannot be reached.
+    std::shared_ptr<SheetThread> sheetThread;
 
 signals:
     // A run's reading for value row `row` of the measured-value window.

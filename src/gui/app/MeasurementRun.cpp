@@ -1,5 +1,7 @@
 #include "gui/app/MeasurementRun.h"
 
+#include "sheet/SpreadsheetProgram.h"
+
 #include "core/Messages.h"
 #include "core/instrument/RunEndText.h"
 #include "gui/app/AppContext.h"
@@ -69,7 +71,7 @@ bool MeasurementRun::finish(const RunOutcome &outcome, const char *fileErrorText
                              Dialogs::Icon::Exclamation);
             break;
         case RunEnd::SpreadsheetNotFound:
-            Dialogs::message(m_window, title, QString::fromLatin1(Msg::ExcelNotFound),
+            Dialogs::message(m_window, title, SpreadsheetProgram::notFoundMessage(),
                              Dialogs::Icon::Exclamation);
             break;
         case RunEnd::LinkFailure:

@@ -1,5 +1,7 @@
 #include "gui/graph/GraphDialog.h"
 
+#include "sheet/SpreadsheetProgram.h"
+
 #include "core/instrument/Commands.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CentreOnScreen.h"
@@ -66,8 +68,8 @@ GraphDialog::GraphDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
                   QStringLiteral(
                       "Auto Graph Creation is possible only when the Data Destination is "),
                   this);
-    auto *note2 = noteLabel(QStringLiteral("Label1(5)"),
-                            QStringLiteral("Send to Microsoft Excel (Create New Sheet)"), this);
+    auto *note2 =
+        noteLabel(QStringLiteral("Label1(5)"), SpreadsheetProgram::sendToNewSheet(), this);
 
     m_details = new QGroupBox(QStringLiteral("Graph Details"), this);
     m_details->setObjectName(QStringLiteral("Frm_GraphON"));

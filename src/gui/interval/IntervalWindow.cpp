@@ -14,6 +14,9 @@
 #include "gui/app/ProgressText.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/SettingsQuery.h"
+#include "sheet/IntervalChart.h"
+#include "sheet/SheetRunOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -119,9 +122,9 @@ void IntervalWindow::buildControls()
         label->setContentsMargins(label->fontMetrics().height() + 6, 0, 0, 0);
         return label;
     };
-    option(1, QStringLiteral("Microsoft Excel"));
+    option(1, SpreadsheetProgram::name());
     frameLayout->addWidget(note(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)")));
-    option(2, QStringLiteral("Microsoft Excel"));
+    option(2, SpreadsheetProgram::name());
     frameLayout->addWidget(
         note(QStringLiteral("Label4"), QStringLiteral("(Send to cursor position on Sheet)")));
     option(0, QStringLiteral("Text File (CSV format)"));
@@ -236,13 +239,32 @@ void IntervalWindow::settingsQueried()
     setup.settingRows = m_ctx.settings.settingRows(); // SetOutputStr
     const int values =
         std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
-    for (int j = 0; j < values; ++j)
+    for (int j = 0; j < values; ++j) {
         setup.captions << m_ctx.valueRows.caption(j);
+        setup.units << m_ctx.valueRows.rowUnit(j);
+    }
+
+    // The worksheet: a new sheet named "time" and SheetNo, which this window never resets, or
+    // the cursor; the interval chart at the end with the graph settings as they stand now.
+    std::shared_ptr<SheetRunOutput> worksheet;
+    if (setup.destination != 0 && m_ctx.sheetThread) {
+        SheetRunPlan plan;
+        plan.destination = setup.destination;
+        plan.sheetBaseName = QStringLiteral("time");
+        plan.sheetNo = m_sheetNo;
+        plan.buildChart = buildIntervalChart;
+        plan.chart.captions = setup.captions;
+        plan.chart.units = setup.units;
+        plan.chart.options = GraphOptions::load(*m_ctx.store);
+        worksheet = std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan);
+    }
 
     emit m_ctx.graphRunStarted(&m_run.reporter(), {false, 0, 1, values});
     m_run.start(
-        [setup, file](LineChannel &channel, StopToken &stop, RunObserver &observer) {
-            return IntervalRun(channel, setup, file.get(), stop, observer).run();
+        [setup, file, worksheet](LineChannel &channel, StopToken &stop, RunObserver &observer) {
+            IntervalRun run(channel, setup, file.get(), stop, observer);
+            run.setWorksheet(worksheet.get());
+            return run.run();
         },
         [file] {
             if (file)

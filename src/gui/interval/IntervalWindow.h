@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -57,6 +58,8 @@ private:
     QCheckBox *m_chkMoni = nullptr;
     QCheckBox *m_chkOutSet = nullptr;
     std::array<QRadioButton *, 3> m_opnMethod{};
+    // SheetNo: the number last used in a new sheet's name; kept from run to run.
+    std::shared_ptr<int> m_sheetNo = std::make_shared<int>(0);
     QLabel *m_nowCount = nullptr;
     QLabel *m_timing = nullptr; // elapsed time and the wait for the next measurement
     qint64 m_runCount = 0;      // measurements of the run in progress, 0 until Stop

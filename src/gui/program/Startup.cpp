@@ -6,6 +6,8 @@
 #include "gui/app/Dialogs.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/OpeningScreen.h"
+#include "sheet/CalcSpreadsheet.h"
+#include "sheet/SheetThread.h"
 
 #include <QApplication>
 
@@ -45,6 +47,8 @@ int runProgram(QApplication &app, const StartupOptions &options)
     AppContext ctx;
     ctx.store = &store;
     ctx.instrument = &instrument;
+    // LibreOffice Calc: attached (or started) only when a run first writes to a worksheet.
+    ctx.sheetThread = std::make_shared<SheetThread>(std::make_shared<CalcSpreadsheet>());
     ctx.selection = store.loadParamSelection(); // LoadParamSelection
     ctx.windows.build();                        // BuildWindowTable
 

@@ -10,6 +10,8 @@
 #include "gui/app/RunJob.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/Twips.h"
+#include "sheet/CursorSheetOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -88,7 +91,7 @@ QWidget *SingleWindow::buildSettingsPanel()
 
     auto *destination =
         namedFrame(QStringLiteral("Frame1(0)"), QStringLiteral("Data Destination"), panel);
-    m_opnMethod[1] = new QRadioButton(QStringLiteral("Microsoft Excel"), destination);
+    m_opnMethod[1] = new QRadioButton(SpreadsheetProgram::name(), destination);
     m_opnMethod[0] = new QRadioButton(QStringLiteral("Text File (CSV format)"), destination);
     m_txtFile = new QLineEdit(destination);
     m_txtFile->setObjectName(QStringLiteral("Txt_File"));
@@ -216,13 +219,26 @@ void SingleWindow::fileClicked()
 void SingleWindow::okClicked()
 {
     const QString title = QString::fromLatin1(Msg::AppTitle);
-    if (m_flagOutputMethod == 1) { // EnsureWorkbook: there is no workbook layer yet
-        Dialogs::message(this, title, QString::fromLatin1(Msg::ExcelNotFound),
-                         Dialogs::Icon::Exclamation);
-        return;
+    if (m_flagOutputMethod == 1) { // EnsureWorkbook: rows go to the cursor of the active sheet
+        if (m_ctx.sheetThread && !m_worksheet) {
+            m_worksheet = std::make_shared<CursorSheetOutput>(*m_ctx.sheetThread);
+            QPointer<AppContext> ctx(&m_ctx);
+            m_worksheet->setProgramStarted([ctx] {
+                QMetaObject::invokeMethod(
+                    ctx, [ctx] { emit ctx->mainFocusRequested(); }, Qt::QueuedConnection);
+            });
+        }
+        if (!m_worksheet || !m_worksheet->ensureWorkbook()) {
+            Dialogs::message(this, title, SpreadsheetProgram::notFoundMessage(),
+                             Dialogs::Icon::Exclamation);
+            return;
+        }
+        m_acquisition->setWorksheet(m_worksheet.get());
     }
     const QString path = m_txtFile->text();
-    const SingleAcquisition::OpenResult opened = m_acquisition->openResultFile(path);
+    const SingleAcquisition::OpenResult opened = m_flagOutputMethod == 1
+                                                     ? SingleAcquisition::OpenResult::Opened
+                                                     : m_acquisition->openResultFile(path);
     if (opened != SingleAcquisition::OpenResult::Opened) {
         Dialogs::message(this, title, SingleAcquisition::openFailureMessage(opened, path),
                          Dialogs::Icon::Exclamation);
@@ -269,6 +285,9 @@ void SingleWindow::rowDone(const RunOutcome &outcome)
     if (outcome.end == RunEnd::FileError) {
         Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
                          QString::fromLatin1(Msg::NotWrittenError), Dialogs::Icon::Exclamation);
+    } else if (outcome.end == RunEnd::SpreadsheetNotFound) {
+        Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
+                         SpreadsheetProgram::notFoundMessage(), Dialogs::Icon::Exclamation);
     }
     m_rowCount += outcome.rowsWritten;
     m_rowsAcquired->setText(QStringLiteral("Rows acquired: %1").arg(m_rowCount));

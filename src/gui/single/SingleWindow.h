@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class SingleAcquisition;
+class CursorSheetOutput;
 class RunReporter;
 class AppContext;
 
@@ -62,6 +63,8 @@ private:
     int m_monitorOn = 0;
     bool m_unloaded = false;
     std::shared_ptr<SingleAcquisition> m_acquisition;
+    // The worksheet at the cursor, made on the first OK with the spreadsheet destination.
+    std::shared_ptr<CursorSheetOutput> m_worksheet;
     std::shared_ptr<StopToken> m_stop;
     std::shared_ptr<RunReporter> m_reporter;
 };

@@ -1,5 +1,7 @@
 #include "gui/sweep/OptionDialog.h"
 
+#include "sheet/SpreadsheetProgram.h"
+
 #include "core/Messages.h"
 #include "core/params/NumberText.h"
 #include "core/store/ConfigStore.h"
@@ -112,8 +114,8 @@ void OptionDialog::buildControls()
 
     auto *note1 = namedLabel(QStringLiteral("Label1(4)"),
                              QStringLiteral("Repeat Measurement, Data Destination setting"), this);
-    auto *note2 = namedLabel(QStringLiteral("Label1(5)"),
-                             QStringLiteral("Only with Microsoft Excel (Create New Sheet)"), this);
+    auto *note2 =
+        namedLabel(QStringLiteral("Label1(5)"), SpreadsheetProgram::onlyWithNewSheet(), this);
     for (QLabel *note : {note1, note2}) {
         QPalette palette = note->palette();
         palette.setColor(QPalette::WindowText, Qt::red);

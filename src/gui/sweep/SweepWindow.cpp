@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/instrument/InstrumentThread.h"
+#include "core/instrument/Pacing.h"
 #include "core/output/TextResultFile.h"
 #include "core/sweep/SettingListCheck.h"
 #include "core/sweep/SettingListFile.h"
@@ -18,6 +19,8 @@
 #include "gui/app/SettingsQuery.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
+#include "sheet/SheetRunOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -102,10 +105,10 @@ void SweepWindow::buildControls()
         m_opnMethod[size_t(index)] = button;
         frameLayout->addWidget(button);
     };
-    option(1, QStringLiteral("Microsoft Excel"));
+    option(1, SpreadsheetProgram::name());
     frameLayout->addWidget(
         namedLabel(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)"), frame));
-    option(2, QStringLiteral("Microsoft Excel"));
+    option(2, SpreadsheetProgram::name());
     frameLayout->addWidget(namedLabel(QStringLiteral("Label4"),
                                       QStringLiteral("(Send to cursor position on Sheet)"), frame));
     option(0, QStringLiteral("Text File (CSV format)"));
@@ -350,9 +353,7 @@ void SweepWindow::settingsQueried()
         setup.destination = 0;
         sink = std::make_shared<SweepTextSink>(file);
     } else {
-        // Until the program has its workbook layer, a worksheet cannot be reached.
         setup.destination = m_opnMethod[1]->isChecked() ? 1 : 2;
-        sink = std::make_shared<UnreachableSpreadsheetSink>();
     }
 
     setup.modelIndex = m_ctx.modelIndex;
@@ -361,9 +362,13 @@ void SweepWindow::settingsQueried()
     setup.options = SweepOptions::load(*m_ctx.store, m_mode);
     setup.valueCount =
         std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
-    for (int k = 0; k < setup.valueCount; ++k)
+    for (int k = 0; k < setup.valueCount; ++k) {
         setup.captions << m_ctx.valueRows.caption(k);
+        setup.units << m_ctx.valueRows.rowUnit(k);
+    }
     setup.settingRows = m_ctx.settings.sweepSettingRows(m_mode); // SetOutputStr
+    if (setup.destination != 0)
+        sink = worksheetSink(setup);
 
     m_pointsPerPass = setup.settingValues.size();
     m_passes = SweepRun::passCount(setup);
@@ -374,6 +379,32 @@ void SweepWindow::settingsQueried()
             return SweepRun(channel, setup, *sink, observer, stop).run();
         },
         [sink] { sink->abandon(); });
+}
+
+// The worksheet of a run: a new sheet per pass or the cursor, SheetNo from 0 for each run, the
+// sweep chart at the end of each pass with the graph settings as they stand now.
+std::shared_ptr<SweepSink> SweepWindow::worksheetSink(const SweepRunSetup &setup)
+{
+    if (!m_ctx.sheetThread)
+        return std::make_shared<UnreachableSpreadsheetSink>();
+    SheetRunPlan plan;
+    plan.destination = setup.destination;
+    plan.sheetBaseName = sweepSheetBaseName(m_mode);
+    plan.sheetNo = std::make_shared<int>(0);
+    plan.buildChart = buildSweepChart;
+    plan.chart.captions = setup.captions;
+    plan.chart.units = setup.units;
+    plan.chart.options = GraphOptions::load(*m_ctx.store);
+    plan.chart.sweepMode = m_mode;
+    plan.chart.col = applyZeroRule(setup.options.stepInterval) != 0.0f ? 2 : 1;
+    plan.chart.listMinDecade = m_listMinDecade;
+    QPointer<AppContext> ctx(&m_ctx);
+    plan.programStarted = [ctx] {
+        QMetaObject::invokeMethod(
+            ctx, [ctx] { emit ctx->mainFocusRequested(); }, Qt::QueuedConnection);
+    };
+    return std::make_shared<SweepWorksheetSink>(
+        std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan));
 }
 
 // The check's message, with the offending text selected in the list. True when the list is good.

@@ -7,12 +7,15 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class TextResultFile;
+class SweepSink;
+struct SweepRunSetup;
 class AppContext;
 struct SettingListCheck;
 
@@ -64,6 +67,7 @@ private:
 
     void startClicked();
     void settingsQueried();
+    std::shared_ptr<SweepSink> worksheetSink(const SweepRunSetup &setup);
     bool reportListFault(const SettingListCheck &check);
     void runEnded(const RunOutcome &outcome);
     void stopClicked();

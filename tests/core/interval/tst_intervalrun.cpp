@@ -352,7 +352,13 @@ void TstIntervalRun::worksheetDestinationSendsNothing()
 {
     Fixture f(QStringLiteral("sheet"));
     f.setup.destination = 1;
+    struct Unreachable : WorksheetOutput {
+        bool begin(const QStringList &, const QVector<QStringList> &) override { return false; }
+        void writeRow(int, const QStringList &) override {}
+        void end(int) override {}
+    } unreachable;
     IntervalRun run(f.channel, f.setup, nullptr, f.stop, f.observer, f.clock);
+    run.setWorksheet(&unreachable);
     QCOMPARE(run.run().end, RunEnd::SpreadsheetNotFound);
     QVERIFY(f.channel.sent().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "RunRig.h"
 #include "core/output/TextResultFile.h"
+#include "core/output/WorksheetOutput.h"
 #include "core/sweep/SweepRun.h"
 
 #include <QTest>
@@ -551,7 +552,12 @@ void TstSweepRun::spreadsheetNotReachable()
 {
     Fixture f(QStringLiteral("excel"));
     f.setup.destination = 1;
-    UnreachableSpreadsheetSink sink;
+    struct Unreachable : WorksheetOutput {
+        bool begin(const QStringList &, const QVector<QStringList> &) override { return false; }
+        void writeRow(int, const QStringList &) override {}
+        void end(int) override {}
+    };
+    SweepWorksheetSink sink(std::make_shared<Unreachable>());
     const RunOutcome outcome = f.run(&sink);
     QCOMPARE(outcome.end, RunEnd::SpreadsheetNotFound);
     QVERIFY(f.channel.sent().isEmpty());

@@ -1,0 +1,126 @@
+#include "cli/CliSheet.h"
+
+#include "cli/CliCommon.h"
+
+#include <future>
+
+namespace Cli {
+
+void addSheetOptions(QCommandLineParser &parser, bool charts)
+{
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("sheet"),
+        QStringLiteral("Write into LibreOffice Calc instead of a text file: new (a new sheet) "
+                       "or cursor (at the cursor of the active sheet)."),
+        QStringLiteral("new|cursor")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("workbook-out"),
+        QStringLiteral("At the end, save a copy of the workbook as .xlsx, .ods or .pdf (by the "
+                       "extension)."),
+        QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("office-pipe"),
+        QStringLiteral("Pipe name of the office to attach to or start (default: one per user)."),
+        QStringLiteral("NAME")));
+    if (!charts)
+        return;
+    // The axis options themselves are the ones every chart shares (addChartOptions).
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("graph"),
+                           QStringLiteral("Build the chart at the end (new sheet only).")));
+}
+
+std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser &parser,
+                                                        bool cursorOnly, int *code)
+{
+    *code = -1;
+    if (!parser.isSet(QStringLiteral("sheet"))) {
+        if (parser.isSet(QStringLiteral("workbook-out"))) {
+            printError(QStringLiteral("--workbook-out needs --sheet."));
+            *code = ExitInvalidInput;
+        }
+        return nullptr;
+    }
+    auto session = std::unique_ptr<SheetSession>(new SheetSession);
+    const QString where = parser.value(QStringLiteral("sheet")).trimmed().toLower();
+    if (where == QLatin1String("new") && !cursorOnly) {
+        session->m_destination = 1;
+    } else if (where == QLatin1String("cursor")) {
+        session->m_destination = 2;
+    } else {
+        printError(cursorOnly ? QStringLiteral("--sheet takes cursor.")
+                              : QStringLiteral("--sheet takes new or cursor."));
+        *code = ExitInvalidInput;
+        return nullptr;
+    }
+    auto isSet = [&](const char *name) {
+        return parser.optionNames().contains(QLatin1String(name)) &&
+               parser.isSet(QLatin1String(name));
+    };
+    GraphOptions &g = session->m_graph;
+    g.create = isSet("graph");
+    g.xLog = isSet("x-log");
+    g.yLog = isSet("y-log");
+    g.y2Log = isSet("y2-log");
+    g.coleCole = isSet("cole-cole");
+    g.invert = !isSet("no-invert");
+    if (isSet("secondary")) {
+        for (const QString &part :
+             parser.value(QStringLiteral("secondary")).split(QLatin1Char(','))) {
+            bool ok = false;
+            const int n = part.trimmed().toInt(&ok);
+            if (!ok || n < 1 || n > 4) {
+                printError(QStringLiteral("--secondary takes parameter positions 1 to 4."));
+                *code = ExitInvalidInput;
+                return nullptr;
+            }
+            g.secondary[size_t(n - 1)] = true;
+        }
+    }
+    session->m_workbookOut = parser.value(QStringLiteral("workbook-out"));
+    OfficeOptions office;
+    if (parser.isSet(QStringLiteral("office-pipe")))
+        office.pipeName = parser.value(QStringLiteral("office-pipe"));
+    session->m_calc = std::make_shared<CalcSpreadsheet>(office);
+    session->m_thread = std::make_unique<SheetThread>(session->m_calc);
+    return session;
+}
+
+SheetSession::~SheetSession() = default;
+
+int SheetSession::finish(int runCode)
+{
+    int code = runCode;
+    std::promise<QString> saved;
+    const QString path = m_workbookOut;
+    const bool endOffice = m_calc->startedPid() != 0 && OfficeOptions().headless();
+    m_thread->post([&](Spreadsheet &) {
+        QString error;
+        if (!path.isEmpty()) {
+            try {
+                m_calc->saveCopy(path);
+            } catch (const SheetError &e) {
+                error = QString::fromStdString(e.what());
+            }
+        }
+        if (endOffice)
+            m_calc->terminateOffice();
+        saved.set_value(error);
+    });
+    std::future<QString> result = saved.get_future();
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        m_thread->abandon();
+        printError(QStringLiteral("LibreOffice Calc did not answer when saving the workbook."));
+        return code == ExitOk ? ExitFileError : code;
+    }
+    const QString error = result.get();
+    if (!error.isEmpty()) {
+        printError(QStringLiteral("The workbook could not be saved to ") + path +
+                   QStringLiteral(": ") + error);
+        if (code == ExitOk)
+            code = ExitFileError;
+    }
+    return code;
+}
+
+} // namespace Cli

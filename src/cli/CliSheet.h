@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/instrument/RunObserver.h"
+#include "sheet/CalcSpreadsheet.h"
+#include "sheet/GraphOptions.h"
+#include "sheet/SheetThread.h"
+
+#include <QCommandLineParser>
+
+#include <memory>
+
+// The spreadsheet destination of the command-line tool: --sheet new|cursor writes into
+// LibreOffice Calc exactly as the windows do, the chart options stand for Graph Settings,
+// --workbook-out saves a copy at the end. An office that the tool started headless is ended
+// when the tool is done with it; one that was running already, or is visible, stays open.
+namespace Cli {
+
+// --sheet, --workbook-out and, with charts, --graph, --x-log, --y-log, --y2-log, --cole-cole,
+// --no-invert and --secondary.
+void addSheetOptions(QCommandLineParser &parser, bool charts);
+
+class SheetSession
+{
+public:
+    // Reads the options; *code is the exit code when they are invalid (nullptr returned
+    // with code -1 when no --sheet was given).
+    static std::unique_ptr<SheetSession> fromOptions(const QCommandLineParser &parser,
+                                                     bool cursorOnly, int *code);
+    ~SheetSession();
+
+    int destination() const { return m_destination; }
+    const GraphOptions &graph() const { return m_graph; }
+    SheetThread &thread() { return *m_thread; }
+
+    // After the run: the copy saved (--workbook-out), the office ended when the tool started
+    // it headless. Gives the run's exit code, or ExitFileError when the copy failed.
+    int finish(int runCode);
+
+private:
+    int m_destination = 1;
+    GraphOptions m_graph;
+    QString m_workbookOut;
+    std::shared_ptr<CalcSpreadsheet> m_calc;
+    std::unique_ptr<SheetThread> m_thread;
+};
+
+} // namespace Cli

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QStringList>
+#include <QVector>
+
+// A worksheet destination of the sweep and interval runs (a new sheet, or the cursor of the
+// active sheet), fed line by line from the instrument thread. The spreadsheet layer implements
+// it; its calls never wait for the spreadsheet program except begin(), which must know whether
+// the program can be reached before anything is sent to the instrument.
+class WorksheetOutput
+{
+public:
+    virtual ~WorksheetOutput() = default;
+
+    // Reach the program, prepare the output sheet, write the header (line 0 from column 0) and
+    // the settings block (line 1 on, columns 9 and 10: name and value of each setting row).
+    // False when the program cannot be reached: nothing was written.
+    virtual bool begin(const QStringList &header, const QVector<QStringList> &settingsBlock) = 0;
+    // Data line `line` (from 1), its cells from column 0.
+    virtual void writeRow(int line, const QStringList &cells) = 0;
+    // End of a sweep pass or an interval run: back to the top of the sheet, then the chart;
+    // rowCounter is one more than the number of data lines. Waits for the rows still queued.
+    virtual void end(int rowCounter) = 0;
+};
+
+// The single acquisition's worksheet: written at the active cell, synchronously, since the
+// acquisition's message depends on the result.
+class CursorWorksheet
+{
+public:
+    virtual ~CursorWorksheet() = default;
+    // EnsureWorkbook: reach the program, make sure a workbook with a sheet is open.
+    virtual bool ensureWorkbook() = 0;
+    // The cells at the active cell and to its right, then the cursor one row down. False when
+    // a spreadsheet operation failed (the cells written before it stay).
+    virtual bool writeRowAtCursor(const QStringList &cells) = 0;
+};

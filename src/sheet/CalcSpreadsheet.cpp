@@ -1,0 +1,952 @@
+#include "sheet/CalcSpreadsheet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QUrl>
+
+#include <com/sun/star/awt/Point.hpp>
+#include <com/sun/star/awt/Rectangle.hpp>
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/chart/ChartAxisLabelPosition.hpp>
+#include <com/sun/star/chart/ChartAxisPosition.hpp>
+#include <com/sun/star/chart/X3DDisplay.hpp>
+#include <com/sun/star/chart/XAxisXSupplier.hpp>
+#include <com/sun/star/chart/XAxisYSupplier.hpp>
+#include <com/sun/star/chart/XChartDocument.hpp>
+#include <com/sun/star/chart/XDiagramPositioning.hpp>
+#include <com/sun/star/chart/XSecondAxisTitleSupplier.hpp>
+#include <com/sun/star/chart/XTwoAxisYSupplier.hpp>
+#include <com/sun/star/chart2/Symbol.hpp>
+#include <com/sun/star/chart2/SymbolStyle.hpp>
+#include <com/sun/star/chart2/XChartDocument.hpp>
+#include <com/sun/star/chart2/XChartTypeContainer.hpp>
+#include <com/sun/star/chart2/XCoordinateSystemContainer.hpp>
+#include <com/sun/star/chart2/XDataSeries.hpp>
+#include <com/sun/star/chart2/XDataSeriesContainer.hpp>
+#include <com/sun/star/chart2/data/LabeledDataSequence.hpp>
+#include <com/sun/star/chart2/data/XDataProvider.hpp>
+#include <com/sun/star/chart2/data/XDataSink.hpp>
+#include <com/sun/star/chart2/data/XLabeledDataSequence.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
+#include <com/sun/star/drawing/FillStyle.hpp>
+#include <com/sun/star/drawing/LineDash.hpp>
+#include <com/sun/star/drawing/LineStyle.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/sheet/XViewFreezable.hpp>
+#include <com/sun/star/sheet/XViewPane.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTableChart.hpp>
+#include <com/sun/star/table/XTableCharts.hpp>
+#include <com/sun/star/table/XTableChartsSupplier.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/bootstrap.hxx>
+
+#include <array>
+#include <mutex>
+
+namespace css = com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace {
+
+// 1/100 mm per point.
+constexpr double HmmPerPoint = 2540.0 / 72.0;
+
+OUString ou(const QString &s)
+{
+    return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), sal_Int32(s.size()));
+}
+
+QString qs(const OUString &s)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(s.getStr()), s.getLength());
+}
+
+Reference<css::beans::XPropertySet> props(const Reference<css::uno::XInterface> &object)
+{
+    return Reference<css::beans::XPropertySet>(object, UNO_QUERY_THROW);
+}
+
+template <typename T>
+void setProp(const Reference<css::uno::XInterface> &object, const char *name, const T &value)
+{
+    props(object)->setPropertyValue(OUString::createFromAscii(name), Any(value));
+}
+
+template <typename T>
+T getProp(const Reference<css::uno::XInterface> &object, const char *name)
+{
+    T value{};
+    props(object)->getPropertyValue(OUString::createFromAscii(name)) >>= value;
+    return value;
+}
+
+// Runs one UNO call; any UNO failure becomes a SheetError for the caller to skip or stop at.
+template <typename F>
+auto guarded(F f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const css::uno::Exception &e) {
+        throw SheetError(qs(e.Message));
+    }
+}
+
+// The UNO runtime of this process, bootstrapped once.
+Reference<css::uno::XComponentContext> localContext()
+{
+    static std::once_flag once;
+    static Reference<css::uno::XComponentContext> context;
+    std::call_once(once, [] {
+        if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
+            qputenv("URE_BOOTSTRAP",
+                    "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc");
+        context = cppu::defaultBootstrap_InitialComponentContext();
+    });
+    return context;
+}
+
+} // namespace
+
+struct CalcSpreadsheet::Uno {
+    OfficeOptions options;
+    qint64 startedPid = 0;
+    std::mutex bridgeMutex; // abandon() may come from another thread
+    Reference<css::lang::XComponent> bridge;
+    Reference<css::uno::XComponentContext> remote;
+    Reference<css::frame::XDesktop2> desktop;
+    Reference<css::sheet::XSpreadsheetDocument> active;
+    // The chart added last.
+    Reference<css::chart::XChartDocument> chart;
+    Reference<css::chart2::XChartDocument> chart2;
+    Reference<css::drawing::XShape> chartShape;
+    Reference<css::sheet::XSpreadsheetDocument> chartBook;
+    int chartCounter = 0;
+
+    bool connect()
+    {
+        try {
+            Reference<css::uno::XComponentContext> local = localContext();
+            Reference<css::connection::XConnection> connection =
+                css::connection::Connector::create(local)->connect(ou(options.connection()));
+            Reference<css::bridge::XBridge> newBridge =
+                css::bridge::BridgeFactory::create(local)->createBridge(OUString(), "urp",
+                                                                        connection, nullptr);
+            Reference<css::uno::XComponentContext> context(newBridge->getInstance(
+                                                               "StarOffice.ComponentContext"),
+                                                           UNO_QUERY_THROW);
+            std::lock_guard lock(bridgeMutex);
+            bridge.set(newBridge, UNO_QUERY);
+            remote = context;
+            desktop = css::frame::Desktop::create(remote);
+            return true;
+        } catch (const css::uno::Exception &) {
+            return false;
+        }
+    }
+
+    bool alive()
+    {
+        if (!desktop.is())
+            return false;
+        try {
+            desktop->getComponents();
+            return true;
+        } catch (const css::uno::Exception &) {
+            return false;
+        }
+    }
+
+    Reference<css::frame::XDesktop2> office()
+    {
+        if (!desktop.is())
+            throw SheetError(QStringLiteral("not attached"));
+        return desktop;
+    }
+
+    QList<Reference<css::sheet::XSpreadsheetDocument>> workbooks()
+    {
+        office();
+        QList<Reference<css::sheet::XSpreadsheetDocument>> books;
+        Reference<css::container::XEnumeration> e = desktop->getComponents()->createEnumeration();
+        while (e->hasMoreElements()) {
+            Reference<css::sheet::XSpreadsheetDocument> doc(e->nextElement(), UNO_QUERY);
+            if (doc.is())
+                books << doc;
+        }
+        return books;
+    }
+
+    // The active workbook: the office's current document when it is a workbook, else the one
+    // this program activated last, else the first open workbook.
+    Reference<css::sheet::XSpreadsheetDocument> book()
+    {
+        Reference<css::sheet::XSpreadsheetDocument> current(office()->getCurrentComponent(),
+                                                            UNO_QUERY);
+        if (current.is()) {
+            active = current;
+            return current;
+        }
+        const auto books = workbooks();
+        for (const auto &b : books)
+            if (b == active)
+                return active;
+        if (books.isEmpty())
+            throw SheetError(QStringLiteral("no workbook is open"));
+        active = books.first();
+        return active;
+    }
+
+    Reference<css::frame::XController> controller()
+    {
+        Reference<css::frame::XModel> model(book(), UNO_QUERY_THROW);
+        Reference<css::frame::XController> c = model->getCurrentController();
+        if (!c.is())
+            throw SheetError(QStringLiteral("the workbook has no view"));
+        return c;
+    }
+
+    Reference<css::sheet::XSpreadsheetView> view()
+    {
+        return Reference<css::sheet::XSpreadsheetView>(controller(), UNO_QUERY_THROW);
+    }
+
+    Reference<css::sheet::XSpreadsheet> activeSheet() { return view()->getActiveSheet(); }
+
+    Reference<css::sheet::XSpreadsheet> sheetNamed(const QString &name)
+    {
+        if (name.isEmpty())
+            return activeSheet();
+        Reference<css::sheet::XSpreadsheets> sheets = book()->getSheets();
+        if (!sheets->hasByName(ou(name)))
+            throw SheetError(QStringLiteral("no sheet named ") + name);
+        return Reference<css::sheet::XSpreadsheet>(sheets->getByName(ou(name)), UNO_QUERY_THROW);
+    }
+
+    static QString nameOf(const Reference<css::sheet::XSpreadsheet> &sheet)
+    {
+        return qs(Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+    }
+
+    Reference<css::uno::XInterface> diagram()
+    {
+        if (!chart.is())
+            throw SheetError(QStringLiteral("no chart"));
+        return chart->getDiagram();
+    }
+
+    Reference<css::beans::XPropertySet> axis(ChartAxis which)
+    {
+        Reference<css::uno::XInterface> d = diagram();
+        switch (which) {
+            case ChartAxis::X:
+                return Reference<css::chart::XAxisXSupplier>(d, UNO_QUERY_THROW)->getXAxis();
+            case ChartAxis::Y:
+                return Reference<css::chart::XAxisYSupplier>(d, UNO_QUERY_THROW)->getYAxis();
+            case ChartAxis::Y2:
+                setProp(d, "HasSecondaryYAxis", true);
+                return Reference<css::chart::XTwoAxisYSupplier>(d, UNO_QUERY_THROW)
+                    ->getSecondaryYAxis();
+        }
+        return {};
+    }
+
+    Reference<css::chart2::XDataSeriesContainer> seriesContainer()
+    {
+        if (!chart2.is())
+            throw SheetError(QStringLiteral("no chart"));
+        Reference<css::chart2::XCoordinateSystemContainer> systems(chart2->getFirstDiagram(),
+                                                                   UNO_QUERY_THROW);
+        Reference<css::chart2::XChartTypeContainer> types(systems->getCoordinateSystems()[0],
+                                                          UNO_QUERY_THROW);
+        return Reference<css::chart2::XDataSeriesContainer>(types->getChartTypes()[0],
+                                                            UNO_QUERY_THROW);
+    }
+
+    Reference<css::chart2::XDataSeries> series(int index)
+    {
+        const Sequence<Reference<css::chart2::XDataSeries>> all =
+            seriesContainer()->getDataSeries();
+        if (index < 0 || index >= all.getLength())
+            throw SheetError(QStringLiteral("no such series"));
+        return all[index];
+    }
+
+    // The range text that the chart's data provider understands, for a block of a sheet.
+    OUString rangeText(const Reference<css::sheet::XSpreadsheet> &sheet, int c1, int r1, int c2,
+                       int r2)
+    {
+        Reference<css::table::XCellRange> range =
+            sheet->getCellRangeByPosition(std::min(c1, c2), std::min(r1, r2), std::max(c1, c2),
+                                          std::max(r1, r2));
+        const css::table::CellRangeAddress address =
+            Reference<css::sheet::XCellRangeAddressable>(range, UNO_QUERY_THROW)->getRangeAddress();
+        Reference<css::lang::XMultiServiceFactory> factory(chartBook, UNO_QUERY_THROW);
+        Reference<css::uno::XInterface> conversion =
+            factory->createInstance("com.sun.star.table.CellRangeAddressConversion");
+        setProp(conversion, "Address", address);
+        return getProp<OUString>(conversion, "PersistentRepresentation");
+    }
+};
+
+CalcSpreadsheet::CalcSpreadsheet(OfficeOptions options) : d(std::make_unique<Uno>())
+{
+    d->options = std::move(options);
+}
+
+CalcSpreadsheet::~CalcSpreadsheet() = default;
+
+qint64 CalcSpreadsheet::startedPid() const { return d->startedPid; }
+
+bool CalcSpreadsheet::attach(bool *newInstance)
+{
+    if (newInstance)
+        *newInstance = false;
+    if (d->alive() || d->connect())
+        return true;
+    if (!d->options.mayStart)
+        return false;
+    const qint64 pid = OfficeLauncher::start(d->options);
+    if (pid == 0)
+        return false;
+    // Polled until it answers, within the bound.
+    for (int waited = 0; waited < d->options.startTimeoutMs; waited += 100) {
+        QThread::msleep(100);
+        if (d->connect()) {
+            d->startedPid = pid;
+            if (newInstance)
+                *newInstance = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CalcSpreadsheet::abandon()
+{
+    Reference<css::lang::XComponent> bridge;
+    {
+        std::lock_guard lock(d->bridgeMutex);
+        bridge = d->bridge;
+    }
+    try {
+        if (bridge.is())
+            bridge->dispose(); // a call still waiting for the office fails at once
+    } catch (const css::uno::Exception &) {
+    }
+}
+
+void CalcSpreadsheet::terminateOffice()
+{
+    try {
+        if (d->desktop.is())
+            d->desktop->terminate();
+    } catch (const css::uno::Exception &) {
+        // The office closing its end of the pipe while answering is expected.
+    }
+    d->desktop.clear();
+    d->remote.clear();
+}
+
+int CalcSpreadsheet::workbookCount()
+{
+    return guarded([&] { return int(d->workbooks().size()); });
+}
+
+void CalcSpreadsheet::addWorkbook()
+{
+    guarded([&] {
+        Reference<css::frame::XComponentLoader> loader(d->office(), UNO_QUERY_THROW);
+        Reference<css::lang::XComponent> doc =
+            loader->loadComponentFromURL("private:factory/scalc", "_blank", 0,
+                                         Sequence<css::beans::PropertyValue>());
+        d->active.set(doc, UNO_QUERY_THROW);
+    });
+}
+
+QString CalcSpreadsheet::activeWorkbookName()
+{
+    return guarded(
+        [&] { return qs(Reference<css::frame::XTitle>(d->book(), UNO_QUERY_THROW)->getTitle()); });
+}
+
+void CalcSpreadsheet::activateWorkbook(const QString &name)
+{
+    guarded([&] {
+        for (const auto &b : d->workbooks()) {
+            if (qs(Reference<css::frame::XTitle>(b, UNO_QUERY_THROW)->getTitle()) != name)
+                continue;
+            d->active = b;
+            Reference<css::frame::XFrame> frame = Reference<css::frame::XModel>(b, UNO_QUERY_THROW)
+                                                      ->getCurrentController()
+                                                      ->getFrame();
+            if (frame.is() && d->desktop->getActiveFrame() != frame)
+                frame->activate();
+            return;
+        }
+        throw SheetError(QStringLiteral("no workbook named ") + name);
+    });
+}
+
+int CalcSpreadsheet::sheetCount()
+{
+    return guarded([&] {
+        return int(Reference<css::container::XIndexAccess>(d->book()->getSheets(), UNO_QUERY_THROW)
+                       ->getCount());
+    });
+}
+
+void CalcSpreadsheet::addSheet()
+{
+    guarded([&] {
+        Reference<css::sheet::XSpreadsheets> sheets = d->book()->getSheets();
+        Reference<css::container::XIndexAccess> index(sheets, UNO_QUERY_THROW);
+        const QString activeName = Uno::nameOf(d->activeSheet());
+        int at = 0;
+        for (int i = 0; i < index->getCount(); ++i)
+            if (Uno::nameOf(Reference<css::sheet::XSpreadsheet>(index->getByIndex(i),
+                                                                UNO_QUERY_THROW)) == activeName)
+                at = i;
+        int n = 1;
+        while (sheets->hasByName(ou(QStringLiteral("Sheet%1").arg(n))))
+            ++n;
+        const OUString name = ou(QStringLiteral("Sheet%1").arg(n));
+        // Like a new sheet in the program itself: in front of the active one, then active.
+        sheets->insertNewByName(name, sal_Int16(at));
+        d->view()->setActiveSheet(
+            Reference<css::sheet::XSpreadsheet>(sheets->getByName(name), UNO_QUERY_THROW));
+    });
+}
+
+void CalcSpreadsheet::moveActiveSheetFirst()
+{
+    guarded([&] {
+        Reference<css::sheet::XSpreadsheet> sheet = d->activeSheet();
+        d->book()->getSheets()->moveByName(ou(Uno::nameOf(sheet)), 0);
+        d->view()->setActiveSheet(sheet);
+    });
+}
+
+void CalcSpreadsheet::setActiveSheetName(const QString &name)
+{
+    guarded([&] {
+        Reference<css::container::XNamed> named(d->activeSheet(), UNO_QUERY_THROW);
+        named->setName(ou(name));
+        // A taken name is refused silently: read it back.
+        if (qs(named->getName()) != name)
+            throw SheetError(QStringLiteral("the name is taken: ") + name);
+    });
+}
+
+QString CalcSpreadsheet::activeSheetName()
+{
+    return guarded([&] { return Uno::nameOf(d->activeSheet()); });
+}
+
+void CalcSpreadsheet::activateSheet(const QString &name)
+{
+    guarded([&] {
+        Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(name);
+        Reference<css::sheet::XSpreadsheetView> view = d->view();
+        if (Uno::nameOf(view->getActiveSheet()) != name)
+            view->setActiveSheet(sheet);
+    });
+}
+
+SheetCell CalcSpreadsheet::activeCell()
+{
+    return guarded([&] {
+        Reference<css::view::XSelectionSupplier> selection(d->controller(), UNO_QUERY_THROW);
+        Reference<css::sheet::XCellRangeAddressable> range(selection->getSelection(), UNO_QUERY);
+        if (!range.is())
+            throw SheetError(QStringLiteral("the selection is not a cell"));
+        const css::table::CellRangeAddress a = range->getRangeAddress();
+        return SheetCell{a.StartColumn, a.StartRow};
+    });
+}
+
+void CalcSpreadsheet::selectCell(SheetCell cell)
+{
+    guarded([&] {
+        Reference<css::view::XSelectionSupplier> selection(d->controller(), UNO_QUERY_THROW);
+        selection->select(Any(d->activeSheet()->getCellByPosition(cell.column, cell.row)));
+    });
+}
+
+void CalcSpreadsheet::writeCells(const QString &sheetName, SheetCell first,
+                                 const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    guarded([&] {
+        Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
+        Reference<css::sheet::XCellRangeFormula>
+            range(sheet->getCellRangeByPosition(first.column, first.row,
+                                                first.column + int(texts.size()) - 1, first.row),
+                  UNO_QUERY_THROW);
+        Sequence<OUString> row(texts.size());
+        for (int i = 0; i < texts.size(); ++i)
+            row.getArray()[i] = ou(texts.at(i));
+        // Each text is parsed as typed input: "+1.50000E-09" becomes a number.
+        range->setFormulaArray(Sequence<Sequence<OUString>>(&row, 1));
+    });
+}
+
+void CalcSpreadsheet::freezeHeaderRow()
+{
+    guarded([&] {
+        Reference<css::sheet::XViewFreezable>(d->controller(), UNO_QUERY_THROW)
+            ->freezeAtPosition(0, 1);
+    });
+}
+
+int CalcSpreadsheet::firstVisibleRow()
+{
+    return guarded([&] {
+        return int(Reference<css::sheet::XViewPane>(d->controller(), UNO_QUERY_THROW)
+                       ->getFirstVisibleRow());
+    });
+}
+
+void CalcSpreadsheet::setFirstVisibleRow(int row)
+{
+    guarded([&] {
+        Reference<css::sheet::XViewPane>(d->controller(), UNO_QUERY_THROW)->setFirstVisibleRow(row);
+    });
+}
+
+void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLeft,
+                                      SheetCell bottomRight)
+{
+    guarded([&] {
+        Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
+        d->chartBook = d->book();
+        Reference<css::table::XCellRange> block =
+            sheet->getCellRangeByPosition(topLeft.column, topLeft.row,
+                                          std::max(bottomRight.column, topLeft.column),
+                                          std::max(bottomRight.row, topLeft.row));
+        const css::table::CellRangeAddress address =
+            Reference<css::sheet::XCellRangeAddressable>(block, UNO_QUERY_THROW)->getRangeAddress();
+
+        // Beside the data, 12.7 cm by 7.62 cm (360 by 216 points).
+        const css::awt::Point at =
+            getProp<css::awt::Point>(sheet->getCellByPosition(bottomRight.column + 2, 1),
+                                     "Position");
+        const css::awt::Rectangle rect(at.X, at.Y, 12700, 7620);
+
+        Reference<css::table::XTableCharts> charts =
+            Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
+        QString name;
+        do
+            name = QStringLiteral("Chart %1").arg(++d->chartCounter);
+        while (
+            Reference<css::container::XNameAccess>(charts, UNO_QUERY_THROW)->hasByName(ou(name)));
+        charts->addNewByName(ou(name), rect, Sequence<css::table::CellRangeAddress>(&address, 1),
+                             true, false);
+
+        Reference<css::document::XEmbeddedObjectSupplier> embedded(
+            Reference<css::container::XNameAccess>(charts, UNO_QUERY_THROW)->getByName(ou(name)),
+            UNO_QUERY_THROW);
+        d->chart.set(embedded->getEmbeddedObject(), UNO_QUERY_THROW);
+        d->chart2.set(d->chart, UNO_QUERY_THROW);
+        Reference<css::lang::XMultiServiceFactory> factory(d->chart, UNO_QUERY_THROW);
+        d->chart->setDiagram(
+            Reference<css::chart::XDiagram>(factory->createInstance("com.sun.star.chart.XYDiagram"),
+                                            UNO_QUERY_THROW));
+        // The builder sets every series itself.
+        d->seriesContainer()->setDataSeries({});
+
+        Reference<css::container::XIndexAccess> shapes(
+            Reference<css::drawing::XDrawPageSupplier>(sheet, UNO_QUERY_THROW)->getDrawPage(),
+            UNO_QUERY_THROW);
+        d->chartShape.clear();
+        for (int i = 0; i < shapes->getCount(); ++i) {
+            Reference<css::drawing::XShape> shape(shapes->getByIndex(i), UNO_QUERY);
+            Reference<css::beans::XPropertySet> p(shape, UNO_QUERY);
+            if (!p.is() || !p->getPropertySetInfo()->hasPropertyByName("PersistName"))
+                continue;
+            OUString persist;
+            p->getPropertyValue("PersistName") >>= persist;
+            if (persist == ou(name))
+                d->chartShape = shape;
+        }
+    });
+}
+
+void CalcSpreadsheet::setSeries(int index, const QString &sheetName, SheetColumnRange x,
+                                SheetColumnRange y)
+{
+    // Colours of the first series as Calc draws them.
+    static constexpr sal_Int32 Palette[] = {0x004586, 0xff420e, 0xffd320, 0x579d1c,
+                                            0x7e0021, 0x83caff, 0x314004, 0xaecf00};
+    guarded([&] {
+        Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
+        Reference<css::chart2::data::XDataProvider> provider = d->chart2->getDataProvider();
+        auto sequence = [&](int c1, int r1, int c2, int r2, const char *role) {
+            Reference<css::chart2::data::XDataSequence> s =
+                provider->createDataSequenceByRangeRepresentation(
+                    d->rangeText(sheet, c1, r1, c2, r2));
+            setProp(s, "Role", OUString::createFromAscii(role));
+            return s;
+        };
+        Reference<css::chart2::data::XLabeledDataSequence>
+            xs(css::chart2::data::LabeledDataSequence::create(d->remote), UNO_QUERY_THROW);
+        xs->setValues(sequence(x.column, x.firstRow, x.column, x.lastRow, "values-x"));
+        Reference<css::chart2::data::XLabeledDataSequence>
+            ys(css::chart2::data::LabeledDataSequence::create(d->remote), UNO_QUERY_THROW);
+        ys->setValues(sequence(y.column, y.firstRow, y.column, y.lastRow, "values-y"));
+        ys->setLabel(sequence(y.column, 0, y.column, 0, "label"));
+
+        Reference<css::chart2::XDataSeriesContainer> container = d->seriesContainer();
+        Reference<css::chart2::XDataSeries> series;
+        const int count = container->getDataSeries().getLength();
+        if (index < count) {
+            series = container->getDataSeries()[index];
+        } else if (index == count) {
+            series.set(d->remote->getServiceManager()
+                           ->createInstanceWithContext("com.sun.star.chart2.DataSeries", d->remote),
+                       UNO_QUERY_THROW);
+            css::chart2::Symbol symbol;
+            symbol.Style = css::chart2::SymbolStyle_STANDARD;
+            symbol.StandardSymbol = index;
+            symbol.Size = css::awt::Size(250, 250);
+            symbol.FillColor = Palette[index % 8];
+            symbol.BorderColor = Palette[index % 8];
+            setProp(series, "Symbol", symbol);
+            setProp(series, "Color", Palette[index % 8]);
+            setProp(series, "LineStyle", css::drawing::LineStyle_NONE);
+            container->addDataSeries(series);
+        } else {
+            throw SheetError(QStringLiteral("no such series"));
+        }
+        Reference<css::chart2::data::XDataSink>(series, UNO_QUERY_THROW)
+            ->setData(Sequence<Reference<css::chart2::data::XLabeledDataSequence>>(
+                std::array{xs, ys}.data(), 2));
+    });
+}
+
+void CalcSpreadsheet::setSeriesOnSecondaryAxis(int index, bool secondary)
+{
+    guarded([&] {
+        Reference<css::chart2::XDataSeries> series = d->series(index);
+        if (secondary) {
+            setProp(d->diagram(), "HasSecondaryYAxis", true);
+            setProp(d->diagram(), "HasSecondaryYAxisDescription", true);
+        }
+        setProp(series, "AttachedAxisIndex", sal_Int32(secondary ? 1 : 0));
+    });
+}
+
+void CalcSpreadsheet::setSeriesMarkerColour(int index, unsigned rgb)
+{
+    guarded([&] {
+        Reference<css::chart2::XDataSeries> series = d->series(index);
+        css::chart2::Symbol symbol = getProp<css::chart2::Symbol>(series, "Symbol");
+        symbol.BorderColor = sal_Int32(rgb);
+        symbol.FillColor = sal_Int32(rgb);
+        setProp(series, "Symbol", symbol);
+        setProp(series, "Color", sal_Int32(rgb));
+    });
+}
+
+void CalcSpreadsheet::setPlotAreaWhite()
+{
+    guarded([&] {
+        Reference<css::beans::XPropertySet> wall =
+            Reference<css::chart::X3DDisplay>(d->diagram(), UNO_QUERY_THROW)->getWall();
+        setProp(wall, "FillStyle", css::drawing::FillStyle_SOLID);
+        setProp(wall, "FillColor", sal_Int32(0xFFFFFF));
+    });
+}
+
+void CalcSpreadsheet::setAxisLogarithmic(ChartAxis axis, bool logarithmic)
+{
+    guarded([&] { setProp(d->axis(axis), "Logarithmic", logarithmic); });
+}
+
+void CalcSpreadsheet::setGridlines(ChartAxis axis, bool major, bool dottedMinor)
+{
+    guarded([&] {
+        Reference<css::uno::XInterface> diagram = d->diagram();
+        const bool x = axis == ChartAxis::X;
+        setProp(diagram, x ? "HasXAxisGrid" : "HasYAxisGrid", major);
+        setProp(diagram, x ? "HasXAxisHelpGrid" : "HasYAxisHelpGrid", dottedMinor);
+        if (!dottedMinor)
+            return;
+        Reference<css::beans::XPropertySet> grid =
+            x ? Reference<css::chart::XAxisXSupplier>(diagram, UNO_QUERY_THROW)->getXHelpGrid()
+              : Reference<css::chart::XAxisYSupplier>(diagram, UNO_QUERY_THROW)->getYHelpGrid();
+        setProp(grid, "LineStyle", css::drawing::LineStyle_DASH);
+        setProp(grid, "LineDash",
+                css::drawing::LineDash(css::drawing::DashStyle_RECTRELATIVE, 1, 100, 0, 0, 100));
+    });
+}
+
+void CalcSpreadsheet::setAxisTitle(ChartAxis axis, const QString &text)
+{
+    guarded([&] {
+        Reference<css::uno::XInterface> diagram = d->diagram();
+        Reference<css::drawing::XShape> title;
+        switch (axis) {
+            case ChartAxis::X:
+                setProp(diagram, "HasXAxisTitle", true);
+                title = Reference<css::chart::XAxisXSupplier>(diagram, UNO_QUERY_THROW)
+                            ->getXAxisTitle();
+                break;
+            case ChartAxis::Y:
+                setProp(diagram, "HasYAxisTitle", true);
+                title = Reference<css::chart::XAxisYSupplier>(diagram, UNO_QUERY_THROW)
+                            ->getYAxisTitle();
+                break;
+            case ChartAxis::Y2:
+                setProp(diagram, "HasSecondaryYAxis", true);
+                setProp(diagram, "HasSecondaryYAxisTitle", true);
+                title = Reference<css::chart::XSecondAxisTitleSupplier>(diagram, UNO_QUERY_THROW)
+                            ->getSecondYAxisTitle();
+                break;
+        }
+        setProp(title, "String", ou(text));
+    });
+}
+
+void CalcSpreadsheet::setAxisNumberFormat(ChartAxis axis, const QString &format)
+{
+    guarded([&] {
+        Reference<css::util::XNumberFormats> formats =
+            Reference<css::util::XNumberFormatsSupplier>(d->chart, UNO_QUERY_THROW)
+                ->getNumberFormats();
+        const css::lang::Locale locale;
+        sal_Int32 key = formats->queryKey(ou(format), locale, false);
+        if (key == -1)
+            key = formats->addNew(ou(format), locale);
+        Reference<css::beans::XPropertySet> a = d->axis(axis);
+        setProp(a, "NumberFormat", key);
+        setProp(a, "LinkNumberFormatToSource", false);
+    });
+}
+
+void CalcSpreadsheet::setTickLabels(ChartAxis axis, TickLabels position)
+{
+    guarded([&] {
+        setProp(d->axis(axis), "LabelPosition",
+                position == TickLabels::Low ? css::chart::ChartAxisLabelPosition_OUTSIDE_START
+                                            : css::chart::ChartAxisLabelPosition_OUTSIDE_END);
+    });
+}
+
+double CalcSpreadsheet::axisMinimum(ChartAxis axis)
+{
+    return guarded([&] { return getProp<double>(d->axis(axis), "Min"); });
+}
+
+double CalcSpreadsheet::axisMaximum(ChartAxis axis)
+{
+    return guarded([&] { return getProp<double>(d->axis(axis), "Max"); });
+}
+
+void CalcSpreadsheet::setAxisMinimum(ChartAxis axis, double value)
+{
+    guarded([&] {
+        Reference<css::beans::XPropertySet> a = d->axis(axis);
+        setProp(a, "AutoMin", false);
+        setProp(a, "Min", value);
+    });
+}
+
+void CalcSpreadsheet::setAxisMaximum(ChartAxis axis, double value)
+{
+    guarded([&] {
+        Reference<css::beans::XPropertySet> a = d->axis(axis);
+        setProp(a, "AutoMax", false);
+        setProp(a, "Max", value);
+    });
+}
+
+void CalcSpreadsheet::setAxisAutoScale(ChartAxis axis, bool automatic)
+{
+    guarded([&] {
+        Reference<css::beans::XPropertySet> a = d->axis(axis);
+        setProp(a, "AutoMin", automatic);
+        setProp(a, "AutoMax", automatic);
+    });
+}
+
+// The other axis crosses `axis` at `value`: in Calc that is set on the crossing axis.
+static ChartAxis crossingAxis(ChartAxis axis)
+{
+    return axis == ChartAxis::X ? ChartAxis::Y : ChartAxis::X;
+}
+
+void CalcSpreadsheet::setCrossesAt(ChartAxis axis, double value)
+{
+    guarded([&] {
+        Reference<css::beans::XPropertySet> a = d->axis(crossingAxis(axis));
+        setProp(a, "CrossoverPosition", css::chart::ChartAxisPosition_VALUE);
+        setProp(a, "CrossoverValue", value);
+    });
+}
+
+void CalcSpreadsheet::setCrossesAtMaximum(ChartAxis axis)
+{
+    guarded([&] {
+        setProp(d->axis(crossingAxis(axis)), "CrossoverPosition",
+                css::chart::ChartAxisPosition_END);
+    });
+}
+
+void CalcSpreadsheet::setReversed(ChartAxis axis, bool reversed)
+{
+    guarded([&] { setProp(d->axis(axis), "ReverseDirection", reversed); });
+}
+
+void CalcSpreadsheet::setLegend(bool shown)
+{
+    guarded([&] { setProp(d->chart, "HasLegend", shown); });
+}
+
+void CalcSpreadsheet::setChartTitle(const QString &text)
+{
+    guarded([&] {
+        setProp(d->chart, "HasMainTitle", true);
+        setProp(d->chart->getTitle(), "String", ou(text));
+    });
+}
+
+void CalcSpreadsheet::setChartFontSize(double points)
+{
+    guarded([&] {
+        const float height = float(points);
+        Reference<css::uno::XInterface> diagram = d->diagram();
+        for (ChartAxis axis : {ChartAxis::X, ChartAxis::Y})
+            setProp(d->axis(axis), "CharHeight", height);
+        if (getProp<sal_Bool>(diagram, "HasSecondaryYAxis"))
+            setProp(d->axis(ChartAxis::Y2), "CharHeight", height);
+        auto titleOf = [&](const char *has, Reference<css::drawing::XShape> shape) {
+            if (getProp<sal_Bool>(diagram, has) && shape.is())
+                setProp(shape, "CharHeight", height);
+        };
+        titleOf("HasXAxisTitle",
+                Reference<css::chart::XAxisXSupplier>(diagram, UNO_QUERY_THROW)->getXAxisTitle());
+        titleOf("HasYAxisTitle",
+                Reference<css::chart::XAxisYSupplier>(diagram, UNO_QUERY_THROW)->getYAxisTitle());
+        titleOf("HasSecondaryYAxisTitle",
+                Reference<css::chart::XSecondAxisTitleSupplier>(diagram, UNO_QUERY_THROW)
+                    ->getSecondYAxisTitle());
+        if (getProp<sal_Bool>(d->chart, "HasLegend"))
+            setProp(d->chart->getLegend(), "CharHeight", height);
+        if (getProp<sal_Bool>(d->chart, "HasMainTitle"))
+            setProp(d->chart->getTitle(), "CharHeight", height);
+    });
+}
+
+QSizeF CalcSpreadsheet::chartSize()
+{
+    return guarded([&] {
+        if (!d->chartShape.is())
+            throw SheetError(QStringLiteral("no chart"));
+        const css::awt::Size s = d->chartShape->getSize();
+        return QSizeF(s.Width / HmmPerPoint, s.Height / HmmPerPoint);
+    });
+}
+
+void CalcSpreadsheet::setChartSize(QSizeF points)
+{
+    guarded([&] {
+        if (!d->chartShape.is())
+            throw SheetError(QStringLiteral("no chart"));
+        d->chartShape->setSize(css::awt::Size(sal_Int32(points.width() * HmmPerPoint + 0.5),
+                                              sal_Int32(points.height() * HmmPerPoint + 0.5)));
+    });
+}
+
+PlotAreaSize CalcSpreadsheet::plotArea()
+{
+    return guarded([&] {
+        Reference<css::chart::XDiagramPositioning> p(d->diagram(), UNO_QUERY_THROW);
+        const css::awt::Rectangle outer = p->calculateDiagramPositionIncludingAxes();
+        const css::awt::Rectangle inner = p->calculateDiagramPositionExcludingAxes();
+        return PlotAreaSize{outer.Width / HmmPerPoint, outer.Height / HmmPerPoint,
+                            inner.Width / HmmPerPoint, inner.Height / HmmPerPoint};
+    });
+}
+
+void CalcSpreadsheet::setPlotAreaHeight(double points)
+{
+    guarded([&] {
+        Reference<css::chart::XDiagramPositioning> p(d->diagram(), UNO_QUERY_THROW);
+        css::awt::Rectangle outer = p->calculateDiagramPositionIncludingAxes();
+        outer.Height = sal_Int32(points * HmmPerPoint + 0.5);
+        p->setDiagramPositionIncludingAxes(outer);
+    });
+}
+
+void CalcSpreadsheet::setPlotAreaWidth(double points)
+{
+    guarded([&] {
+        Reference<css::chart::XDiagramPositioning> p(d->diagram(), UNO_QUERY_THROW);
+        css::awt::Rectangle outer = p->calculateDiagramPositionIncludingAxes();
+        outer.Width = sal_Int32(points * HmmPerPoint + 0.5);
+        p->setDiagramPositionIncludingAxes(outer);
+    });
+}
+
+void CalcSpreadsheet::saveCopy(const QString &path)
+{
+    guarded([&] {
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        QString filter = QStringLiteral("Calc MS Excel 2007 XML");
+        if (suffix == QLatin1String("ods"))
+            filter = QStringLiteral("calc8");
+        else if (suffix == QLatin1String("pdf"))
+            filter = QStringLiteral("calc_pdf_Export");
+        css::beans::PropertyValue filterName;
+        filterName.Name = "FilterName";
+        filterName.Value <<= ou(filter);
+        css::beans::PropertyValue overwrite;
+        overwrite.Name = "Overwrite";
+        overwrite.Value <<= true;
+        const QString url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+        Reference<css::frame::XStorable>(d->book(), UNO_QUERY_THROW)
+            ->storeToURL(ou(url), Sequence<css::beans::PropertyValue>(
+                                      std::array{filterName, overwrite}.data(), 2));
+    });
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// A spreadsheet operation that failed (the workbook was closed, the sheet renamed, a value
+// refused, the program gone). The worksheet steps skip the one operation; a chart builder ends.
+class SheetError : public std::runtime_error
+{
+public:
+    explicit SheetError(const QString &what) : std::runtime_error(what.toStdString()) {}
+};
+
+// A cell, both coordinates from 0 (column 0 is column A, row 0 is sheet row 1).
+struct SheetCell {
+    int column = 0;
+    int row = 0;
+    friend bool operator==(const SheetCell &, const SheetCell &) = default;
+};
+
+// Rows firstRow .. lastRow of one column of a sheet.
+struct SheetColumnRange {
+    int column = 0;
+    int firstRow = 0;
+    int lastRow = 0;
+    friend bool operator==(const SheetColumnRange &, const SheetColumnRange &) = default;
+};
+
+enum class ChartAxis { X, Y, Y2 };
+enum class TickLabels { Low, High };
+
+// The sizes of the chart's plot area, in points: outer (with the axes) and inner.
+struct PlotAreaSize {
+    double width = 0;
+    double height = 0;
+    double insideWidth = 0;
+    double insideHeight = 0;
+};
+
+// What the program needs of a spreadsheet program: workbooks, sheets, cells, the view, and one
+// embedded XY chart at a time (the chart operations act on the chart added last). Every
+// operation may throw SheetError. One thread uses an object at a time, except abandon().
+class Spreadsheet
+{
+public:
+    virtual ~Spreadsheet() = default;
+
+    // Attach to the running program or start it; newInstance tells whether it was started
+    // here. False when neither works.
+    virtual bool attach(bool *newInstance) = 0;
+    // Ends a connection that stopped answering, from any thread: a pending call and every
+    // later one fail.
+    virtual void abandon() = 0;
+
+    virtual int workbookCount() = 0;
+    virtual void addWorkbook() = 0; // the new workbook becomes the active one
+    virtual QString activeWorkbookName() = 0;
+    virtual void activateWorkbook(const QString &name) = 0;
+
+    virtual int sheetCount() = 0; // of the active workbook
+    virtual void addSheet() = 0;  // a new sheet in the active workbook, made the active sheet
+    virtual void moveActiveSheetFirst() = 0;
+    virtual void setActiveSheetName(const QString &name) = 0; // throws when the name is taken
+    virtual QString activeSheetName() = 0;
+    virtual void activateSheet(const QString &name) = 0;
+
+    virtual SheetCell activeCell() = 0;
+    virtual void selectCell(SheetCell cell) = 0;
+    // Writes texts into consecutive cells of one row from `first`, each parsed as typed input;
+    // an empty sheet name means the active sheet.
+    virtual void writeCells(const QString &sheet, SheetCell first, const QStringList &texts) = 0;
+
+    virtual void freezeHeaderRow() = 0; // the active sheet's first row stays in view
+    virtual int firstVisibleRow() = 0;  // of the active view, from 0
+    virtual void setFirstVisibleRow(int row) = 0;
+
+    // An XY scatter chart of the block (corners inclusive) embedded in the sheet.
+    virtual void addScatterChart(const QString &sheet, SheetCell topLeft,
+                                 SheetCell bottomRight) = 0;
+    // Series `index` (from 0) plots y against x; a new index adds a series.
+    virtual void setSeries(int index, const QString &sheet, SheetColumnRange x,
+                           SheetColumnRange y) = 0;
+    virtual void setSeriesOnSecondaryAxis(int index, bool secondary) = 0;
+    virtual void setSeriesMarkerColour(int index, unsigned rgb) = 0;
+    virtual void setPlotAreaWhite() = 0;
+    virtual void setAxisLogarithmic(ChartAxis axis, bool logarithmic) = 0;
+    virtual void setGridlines(ChartAxis axis, bool major, bool dottedMinor) = 0;
+    virtual void setAxisTitle(ChartAxis axis, const QString &text) = 0;
+    virtual void setAxisNumberFormat(ChartAxis axis, const QString &format) = 0;
+    virtual void setTickLabels(ChartAxis axis, TickLabels position) = 0;
+    // Limits as they stand, the automatic ones computed by the program.
+    virtual double axisMinimum(ChartAxis axis) = 0;
+    virtual double axisMaximum(ChartAxis axis) = 0;
+    virtual void setAxisMinimum(ChartAxis axis, double value) = 0;
+    virtual void setAxisMaximum(ChartAxis axis, double value) = 0;
+    virtual void setAxisAutoScale(ChartAxis axis, bool automatic) = 0;
+    // The other axis crosses `axis` at `value` of `axis`, or at its maximum.
+    virtual void setCrossesAt(ChartAxis axis, double value) = 0;
+    virtual void setCrossesAtMaximum(ChartAxis axis) = 0;
+    virtual void setReversed(ChartAxis axis, bool reversed) = 0;
+    virtual void setLegend(bool shown) = 0;
+    virtual void setChartTitle(const QString &text) = 0;
+    virtual void setChartFontSize(double points) = 0;
+    virtual QSizeF chartSize() = 0; // the embedded object, points
+    virtual void setChartSize(QSizeF points) = 0;
+    virtual PlotAreaSize plotArea() = 0;
+    virtual void setPlotAreaHeight(double points) = 0;
+    virtual void setPlotAreaWidth(double points) = 0;
+
+    // A copy of the active workbook: .xlsx, .ods or .pdf by the file's extension.
+    virtual void saveCopy(const QString &path) = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "sheet/GraphOptions.h"
+#include "sheet/Spreadsheet.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a chart builder needs of the run that just wrote its sheet.
+struct ChartInput {
+    QString sheetName;
+    int destination = 1;  // charts only for 1, the new sheet
+    int row = 1;          // the run's row counter: the sheet row of the last data row
+    QStringList captions; // parameter captions of value rows 0 .. n-1 (n = captions.size())
+    QStringList units;    // RowUnits of the same rows
+    GraphOptions options;
+    // Sweep only.
+    int sweepMode = 0;
+    int col = 1; // 2 with the time column, else 1
+    double listMinDecade = 1;
+};
+
+// The vertical titles: caption "(" unit ") " of each parameter on its axis group.
+struct AxisTitles {
+    QString primary;
+    QString secondary;
+};
+AxisTitles verticalAxisTitles(const ChartInput &input);
+
+// Write_Graph of the sweep: an XY scatter chart of the rows just written, or the Cole-Cole
+// plot. The first failing operation ends it (the chart keeps what was done). True when every
+// step ran.
+bool buildSweepChart(Spreadsheet &sheet, const ChartInput &input);

@@ -1,0 +1,105 @@
+#include "sheet/WorksheetSession.h"
+
+WorksheetSession::WorksheetSession(Spreadsheet &sheet, int destination, int &sheetNo)
+    : m_sheet(sheet), m_destination(destination), m_sheetNo(sheetNo)
+{
+}
+
+bool WorksheetSession::attempt(const std::function<void()> &operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const SheetError &) {
+        ++m_failed;
+        return false;
+    }
+}
+
+bool WorksheetSession::attach()
+{
+    m_newInstance = false;
+    return m_sheet.attach(&m_newInstance);
+}
+
+// The sheet name is the base name, a blank and the number ("time" and 1 give "time 1").
+static QString numberedSheetName(const QString &baseName, int number)
+{
+    return baseName + QLatin1Char(' ') + QString::number(number);
+}
+
+void WorksheetSession::nameNewSheet(const QString &baseName)
+{
+    // The first free number is taken; a name taken by another sheet is refused and the next
+    // number tried. After the bound the sheet keeps the name the program gave it.
+    for (int attempts = 0; attempts < NamingAttempts; ++attempts) {
+        const QString name = numberedSheetName(baseName, m_sheetNo + 1);
+        ++m_sheetNo;
+        try {
+            m_sheet.setActiveSheetName(name);
+            return;
+        } catch (const SheetError &) {
+        }
+    }
+}
+
+void WorksheetSession::prepareOutputSheet(const QString &baseName)
+{
+    int workbooks = -1;
+    attempt([&] { workbooks = m_sheet.workbookCount(); });
+    if (workbooks == 0) {
+        attempt([&] { m_sheet.addWorkbook(); });
+        m_sheetNo = 1;
+        attempt([&] { m_sheet.addSheet(); });
+        attempt([&] { m_sheet.setActiveSheetName(numberedSheetName(baseName, 1)); });
+    } else if (m_destination == NewSheet) {
+        attempt([&] { m_sheet.addSheet(); });
+        attempt([&] { m_sheet.moveActiveSheetFirst(); });
+        nameNewSheet(baseName);
+    }
+    attempt([&] { m_bookName = m_sheet.activeWorkbookName(); });
+    attempt([&] { m_sheetName = m_sheet.activeSheetName(); });
+    if (m_destination == Cursor)
+        fetchAnchor();
+}
+
+void WorksheetSession::fetchAnchor()
+{
+    attempt([&] { m_anchor = m_sheet.activeCell(); });
+}
+
+void WorksheetSession::writeLine(int line, int column, const QStringList &texts)
+{
+    if (m_destination == NewSheet)
+        attempt([&] { m_sheet.writeCells(m_sheetName, {column, line}, texts); });
+    else
+        attempt([&] {
+            m_sheet.writeCells(QString(), {m_anchor.column + column, m_anchor.row + line}, texts);
+        });
+}
+
+void WorksheetSession::freezeHeaderRow()
+{
+    if (m_destination != NewSheet)
+        return;
+    attempt([&] { m_sheet.activateSheet(m_sheetName); });
+    attempt([&] { m_sheet.freezeHeaderRow(); });
+}
+
+void WorksheetSession::reactivateOutput()
+{
+    attempt([&] { m_sheet.activateWorkbook(m_bookName); });
+    attempt([&] { m_sheet.activateSheet(m_sheetName); });
+}
+
+void WorksheetSession::followLatestRow(int row)
+{
+    if (m_destination != NewSheet || row <= RowsBeforeScrolling)
+        return;
+    attempt([&] { m_sheet.setFirstVisibleRow(m_sheet.firstVisibleRow() + 1); });
+}
+
+void WorksheetSession::scrollSheetToTop()
+{
+    attempt([&] { m_sheet.setFirstVisibleRow(0); });
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "sheet/Spreadsheet.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The worksheet steps that the sweep and interval runs share: attach, prepare and name the
+// output sheet, write cells by (line, column), keep the header and the latest row in view.
+// Destination 1 writes to the run's new sheet, 2 relative to the active cell. Each failing
+// spreadsheet operation is skipped and counted; the run goes on.
+class WorksheetSession
+{
+public:
+    enum Destination { NewSheet = 1, Cursor = 2 };
+    // Attempts at naming a new sheet before it keeps the name the program gave it.
+    static constexpr int NamingAttempts = 1000;
+    // FollowLatestRow scrolls after rows above this one.
+    static constexpr int RowsBeforeScrolling = 15;
+
+    // sheetNo is the window's SheetNo: the number last used in an output sheet name.
+    WorksheetSession(Spreadsheet &sheet, int destination, int &sheetNo);
+
+    // AttachSpreadsheet: false when the program can be neither reached nor started.
+    bool attach();
+    bool newInstance() const { return m_newInstance; }
+
+    // PrepareOutputSheet: a workbook, a new named sheet where the destination asks for it,
+    // then BookName and SheetName read back.
+    void prepareOutputSheet(const QString &baseName);
+    // The anchor of the cursor destination: the active cell, fetched at the header and again
+    // before each data row.
+    void fetchAnchor();
+    // WriteOutputCell for consecutive cells of one line from `column`.
+    void writeLine(int line, int column, const QStringList &texts);
+    void freezeHeaderRow();
+    void reactivateOutput();
+    void followLatestRow(int row);
+    void scrollSheetToTop();
+
+    int destination() const { return m_destination; }
+    const QString &bookName() const { return m_bookName; }
+    const QString &sheetName() const { return m_sheetName; }
+    int failedOperations() const { return m_failed; }
+
+private:
+    // Runs one spreadsheet operation; a failure is counted and skipped.
+    bool attempt(const std::function<void()> &operation);
+    void nameNewSheet(const QString &baseName);
+
+    Spreadsheet &m_sheet;
+    int m_destination;
+    int &m_sheetNo;
+    bool m_newInstance = false;
+    QString m_bookName;
+    QString m_sheetName;
+    SheetCell m_anchor;
+    int m_failed = 0;
+};

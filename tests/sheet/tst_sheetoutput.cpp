@@ -1,0 +1,197 @@
+#include "RunRig.h"
+#include "SheetRig.h"
+#include "core/interval/IntervalRun.h"
+#include "core/single/SingleAcquisition.h"
+#include "core/sweep/SweepRun.h"
+#include "sheet/CursorSheetOutput.h"
+#include "sheet/IntervalChart.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <thread>
+
+class TstSheetOutput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void unreachableProgramEndsBeforeAnythingIsSent();
+    void hungProgramDoesNotHoldTheRun();
+    void slowProgramLosesNoRow();
+    void chartAtTheEndOfTheRun();
+    void singleAcquisitionAtTheCursor();
+    void singleAcquisitionFailure_data();
+    void singleAcquisitionFailure();
+};
+
+namespace {
+
+SweepRunSetup sweepSetup(int points)
+{
+    SweepRunSetup setup;
+    setup.modelIndex = 2;
+    for (int i = 1; i <= points; ++i)
+        setup.settingValues << QString::number(i * 100);
+    setup.valueCount = 2;
+    setup.captions = QStringList{"Z", "deg"};
+    setup.units = QStringList{"ohm", "deg"};
+    setup.destination = 1;
+    return setup;
+}
+
+} // namespace
+
+void TstSheetOutput::unreachableProgramEndsBeforeAnythingIsSent()
+{
+    SheetRig rig;
+    rig.sheet->setReachable(false);
+    RunRig run(QStringLiteral("sheet-unreachable"));
+    run.channel.useDefaultInstrument();
+    SweepWorksheetSink sink(rig.output({}));
+    const SweepRunSetup setup = sweepSetup(3);
+    const RunOutcome outcome = SweepRun(run.channel, setup, sink, run.observer, run.stop).run();
+    QCOMPARE(outcome.end, RunEnd::SpreadsheetNotFound);
+    QVERIFY(run.channel.sent().isEmpty());
+}
+
+void TstSheetOutput::hungProgramDoesNotHoldTheRun()
+{
+    SheetRig rig;
+    rig.sheet->holdOperation(QStringLiteral("writeCells"), 2); // the first data row hangs
+    RunRig run(QStringLiteral("sheet-hung"));
+    run.channel.useDefaultInstrument();
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("Frequency Characteristics");
+    auto out = rig.output(plan);
+    out->setStallTimeout(std::chrono::milliseconds(300));
+    SweepWorksheetSink sink(out);
+    const SweepRunSetup setup = sweepSetup(50);
+    QElapsedTimer clock;
+    clock.start();
+    SweepRun sweep(run.channel, setup, sink, run.observer, run.stop);
+    sweep.setPacingClock(run.clock);
+    const RunOutcome outcome = sweep.run();
+    // Every point measured, the end steps sent, within the stall bound and not held forever.
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QCOMPARE(outcome.rowsWritten, 50);
+    QCOMPARE(run.channel.sent().last(), QStringLiteral("TRIG INT"));
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(out->stoppedAnswering());
+    QTRY_COMPARE(rig.thread->pending(), size_t(0)); // the queue was given up, the thread is free
+}
+
+void TstSheetOutput::slowProgramLosesNoRow()
+{
+    SheetRig rig;
+    rig.sheet->holdOperation(QStringLiteral("writeCells"), 2);
+    RunRig run(QStringLiteral("sheet-slow"));
+    run.channel.useDefaultInstrument();
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("Frequency Characteristics");
+    auto out = rig.output(plan);
+    SweepWorksheetSink sink(out);
+    const SweepRunSetup setup = sweepSetup(200);
+    // The program answers again a little later; meanwhile the rows queue in order.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        rig.sheet->release();
+    });
+    SweepRun sweep(run.channel, setup, sink, run.observer, run.stop);
+    sweep.setPacingClock(run.clock);
+    const qint64 rows = sweep.run().rowsWritten;
+    releaser.join();
+    QCOMPARE(rows, 200);
+    QVERIFY(!out->stoppedAnswering());
+    const auto s = rig.sheet->sheet(QStringLiteral("Frequency Characteristics 1"));
+    for (int r = 1; r <= 200; ++r)
+        QCOMPARE(s.cells.value({0, r}), QString::number(r * 100));
+}
+
+void TstSheetOutput::chartAtTheEndOfTheRun()
+{
+    SheetRig rig;
+    RunRig run(QStringLiteral("sheet-chart"));
+    run.channel.useDefaultInstrument();
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("time");
+    plan.buildChart = buildIntervalChart;
+    plan.chart.captions = QStringList{"Z", "deg"};
+    plan.chart.units = QStringList{"ohm", "deg"};
+    plan.chart.options.create = true;
+    auto out = rig.output(plan);
+    IntervalRunSetup setup;
+    setup.destination = 1;
+    setup.count = 20;
+    setup.captions = plan.chart.captions;
+    setup.units = plan.chart.units;
+    IntervalRun interval(run.channel, setup, nullptr, run.stop, run.observer, run.clock);
+    interval.setWorksheet(out.get());
+    QCOMPARE(interval.run().rowsWritten, 20);
+    const QStringList calls = rig.sheet->calls();
+    // Scrolled back to the top just before the chart.
+    QCOMPARE(calls.at(calls.indexOf(QStringLiteral("addScatterChart")) - 2),
+             QStringLiteral("setFirstVisibleRow"));
+    const auto charts = rig.sheet->charts();
+    QCOMPARE(charts.size(), 1);
+    QCOMPARE(charts.first().sheet, QStringLiteral("time 1"));
+    QCOMPARE(charts.first().series.first().x, (SheetColumnRange{0, 1, 20}));
+}
+
+void TstSheetOutput::singleAcquisitionAtTheCursor()
+{
+    SheetRig rig;
+    rig.sheet->addWorkbookWithSheets(QStringLiteral("Book1"), {QStringLiteral("Sheet1")});
+    rig.sheet->moveCursor({1, 2});
+    CursorSheetOutput worksheet(*rig.thread);
+    RunRig run(QStringLiteral("single-sheet"));
+    run.channel.useDefaultInstrument();
+    SingleAcquisition acquisition;
+    acquisition.configure(0, true);
+    acquisition.setWorksheet(&worksheet);
+    QVERIFY(worksheet.ensureWorkbook());
+    const QStringList captions{"Z", "deg"};
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(acquisition.acquireRow(run.channel, captions, run.observer).rowsWritten, 1);
+    const auto s = rig.sheet->sheet(QStringLiteral("Sheet1"));
+    QCOMPARE(s.cells.value({1, 2}), QStringLiteral("Z"));
+    QCOMPARE(s.cells.value({4, 2}), QStringLiteral("Imoni"));
+    QCOMPARE(s.cells.value({1, 3}), QStringLiteral("1.2345E+04"));
+    QCOMPARE(s.cells.value({1, 4}), QStringLiteral("1.2345E+04"));
+    QCOMPARE(s.cursor, (SheetCell{1, 5}));
+}
+
+void TstSheetOutput::singleAcquisitionFailure_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("measured");
+
+    QTest::newRow("not reachable")
+        << false << QString() << int(RunEnd::SpreadsheetNotFound) << false;
+    QTest::newRow("write fails") << true << "writeCells" << int(RunEnd::FileError) << true;
+    QTest::newRow("cursor fails") << true << "activeCell" << int(RunEnd::FileError) << true;
+}
+
+void TstSheetOutput::singleAcquisitionFailure()
+{
+    QFETCH(bool, reachable);
+    QFETCH(QString, failing);
+    QFETCH(int, end);
+    QFETCH(bool, measured);
+    SheetRig rig;
+    rig.sheet->setReachable(reachable);
+    if (!failing.isEmpty())
+        rig.sheet->failOperation(failing);
+    CursorSheetOutput worksheet(*rig.thread);
+    RunRig run(QStringLiteral("single-sheet-failure"));
+    run.channel.useDefaultInstrument();
+    SingleAcquisition acquisition;
+    acquisition.setWorksheet(&worksheet);
+    const RunOutcome outcome = acquisition.acquireRow(run.channel, {"Z"}, run.observer);
+    QCOMPARE(int(outcome.end), end);
+    QCOMPARE(!run.channel.sent().isEmpty(), measured);
+}
+
+QTEST_GUILESS_MAIN(TstSheetOutput)
+#include "tst_sheetoutput.moc"
