@@ -41,7 +41,7 @@ void SingleAcquisition::sendTriggerSetup(LineChannel &channel) const
 void SingleAcquisition::setWorksheet(CursorWorksheet *worksheet)
 {
     m_worksheet = worksheet;
-    m_headerWritten = false;
+    m_lastHeader.reset();
 }
 
 RunOutcome SingleAcquisition::acquireToWorksheet(LineChannel &channel, const QStringList &captions,
@@ -66,11 +66,12 @@ RunOutcome SingleAcquisition::acquireToWorksheet(LineChannel &channel, const QSt
         return outcome;
     }
     const int valueCount = int(captions.size());
-    if (!m_headerWritten) {
-        m_headerWritten = true; // a header that failed is not tried again
-        QStringList header = captions;
-        if (m_monitor)
-            header << QStringLiteral("Vmoni") << QStringLiteral("Imoni");
+    // As in the file: a header again whenever the columns have changed.
+    QStringList header = captions;
+    if (m_monitor)
+        header << QStringLiteral("Vmoni") << QStringLiteral("Imoni");
+    if (header.join(QLatin1Char(',')) != m_lastHeader) {
+        m_lastHeader = header.join(QLatin1Char(',')); // a header that failed is not tried again
         if (!m_worksheet->writeRowAtCursor(header)) {
             outcome.end = RunEnd::FileError;
             return outcome;
