@@ -6,8 +6,6 @@
 #include "core/output/TextResultFile.h"
 #include "core/params/ValueRows.h"
 
-#include <algorithm>
-
 namespace Cli {
 
 void addOutputOption(QCommandLineParser &parser)
@@ -33,11 +31,7 @@ QStringList valueCaptions(const ParamSelection &selection, int modelIndex)
 {
     ValueRows rows;
     rows.layout(getParamMask(selection, modelIndex));
-    QStringList captions;
-    const int values = std::min(valueCount(selection, modelIndex), int(ValueRows::Rows));
-    for (int j = 0; j < values; ++j)
-        captions << rows.caption(j);
-    return captions;
+    return rows.captions(selection, modelIndex);
 }
 
 int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage)

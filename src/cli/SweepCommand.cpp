@@ -11,6 +11,7 @@
 #include "core/sweep/SweepLimits.h"
 #include "core/sweep/SweepOptions.h"
 #include "core/sweep/SweepRun.h"
+#include "core/sweep/SweepRunSetup.h"
 
 #include <QElapsedTimer>
 
@@ -226,15 +227,8 @@ int Cli::runSweep(const QStringList &args)
     if (!openOutput(parser, *file))
         return ExitFileError;
 
-    SweepRunSetup setup;
-    setup.modelIndex = model;
-    setup.sweepMode = mode;
-    setup.settingValues = check.settingValues;
-    setup.options = options;
-    setup.destination = 0;
-    setup.captions = valueCaptions(selection, model);
-    setup.valueCount = int(setup.captions.size());
-    setup.settingRows = settings.sweepSettingRows(mode);
+    const SweepRunSetup setup = makeSweepRunSetup(model, mode, check.settingValues, options, 0,
+                                                  valueCaptions(selection, model), settings);
 
     // From here an interrupt is Stop: the run ends as a stopped run does.
     session.stopRunOnSignal();

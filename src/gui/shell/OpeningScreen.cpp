@@ -1,8 +1,8 @@
 #include "gui/shell/OpeningScreen.h"
 
 #include "core/Messages.h"
+#include "core/instrument/Connect.h"
 #include "core/link/PortCatalogue.h"
-#include "core/link/SerialLink.h"
 #include "core/store/StoreReset.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CentreOnScreen.h"
@@ -255,7 +255,11 @@ void OpeningScreen::okClicked()
     const int entry = m_chosenEntry;
     const int timeoutMs = m_checkTimeoutMs;
     m_ctx.instrument->submit([this, entry, timeoutMs, opener = m_portOpener](InstrumentContext &c) {
-        if (!opener(c, entry)) {
+        const auto open = [&opener, entry](InstrumentContext &context, QString *) {
+            return opener(context, entry);
+        };
+        const Connection::Attempt attempt = Connection::connectAndIdentify(c, open, timeoutMs);
+        if (!attempt.opened) {
             InstrumentThread::post(this, [this] {
                 m_jobPending = false;
                 setWaiting(false);
@@ -266,14 +270,9 @@ void OpeningScreen::okClicked()
             });
             return;
         }
-        Connection::CheckResult result = Connection::checkConnection(*c.channel(), timeoutMs);
-        Connection::Identity identity;
-        if (result == Connection::CheckResult::Answered)
-            identity = Connection::identifyModel(*c.channel());
-        if (result != Connection::CheckResult::Answered) // ClosePort
-            c.close();
-        InstrumentThread::post(this,
-                               [this, result, identity] { connectionChecked(result, identity); });
+        InstrumentThread::post(this, [this, result = attempt.check, identity = attempt.identity] {
+            connectionChecked(result, identity);
+        });
     });
 }
 
@@ -365,11 +364,6 @@ void OpeningScreen::keyPressEvent(QKeyEvent *event)
 bool OpeningScreen::openSerialPort(InstrumentContext &context, int entry,
                                    const QString &simulatedDevice)
 {
-    auto link = std::make_unique<SerialLink>();
-    const int result =
-        entry == SimulatedEntry ? link->openDevice(simulatedDevice) : link->openPort(entry);
-    if (result != 1)
-        return false;
-    context.install(std::move(link));
-    return true;
+    return entry == SimulatedEntry ? Connection::openPort(context, -1, simulatedDevice)
+                                   : Connection::openPort(context, entry, QString());
 }
