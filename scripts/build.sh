@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds everything into build/ (RelWithDebInfo unless BUILD_TYPE says otherwise).
-# ccache, where installed, keeps rebuilds of unchanged sources cheap.
+# SANITIZE=thread or SANITIZE=address (with undefined behaviour) builds into build-tsan/ or
+# build-asan/ instead. ccache, where installed, keeps rebuilds of unchanged sources cheap.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
@@ -8,5 +9,13 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}" # worktrees beside this one share hits
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" >/dev/null
-cmake --build build -j "$(nproc)"
+type=${BUILD_TYPE:-RelWithDebInfo}
+case "${SANITIZE:-}" in
+  "") dir=build ;;
+  thread) dir=build-tsan type=${BUILD_TYPE:-Debug} ;; # unoptimised: quicker to build
+  address) dir=build-asan type=${BUILD_TYPE:-Debug} ;;
+  *) echo "SANITIZE takes thread or address, not \"$SANITIZE\"" >&2; exit 1 ;;
+esac
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+  -DLCR_SANITIZE="${SANITIZE:-}" "${launcher[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)"

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev
   libgl1-mesa-dev xvfb xdotool x11-apps fonts-dejavu-core
   clang-format ccache
+  desktop-file-utils man-db dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "core/Messages.h"
+#include "core/instrument/RunEndText.h"
 #include "core/single/SingleAcquisition.h"
 
 #include <QByteArray>
@@ -28,10 +29,11 @@ public:
             m_line += QLatin1Char('\t');
         m_line += text;
     }
-    void flush()
+    bool flush()
     {
-        Cli::printLine(m_line);
+        const bool printed = Cli::printLine(m_line);
         m_line.clear();
+        return printed;
     }
 
 private:
@@ -93,7 +95,8 @@ private:
 
 } // namespace
 
-// acquire [--trigger int|ext] [--monitor] [--params LIST] --out FILE: the single acquisition.
+// acquire [--trigger int|ext] [--monitor] [--params LIST] [--reply-timeout S] --out FILE:
+// the single acquisition.
 // Each line of standard input acquires one row appended to FILE (header at the first); the end
 // of the input closes as the window closes ("TRIG INT").
 int Cli::runAcquire(const QStringList &args)
@@ -108,6 +111,7 @@ int Cli::runAcquire(const QStringList &args)
     addParamsOption(parser);
     addTriggerOption(parser);
     addMonitorOption(parser);
+    addReplyTimeoutOption(parser);
     parser.addOption(
         QCommandLineOption(QStringLiteral("out"),
                            QStringLiteral("Result file, appended to (created when missing)."),
@@ -120,6 +124,9 @@ int Cli::runAcquire(const QStringList &args)
         return ExitInvalidInput;
     bool external = false;
     if (!triggerFromOption(parser, &external))
+        return ExitInvalidInput;
+    int replyTimeoutMs = 0;
+    if (!replyTimeoutFromOption(parser, &replyTimeoutMs))
         return ExitInvalidInput;
     const QString path = parser.value(QStringLiteral("out"));
     if (path.isEmpty()) {
@@ -141,6 +148,7 @@ int Cli::runAcquire(const QStringList &args)
         return ExitFileError;
     }
     single.configure(external ? 1 : 0, parser.isSet(QStringLiteral("monitor")));
+    single.setReplyTimeout(replyTimeoutMs);
     const bool programParams = parser.isSet(QStringLiteral("params"));
     session.run([&](LineChannel &channel) {
         CliSession::sendStartUp(channel, selection, model, programParams);
@@ -155,22 +163,38 @@ int Cli::runAcquire(const QStringList &args)
     RowPrinter printer;
     EnterKeys keys(session.stop());
     int exitCode = ExitOk;
+    RunOutcome total; // what the end message counts over all acquisitions
     while (keys.next()) {
         RunOutcome outcome;
         session.run([&](LineChannel &channel) {
             outcome = single.acquireRow(channel, captions, printer, &session.stop());
         });
+        total.rowsWritten += outcome.rowsWritten;
+        total.rowsMissingFields += outcome.rowsMissingFields;
+        total.discardedBytes += outcome.discardedBytes;
         if (outcome.end == RunEnd::LinkFailure) {
-            exitCode = CliSession::readFailed(ReadStatus::Failed);
+            exitCode = CliSession::readFailed(ReadStatus::Failed, outcome.detail);
+            break;
+        }
+        if (outcome.replyAbandoned) { // Ctrl+C or the reply time-out while waiting
+            total.replyAbandoned = true;
+            total.replyTimedOut = outcome.replyTimedOut;
             break;
         }
         if (outcome.end == RunEnd::FileError) {
             printError(QString::fromLatin1(Msg::NotWrittenError));
             exitCode = ExitFileError; // the next row is still tried
-        } else if (outcome.rowsWritten > 0) {
-            printer.flush();
+        } else if (outcome.rowsWritten > 0 && !printer.flush()) {
+            exitCode = ExitFileError; // the display texts could not be printed
         }
     }
     session.run([&](LineChannel &channel) { single.closeDown(&channel); });
+    const bool notable =
+        total.replyAbandoned || total.rowsMissingFields > 0 || total.discardedBytes > 0;
+    if (exitCode == ExitOk && notable) {
+        printError(runEndText(total));
+        if (total.replyAbandoned || total.rowsMissingFields > 0)
+            exitCode = ExitNoResponse;
+    }
     return exitCode;
 }

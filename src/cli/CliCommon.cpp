@@ -2,15 +2,22 @@
 
 #include "core/instrument/Model.h"
 #include "core/params/Catalogue.h"
+#include "core/params/NumberText.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #endif
@@ -34,8 +41,7 @@ int parseArguments(QCommandLineParser &parser, const QString &command, const QSt
         // The first line names the program as started; name the command instead.
         text.replace(0, text.indexOf(QLatin1Char('\n')),
                      QStringLiteral("Usage: talvo-lcr-cli %1 [options]").arg(command));
-        std::fputs(text.toLocal8Bit().constData(), stdout);
-        std::fflush(stdout);
+        writeOut(text.toLocal8Bit());
         return ExitOk;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -46,18 +52,102 @@ int parseArguments(QCommandLineParser &parser, const QString &command, const QSt
     return -1;
 }
 
-static void writeLine(std::FILE *stream, const QString &text)
+namespace {
+// A failed write to standard output, kept for finishStandardOutput().
+std::atomic_bool outputFailed{false};
+std::atomic_int outputErrno{0};
+
+bool writeTo(std::FILE *stream, const QByteArray &bytes)
+{
+    errno = 0;
+    const bool written = std::fputs(bytes.constData(), stream) >= 0 && std::fflush(stream) == 0;
+    if (!written && stream == stdout && !outputFailed.exchange(true))
+        outputErrno = errno;
+    return written;
+}
+
+bool writeLine(std::FILE *stream, const QString &text)
 {
     QString line = text;
     line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     line.append(QLatin1Char('\n'));
-    std::fputs(line.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    return writeTo(stream, line.toLocal8Bit());
 }
+} // namespace
 
-void printLine(const QString &text) { writeLine(stdout, text); }
+bool writeOut(const QByteArray &bytes) { return writeTo(stdout, bytes); }
+
+bool printLine(const QString &text) { return writeLine(stdout, text); }
 
 void printError(const QString &text) { writeLine(stderr, text); }
+
+void prepareStandardStreams()
+{
+#if defined(Q_OS_UNIX)
+    std::signal(SIGPIPE, SIG_IGN);
+    // open() takes the lowest free number, so the closed streams are filled in order.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            ::open("/dev/null", O_RDONLY); // reads see the end, writes fail
+    }
+#endif
+}
+
+int finishStandardOutput(int exitCode)
+{
+    if (std::fflush(stdout) != 0 && !outputFailed.exchange(true))
+        outputErrno = errno;
+    if (!outputFailed || exitCode != ExitOk)
+        return exitCode;
+    printError(QStringLiteral("The results could not be written to standard output: %1.")
+                   .arg(QString::fromLocal8Bit(std::strerror(outputErrno))));
+    return ExitFileError;
+}
+
+bool checkNumberText(const QString &name, const QString &text, NumberKind kind, const QString &what)
+{
+    if (isPlainNumber(text, kind == NumberKind::Decimal))
+        return true;
+    printError(QStringLiteral("--%1%2 takes %3, not \"%4\".")
+                   .arg(name, what.isEmpty() ? QString() : QLatin1Char(' ') + what,
+                        kind == NumberKind::Whole
+                            ? QStringLiteral("a whole number")
+                            : QStringLiteral("a whole number or a decimal with \".\" (0.5)"),
+                        text));
+    return false;
+}
+
+bool numberOption(const QCommandLineParser &parser, const QString &name, NumberKind kind,
+                  QString *text)
+{
+    *text = parser.value(name);
+    return checkNumberText(name, *text, kind);
+}
+
+void addReplyTimeoutOption(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("reply-timeout"),
+        QStringLiteral("Seconds to wait for each reply, above 0 up to 86400 (default 60); a "
+                       "reply not come by then ends the run (exit code 3)."),
+        QStringLiteral("S"), QStringLiteral("60")));
+}
+
+bool replyTimeoutFromOption(const QCommandLineParser &parser, int *ms)
+{
+    const QString name = QStringLiteral("reply-timeout");
+    QString text;
+    if (!numberOption(parser, name, NumberKind::Decimal, &text))
+        return false;
+    const double seconds = leadingNumber(text);
+    if (!(seconds > 0 && seconds <= 86400)) {
+        printError(
+            QStringLiteral("--%1 takes seconds above 0 up to 86400, not \"%2\".").arg(name, text));
+        return false;
+    }
+    *ms = std::max(1, int(std::lround(seconds * 1000)));
+    return true;
+}
 
 void addParamsOption(QCommandLineParser &parser)
 {
@@ -138,8 +228,9 @@ void addMonitorOption(QCommandLineParser &parser)
 }
 
 namespace {
-std::mutex signalMutex;
+std::mutex signalMutex; // signalsSeen, waitingForSignal
 std::condition_variable signalArrived;
+std::mutex handlerMutex; // held while the handler is changed or runs
 std::function<void()> stopHandler;
 bool waitingForSignal = false;
 int signalsSeen = 0;
@@ -148,58 +239,80 @@ int signalsSeen = 0;
 // takes it, and on any later one, the tool ends at once.
 void onStopSignal()
 {
-    std::function<void()> handler;
+    std::lock_guard handlerGuard(handlerMutex);
     bool taken = false;
     {
         std::lock_guard guard(signalMutex);
         ++signalsSeen;
-        if (signalsSeen == 1) {
-            handler = stopHandler;
-            taken = handler || waitingForSignal;
-        }
+        taken = signalsSeen == 1 && (stopHandler || waitingForSignal);
     }
     signalArrived.notify_all();
     if (!taken)
         std::_Exit(130);
-    if (handler)
-        handler();
+    if (stopHandler)
+        stopHandler();
 }
 } // namespace
 
 #if defined(Q_OS_UNIX)
 
-void installStopSignals()
+namespace {
+std::thread watcher;
+std::atomic_bool watcherQuitting{false};
+
+sigset_t stopSignalSet()
 {
-    // Blocked in every thread; one watcher thread takes them with sigwait, so the handlers run
-    // as ordinary code.
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    return set;
+}
+} // namespace
+
+StopSignals::StopSignals()
+{
+    // Blocked in every thread; the watcher thread takes them with sigwait, so the handlers run
+    // as ordinary code.
+    const sigset_t set = stopSignalSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set] {
+    watcher = std::thread([set] {
         for (;;) {
             int signal = 0;
-            if (sigwait(&set, &signal) == 0)
-                onStopSignal();
+            if (sigwait(&set, &signal) != 0)
+                continue;
+            if (watcherQuitting)
+                return;
+            onStopSignal();
         }
-    }).detach();
+    });
+}
+
+StopSignals::~StopSignals()
+{
+    // The watcher is woken by a signal of its own and ends; a signal that arrives from here on
+    // stays pending and the tool ends as it was going to.
+    watcherQuitting = true;
+    pthread_kill(watcher.native_handle(), SIGTERM);
+    watcher.join();
 }
 
 #else
 
-void installStopSignals()
+StopSignals::StopSignals()
 {
     auto handler = [](int) { std::thread(onStopSignal).detach(); };
     std::signal(SIGINT, handler);
     std::signal(SIGTERM, handler);
 }
 
+StopSignals::~StopSignals() = default;
+
 #endif
 
 void setStopHandler(std::function<void()> handler)
 {
-    std::lock_guard guard(signalMutex);
+    std::lock_guard guard(handlerMutex);
     stopHandler = std::move(handler);
 }
 

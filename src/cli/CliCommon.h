@@ -28,8 +28,39 @@ int parseArguments(QCommandLineParser &parser, const QString &command, const QSt
 
 // Results go to standard output, progress and messages to standard error; each call writes
 // whole lines (a newline is added) and flushes. CR LF inside a text becomes a line break.
-void printLine(const QString &text);
+// printLine gives false when standard output could not take the line (a full disk, a closed
+// pipe, a closed output); the failure is also kept for finishStandardOutput().
+bool printLine(const QString &text);
 void printError(const QString &text);
+// Raw bytes to standard output (help texts), with the same failure bookkeeping.
+bool writeOut(const QByteArray &bytes);
+
+// Set up before anything else runs: SIGPIPE is ignored (a closed pipe is a failed write, not a
+// silent death), and a standard stream that was closed when the tool started is taken by a
+// descriptor that refuses writes, so that no file opened later can take its number and output
+// meant for it fails as it should.
+void prepareStandardStreams();
+// The exit code of a command once its output is done: a failed or unflushable standard output
+// turns a successful code into ExitFileError, with a message on standard error.
+int finishStandardOutput(int exitCode);
+
+// Numeric options take a whole number or (decimal) a plain decimal and nothing else: no
+// letters, "NaN", "inf", hexadecimal, exponent, blanks, decimal comma or trailing text.
+enum class NumberKind { Whole, Decimal };
+// Checks the text of option name (--NAME, or a part of it described by what); prints what is
+// wrong and gives false otherwise.
+bool checkNumberText(const QString &name, const QString &text, NumberKind kind,
+                     const QString &what = {});
+// The option's text when it passes checkNumberText.
+bool numberOption(const QCommandLineParser &parser, const QString &name, NumberKind kind,
+                  QString *text);
+
+// --reply-timeout S: a reply not come within S seconds (default 60) ends the run as stopped
+// while waiting for the instrument.
+void addReplyTimeoutOption(QCommandLineParser &parser);
+// The time-out in milliseconds. False after printing what is wrong (not a plain number, or
+// outside 0.1 to 86400 s).
+bool replyTimeoutFromOption(const QCommandLineParser &parser, int *ms);
 
 // --params LIST: parameter names as in the catalogue ("Z", "deg", "Cs", ... "Delt"),
 // separated by commas, one to four of them.
@@ -49,10 +80,20 @@ bool triggerFromOption(const QCommandLineParser &parser, bool *external);
 // --monitor: also read the voltage and current monitor.
 void addMonitorOption(QCommandLineParser &parser);
 
-// SIGINT and SIGTERM. installStopSignals() runs first in main(), before any thread starts.
-// While a handler is set, the first signal calls it (from a thread of its own); without one,
-// or on a second signal, the tool ends at once with exit code 130.
-void installStopSignals();
+// SIGINT and SIGTERM. A StopSignals object is made first in main(), before any thread starts,
+// and lives until main returns: its destructor ends the watcher thread and waits for it, so
+// nothing of the signal handling runs while the program's statics are torn down.
+// While a handler is set, the first signal calls it (from the watcher thread); without one,
+// or on a second signal, the tool ends at once with exit code 130. setStopHandler waits for a
+// handler call in progress, so that after setStopHandler({}) the old handler never runs again.
+class StopSignals
+{
+public:
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+};
 void setStopHandler(std::function<void()> handler);
 // Blocks until a stop signal arrives (for commands that serve until interrupted).
 void waitForStopSignal();

@@ -3,6 +3,7 @@
 #include "cli/CliCommon.h"
 #include "cli/CliSession.h"
 #include "core/Messages.h"
+#include "core/instrument/RunEndText.h"
 #include "core/output/TextResultFile.h"
 #include "core/params/ValueRows.h"
 
@@ -38,13 +39,18 @@ int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage)
 {
     switch (outcome.end) {
         case RunEnd::Finished:
-            printError(QString::fromLatin1(Msg::MeasurementFinished));
-            return ExitOk;
+            printError(runEndText(outcome));
+            // Rows with missing fields, or a run given up while waiting, did not measure
+            // what was asked for.
+            return outcome.replyAbandoned || outcome.rowsMissingFields > 0 ? ExitNoResponse
+                                                                           : ExitOk;
         case RunEnd::FileError:
             printError(QString::fromLatin1(fileErrorMessage));
+            if (!outcome.detail.isEmpty())
+                printError(QStringLiteral("(%1)").arg(outcome.detail));
             return ExitFileError;
         case RunEnd::LinkFailure:
-            return CliSession::readFailed(ReadStatus::Failed);
+            return CliSession::readFailed(ReadStatus::Failed, outcome.detail);
         case RunEnd::SpreadsheetNotFound:
             break;
     }

@@ -21,7 +21,8 @@ bool openOutput(const QCommandLineParser &parser, TextResultFile &file);
 QStringList valueCaptions(const ParamSelection &selection, int modelIndex);
 
 // Prints how the run ended and gives the exit code; fileErrorMessage is the run's own text
-// for a file that could not be written.
+// for a file that could not be written. A run that stopped while waiting for the instrument,
+// or wrote rows with missing fields, ends with ExitNoResponse.
 int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage);
 
 } // namespace Cli

@@ -6,6 +6,7 @@
 #include "core/instrument/Commands.h"
 #include "core/instrument/Connect.h"
 #include "core/link/PortCatalogue.h"
+#include "core/params/NumberText.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/sim/DutModel.h"
 #include "core/sim/PtyHost.h"
@@ -60,6 +61,9 @@ void CliSession::addSimOptions(QCommandLineParser &parser, const QString &prefix
     add(QStringLiteral("noise"), QStringLiteral("Add a little noise to measured values."));
     add(QStringLiteral("fault"), QStringLiteral("Fault mode of the simulated instrument."),
         QStringLiteral("MODE"), true);
+    add(QStringLiteral("fault-after"),
+        QStringLiteral("Measurement replies answered soundly before the fault starts."),
+        QStringLiteral("N"), true);
 }
 
 bool CliSession::simOptionsFrom(const QCommandLineParser &parser, const QString &prefix,
@@ -86,6 +90,16 @@ bool CliSession::simOptionsFrom(const QCommandLineParser &parser, const QString 
         if (!SimOptions::faultFromName(name, &options->fault)) {
             *error = QStringLiteral("Unknown --%1fault \"%2\"; the modes are %3.")
                          .arg(prefix, name, SimOptions::faultNames().join(QStringLiteral(", ")));
+            return false;
+        }
+    }
+    if (parser.isSet(prefix + QStringLiteral("fault-after"))) {
+        const QString text = parser.value(prefix + QStringLiteral("fault-after"));
+        bool ok = false;
+        options->faultAfter = text.toInt(&ok);
+        if (!ok || !isPlainNumber(text, false) || options->faultAfter < 0) {
+            *error = QStringLiteral("--%1fault-after takes a whole number, not \"%2\".")
+                         .arg(prefix, text);
             return false;
         }
     }
@@ -124,18 +138,21 @@ int CliSession::connect(const QCommandLineParser &parser)
     enum class Outcome { Connected, PortFailed, NoResponse, LinkFailed };
     Outcome outcome = Outcome::Connected;
     QString detail;
+    QString advice;
     Cli::printError(QStringLiteral("Connecting to %1 ...")
                         .arg(entry >= 0 ? PortCatalogue::menuText(entry) : device));
     const StopToken *stop = &m_stop;
     m_thread->submit([&, stop](InstrumentContext &context) {
-        const auto open = [entry, &device](InstrumentContext &c, QString *error) {
-            return Connection::openPort(c, entry, device, error);
+        const auto open = [entry, &device](InstrumentContext &c, QString *error,
+                                           QString *openAdvice) {
+            return Connection::openPort(c, entry, device, error, openAdvice);
         };
         const Connection::Attempt attempt =
             Connection::connectAndIdentify(context, open, Connection::CheckTimeoutMs,
                                            Acquisition::stopLimits(stop));
         if (!attempt.opened) {
             detail = attempt.openError;
+            advice = attempt.openAdvice;
             outcome = Outcome::PortFailed;
             return;
         }
@@ -144,6 +161,7 @@ int CliSession::connect(const QCommandLineParser &parser)
                 break;
             case Connection::CheckResult::LinkFailed:
                 outcome = Outcome::LinkFailed;
+                detail = attempt.linkError;
                 return;
             default:
                 outcome = Outcome::NoResponse;
@@ -151,6 +169,7 @@ int CliSession::connect(const QCommandLineParser &parser)
         }
         m_identity = attempt.identity;
         if (m_identity.status != ReadStatus::Line) {
+            detail = attempt.linkError;
             outcome =
                 m_identity.status == ReadStatus::Failed ? Outcome::LinkFailed : Outcome::NoResponse;
             context.close();
@@ -165,14 +184,16 @@ int CliSession::connect(const QCommandLineParser &parser)
             return Cli::ExitOk;
         case Outcome::PortFailed:
             Cli::printError(QString::fromLatin1(Msg::PortCannotOpen));
-            if (!detail.isEmpty())
+            if (!advice.isEmpty())
+                Cli::printError(advice);
+            else if (!detail.isEmpty())
                 Cli::printError(QStringLiteral("(%1: %2)").arg(device, detail));
             return Cli::ExitPortFailed;
         case Outcome::NoResponse:
             Cli::printError(QString::fromLatin1(Msg::NoResponse));
             return Cli::ExitNoResponse;
         case Outcome::LinkFailed:
-            return readFailed(ReadStatus::Failed);
+            return readFailed(ReadStatus::Failed, detail);
     }
     return Cli::ExitNoResponse;
 }
@@ -193,7 +214,7 @@ void CliSession::run(const std::function<void(LineChannel &)> &job)
     m_thread->waitIdle();
 }
 
-int CliSession::readFailed(ReadStatus status)
+int CliSession::readFailed(ReadStatus status, const QString &detail)
 {
     if (status == ReadStatus::Failed)
         Cli::printError(QString::fromLatin1(Msg::LineInputError));
@@ -201,6 +222,8 @@ int CliSession::readFailed(ReadStatus status)
         Cli::printError(QString::fromLatin1(Msg::NoResponse));
     else
         Cli::printError(QStringLiteral("Stopped while waiting for the instrument."));
+    if (!detail.isEmpty())
+        Cli::printError(QStringLiteral("(%1)").arg(detail));
     return Cli::ExitNoResponse;
 }
 
@@ -218,12 +241,15 @@ int CliSession::querySettings(const ParamSelection &selection, bool programParam
                               InstrumentSettings *settings)
 {
     ReadStatus status = ReadStatus::Line;
+    QString detail;
     const int model = modelIndex();
     run([&](LineChannel &channel) {
         sendStartUp(channel, selection, model, programParams);
         status = settings->query(channel, model, ReadLimits{QueryReplyTimeoutMs, {}});
+        if (status == ReadStatus::Failed)
+            detail = channel.errorString();
     });
-    return status == ReadStatus::Line ? Cli::ExitOk : readFailed(status);
+    return status == ReadStatus::Line ? Cli::ExitOk : readFailed(status, detail);
 }
 
 void CliSession::stopRunOnSignal()

@@ -23,7 +23,8 @@ public:
 
 } // namespace
 
-// interval [--count N] [--interval S] [--params LIST] [--monitor] [--no-settings] [--out FILE]:
+// interval [--count N] [--interval S] [--params LIST] [--monitor] [--reply-timeout S]
+//          [--no-settings] [--out FILE]:
 // the interval run to a text file, exactly as the window's text-file destination writes it.
 int Cli::runInterval(const QStringList &args)
 {
@@ -45,6 +46,7 @@ int Cli::runInterval(const QStringList &args)
             "Seconds from the start of one measurement to the next, 0 to 32000 (default 0)."),
         QStringLiteral("S"), QStringLiteral("0")));
     addMonitorOption(parser);
+    addReplyTimeoutOption(parser);
     parser.addOption(
         QCommandLineOption(QStringLiteral("no-settings"),
                            QStringLiteral(
@@ -56,13 +58,20 @@ int Cli::runInterval(const QStringList &args)
     ParamSelection selection;
     if (!paramsFromOption(parser, &selection))
         return ExitInvalidInput;
-    // The window's checks, interval first; nothing is contacted when an input is out of range.
-    const QString intervalText = parser.value(QStringLiteral("interval"));
-    const QString countText = parser.value(QStringLiteral("count"));
+    // A plain number each, then the window's checks, interval first; nothing is contacted
+    // when an input is wrong.
+    QString intervalText;
+    QString countText;
+    if (!numberOption(parser, QStringLiteral("interval"), NumberKind::Decimal, &intervalText) ||
+        !numberOption(parser, QStringLiteral("count"), NumberKind::Whole, &countText))
+        return ExitInvalidInput;
     if (!IntervalInputs::checkInterval(intervalText) || !IntervalInputs::checkCount(countText)) {
         printError(QString::fromLatin1(Msg::NumericalValueOutOfRange));
         return ExitInvalidInput;
     }
+    int replyTimeoutMs = 0;
+    if (!replyTimeoutFromOption(parser, &replyTimeoutMs))
+        return ExitInvalidInput;
 
     CliSession session;
     if (const int code = session.connect(parser, selection); code != ExitOk)
@@ -87,6 +96,8 @@ int Cli::runInterval(const QStringList &args)
     setup.settings = !parser.isSet(QStringLiteral("no-settings"));
     setup.settingRows = settings.settingRows();
     setup.captions = valueCaptions(selection, model);
+    setup.replyTimeoutMs = replyTimeoutMs;
+    setup.endCommandsAfterFileError = true;
 
     // From here an interrupt is Stop: the measurement in progress is completed and written.
     session.stopRunOnSignal();

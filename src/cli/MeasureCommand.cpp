@@ -14,8 +14,8 @@ void printValue(const QString &name, const QString &reply, const QString &unit)
 }
 } // namespace
 
-// measure [--params LIST] [--trigger int|ext] [--monitor]: connects, sends the start-up
-// commands, programs the selection when --params is given and takes one measurement.
+// measure [--params LIST] [--trigger int|ext] [--monitor] [--reply-timeout S]: connects, sends the
+// start-up commands, programs the selection when --params is given and takes one measurement.
 int Cli::runMeasure(const QStringList &args)
 {
     QCommandLineParser parser;
@@ -26,6 +26,7 @@ int Cli::runMeasure(const QStringList &args)
     addParamsOption(parser);
     addTriggerOption(parser);
     addMonitorOption(parser);
+    addReplyTimeoutOption(parser);
     if (const int code = parseArguments(parser, QStringLiteral("measure"), args); code >= 0)
         return code;
 
@@ -34,6 +35,9 @@ int Cli::runMeasure(const QStringList &args)
         return ExitInvalidInput;
     bool external = false;
     if (!triggerFromOption(parser, &external))
+        return ExitInvalidInput;
+    int replyTimeoutMs = 0;
+    if (!replyTimeoutFromOption(parser, &replyTimeoutMs))
         return ExitInvalidInput;
     const bool monitor = parser.isSet(QStringLiteral("monitor"));
     const bool programParams = parser.isSet(QStringLiteral("params"));
@@ -45,16 +49,19 @@ int Cli::runMeasure(const QStringList &args)
 
     Acquisition::Reading reading;
     ReadStatus status = ReadStatus::Line;
-    const StopToken *stop = &session.stop();
+    QString detail;
+    const ReadLimits limits = Acquisition::stopLimits(&session.stop(), replyTimeoutMs);
     session.run([&](LineChannel &channel) {
         CliSession::sendStartUp(channel, selection, model, programParams);
         channel.sendLine(external ? Cmd::trigExt() : Cmd::trigInt());
         status = Acquisition::acquire(channel, external ? Cmd::trgMeas() : Cmd::meas(), monitor,
-                                      reading, stop);
+                                      reading, limits);
+        if (status == ReadStatus::Failed)
+            detail = channel.errorString();
         channel.sendLine(Cmd::trigInt());
     });
     if (status != ReadStatus::Line)
-        return CliSession::readFailed(status);
+        return CliSession::readFailed(status, detail);
 
     ValueRows rows;
     rows.layout(getParamMask(selection, model));
@@ -64,6 +71,13 @@ int Cli::runMeasure(const QStringList &args)
     if (monitor) {
         printValue(QStringLiteral("Vmoni"), reading.monitor.value(0), QStringLiteral("V"));
         printValue(QStringLiteral("Imoni"), reading.monitor.value(1), QStringLiteral("A"));
+    }
+    if (reading.discardedBytes > 0)
+        printError(QStringLiteral("%1 bytes left on the line before a query were discarded.")
+                       .arg(reading.discardedBytes));
+    if (reading.missingFields(count, monitor)) {
+        printError(QStringLiteral("The reply lacked fields (printed empty)."));
+        return ExitNoResponse;
     }
     return ExitOk;
 }

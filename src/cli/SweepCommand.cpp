@@ -40,18 +40,18 @@ int sweepModeFromText(const QString &text)
     return -1;
 }
 
-// --step-interval: what the option dialog's box takes (digits and one ".", five characters)
-// within its range.
+// --step-interval: a plain number within the option dialog's range.
 bool stepIntervalFromText(const QString &text, float *seconds)
 {
-    if (text.isEmpty() || text.size() > 5 || text.count(QLatin1Char('.')) > 1)
+    if (!Cli::checkNumberText(QStringLiteral("step-interval"), text, Cli::NumberKind::Decimal))
         return false;
-    for (QChar c : text)
-        if (!acceptsStepIntervalKey(QString(), c))
-            return false;
     const OptionCheck check = checkOptionTexts({}, QStringLiteral("1"), QStringLiteral("0"), text);
+    if (!check.ok()) {
+        Cli::printError(QString::fromLatin1(Msg::NumericalValueOutOfRange));
+        return false;
+    }
     *seconds = check.options.stepInterval;
-    return check.ok();
+    return true;
 }
 
 // Progress on standard error: a bar redrawn in place on a terminal, else a line per row.
@@ -108,7 +108,7 @@ void printListFault(const SettingListCheck &check)
 } // namespace
 
 // sweep --mode M (--list FILE | --auto START,END,COUNT[,lin|log]) [--params LIST]
-//       [--step-interval S] [--monitor] [--no-settings] [--out FILE]:
+//       [--step-interval S] [--monitor] [--reply-timeout S] [--no-settings] [--out FILE]:
 // one pass of the sweep run to a text file, exactly as the window's text-file destination.
 int Cli::runSweep(const QStringList &args)
 {
@@ -139,6 +139,7 @@ int Cli::runSweep(const QStringList &args)
                                "Seconds from one trigger to the next, 0 to 32000 (default 0)."),
                            QStringLiteral("S"), QStringLiteral("0")));
     addMonitorOption(parser);
+    addReplyTimeoutOption(parser);
     parser.addOption(
         QCommandLineOption(QStringLiteral("no-settings"),
                            QStringLiteral(
@@ -162,6 +163,8 @@ int Cli::runSweep(const QStringList &args)
     bool logarithmic = false;
     if (!fromList) {
         autoFields = parser.value(QStringLiteral("auto")).split(QLatin1Char(','));
+        for (QString &field : autoFields)
+            field = field.trimmed(); // "100, 1000, 5" reads as it is meant
         const QString type =
             autoFields.size() == 4 ? autoFields.at(3).trimmed().toLower() : QStringLiteral("lin");
         if (autoFields.size() < 3 || autoFields.size() > 4 ||
@@ -170,15 +173,23 @@ int Cli::runSweep(const QStringList &args)
             return ExitInvalidInput;
         }
         logarithmic = type == QLatin1String("log");
+        const QString autoName = QStringLiteral("auto");
+        if (!checkNumberText(autoName, autoFields.at(0), NumberKind::Decimal,
+                             QStringLiteral("START")) ||
+            !checkNumberText(autoName, autoFields.at(1), NumberKind::Decimal,
+                             QStringLiteral("END")) ||
+            !checkNumberText(autoName, autoFields.at(2), NumberKind::Whole,
+                             QStringLiteral("COUNT")))
+            return ExitInvalidInput;
     }
     SweepOptions options;
     options.sendSettings = parser.isSet(QStringLiteral("no-settings")) ? 0 : 1;
     options.monitor = parser.isSet(QStringLiteral("monitor")) ? 1 : 0;
-    if (!stepIntervalFromText(parser.value(QStringLiteral("step-interval")),
-                              &options.stepInterval)) {
-        printError(QString::fromLatin1(Msg::NumericalValueOutOfRange));
+    if (!stepIntervalFromText(parser.value(QStringLiteral("step-interval")), &options.stepInterval))
         return ExitInvalidInput;
-    }
+    int replyTimeoutMs = 0;
+    if (!replyTimeoutFromOption(parser, &replyTimeoutMs))
+        return ExitInvalidInput;
     ParamSelection selection;
     if (!paramsFromOption(parser, &selection))
         return ExitInvalidInput;
@@ -227,8 +238,10 @@ int Cli::runSweep(const QStringList &args)
     if (!openOutput(parser, *file))
         return ExitFileError;
 
-    const SweepRunSetup setup = makeSweepRunSetup(model, mode, check.settingValues, options, 0,
-                                                  valueCaptions(selection, model), settings);
+    SweepRunSetup setup = makeSweepRunSetup(model, mode, check.settingValues, options, 0,
+                                            valueCaptions(selection, model), settings);
+    setup.replyTimeoutMs = replyTimeoutMs;
+    setup.endCommandsAfterFileError = true;
 
     // From here an interrupt is Stop: the run ends as a stopped run does.
     session.stopRunOnSignal();

@@ -1,5 +1,6 @@
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
+#include "core/Messages.h"
 
 #include <QCoreApplication>
 
@@ -13,16 +14,23 @@ void printUsage(std::FILE *stream)
         text += QStringLiteral("  %1  %2\n")
                     .arg(QLatin1String(command.name), -10)
                     .arg(QLatin1String(command.summary));
-    text += QStringLiteral("\n\"talvo-lcr-cli COMMAND --help\" lists the options of a command.\n");
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    text += QStringLiteral(
+        "\n\"talvo-lcr-cli COMMAND --help\" lists the options of a command;\n"
+        "\"talvo-lcr-cli --version\" prints the version.\n");
+    if (stream == stdout)
+        Cli::writeOut(text.toLocal8Bit());
+    else
+        std::fputs(text.toLocal8Bit().constData(), stream);
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    Cli::installStopSignals();
+    Cli::prepareStandardStreams();
+    const Cli::StopSignals stopSignals;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvo-lcr-cli"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(Msg::Version));
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
@@ -33,11 +41,15 @@ int main(int argc, char *argv[])
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
         name == QLatin1String("help")) {
         printUsage(stdout);
-        return Cli::ExitOk;
+        return Cli::finishStandardOutput(Cli::ExitOk);
+    }
+    if (name == QLatin1String("--version") || name == QLatin1String("-v")) {
+        Cli::printLine(QStringLiteral("talvo-lcr-cli ") + QString::fromLatin1(Msg::Version));
+        return Cli::finishStandardOutput(Cli::ExitOk);
     }
     for (const Cli::Command &command : Cli::commands()) {
         if (name == QLatin1String(command.name))
-            return command.run(args);
+            return Cli::finishStandardOutput(command.run(args));
     }
     Cli::printError(QStringLiteral("talvo-lcr-cli: unknown command \"%1\"").arg(name));
     printUsage(stderr);

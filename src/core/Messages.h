@@ -19,6 +19,13 @@ inline constexpr auto InputError = "Input Error!\r\nProgram terminated.";
 inline constexpr auto CommProgramTitle = "Comm Program";
 
 inline constexpr auto MeasurementFinished = "Measurement finished.";
+// A run that gave up a reply: the rows written are whole, the row in progress was dropped.
+inline constexpr auto StoppedWhileWaiting =
+    "Measurement stopped while waiting for the instrument: its reply did not come, the row in "
+    "progress was dropped.";
+inline constexpr auto StoppedReplyTimeOut =
+    "Measurement stopped while waiting for the instrument: no reply came within the reply "
+    "time-out, the row in progress was dropped.";
 inline constexpr auto ExcelNotFound = "Excel was not found on this system.";
 inline constexpr auto SweepFileSavingError = "A file saving error occurred.";
 inline constexpr auto SavingFileError = "An error occurred while saving the file.";

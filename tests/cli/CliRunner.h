@@ -48,9 +48,9 @@ inline Result runTool(const QStringList &args, const QByteArray &input = {})
     return finish(process);
 }
 
-// Waits until the running tool has printed text on standard error, then sends it SIGINT (the
-// Ctrl+C of a terminal). False when the text did not come within the time-out.
-inline bool interruptAfter(QProcess &process, const QString &text, int timeoutMs = 15000)
+// Waits until the running tool has printed text on standard error (which is then consumed).
+// False when the text did not come within the time-out.
+inline bool waitForError(QProcess &process, const QString &text, int timeoutMs = 15000)
 {
     QString err;
     QElapsedTimer clock;
@@ -60,6 +60,14 @@ inline bool interruptAfter(QProcess &process, const QString &text, int timeoutMs
             return false;
         QTest::qWait(20);
     }
+    return true;
+}
+
+// waitForError, then SIGINT (the Ctrl+C of a terminal).
+inline bool interruptAfter(QProcess &process, const QString &text, int timeoutMs = 15000)
+{
+    if (!waitForError(process, text, timeoutMs))
+        return false;
     ::kill(pid_t(process.processId()), SIGINT);
     return true;
 }

@@ -1,4 +1,7 @@
 #include "CliRunner.h"
+#include "DeviceAccess.h"
+#include "core/link/PortOpenFailure.h"
+#include "core/link/SerialLink.h"
 
 #include <QtTest>
 
@@ -120,6 +123,8 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"identify", "--bogus"} << "bogus";
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command";
         QTest::newRow("bad dut") << QStringList{"identify", "--sim-dut", "diode"} << "diode";
+        QTest::newRow("bad fault start")
+            << QStringList{"identify", "--sim-fault-after", "x"} << "--sim-fault-after";
     }
     void invalidInput()
     {
@@ -129,6 +134,108 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
+    }
+
+    // Every numeric option takes a whole number or a plain decimal and nothing else; anything
+    // else ends with exit code 1 and a message naming the option and the text, before the port
+    // is even opened (a port that does not exist would give exit code 2).
+    void badNumericOption_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("text");
+        const QStringList sweep{"sweep", "--mode", "0", "--auto", "100,1000,3"};
+        const QList<QPair<QStringList, QString>> options{{{"interval"}, "count"},
+                                                         {{"interval"}, "interval"},
+                                                         {sweep, "step-interval"},
+                                                         {sweep, "reply-timeout"},
+                                                         {{"interval"}, "reply-timeout"},
+                                                         {{"measure"}, "reply-timeout"},
+                                                         {{"acquire", "--out", "never-written.csv"},
+                                                          "reply-timeout"}};
+        const QStringList bad{"abc",    "NaN", "inf", "-inf", "0x10", "",
+                              "0.5abc", "1,5", "1e3", " 1",   "1 "};
+        for (const auto &[command, option] : options) {
+            for (const QString &text : bad)
+                QTest::addRow("%s --%s \"%s\"", qPrintable(command.first()), qPrintable(option),
+                              qPrintable(text))
+                    << command + QStringList{"--" + option, text} << option << text;
+        }
+        QTest::newRow("a count of 2.5") << QStringList{"interval", "--count", "2.5"} << "count"
+                                        << "2.5";
+        QTest::newRow("two points")
+            << QStringList{"sweep",      "--mode",          "0",    "--auto",
+                           "100,1000,3", "--step-interval", "0.5.5"}
+            << "step-interval"
+            << "0.5.5";
+        const QList<QPair<QString, QString>> autoParts{{"abc,1000,3", "abc"},
+                                                       {"100,NaN,3", "NaN"},
+                                                       {"100,0x10,3", "0x10"},
+                                                       {"100,1000,2.5", "2.5"},
+                                                       {"100,1000,inf", "inf"},
+                                                       {",1000,3", ""}};
+        for (const auto &[value, text] : autoParts)
+            QTest::addRow("--auto %s", qPrintable(value))
+                << QStringList{"sweep", "--mode", "0", "--auto", value} << "auto" << text;
+    }
+    void badNumericOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, option);
+        QFETCH(QString, text);
+        const Result r = runTool(args + QStringList{"--port", "/dev/no-such-lcr-port"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("--" + option) && r.err.contains('"' + text + '"'),
+                 qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void numericOptionsInRange_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("negative count") << QStringList{"interval", "--count", "-1"};
+        QTest::newRow("interval 32000.5") << QStringList{"interval", "--interval", "32000.5"};
+        QTest::newRow("reply time-out 0") << QStringList{"measure", "--reply-timeout", "0"};
+        QTest::newRow("reply time-out of a year")
+            << QStringList{"measure", "--reply-timeout", "31536000"};
+    }
+    void numericOptionsInRange()
+    {
+        QFETCH(QStringList, args);
+        const Result r = runTool(args + QStringList{"--port", "/dev/no-such-lcr-port"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
+    }
+
+    // Results that cannot be written to standard output are a file error, never a success.
+    void standardOutputFailure_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("measure to /dev/full") << "\"$0\" measure >/dev/full";
+        QTest::newRow("identify to /dev/full") << "\"$0\" identify >/dev/full";
+        QTest::newRow("settings to /dev/full") << "\"$0\" settings >/dev/full";
+        QTest::newRow("help to /dev/full") << "\"$0\" measure --help >/dev/full";
+        QTest::newRow("identify, output closed") << "\"$0\" identify >&-";
+        QTest::newRow("interval to /dev/full")
+            << "\"$0\" interval --count 3 --no-settings >/dev/full";
+        QTest::newRow("sweep to /dev/full") << "\"$0\" sweep --mode 0 --auto 100,1000,3 >/dev/full";
+        // A pipe whose reader has gone: the tool is not killed by SIGPIPE.
+        QTest::newRow("sweep into head")
+            << "\"$0\" sweep --mode 0 --auto 100,100000,5000 | head -n 1 >/dev/null; "
+               "exit ${PIPESTATUS[0]}";
+        QTest::newRow("interval into a closed pipe")
+            << "\"$0\" interval --count 0 | true; exit ${PIPESTATUS[0]}";
+    }
+    void standardOutputFailure()
+    {
+        QFETCH(QString, script);
+        QProcess process;
+        process.start(QStringLiteral("bash"),
+                      {QStringLiteral("-c"), script, QStringLiteral(TALVO_LCR_CLI)});
+        const Result r = finish(process);
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(!r.err.contains(QLatin1String("Measurement finished.")), qPrintable(r.err));
     }
 
     void portCannotBeOpened_data()
@@ -145,6 +252,44 @@ private slots:
         QVERIFY2(r.err.contains(QLatin1String("Exiting - COM port cannot be opened.")),
                  qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
+    }
+
+    // The line after the message says what to do: join the device's group, or close the
+    // program that holds the device.
+    void portWithoutPermission()
+    {
+        TestDevice device;
+        QVERIFY(device.forbid());
+        QProcess process;
+        process.setChildProcessModifier(&Unprivileged::dropChildPrivileges);
+        startTool(process, {"identify", "--port", device.path()});
+        const Result r = finish(process);
+        QCOMPARE(r.exitCode, 2);
+        const QString group = PortOpenAdvice::deviceGroup(device.path());
+        QVERIFY2(r.err.contains(
+                     QStringLiteral("Exiting - COM port cannot be opened.\n") +
+                     QString::fromLatin1(PortOpenAdvice::PermissionText).arg(device.path(), group) +
+                     QLatin1Char('\n')),
+                 qPrintable(r.err));
+    }
+
+    void portInUse()
+    {
+        TestDevice device;
+        SerialLink holder;
+        QCOMPARE(holder.openDevice(device.path()), 1);
+        const Result r = runTool({"identify", "--port", device.path()});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("Exiting - COM port cannot be opened.\n") +
+                                QString::fromLatin1(PortOpenAdvice::BusyText).arg(device.path())),
+                 qPrintable(r.err));
+    }
+
+    void version()
+    {
+        const Result r = runTool({"--version"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringList{QStringLiteral("talvo-lcr-cli 4.03E")});
     }
 
     void silentInstrument()

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace CliRunner;
 
 // talvo-lcr-cli sweep, run as a process against the simulated instrument.
@@ -94,12 +96,24 @@ void TstCliSweep::faults_data()
     QTest::newRow("log from DC") << QStringList{"--mode",       "0",           "--auto",
                                                 "0,1000,3,log", "--sim-model", "7610"}
                                  << 1 << QStringList{Msg::LogListNeedsPositive};
-    QTest::newRow("step interval with two points")
-        << QStringList{"--mode", "0", "--auto", "100,1000,3", "--step-interval", "0.5.5"} << 1
+    QTest::newRow("step interval out of range")
+        << QStringList{"--mode", "0", "--auto", "100,1000,3", "--step-interval", "32000.5"} << 1
         << QStringList{Msg::NumericalValueOutOfRange};
     QTest::newRow("missing list file")
         << QStringList{"--mode", "0", "--list", list + QStringLiteral(".none")} << 4
         << QStringList{Msg::ReadingFileError};
+    // Only a regular file of bounded size is read as a list: these end at once with the
+    // list-file message instead of blocking or filling the memory.
+    const QString fifo = QFileInfo(list).absolutePath() + QStringLiteral("/fifo.txt");
+    ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    const QString big = QFileInfo(list).absolutePath() + QStringLiteral("/big.txt");
+    QFile bigFile(big);
+    if (bigFile.open(QIODevice::WriteOnly))
+        bigFile.resize(50 * 1024 * 1024);
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero"), big})
+        QTest::addRow("list %s", qPrintable(path.section(QLatin1Char('/'), -1)))
+            << QStringList{"--mode", "0", "--list", path} << 4
+            << QStringList{Msg::ReadingFileError};
 }
 
 void TstCliSweep::faults()

@@ -530,6 +530,24 @@ private slots:
         QVERIFY(owner.findChild<QTextBrowser *>()->toPlainText().contains(
             QStringLiteral("Opening screen")));
     }
+
+    // Installed, the page lies in <prefix>/share/talvo-lcr; in a build folder, beside the
+    // program. Beside the program wins; with neither, the message names the path beside it.
+    void helpPageOfAnInstallation()
+    {
+        const QString prefix = freshTestDir(QStringLiteral("main-help-installed"));
+        const QString bin = prefix + QStringLiteral("/bin/");
+        QVERIFY(QDir().mkpath(bin));
+        QCOMPARE(HelpWindow::findHelpFile(bin), bin + QStringLiteral("lcr.html"));
+
+        const QString installed = prefix + QStringLiteral("/share/talvo-lcr/lcr.html");
+        QVERIFY(QDir().mkpath(QFileInfo(installed).path()));
+        QVERIFY(QFile(installed).open(QIODevice::WriteOnly));
+        QCOMPARE(HelpWindow::findHelpFile(bin), installed);
+
+        QVERIFY(QFile(bin + QStringLiteral("lcr.html")).open(QIODevice::WriteOnly));
+        QCOMPARE(HelpWindow::findHelpFile(bin), bin + QStringLiteral("lcr.html"));
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

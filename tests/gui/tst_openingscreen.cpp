@@ -1,5 +1,7 @@
+#include "DeviceAccess.h"
 #include "InstrumentRig.h"
 #include "core/Messages.h"
+#include "core/link/SerialLink.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/Twips.h"
 #include "gui/shell/OpeningScreen.h"
@@ -42,7 +44,7 @@ struct PortRig {
 
     OpeningScreen::PortOpener opener()
     {
-        return [this](InstrumentContext &context, int entry) {
+        return [this](InstrumentContext &context, int entry, QString *) {
             std::lock_guard guard(mutex);
             openedEntries.append(entry);
             if (!opens)
@@ -225,6 +227,78 @@ private slots:
         QCOMPARE(messages.shown[0].icon, Dialogs::Icon::Exclamation);
         QCOMPARE(s.port.openedEntries, QList<int>{2});
         QCOMPARE(s.rig.store.getComPort(), 2); // the choice stays stored after the failure
+    }
+
+    // "Other Device..." below COM1 to COM8 takes any path, stored at once under a key of its
+    // own; a COM entry chosen later takes its place again.
+    void otherDevice()
+    {
+        Screen s(QStringLiteral("opening-other"));
+        QStringList answers{QStringLiteral("/dev/serial/by-id/usb-FTDI_TALVO-if00-port0"),
+                            QString()};
+        QList<Dialogs::TextRequest> asked;
+        Dialogs::setTextHandler([&](const Dialogs::TextRequest &r) {
+            asked.append(r);
+            return answers.takeFirst();
+        });
+        s.rig.store.saveComPort(3);
+        s.start();
+        for (int i = 0; i < 8; ++i) // each COM entry names its device or says it has none
+            QVERIFY(QRegularExpression(QStringLiteral("^COM%1 \\(.+\\)$").arg(i + 1))
+                        .match(portEntry(s.screen, i)->text())
+                        .hasMatch());
+        QAction *other = s.screen.findChild<QAction *>(QStringLiteral("MnuComOther"));
+        QVERIFY(other);
+        QCOMPARE(other->text(), QStringLiteral("Other Device..."));
+        QVERIFY(!other->isChecked());
+
+        other->trigger();
+        const QString path = QStringLiteral("/dev/serial/by-id/usb-FTDI_TALVO-if00-port0");
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].text.isEmpty());
+        QVERIFY(other->isChecked());
+        QCOMPARE(other->text(), QStringLiteral("Other Device... (%1)").arg(path));
+        QCOMPARE(s.rig.store.getComDevice(), path);
+        QCOMPARE(s.rig.store.getComPort(), 3); // "Comm" keeps the entry it had
+        QCOMPARE(s.screen.chosenEntry(), int(OpeningScreen::OtherEntry));
+
+        other->trigger(); // cancelled: the path chosen before stays
+        QCOMPARE(asked[1].text, path);
+        QVERIFY(other->isChecked());
+        QCOMPARE(s.rig.store.getComDevice(), path);
+
+        // The next start opens the stored path.
+        Screen again(QStringLiteral("opening-other-again"));
+        again.rig.store.saveComDevice(path);
+        again.start();
+        QCOMPARE(again.screen.chosenEntry(), int(OpeningScreen::OtherEntry));
+        QCOMPARE(again.screen.otherDevice(), path);
+        portEntry(again.screen, 1)->trigger();
+        QVERIFY(again.rig.store.getComDevice().isEmpty());
+        QCOMPARE(again.screen.findChild<QAction *>(QStringLiteral("MnuComOther"))->text(),
+                 QStringLiteral("Other Device..."));
+        Dialogs::setTextHandler({});
+    }
+
+    // With the real serial opener: a device held by another program ends the start-up with
+    // the message and the line that says so.
+    void deviceInUseSaysSo()
+    {
+        MessageLog messages;
+        TestDevice device;
+        SerialLink holder;
+        QCOMPARE(holder.openDevice(device.path()), 1);
+        Screen s(QStringLiteral("opening-busy"));
+        s.screen.setPortOpener({});
+        s.rig.store.saveComDevice(device.path());
+        s.start();
+        QTest::mouseClick(s.ok(), Qt::LeftButton);
+        QTRY_VERIFY(!s.screen.isVisible());
+        QCOMPARE(s.screen.exitCode(), int(OpeningScreen::PortNotOpened));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].text,
+                 QStringLiteral("Exiting - COM port cannot be opened.\r\n") +
+                     QString::fromLatin1(PortOpenAdvice::BusyText).arg(device.path()));
     }
 
     void readFailureEndsProgram()

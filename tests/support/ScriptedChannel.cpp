@@ -85,6 +85,20 @@ void ScriptedChannel::purgeBuffers()
     m_pending.clear();
 }
 
+qsizetype ScriptedChannel::discardInput()
+{
+    std::lock_guard guard(m_mutex);
+    const qsizetype discarded = m_pending.size();
+    m_pending.clear();
+    return discarded;
+}
+
+void ScriptedChannel::inject(const QByteArray &bytes)
+{
+    std::lock_guard guard(m_mutex);
+    m_pending += bytes;
+}
+
 ReadStatus ScriptedChannel::read(const ReadLimits &limits)
 {
     m_abort = false;
@@ -100,6 +114,10 @@ ReadStatus ScriptedChannel::read(const ReadLimits &limits)
                 m_pending.remove(0, used);
                 if (m_assembler.complete())
                     return ReadStatus::Line;
+                if (m_assembler.overlong()) {
+                    m_pending.clear();
+                    return ReadStatus::Failed;
+                }
             }
         }
         if (m_abort || (limits.giveUp && limits.giveUp())) {

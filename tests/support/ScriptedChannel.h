@@ -41,6 +41,9 @@ public:
     ReadStatus readFields(ReplyFields &fields, const ReadLimits &limits = {}) override;
     void abortRead() override { m_abort = true; }
     void purgeBuffers() override;
+    qsizetype discardInput() override;
+    // Bytes put on the line as if the instrument had sent them unasked.
+    void inject(const QByteArray &bytes);
 
 private:
     ReadStatus read(const ReadLimits &limits);

@@ -15,24 +15,65 @@ void sendRunSetup(LineChannel &channel, int modelIndex)
         channel.sendLine(Cmd::compOff());
 }
 
-ReadLimits stopLimits(const StopToken *stop)
+bool Reading::missingFields(int valueCount, bool monitor) const
+{
+    const auto lacks = [](const ReplyFields &fields, int received, int expected) {
+        if (received < expected)
+            return true;
+        for (int k = 0; k < expected; ++k)
+            if (fields.at(k).isEmpty())
+                return true;
+        return false;
+    };
+    return lacks(values, valueFields, valueCount) ||
+           (monitor && lacks(this->monitor, monitorFields, 2));
+}
+
+ReadLimits stopLimits(const StopToken *stop, int replyTimeoutMs)
 {
     ReadLimits limits;
+    limits.timeoutMs = replyTimeoutMs;
     if (stop)
         limits.giveUp = [stop] { return stop->pendingReadAbandoned(); };
     return limits;
 }
 
-ReadStatus acquire(LineChannel &channel, const QString &query, bool monitor, Reading &reading,
-                   const StopToken *stop)
+namespace {
+// One query and its reply into fields cleared first, padded to size with empty texts;
+// received is the number of fields the reply held.
+ReadStatus query(LineChannel &channel, const QString &command, ReplyFields &fields, int size,
+                 int &received, const ReadLimits &limits, qint64 &discarded)
 {
-    const ReadLimits limits = stopLimits(stop);
-    channel.sendLine(query);
-    ReadStatus status = channel.readFields(reading.values, limits);
+    discarded += channel.discardInput();
+    fields.clear();
+    received = 0;
+    channel.sendLine(command);
+    const ReadStatus status = channel.readFields(fields, limits);
+    if (status == ReadStatus::Line)
+        received = int(fields.size());
+    while (fields.size() < size)
+        fields.append(QString());
+    return status;
+}
+} // namespace
+
+ReadStatus acquire(LineChannel &channel, const QString &command, bool monitor, Reading &reading,
+                   const ReadLimits &limits)
+{
+    reading.monitor.fill(QString());
+    reading.monitorFields = 0;
+    const ReadStatus status = query(channel, command, reading.values, 4, reading.valueFields,
+                                    limits, reading.discardedBytes);
     if (status != ReadStatus::Line || !monitor)
         return status;
-    channel.sendLine(Cmd::dispMoni());
-    return channel.readFields(reading.monitor, limits);
+    return query(channel, Cmd::dispMoni(), reading.monitor, 2, reading.monitorFields, limits,
+                 reading.discardedBytes);
+}
+
+ReadStatus acquire(LineChannel &channel, const QString &command, bool monitor, Reading &reading,
+                   const StopToken *stop)
+{
+    return acquire(channel, command, monitor, reading, stopLimits(stop));
 }
 
 void showValues(RunObserver &observer, const ReplyFields &values, int count)

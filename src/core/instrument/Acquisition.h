@@ -11,18 +11,30 @@ namespace Acquisition {
 // "TRIG EXT"; "SCAL OFF" unless model 1; "COMP OFF" unless model 4.
 void sendRunSetup(LineChannel &channel, int modelIndex);
 
-// The reply arrays a run reuses across acquisitions (elements past a reply keep old text).
+// The reply arrays of one acquisition. Each read starts from empty arrays: a field that
+// did not come in this reply is empty, never a value of an earlier one.
 struct Reading {
     ReplyFields values = ReplyFields(4);
     ReplyFields monitor = ReplyFields(2);
+    int valueFields = 0;   // fields of the last measurement reply
+    int monitorFields = 0; // fields of the last monitor reply
+    // Bytes found waiting on the line before a query and discarded, over all acquisitions.
+    qint64 discardedBytes = 0;
+
+    // True when the last reply lacked one of the first valueCount values (absent or empty),
+    // or, with monitor, one of the two monitor values.
+    bool missingFields(int valueCount, bool monitor) const;
 };
 
 // Read limits of a run: a read waiting on a silent instrument is abandoned once a stop has
-// been pending for its grace time.
-ReadLimits stopLimits(const StopToken *stop);
+// been pending for its grace time, or when replyTimeoutMs (when not -1) has passed.
+ReadLimits stopLimits(const StopToken *stop, int replyTimeoutMs = -1);
 
 // Sends query ("*TRG;MEAS?" or "MEAS?") and reads the values; then, when monitor is set,
-// "DISP:MONI?" and its two fields. Returns the first status that is not ReadStatus::Line.
+// "DISP:MONI?" and its two fields. What waits on the line before each query is discarded
+// first. Returns the first status that is not ReadStatus::Line.
+ReadStatus acquire(LineChannel &channel, const QString &query, bool monitor, Reading &reading,
+                   const ReadLimits &limits);
 ReadStatus acquire(LineChannel &channel, const QString &query, bool monitor, Reading &reading,
                    const StopToken *stop = nullptr);
 

@@ -8,6 +8,7 @@ namespace Connection {
 
 CheckResult checkConnection(LineChannel &channel, int timeoutMs)
 {
+    channel.discardInput(); // a reply is never taken from what an earlier exchange left
     if (!channel.sendLine(Cmd::headOffIdn()))
         return CheckResult::WriteFailed;
     QString reply;
@@ -27,6 +28,7 @@ Identity identifyModel(LineChannel &channel, const ReadLimits &limits)
 {
     Identity id;
     id.fields = ReplyFields(4);
+    channel.discardInput();
     channel.sendLine(Cmd::idn());
     // Read as a line so that the reply can be shown as received; the fields follow the
     // same byte rules as ReadFields.

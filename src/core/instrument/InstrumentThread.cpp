@@ -28,6 +28,7 @@ InstrumentThread::~InstrumentThread()
     m_wake.notify_all();
     m_thread->wait();
     delete m_thread;
+    std::lock_guard guard(m_mutex); // see the end of loop()
 }
 
 void InstrumentThread::submit(Job job)
@@ -78,5 +79,9 @@ void InstrumentThread::loop()
             m_idle.notify_all();
     }
     m_context.close();
+    // The thread's last act is under m_mutex, which the destructor takes once the thread has
+    // ended: that orders everything done here before the members are destroyed, in a way race
+    // checkers can see (the end of a QThread is signalled through Qt's own synchronisation).
+    std::lock_guard guard(m_mutex);
     m_idle.notify_all();
 }

@@ -13,8 +13,14 @@ enum class RunEnd {
 struct RunOutcome {
     RunEnd end = RunEnd::Finished;
     bool stopped = false;
+    // The run stopped while waiting for the instrument: a reply was abandoned (after a Stop,
+    // or when the reply time-out passed) and the row in progress dropped.
+    bool replyAbandoned = false;
+    bool replyTimedOut = false; // the abandoned reply ran out of the reply time-out
     qint64 rowsWritten = 0;
-    QString detail; // extra text for logs (a file error string, ...)
+    qint64 rowsMissingFields = 0; // rows written with fields the reply lacked (left empty)
+    qint64 discardedBytes = 0;    // bytes waiting on the line before a query, discarded
+    QString detail;               // extra text for logs (a file error string, ...)
 };
 
 // What a run reports while it works. Called on the instrument thread; a window forwards

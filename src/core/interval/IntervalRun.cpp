@@ -4,6 +4,8 @@
 #include "core/instrument/Commands.h"
 #include "core/interval/IntervalTextLayout.h"
 
+#include <utility>
+
 IntervalRun::IntervalRun(LineChannel &channel, const IntervalRunSetup &setup, TextResultFile *file,
                          const StopToken &stop, RunObserver &observer, PacingClock &clock)
     : m_channel(channel),
@@ -38,6 +40,7 @@ RunOutcome IntervalRun::run()
     PacingTimer timer(m_clock);
     timer.setPlan(planInterval(m_setup.interval));
     Acquisition::Reading reading;
+    const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
     for (qint64 i = 1;; ++i) {
         if (i > 1 && !timer.wait(m_stop)) {
             m_outcome.stopped = true;
@@ -47,15 +50,18 @@ RunOutcome IntervalRun::run()
         m_observer.showMeasurementNumber(i);
 
         const ReadStatus status =
-            Acquisition::acquire(m_channel, Cmd::trgMeas(), m_setup.monitor, reading, &m_stop);
+            Acquisition::acquire(m_channel, Cmd::trgMeas(), m_setup.monitor, reading, limits);
+        m_outcome.discardedBytes += std::exchange(reading.discardedBytes, 0);
         if (status == ReadStatus::Failed) {
             m_file->close();
             m_outcome.end = RunEnd::LinkFailure;
             m_outcome.detail = m_channel.errorString();
             return m_outcome;
         }
-        if (status != ReadStatus::Line) { // abandoned after a Stop: the row is dropped
+        if (status != ReadStatus::Line) { // abandoned: the row is dropped
             m_outcome.stopped = true;
+            m_outcome.replyAbandoned = true;
+            m_outcome.replyTimedOut = status == ReadStatus::TimedOut;
             break;
         }
 
@@ -65,6 +71,8 @@ RunOutcome IntervalRun::run()
             return fileError();
         Acquisition::showValues(m_observer, reading.values, valueCount);
         ++m_outcome.rowsWritten;
+        if (reading.missingFields(valueCount, m_setup.monitor))
+            ++m_outcome.rowsMissingFields;
         m_observer.rowWritten(i, m_setup.count);
         if (i == m_setup.count)
             break;
@@ -81,5 +89,7 @@ RunOutcome IntervalRun::fileError()
     m_outcome.end = RunEnd::FileError;
     m_outcome.detail = m_file->errorString();
     m_file->close();
+    if (m_setup.endCommandsAfterFileError)
+        m_channel.sendLine(Cmd::trigInt());
     return m_outcome;
 }

@@ -22,7 +22,11 @@ struct IntervalRunSetup {
     bool monitor = false;  // also "DISP:MONI?" after each measurement
     bool settings = false; // the nine setting lines ahead of the header
     QVector<SettingRow> settingRows;
-    QStringList captions; // names of the value rows 0 .. v-1; v is the number of values
+    QStringList captions;    // names of the value rows 0 .. v-1; v is the number of values
+    int replyTimeoutMs = -1; // a reply not come by then ends the run; -1 waits for Stop
+    // The command-line tool still sends "TRIG INT" after a file error, so that the instrument
+    // is not left in external triggering.
+    bool endCommandsAfterFileError = false;
 };
 
 // StartMeas of the interval window: header, "TRIG EXT" set-up, one "*TRG;MEAS?" per interval
@@ -31,10 +35,12 @@ struct IntervalRunSetup {
 // Endings:
 // - count reached, or Stop noticed at a wait: the file is closed, "TRIG INT" sent, Finished
 //   (stopped set for a Stop);
-// - a read still waiting when a Stop has been pending for the stop grace: the row in progress
-//   is dropped and the run ends as a stopped run does (a silent instrument cannot hold it);
+// - a read still waiting when a Stop has been pending for the stop grace, or past the reply
+//   time-out: the row in progress is dropped and the run ends as a stopped run does, with
+//   replyAbandoned set (a silent instrument cannot hold it);
 // - a write to the file fails (settings lines onwards): the file is closed, nothing more is
-//   sent (the instrument stays in external triggering), FileError;
+//   sent (the instrument stays in external triggering) unless endCommandsAfterFileError,
+//   FileError;
 // - a read fails for good: the file is closed, LinkFailure;
 // - a worksheet destination: SpreadsheetNotFound before anything is sent (no workbook layer yet).
 class IntervalRun

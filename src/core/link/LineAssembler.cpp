@@ -5,6 +5,8 @@ void LineAssembler::beginLine(QString *text)
     m_text = text;
     m_fields = nullptr;
     m_complete = false;
+    m_overlong = false;
+    m_lineBytes = 0;
     m_text->clear();
 }
 
@@ -14,6 +16,8 @@ void LineAssembler::beginFields(ReplyFields *fields)
     m_fields = fields;
     m_field = 0;
     m_complete = false;
+    m_overlong = false;
+    m_lineBytes = 0;
     if (m_fields->isEmpty())
         m_fields->append(QString());
     else
@@ -27,6 +31,10 @@ qsizetype LineAssembler::feed(const char *data, qsizetype size)
         if (byte == '\n') {
             m_complete = true;
             return i + 1;
+        }
+        if (++m_lineBytes > MaxReplyLineBytes) {
+            m_overlong = true;
+            return i;
         }
         if (byte >= 32)
             append(static_cast<char>(byte));

@@ -15,10 +15,12 @@ public:
     // Starts a field read: fields[0] is cleared, later elements only when reached.
     void beginFields(ReplyFields *fields);
 
-    // Consumes bytes from data until a LF has been consumed or the data ends.
-    // Returns the number of bytes consumed; complete() tells whether the LF was seen.
+    // Consumes bytes from data until a LF has been consumed, the data ends or the line has
+    // grown past MaxReplyLineBytes. Returns the number of bytes consumed; complete() tells
+    // whether the LF was seen, overlong() whether the line was given up for its length.
     qsizetype feed(const char *data, qsizetype size);
     bool complete() const { return m_complete; }
+    bool overlong() const { return m_overlong; }
 
     // Splits a line already read (control bytes dropped) into fields as ReadFields does.
     static void splitFields(const QString &line, ReplyFields &fields);
@@ -29,5 +31,7 @@ private:
     QString *m_text = nullptr;
     ReplyFields *m_fields = nullptr;
     qsizetype m_field = 0;
+    qsizetype m_lineBytes = 0; // bytes of the line so far, dropped control bytes included
     bool m_complete = false;
+    bool m_overlong = false;
 };

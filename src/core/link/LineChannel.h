@@ -15,8 +15,13 @@ enum class ReadStatus {
     Line,     // a LF arrived: the line is complete
     Aborted,  // AbortRead, or the caller's give-up test: partial text kept, queues purged
     TimedOut, // the caller's deadline passed: partial text kept, queues purged
-    Failed,   // the port reported an error (device gone): the link is unusable
+    Failed,   // the port reported an error (device gone), or a reply line grew past
+              // MaxReplyLineBytes without its LF: the reply is lost
 };
+
+// Longest reply line taken: a line that grows past it without its LF is a failed reply,
+// so a stream without line ends cannot take the program's memory.
+inline constexpr qsizetype MaxReplyLineBytes = 64 * 1024;
 
 struct ReadLimits {
     int timeoutMs = -1;           // -1: wait until LF or abort
@@ -46,6 +51,11 @@ public:
 
     // PurgeBuffers: discards pending output, then pending input.
     virtual void purgeBuffers() = 0;
+
+    // Discards the input already waiting (bytes past an earlier reply, an echo, a flood)
+    // without waiting for more, and returns how many bytes that was. Called before a query,
+    // so that its reply cannot be taken from what an earlier exchange left on the line.
+    virtual qsizetype discardInput() { return 0; }
 
     virtual QString errorString() const { return {}; }
 };

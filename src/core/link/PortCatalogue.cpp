@@ -1,5 +1,6 @@
 #include "core/link/PortCatalogue.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 
@@ -50,10 +51,21 @@ QString menuText(int index)
     return comName(index);
 #else
     const QString device = devicePath(index);
-    if (device.isEmpty())
-        return comName(index);
-    return QStringLiteral("%1 (%2)").arg(comName(index), device);
+    return QStringLiteral("%1 (%2)").arg(comName(index),
+                                         device.isEmpty() ? QStringLiteral("no device") : device);
 #endif
+}
+
+QStringList deviceSuggestions()
+{
+    QStringList paths;
+#ifndef Q_OS_WIN
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QString &name : byId.entryList(QDir::System | QDir::Files, QDir::Name))
+        paths.append(byId.filePath(name));
+    paths.append(listedDevices());
+#endif
+    return paths;
 }
 
 int indexOfComName(const QString &name)

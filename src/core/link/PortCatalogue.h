@@ -14,8 +14,11 @@ constexpr int EntryCount = 8;
 QString comName(int index);
 // The device that entry index opens; empty when there is none.
 QString devicePath(int index);
-// Menu texts: "COM1" or "COM1 (/dev/ttyUSB0)".
+// Menu texts: "COM1 (/dev/ttyUSB0)" or "COM1 (no device)"; "COM1" on Windows.
 QString menuText(int index);
+// Device paths to offer for a path of one's own: the stable names under /dev/serial/by-id
+// first, then the devices the system lists.
+QStringList deviceSuggestions();
 // "COM3" (case-insensitive) gives 2; anything else -1.
 int indexOfComName(const QString &name);
 

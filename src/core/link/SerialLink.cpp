@@ -27,6 +27,8 @@ int SerialLink::openPort(int index)
     const QString path = PortCatalogue::devicePath(index);
     if (path.isEmpty()) {
         m_error = QStringLiteral("no device behind %1").arg(PortCatalogue::comName(index));
+        m_openFailure = PortOpenFailure::NoDevice;
+        m_openPath.clear();
         return -1;
     }
     return openDevice(path);
@@ -37,8 +39,10 @@ int SerialLink::openDevice(const QString &path)
     closePort();
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(path);
+    m_openPath = path;
     if (!port->open(QIODevice::ReadWrite)) {
         m_error = port->errorString();
+        m_openFailure = PortOpenAdvice::classify(port->error(), path);
         return -1;
     }
     const bool configured = port->setBaudRate(9600) && port->setDataBits(QSerialPort::Data8) &&
@@ -47,6 +51,7 @@ int SerialLink::openDevice(const QString &path)
                             port->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
         m_error = port->errorString();
+        m_openFailure = PortOpenFailure::Other;
         port->close();
         return -1;
     }
@@ -58,6 +63,7 @@ int SerialLink::openDevice(const QString &path)
     m_port = std::move(port);
     m_pending.clear();
     m_error.clear();
+    m_openFailure = PortOpenFailure::None;
     return 1;
 }
 
@@ -120,6 +126,12 @@ ReadStatus SerialLink::read(const ReadLimits &limits)
             m_pending.remove(0, used);
             if (m_assembler.complete())
                 return ReadStatus::Line;
+            if (m_assembler.overlong()) {
+                purgeBuffers();
+                m_error =
+                    QStringLiteral("a reply line longer than %1 bytes").arg(MaxReplyLineBytes);
+                return ReadStatus::Failed;
+            }
         }
         if (m_abort || (limits.giveUp && limits.giveUp())) {
             purgeBuffers();
@@ -155,6 +167,28 @@ void SerialLink::purgeBuffers()
         return;
     m_port->clear(QSerialPort::Output);
     m_port->clear(QSerialPort::Input);
+}
+
+qsizetype SerialLink::discardInput()
+{
+    qsizetype discarded = m_pending.size();
+    m_pending.clear();
+    if (!isOpen())
+        return discarded;
+    // What the system holds already is taken without waiting. A flood that keeps coming is
+    // not followed for ever: past a bound the input queue is simply purged.
+    constexpr qsizetype FollowBytes = 1024 * 1024;
+    for (;;) {
+        discarded += m_port->readAll().size();
+        if (discarded > FollowBytes) {
+            m_port->clear(QSerialPort::Input);
+            break;
+        }
+        if (!m_port->waitForReadyRead(0))
+            break;
+    }
+    m_port->clearError(); // the time-out of the empty poll is no fault of the line
+    return discarded;
 }
 
 QString SerialLink::errorString() const { return m_error; }

@@ -2,6 +2,7 @@
 
 #include "core/link/LineAssembler.h"
 #include "core/link/LineChannel.h"
+#include "core/link/PortOpenFailure.h"
 
 #include <QByteArray>
 
@@ -26,12 +27,16 @@ public:
     // ClosePort: closes the port when open; a second call does nothing.
     void closePort();
     bool isOpen() const;
+    // Why the last open failed (None after a successful one), and the line of advice for it.
+    PortOpenFailure openFailure() const { return m_openFailure; }
+    QString openAdvice() const { return PortOpenAdvice::adviceFor(m_openFailure, m_openPath); }
 
     bool sendLine(const QString &text) override;
     ReadStatus readLine(QString &text, const ReadLimits &limits = {}) override;
     ReadStatus readFields(ReplyFields &fields, const ReadLimits &limits = {}) override;
     void abortRead() override;
     void purgeBuffers() override;
+    qsizetype discardInput() override;
     QString errorString() const override;
 
 private:
@@ -42,4 +47,6 @@ private:
     LineAssembler m_assembler;
     std::atomic_bool m_abort{false};
     QString m_error;
+    PortOpenFailure m_openFailure = PortOpenFailure::None;
+    QString m_openPath;
 };

@@ -8,8 +8,8 @@ bool TextResultFile::open(const QString &path, OpenMode mode)
     m_failed = false;
     m_error.clear();
     m_file.setFileName(path);
-    // Unbuffered: every piece reaches the system as it is written, and a piece that failed
-    // is not kept back to reappear in front of a later line.
+    // Unbuffered: every line reaches the system as it is written, and a line that failed is
+    // not kept back to reappear in front of a later one.
     const QIODevice::OpenMode flags =
         QIODevice::Unbuffered | QIODevice::WriteOnly |
         (mode == OpenMode::Append ? QIODevice::Append : QIODevice::Truncate);
@@ -23,27 +23,20 @@ bool TextResultFile::openStdout()
     close();
     m_failed = false;
     m_error.clear();
-    if (!m_file.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // By its descriptor, not through the C library's buffered stream: each line is then one
+    // write call of its own, as for a file.
+    if (!m_file.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail();
     return true;
 }
 
-bool TextResultFile::write(const QString &piece)
+bool TextResultFile::writeLine(const QString &line)
 {
     if (m_failed || !m_file.isOpen())
         return fail();
     // Result files are single-byte text; reply and list texts are plain ASCII.
-    const QByteArray bytes = piece.toLatin1();
+    const QByteArray bytes = line.toLatin1() + "\r\n";
     if (m_file.write(bytes) != bytes.size())
-        return fail();
-    return true;
-}
-
-bool TextResultFile::endLine()
-{
-    if (!write(QStringLiteral("\r\n")))
-        return false;
-    if (!m_file.flush())
         return fail();
     return true;
 }

@@ -3,22 +3,21 @@
 #include <QFile>
 #include <QString>
 
-// A comma-separated result file. Pieces of a line are written as soon as they are known and
-// go to the system at once; lines end with CR LF whatever the platform. So a crash or a pulled
-// cable loses nothing that was measured. After the first failure every call returns false and
-// the error string says why (until clearError).
+// A comma-separated result file. Each line goes to the system with its CR LF in one write
+// call as soon as it is complete, so a crash, a kill or a pulled cable loses nothing that was
+// measured and never leaves half a line. Lines end with CR LF whatever the platform. After the
+// first failure every call returns false and the error string says why (until clearError).
 class TextResultFile
 {
 public:
     enum class OpenMode { Replace, Append };
 
     bool open(const QString &path, OpenMode mode);
-    // Takes over an already opened device (standard output of the command-line tool).
+    // Writes to the process's standard output (the command-line tool).
     bool openStdout();
     bool isOpen() const { return m_file.isOpen(); }
-    bool write(const QString &piece);
-    bool endLine();
-    bool writeLine(const QString &line) { return write(line) && endLine(); }
+    // One complete line: text and CR LF in one write.
+    bool writeLine(const QString &line);
     void close();
     bool failed() const { return m_failed; }
     // Forgets a failure so that the next line is tried again (the file stays open).

@@ -55,6 +55,25 @@ double leadingNumber(const QString &text, bool *ok)
     return value;
 }
 
+bool isPlainNumber(const QString &text, bool fraction)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    qsizetype digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.') && fraction && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
 double roundHalfEven(double value)
 {
     return std::nearbyint(value); // the default rounding mode is to nearest, ties to even

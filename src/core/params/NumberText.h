@@ -10,6 +10,11 @@
 // number text does not convert (an exponent too large, such as 1E999).
 double leadingNumber(const QString &text, bool *ok = nullptr);
 
+// A plain number as a command-line option takes it: an optional sign, then digits, with one
+// "." among or after them when fraction is allowed ("12", "-3", "0.5", ".5"). Nothing else:
+// no blanks, exponent, hexadecimal, "NaN", "inf", decimal comma or trailing text.
+bool isPlainNumber(const QString &text, bool fraction);
+
 // Nearest integer with halves to the even neighbour.
 double roundHalfEven(double value);
 

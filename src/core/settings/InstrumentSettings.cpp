@@ -14,6 +14,7 @@ constexpr int ModelAccessoryRanges = 3; // this model names its ranges by access
 ReadStatus ask(LineChannel &channel, const QString &command, const ReadLimits &limits,
                QString &field0)
 {
+    channel.discardInput(); // a reply is never taken from what an earlier exchange left
     channel.sendLine(command);
     ReplyFields fields;
     const ReadStatus status = channel.readFields(fields, limits);

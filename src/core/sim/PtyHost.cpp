@@ -77,6 +77,7 @@ struct PtyHost::Impl {
     QByteArray received; // bytes of a command line not complete yet
     qint64 receivedBaseNs = 0;
     qint64 inputDoneNs = 0; // when the last byte of the line in hand has arrived on the wire
+    int measurementReplies = 0;
 
     explicit Impl(const SimOptions &o) : options(o), instrument(o) {}
 
@@ -142,6 +143,12 @@ struct PtyHost::Impl {
         }
         if (reply.isEmpty())
             return true;
+        // With faultAfter, every reply up to that many measurements is sound.
+        const bool measurement = line.toUpper().contains("MEAS?");
+        if (measurement)
+            ++measurementReplies;
+        if (options.faultAfter >= 0 && measurementReplies <= options.faultAfter)
+            return sendReply(reply);
         switch (options.fault) {
             case SimOptions::Fault::None:
                 break;
@@ -155,6 +162,16 @@ struct PtyHost::Impl {
                     std::max(inputDoneNs, monotonicNs()) + qint64(options.slowMs) * 1'000'000LL;
                 if (!sleepUntil(inputDoneNs))
                     return false;
+                break;
+            case SimOptions::Fault::Short:
+                if (measurement) {
+                    const qsizetype cut = std::max(reply.lastIndexOf(','), reply.lastIndexOf(';'));
+                    if (cut > 0)
+                        reply = reply.left(cut) + '\n';
+                }
+                break;
+            case SimOptions::Fault::Flood:
+                reply += reply;
                 break;
             case SimOptions::Fault::HangUp:
                 // Half the reply, then the device is gone: the program's reads fail.

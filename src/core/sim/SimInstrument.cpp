@@ -16,14 +16,15 @@ QStringList SimOptions::dutPresets()
 
 QStringList SimOptions::faultNames()
 {
-    return {QStringLiteral("none"), QStringLiteral("silent"), QStringLiteral("garbage"),
-            QStringLiteral("hangup"), QStringLiteral("slow")};
+    return {QStringLiteral("none"),   QStringLiteral("silent"), QStringLiteral("garbage"),
+            QStringLiteral("hangup"), QStringLiteral("slow"),   QStringLiteral("short"),
+            QStringLiteral("flood")};
 }
 
 bool SimOptions::faultFromName(const QString &name, Fault *fault)
 {
     static const Fault faults[] = {Fault::None, Fault::Silent, Fault::Garbage, Fault::HangUp,
-                                   Fault::Slow};
+                                   Fault::Slow, Fault::Short,  Fault::Flood};
     const qsizetype i = faultNames().indexOf(name.toLower());
     if (i < 0)
         return false;

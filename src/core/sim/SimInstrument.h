@@ -16,13 +16,16 @@ struct SimOptions {
     bool pace = false;               // pace every byte at 9600 baud 8N1 (about 1.04 ms a byte)
     bool noise = false;              // add a little noise to measured values
     bool measureTime = false;        // spend a measurement time per speed setting
-    enum class Fault { None, Silent, Garbage, HangUp, Slow };
+    // Short: a measurement reply loses its last field. Flood: every reply is sent twice, so a
+    // stale copy waits on the line at the next query.
+    enum class Fault { None, Silent, Garbage, HangUp, Slow, Short, Flood };
     Fault fault = Fault::None;
-    int slowMs = 2000; // reply delay of Fault::Slow
+    int slowMs = 2000;   // reply delay of Fault::Slow
+    int faultAfter = -1; // 0 or more: the fault starts after this many measurement replies
 
     // Names accepted on command lines: "resistor", "capacitor", "inductor", "cell".
     static QStringList dutPresets();
-    // Names of the fault modes: "none", "silent", "garbage", "hangup", "slow".
+    // Names of the fault modes: "none", "silent", "garbage", "hangup", "slow", "short", "flood".
     static QStringList faultNames();
     // The fault of a name of faultNames(); false when the name is unknown.
     static bool faultFromName(const QString &name, Fault *fault);

@@ -44,7 +44,10 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
     RunOutcome outcome;
     m_file.clearError(); // a failed acquisition does not stop the next one
     const QString query = m_triggerMode == 1 ? Cmd::trgMeas() : Cmd::meas();
-    const ReadStatus status = Acquisition::acquire(channel, query, m_monitor, m_reading, stop);
+    Acquisition::Reading reading;
+    const ReadStatus status = Acquisition::acquire(channel, query, m_monitor, reading,
+                                                   Acquisition::stopLimits(stop, m_replyTimeoutMs));
+    outcome.discardedBytes = reading.discardedBytes;
     if (status == ReadStatus::Failed) {
         outcome.end = RunEnd::LinkFailure;
         outcome.detail = channel.errorString();
@@ -52,6 +55,8 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
     }
     if (status != ReadStatus::Line) {
         outcome.stopped = true;
+        outcome.replyAbandoned = true;
+        outcome.replyTimedOut = status == ReadStatus::TimedOut;
         return outcome;
     }
 
@@ -64,14 +69,15 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
             return outcome;
         }
     }
-    if (!m_file.writeLine(SingleTextLayout::rowLine(m_reading.values, valueCount, m_monitor,
-                                                    m_reading.monitor))) {
+    if (!m_file.writeLine(
+            SingleTextLayout::rowLine(reading.values, valueCount, m_monitor, reading.monitor))) {
         outcome.end = RunEnd::FileError;
         outcome.detail = m_file.errorString();
         return outcome;
     }
-    Acquisition::showValues(observer, m_reading.values, valueCount);
+    Acquisition::showValues(observer, reading.values, valueCount);
     outcome.rowsWritten = 1;
+    outcome.rowsMissingFields = reading.missingFields(valueCount, m_monitor) ? 1 : 0;
     return outcome;
 }
 

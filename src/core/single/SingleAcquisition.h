@@ -27,6 +27,8 @@ public:
     // The choices of the settings panel, fixed by OK: trigger 0 internal, 1 external.
     void configure(int triggerMode, bool monitor);
     int triggerMode() const { return m_triggerMode; }
+    // A reply not come within ms ends the acquisition as abandoned; -1 (default) waits for Stop.
+    void setReplyTimeout(int ms) { m_replyTimeoutMs = ms; }
     bool monitor() const { return m_monitor; }
 
     // On OK: "TRIG EXT" for the external trigger, else "TRIG INT".
@@ -36,8 +38,9 @@ public:
     // at the first acquisition the header of captions (the value rows 0 .. v-1 at this time),
     // then the row; the values go to the observer. Endings: Finished with one row written;
     // FileError when a line could not be written (the acquisition stops there, the file stays
-    // open for the next one); LinkFailure when a read failed; stopped when the read was
-    // abandoned (nothing written).
+    // open for the next one); LinkFailure when a read failed; stopped and replyAbandoned when
+    // the read was abandoned (nothing written). rowsMissingFields and discardedBytes count as
+    // for a run.
     RunOutcome acquireRow(LineChannel &channel, const QStringList &captions, RunObserver &observer,
                           const StopToken *stop = nullptr);
 
@@ -49,5 +52,5 @@ private:
     int m_triggerMode = 0;
     bool m_monitor = false;
     bool m_headerWritten = false;
-    Acquisition::Reading m_reading; // reused: fields past a reply keep their old text
+    int m_replyTimeoutMs = -1;
 };

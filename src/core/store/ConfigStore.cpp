@@ -184,6 +184,19 @@ using namespace SettingKeys;
 int ConfigStore::getComPort() const { return read(ComPort).toInt(); }
 void ConfigStore::saveComPort(int index) { write(ComPort, index); }
 
+QString ConfigStore::getComDevice() const
+{
+    return value(SectionConfiguration, QStringLiteral("Comm Device")).toString();
+}
+void ConfigStore::saveComDevice(const QString &path)
+{
+    const QString key = SectionConfiguration + QStringLiteral("/Comm Device");
+    if (path.isEmpty())
+        m_settings->remove(key);
+    else
+        m_settings->setValue(key, path);
+}
+
 ParamSelection ConfigStore::loadParamSelection() const
 {
     ParamSelection selection;

@@ -42,6 +42,10 @@ public:
     // "Comm": port index 0 to 7, default 0.
     int getComPort() const;
     void saveComPort(int index);
+    // "Comm Device": a device path chosen in place of the eight port entries, default empty
+    // (the entry of "Comm" is used). Saving an empty path removes the key.
+    QString getComDevice() const;
+    void saveComDevice(const QString &path);
 
     // "Meas Item" (default 5) and "Parameter Count" (default 2).
     ParamSelection loadParamSelection() const;

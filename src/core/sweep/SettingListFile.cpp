@@ -35,13 +35,17 @@ QString listTextFromContent(const QByteArray &content)
 
 ReadResult read(const QString &path, QString &listText)
 {
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists())
         return ReadResult::Missing;
+    if (!info.isFile() || info.size() > MaxFileBytes)
+        return ReadResult::Failed;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ReadResult::Failed;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Bounded even when the file grows while it is read, or reports no size (/proc).
+    const QByteArray content = file.read(MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || content.size() > MaxFileBytes)
         return ReadResult::Failed;
     listText = listTextFromContent(content);
     return ReadResult::Loaded;

@@ -13,8 +13,14 @@ QString listTextFromContent(const QByteArray &content);
 
 enum class ReadResult { Loaded, Missing, Failed };
 
+// Largest list file read: the largest valid list (32,760 values) takes well under a tenth of
+// it, so any list the program accepts fits with room to spare.
+inline constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+
 // ReadDataFromFile's file part: Missing when no file exists at path (not an error), Failed
-// when it cannot be read; listText is set only when Loaded.
+// when it cannot be read, is not a regular file (a FIFO, a device such as /dev/zero: reading
+// those could block or never end) or is larger than MaxFileBytes; listText is set only when
+// Loaded.
 ReadResult read(const QString &path, QString &listText);
 
 // WriteDataToFile's file part: the list text exactly as held, no line end added; replaces

@@ -7,6 +7,7 @@
 #include "core/sweep/SweepTextLayout.h"
 
 #include <algorithm>
+#include <utility>
 
 SweepRun::SweepRun(LineChannel &channel, const SweepRunSetup &setup, SweepSink &sink,
                    RunObserver &observer, const StopToken &stop)
@@ -32,6 +33,11 @@ void SweepRun::sendSetting(const QString &value)
 RunOutcome SweepRun::failed(RunEnd end, const QString &detail, RunOutcome outcome)
 {
     m_sink.abandon();
+    if (end == RunEnd::FileError && m_setup.endCommandsAfterFileError &&
+        !m_setup.settingValues.isEmpty()) {
+        sendSetting(m_setup.settingValues.first());
+        m_channel.sendLine(Cmd::trigInt());
+    }
     outcome.end = end;
     outcome.detail = detail;
     return outcome;
@@ -92,11 +98,11 @@ RunOutcome SweepRun::run()
         const QString &first = m_setup.settingValues.first();
         sendSetting(first);
         m_observer.showSettingValue(first);
-        if (pass >= passes || m_stop.requested()) {
+        if (pass >= passes || m_stop.requested() || outcome.replyAbandoned) {
             stepTimer.stop();
             repeatTimer.stop();
             m_channel.sendLine(Cmd::trigInt());
-            outcome.stopped = m_stop.requested();
+            outcome.stopped = m_stop.requested() || outcome.replyAbandoned;
             return outcome;
         }
     }
@@ -109,6 +115,7 @@ SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, Ru
     const bool timeColumn = applyZeroRule(m_setup.options.stepInterval) != 0.0f;
     const bool monitor = m_setup.options.monitor == 1;
     Acquisition::Reading reading;
+    const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
 
     for (qsizetype step = 0; step <= last; ++step) {
         const QString &value = values.at(step);
@@ -122,11 +129,16 @@ SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, Ru
             stepTimer.start();
 
         const ReadStatus status =
-            Acquisition::acquire(m_channel, Cmd::trgMeas(), monitor, reading, &m_stop);
+            Acquisition::acquire(m_channel, Cmd::trgMeas(), monitor, reading, limits);
+        outcome.discardedBytes += std::exchange(reading.discardedBytes, 0);
         if (status == ReadStatus::Failed)
             return PassEnd::LinkFailed;
-        if (status != ReadStatus::Line)
-            return PassEnd::Stopped; // a read abandoned after Stop: the row is dropped
+        if (status != ReadStatus::Line) {
+            // A reply abandoned after Stop or at the reply time-out: the row is dropped.
+            outcome.replyAbandoned = true;
+            outcome.replyTimedOut = status == ReadStatus::TimedOut;
+            return PassEnd::Stopped;
+        }
 
         if (timeColumn && !m_sink.writeTime(SweepTextLayout::timeText(m_clockTime())))
             return PassEnd::SinkFailed;
@@ -143,6 +155,8 @@ SweepRun::PassEnd SweepRun::measurePass(PacingTimer &stepTimer, qint64 total, Ru
         if (!m_sink.endRow())
             return PassEnd::SinkFailed;
         ++outcome.rowsWritten;
+        if (reading.missingFields(m_setup.valueCount, monitor))
+            ++outcome.rowsMissingFields;
         m_observer.rowWritten(outcome.rowsWritten, total);
 
         if (m_stop.requested())

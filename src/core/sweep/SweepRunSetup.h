@@ -16,6 +16,10 @@ struct SweepRunSetup {
     int valueCount = 0;              // N: values in one measurement reply
     QStringList captions;            // header captions of value rows 0 .. N-1
     QVector<SettingRow> settingRows; // the eight rows written when settings are sent
+    int replyTimeoutMs = -1;         // a reply not come by then ends the run; -1 waits for Stop
+    // The command-line tool still sends the end commands (the first value, "TRIG INT") after
+    // a file error, so that the instrument is not left in external triggering.
+    bool endCommandsAfterFileError = false;
 };
 
 // Start Measuring's setup of a run over a checked list, for the window and the command-line

@@ -7,6 +7,7 @@ SweepTextSink::SweepTextSink(std::shared_ptr<TextResultFile> file) : m_file(std:
 
 bool SweepTextSink::beginPass(const SweepHeader &header)
 {
+    m_row.clear();
     for (const SettingRow &row : header.settingRows)
         if (!m_file->writeLine(SweepTextLayout::settingsLine(row)))
             return false;
@@ -14,24 +15,38 @@ bool SweepTextSink::beginPass(const SweepHeader &header)
                                                          header.timeColumn, header.monitor));
 }
 
+// The pieces of a row are gathered and the complete row written with one call at endRow,
+// so a kill never leaves half a row in the file.
 bool SweepTextSink::writeTime(const QString &timeText)
 {
-    return m_file->write(timeText + QLatin1Char(','));
+    m_row += timeText + QLatin1Char(',');
+    return true;
 }
 
-bool SweepTextSink::writeSettingValue(const QString &text) { return m_file->write(text); }
+bool SweepTextSink::writeSettingValue(const QString &text)
+{
+    m_row += text;
+    return true;
+}
 
 bool SweepTextSink::writeValue(int, const QString &text)
 {
-    return m_file->write(QLatin1Char(',') + text);
+    m_row += QLatin1Char(',') + text;
+    return true;
 }
 
 bool SweepTextSink::writeMonitor(const QString &voltage, const QString &current)
 {
-    return m_file->write(QLatin1Char(',') + voltage + QLatin1Char(',') + current);
+    m_row += QLatin1Char(',') + voltage + QLatin1Char(',') + current;
+    return true;
 }
 
-bool SweepTextSink::endRow() { return m_file->endLine(); }
+bool SweepTextSink::endRow()
+{
+    const bool written = m_file->writeLine(m_row);
+    m_row.clear();
+    return written;
+}
 
 bool SweepTextSink::endPass()
 {

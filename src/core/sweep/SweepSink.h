@@ -44,7 +44,7 @@ public:
     virtual QString failureDetail() const { return {}; }
 };
 
-// The comma-separated text file, each line flushed as it is completed.
+// The comma-separated text file: each row is gathered from its pieces and written whole.
 class SweepTextSink : public SweepSink
 {
 public:
@@ -63,6 +63,7 @@ public:
 
 private:
     std::shared_ptr<TextResultFile> m_file;
+    QString m_row; // the row in progress
 };
 
 // A worksheet destination while the program has no workbook layer: the spreadsheet cannot

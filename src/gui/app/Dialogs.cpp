@@ -1,6 +1,7 @@
 #include "gui/app/Dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -16,6 +17,12 @@ MessageHandler &messageHandler()
 FileHandler &fileHandler()
 {
     static FileHandler handler;
+    return handler;
+}
+
+TextHandler &textHandler()
+{
+    static TextHandler handler;
     return handler;
 }
 
@@ -64,6 +71,19 @@ QString askFileName(QWidget *parent, const FileRequest &request)
                         : QFileDialog::getOpenFileName(parent, request.title, QString(), filter);
 }
 
+QString askText(QWidget *parent, const TextRequest &request)
+{
+    if (textHandler())
+        return textHandler()(request);
+    QStringList items = request.suggestions;
+    items.removeAll(request.text);
+    items.prepend(request.text);
+    bool ok = false;
+    const QString text =
+        QInputDialog::getItem(parent, request.title, request.label, items, 0, true, &ok);
+    return ok ? text.trimmed() : QString();
+}
+
 QString toolkitFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -76,5 +96,7 @@ QString toolkitFilter(const QString &filter)
 void setMessageHandler(MessageHandler handler) { messageHandler() = std::move(handler); }
 
 void setFileHandler(FileHandler handler) { fileHandler() = std::move(handler); }
+
+void setTextHandler(TextHandler handler) { textHandler() = std::move(handler); }
 
 } // namespace Dialogs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -42,11 +43,23 @@ QString askFileName(QWidget *parent, const FileRequest &request);
 // ("Settings File (*.txt)"): the display texts joined by ";;".
 QString toolkitFilter(const QString &filter);
 
+struct TextRequest {
+    QString title;
+    QString label;
+    QString text;            // the text offered at first
+    QStringList suggestions; // choices in the drop-down list; any other text may be typed
+};
+
+// The text typed or chosen, or an empty text when the dialog was cancelled.
+QString askText(QWidget *parent, const TextRequest &request);
+
 // Tests: answer every message (the result answers a Yes/No question) and every file dialog
 // instead of showing them. An empty handler restores the real dialogs.
 using MessageHandler = std::function<bool(const MessageRequest &)>;
 using FileHandler = std::function<QString(const FileRequest &)>;
+using TextHandler = std::function<QString(const TextRequest &)>;
 void setMessageHandler(MessageHandler handler);
 void setFileHandler(FileHandler handler);
+void setTextHandler(TextHandler handler);
 
 } // namespace Dialogs

@@ -1,6 +1,7 @@
 #include "gui/app/MeasurementRun.h"
 
 #include "core/Messages.h"
+#include "core/instrument/RunEndText.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/RunJob.h"
@@ -59,7 +60,7 @@ bool MeasurementRun::finish(const RunOutcome &outcome, const char *fileErrorText
     const QString title = QString::fromLatin1(Msg::AppTitle);
     switch (outcome.end) {
         case RunEnd::Finished:
-            Dialogs::message(m_window, title, QString::fromLatin1(Msg::MeasurementFinished));
+            Dialogs::message(m_window, title, runEndText(outcome));
             emit m_ctx.mainFocusRequested();
             break;
         case RunEnd::FileError:

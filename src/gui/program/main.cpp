@@ -1,7 +1,9 @@
+#include "core/Messages.h"
 #include "gui/program/Startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -15,6 +17,7 @@ bool parseOptions(const QStringList &arguments, StartupOptions &options)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("TALVO LCR Sample Program"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Offer a simulated instrument as a port."));
     const QCommandLineOption
@@ -57,6 +60,11 @@ bool parseOptions(const QStringList &arguments, StartupOptions &options)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("talvo-lcr"));
+    QApplication::setApplicationVersion(QString::fromLatin1(Msg::Version));
+    // The desktop entry and icon installed under this name (menu entry, task bar).
+    QApplication::setDesktopFileName(QStringLiteral("talvo-lcr"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("talvo-lcr")));
     StartupOptions options;
     if (!parseOptions(app.arguments(), options))
         return 1;

@@ -1,18 +1,28 @@
 #include "gui/shell/HelpWindow.h"
 
+#include "core/BuildInfo.h"
 #include "core/Messages.h"
 #include "core/store/ConfigStore.h"
 #include "gui/app/CentreOnScreen.h"
 #include "gui/app/Dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
-QString HelpWindow::helpFilePath()
+QString HelpWindow::helpFilePath() { return findHelpFile(ConfigStore::programFolder()); }
+
+QString HelpWindow::findHelpFile(const QString &programFolder)
 {
-    return ConfigStore::programFolder() + QLatin1String(FileName);
+    const QDir folder(programFolder);
+    const QString beside = QDir::toNativeSeparators(folder.filePath(QLatin1String(FileName)));
+    const QString installed = QDir::toNativeSeparators(QDir::cleanPath(folder.filePath(
+        BuildInfo::dataFolderFromBin() + QLatin1Char('/') + QLatin1String(FileName))));
+    if (!QFileInfo(beside).isFile() && QFileInfo(installed).isFile())
+        return installed;
+    return beside;
 }
 
 void HelpWindow::showHelp(QWidget *owner, const QString &path)

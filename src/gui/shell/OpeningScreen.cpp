@@ -23,6 +23,11 @@
 
 namespace {
 
+constexpr auto OtherDeviceText = "Other Device...";
+constexpr auto OtherDeviceQuestion =
+    "Device to open (for example /dev/serial/by-id/..., or the pseudo-terminal of socat or a "
+    "network serial bridge):";
+
 // Sizes and positions in twips.
 constexpr int WindowWidth = 4425;
 constexpr int StartupHeight = 3180;  // with the menu bar
@@ -72,9 +77,6 @@ OpeningScreen::OpeningScreen(AppContext &ctx, QWidget *parent)
     setObjectName(QStringLiteral("Frm_Opening"));
     setWindowTitle(QString::fromLatin1(Msg::AppTitle));
     setModal(true);
-    m_portOpener = [this](InstrumentContext &context, int entry) {
-        return openSerialPort(context, entry, m_simulatedDevice);
-    };
     buildControls();
     buildMenus();
 }
@@ -167,6 +169,12 @@ void OpeningScreen::buildMenus()
         connect(entry, &QAction::triggered, this, [this, i] { choosePort(i); });
         m_portEntries[size_t(i)] = entry;
     }
+    QAction *other = m_portMenu->addAction(QString::fromLatin1(OtherDeviceText));
+    other->setObjectName(QStringLiteral("MnuComOther"));
+    other->setCheckable(true);
+    m_portGroup->addAction(other);
+    connect(other, &QAction::triggered, this, &OpeningScreen::chooseOtherDevice);
+    m_portEntries[OtherEntry] = other;
 
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
     m_helpMenu->setObjectName(QStringLiteral("MnuHelp"));
@@ -211,6 +219,11 @@ void OpeningScreen::prepareForm(bool infoOnly)
         int port = m_ctx.store->getComPort();
         if (port < 0 || port >= PortCatalogue::EntryCount)
             port = 0;
+        // A stored device path of the operator's own takes the place of the entry.
+        m_otherDevice = m_ctx.store->getComDevice();
+        showOtherDevice();
+        if (!m_otherDevice.isEmpty())
+            port = OtherEntry;
         checkEntry(m_portEntries[SimulatedEntry] ? SimulatedEntry : port);
     }
     // Never cut off the OK button, whatever the menu bar and fonts take.
@@ -229,7 +242,7 @@ bool OpeningScreen::showForm(bool infoOnly)
 
 void OpeningScreen::checkEntry(int entry)
 {
-    if (entry < 0 || entry > SimulatedEntry || !m_portEntries[size_t(entry)])
+    if (entry < 0 || entry >= int(m_portEntries.size()) || !m_portEntries[size_t(entry)])
         return;
     m_chosenEntry = entry;
     m_portEntries[size_t(entry)]->setChecked(true);
@@ -238,7 +251,36 @@ void OpeningScreen::checkEntry(int entry)
 void OpeningScreen::choosePort(int entry)
 {
     m_ctx.store->saveComPort(entry); // at once, before any connection
+    m_ctx.store->saveComDevice(QString());
+    m_otherDevice.clear();
+    showOtherDevice();
     checkEntry(entry);
+}
+
+void OpeningScreen::chooseOtherDevice()
+{
+    Dialogs::TextRequest request;
+    request.title = QString::fromLatin1(Msg::AppTitle);
+    request.label = QString::fromLatin1(OtherDeviceQuestion);
+    request.text = m_otherDevice;
+    request.suggestions = PortCatalogue::deviceSuggestions();
+    const QString path = Dialogs::askText(this, request).trimmed();
+    if (path.isEmpty()) { // cancelled: the entry checked before stays the choice
+        checkEntry(m_chosenEntry);
+        return;
+    }
+    m_otherDevice = path;
+    m_ctx.store->saveComDevice(path); // at once, like a port entry
+    showOtherDevice();
+    checkEntry(OtherEntry);
+}
+
+void OpeningScreen::showOtherDevice()
+{
+    QString text = QString::fromLatin1(OtherDeviceText);
+    if (!m_otherDevice.isEmpty())
+        text += QStringLiteral(" (%1)").arg(m_otherDevice);
+    m_portEntries[OtherEntry]->setText(text);
 }
 
 void OpeningScreen::okClicked()
@@ -254,17 +296,27 @@ void OpeningScreen::okClicked()
     m_jobPending = true;
     const int entry = m_chosenEntry;
     const int timeoutMs = m_checkTimeoutMs;
-    m_ctx.instrument->submit([this, entry, timeoutMs, opener = m_portOpener](InstrumentContext &c) {
-        const auto open = [&opener, entry](InstrumentContext &context, QString *) {
-            return opener(context, entry);
+    // The serial opener gets the device path now: it runs on the instrument thread.
+    PortOpener opener = m_portOpener;
+    if (!opener) {
+        const QString device = entry == SimulatedEntry ? m_simulatedDevice : m_otherDevice;
+        opener = [device](InstrumentContext &context, int chosen, QString *advice) {
+            return openSerialPort(context, device, chosen, advice);
+        };
+    }
+    m_ctx.instrument->submit([this, entry, timeoutMs, opener](InstrumentContext &c) {
+        const auto open = [&opener, entry](InstrumentContext &context, QString *, QString *advice) {
+            return opener(context, entry, advice);
         };
         const Connection::Attempt attempt = Connection::connectAndIdentify(c, open, timeoutMs);
         if (!attempt.opened) {
-            InstrumentThread::post(this, [this] {
+            InstrumentThread::post(this, [this, advice = attempt.openAdvice] {
                 m_jobPending = false;
                 setWaiting(false);
-                Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
-                                 QString::fromLatin1(Msg::PortCannotOpen),
+                QString text = QString::fromLatin1(Msg::PortCannotOpen);
+                if (!advice.isEmpty())
+                    text += QStringLiteral("\r\n") + advice;
+                Dialogs::message(this, QString::fromLatin1(Msg::AppTitle), text,
                                  Dialogs::Icon::Exclamation);
                 endProgram(PortNotOpened);
             });
@@ -312,6 +364,8 @@ void OpeningScreen::regInitClicked()
     if (!Dialogs::askYesNo(this, title, QString::fromLatin1(Msg::RegistryInitQuestion)))
         return;
     m_ctx.selection = resetStore(*m_ctx.store);
+    m_otherDevice.clear();
+    showOtherDevice();
     checkEntry(0); // the port choice is back at its default, COM1
     Dialogs::message(this, title, QString::fromLatin1(Msg::RegistryInitFinished));
 }
@@ -361,9 +415,9 @@ void OpeningScreen::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool OpeningScreen::openSerialPort(InstrumentContext &context, int entry,
-                                   const QString &simulatedDevice)
+bool OpeningScreen::openSerialPort(InstrumentContext &context, const QString &device, int entry,
+                                   QString *advice)
 {
-    return entry == SimulatedEntry ? Connection::openPort(context, -1, simulatedDevice)
-                                   : Connection::openPort(context, entry, QString());
+    const int port = entry < PortCatalogue::EntryCount ? entry : -1;
+    return Connection::openPort(context, port, device, nullptr, advice);
 }

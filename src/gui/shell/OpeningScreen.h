@@ -29,10 +29,13 @@ class OpeningScreen : public QDialog
 public:
     // The port entry of the simulated instrument, below COM1 to COM8.
     static constexpr int SimulatedEntry = 8;
+    // "Other Device...": a device path of the operator's own, below COM1 to COM8.
+    static constexpr int OtherEntry = 9;
 
-    // Opens the port of entry (0 to 7, or SimulatedEntry) on the instrument thread and installs
-    // the link into the context; false when the port cannot be opened.
-    using PortOpener = std::function<bool(InstrumentContext &context, int entry)>;
+    // Opens the port of entry (0 to 7, SimulatedEntry or OtherEntry) on the instrument thread
+    // and installs the link into the context; false when the port cannot be opened, with
+    // *advice set to the line that says what to do about it (empty when there is none).
+    using PortOpener = std::function<bool(InstrumentContext &context, int entry, QString *advice)>;
 
     // Exit codes of a start-up that ends the program.
     enum ExitCode { ClosedByOperator = 0, PortNotOpened = 1, LinkFailed = 2 };
@@ -42,6 +45,7 @@ public:
 
     // Offers the simulated instrument at devicePath as one more port entry, chosen at start.
     void setSimulatedDevice(const QString &devicePath);
+    // Tests: an opener in place of the serial port (the default opens the chosen device).
     void setPortOpener(PortOpener opener) { m_portOpener = std::move(opener); }
     void setCheckTimeoutMs(int ms) { m_checkTimeoutMs = ms; }
 
@@ -53,8 +57,9 @@ public:
     void prepareForm(bool infoOnly);
     int exitCode() const { return m_exitCode; }
 
-    // The entry the OK button opens.
+    // The entry the OK button opens, and the device path of OtherEntry.
     int chosenEntry() const { return m_chosenEntry; }
+    QString otherDevice() const { return m_otherDevice; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -65,14 +70,16 @@ private:
     void buildMenus();
     void checkEntry(int entry);
     void choosePort(int entry);
+    void chooseOtherDevice();
+    void showOtherDevice();
     void okClicked();
     void connectionChecked(Connection::CheckResult result, const Connection::Identity &identity);
     void regInitClicked();
     void endProgram(int code);
     void closeByProgram(int result);
     void setWaiting(bool waiting);
-    static bool openSerialPort(InstrumentContext &context, int entry,
-                               const QString &simulatedDevice);
+    static bool openSerialPort(InstrumentContext &context, const QString &device, int entry,
+                               QString *advice);
 
     AppContext &m_ctx;
     LogoPicture *m_picture = nullptr;
@@ -84,11 +91,13 @@ private:
     QMenu *m_portMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
     QActionGroup *m_portGroup = nullptr;
-    std::array<QAction *, 9> m_portEntries{}; // MnuCom(0) .. MnuCom(7), then the simulated entry
+    // MnuCom(0) .. MnuCom(7), the simulated entry, "Other Device..."
+    std::array<QAction *, 10> m_portEntries{};
     QWidget *m_client = nullptr;
 
     PortOpener m_portOpener;
     QString m_simulatedDevice;
+    QString m_otherDevice;
     int m_checkTimeoutMs = Connection::CheckTimeoutMs;
     int m_chosenEntry = 0;
     bool m_infoOnly = false;

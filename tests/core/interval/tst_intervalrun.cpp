@@ -53,10 +53,12 @@ private slots:
     void stop_data();
     void stop();
     void stopAbandonsSilentRead();
+    void replyTimeoutAndShortReply();
     void fileLayout_data();
     void fileLayout();
     void fileErrorAtHeader();
     void fileErrorDuringRows();
+    void fileErrorWithEndCommands();
     void readFailureEndsWithoutEndSteps();
     void worksheetDestinationSendsNothing();
 };
@@ -195,9 +197,35 @@ void TstIntervalRun::stopAbandonsSilentRead()
     const RunOutcome outcome = f.run();
     QCOMPARE(outcome.end, RunEnd::Finished);
     QVERIFY(outcome.stopped);
+    QVERIFY(outcome.replyAbandoned);
     QCOMPARE(outcome.rowsWritten, 2); // the row in progress is dropped
     QCOMPARE(f.channel.sent().last(), QStringLiteral("TRIG INT"));
     QCOMPARE(fileBytes(f.path).count("\r\n"), 3);
+}
+
+void TstIntervalRun::replyTimeoutAndShortReply()
+{
+    // The second reply lacks its second field (written empty, counted); the third never comes
+    // and the reply time-out ends the run as a stopped run does.
+    Fixture f(QStringLiteral("timeout"));
+    f.setup.count = 5;
+    f.setup.replyTimeoutMs = 100;
+    f.channel.setOnSend([&](const QString &line) {
+        if (line != QLatin1String("*TRG;MEAS?") || f.measurements() < 2)
+            return;
+        f.channel.purgeBuffers();
+        if (f.measurements() == 2)
+            f.channel.inject("7.0E+00\n");
+    });
+    const RunOutcome outcome = f.run();
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QVERIFY(outcome.stopped && outcome.replyAbandoned && outcome.replyTimedOut);
+    QCOMPARE(outcome.rowsWritten, 2);
+    QCOMPARE(outcome.rowsMissingFields, 1);
+    QCOMPARE(f.channel.sent().last(), QStringLiteral("TRIG INT"));
+    QCOMPARE(fileBytes(f.path), QByteArray("Measurement Time,Z,deg\r\n"
+                                           "12:34:56,1.2345E+04,5.6789E-01\r\n"
+                                           "12:34:56,7.0E+00,\r\n"));
 }
 
 void TstIntervalRun::fileLayout_data()
@@ -288,6 +316,20 @@ void TstIntervalRun::fileErrorDuringRows()
     QCOMPARE(fileBytes(f.path), kept);
 #else
     QSKIP("needs RLIMIT_FSIZE");
+#endif
+}
+
+void TstIntervalRun::fileErrorWithEndCommands()
+{
+#ifdef Q_OS_LINUX
+    // The command-line tool's runs still send "TRIG INT" after a file error.
+    Fixture f(QStringLiteral("fullend"));
+    QVERIFY(f.file.open(QStringLiteral("/dev/full"), TextResultFile::OpenMode::Replace));
+    f.setup.endCommandsAfterFileError = true;
+    QCOMPARE(f.run().end, RunEnd::FileError);
+    QCOMPARE(f.channel.sent(), QStringList{QStringLiteral("TRIG INT")});
+#else
+    QSKIP("needs /dev/full");
 #endif
 }
 

@@ -1,3 +1,4 @@
+#include "DeviceAccess.h"
 #include "core/link/PortCatalogue.h"
 #include "core/link/SerialLink.h"
 
@@ -36,6 +37,19 @@ public:
     void write(const QByteArray &bytes)
     {
         QCOMPARE(::write(m_master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    }
+    // Writes everything, blocking while the link does not read; for a writer thread of its own.
+    bool writeAll(const QByteArray &bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n =
+                ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return true;
     }
     // What the link wrote, waiting up to timeoutMs for the expected number of bytes.
     QByteArray read(qsizetype expected, int timeoutMs = 2000)
@@ -206,6 +220,79 @@ private slots:
         QCOMPARE(line, QStringLiteral("12"));
     }
 
+    // A reply line that never ends is bounded: past MaxReplyLineBytes the read fails (the reply
+    // is lost) instead of growing with the stream, and the link reads the next reply normally.
+    void overlongReplyLineFails_data()
+    {
+        QTest::addColumn<bool>("fields");
+        QTest::newRow("line") << false;
+        QTest::newRow("fields") << true;
+    }
+    void overlongReplyLineFails()
+    {
+        QFETCH(bool, fields);
+        QByteArray megabyte(1024 * 1024, 'x');
+        for (qsizetype i = 7; i < megabyte.size(); i += 8)
+            megabyte[i] = ','; // in field mode, a field every eight bytes
+        std::atomic_bool written{false};
+        std::thread writer([&] {
+            m_pty->writeAll(megabyte + '\n');
+            written = true;
+        });
+        QString line;
+        ReplyFields replyFields;
+        const ReadStatus status = fields ? m_link->readFields(replyFields, limits(10000))
+                                         : m_link->readLine(line, limits(10000));
+        // The rest of the flood is discarded before the next query; the link still works.
+        while (!written) {
+            m_link->discardInput();
+            QThread::msleep(5);
+        }
+        writer.join();
+        QThread::msleep(20);
+        m_link->discardInput();
+        QCOMPARE(status, ReadStatus::Failed);
+        QVERIFY(line.size() <= MaxReplyLineBytes);
+        QVERIFY(replyFields.size() <= MaxReplyLineBytes / 8 + 1);
+        QVERIFY(m_link->errorString().contains(QLatin1String("longer than")));
+        m_pty->write("next\n");
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QCOMPARE(line, QStringLiteral("next"));
+    }
+
+    // A line of exactly the bound, then its LF, is still a reply.
+    void longestReplyLineIsRead()
+    {
+        const QByteArray longest(MaxReplyLineBytes, '7');
+        std::thread writer([&] { m_pty->writeAll(longest + "\n"); });
+        QString line;
+        QCOMPARE(m_link->readLine(line, limits(10000)), ReadStatus::Line);
+        writer.join();
+        QCOMPARE(line.size(), MaxReplyLineBytes);
+    }
+
+    // What waits on the line before a query (the rest of an earlier reply, an echo) is
+    // discarded and counted, without waiting for more.
+    void discardInputCountsWaitingBytes()
+    {
+        m_pty->write("stale;reply\n*TRG;MEAS?\n");
+        QThread::msleep(50);
+        QString line;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(m_link->discardInput(), qsizetype(23));
+        QCOMPARE(m_link->discardInput(), qsizetype(0));
+        QVERIFY(clock.elapsed() < 1000);
+        // Bytes past a LF that a read left behind count too.
+        m_pty->write("one\ntwo\n");
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QThread::msleep(50);
+        QCOMPARE(m_link->discardInput(), qsizetype(4));
+        m_pty->write("fresh\n");
+        QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
+        QCOMPARE(line, QStringLiteral("fresh"));
+    }
+
     void sendLineWritesTextCrLf()
     {
         QVERIFY(m_link->sendLine(QStringLiteral("*IDN?")));
@@ -246,6 +333,67 @@ private slots:
         QCOMPARE(line, QStringLiteral("again"));
     }
 
+    // A port that cannot be opened says why, with the line of advice that goes after the
+    // "cannot be opened" message.
+    void deviceInUseByAnotherOpen()
+    {
+        SerialLink second;
+        QCOMPARE(second.openDevice(m_pty->path()), -1); // m_link holds it
+        QCOMPARE(second.openFailure(), PortOpenFailure::Busy);
+        QCOMPARE(second.openAdvice(),
+                 QString::fromLatin1(PortOpenAdvice::BusyText).arg(m_pty->path()));
+        QVERIFY(second.openAdvice().contains(QLatin1String("another program has it open")));
+        // Once the first holder lets go, the device opens.
+        m_link->closePort();
+        QCOMPARE(second.openDevice(m_pty->path()), 1);
+        QCOMPARE(second.openFailure(), PortOpenFailure::None);
+        QVERIFY(second.openAdvice().isEmpty());
+    }
+
+    void deviceWithoutPermission()
+    {
+        TestDevice device;
+        QVERIFY(device.forbid());
+        const QString group = PortOpenAdvice::deviceGroup(device.path()); // "tty" as a rule
+        SerialLink link;
+        {
+            Unprivileged::Scope asNobody;
+            QCOMPARE(link.openDevice(device.path()), -1);
+        }
+        QCOMPARE(link.openFailure(), PortOpenFailure::Permission);
+        const QString advice = link.openAdvice();
+        QCOMPARE(advice,
+                 QString::fromLatin1(PortOpenAdvice::PermissionText).arg(device.path(), group));
+        QVERIFY2(advice.contains(QStringLiteral("usermod -aG %1 $USER").arg(group)),
+                 qPrintable(advice));
+        QVERIFY(advice.contains(QLatin1String("log in again")));
+        QVERIFY(!advice.contains(QLatin1Char('\n'))); // one line
+    }
+
+    void otherFailuresGiveNoAdvice()
+    {
+        SerialLink link;
+        QCOMPARE(link.openDevice(QStringLiteral("/dev/no-such-serial-device")), -1);
+        QCOMPARE(link.openFailure(), PortOpenFailure::NoDevice);
+        QVERIFY(link.openAdvice().isEmpty());
+        QCOMPARE(PortOpenAdvice::classify(QSerialPort::NoError, QString()), PortOpenFailure::None);
+        QCOMPARE(PortOpenAdvice::classify(QSerialPort::UnsupportedOperationError, QString()),
+                 PortOpenFailure::Other);
+        // A device owned by root's group points to the usual group of serial ports.
+        QCOMPARE(PortOpenAdvice::deviceGroup(QStringLiteral("/")), QStringLiteral("dialout"));
+        QCOMPARE(PortOpenAdvice::deviceGroup(QStringLiteral("/dev/no-such-serial-device")),
+                 QStringLiteral("dialout"));
+        // Any other group is named as it is (a file given the group of serial ports, gid 20
+        // on Debian, when the test may change its group).
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(file.fileName().toLocal8Bit().constData(), uid_t(-1), 20), 0);
+        const QString group = QFileInfo(file.fileName()).group();
+        QVERIFY(!group.isEmpty() && group != QLatin1String("root"));
+        QCOMPARE(PortOpenAdvice::deviceGroup(file.fileName()), group);
+    }
+
     void portEntryNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -266,7 +414,11 @@ private slots:
             QCOMPARE(PortCatalogue::comName(index), name.toUpper());
         QVERIFY(PortCatalogue::devicePath(-1).isEmpty());
         QVERIFY(PortCatalogue::devicePath(PortCatalogue::EntryCount).isEmpty());
-        QVERIFY(PortCatalogue::menuText(2).startsWith(QLatin1String("COM3")));
+        // Each entry shows the device it maps to, or that there is none.
+        const QString device = PortCatalogue::devicePath(2);
+        QCOMPARE(PortCatalogue::menuText(2),
+                 QStringLiteral("COM3 (%1)")
+                     .arg(device.isEmpty() ? QStringLiteral("no device") : device));
     }
 
 private:

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 class TstSettingListFile : public QObject
 {
     Q_OBJECT
@@ -12,6 +16,8 @@ private slots:
     void lineRules();
     void readAndWrite();
     void missingAndUnreadable();
+    void onlyBoundedRegularFiles_data();
+    void onlyBoundedRegularFiles();
 };
 
 void TstSettingListFile::lineRules_data()
@@ -70,6 +76,56 @@ void TstSettingListFile::missingAndUnreadable()
     QCOMPARE(list, QStringLiteral("unchanged"));
     QVERIFY(!SettingListFile::write(dir + QStringLiteral("/no/such/folder/list.txt"),
                                     QStringLiteral("1")));
+}
+
+void TstSettingListFile::onlyBoundedRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("largest valid list") << "largest" << true;
+    QTest::newRow("FIFO") << "fifo" << false;
+    QTest::newRow("/dev/zero") << "/dev/zero" << false;
+    QTest::newRow("/dev/urandom") << "/dev/urandom" << false;
+    QTest::newRow("link to /dev/zero") << "link" << false;
+    QTest::newRow("50 MB file") << "50mb" << false;
+}
+
+// Only a regular file of bounded size is read: a FIFO would block, a device never end, a huge
+// file take the memory. Each ends at once with Failed (the list-file error message).
+void TstSettingListFile::onlyBoundedRegularFiles()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, kind);
+    QFETCH(bool, loaded);
+    const QString dir = freshTestDir(QStringLiteral("settinglistfile-bounds"));
+    QString path = kind;
+    if (kind == QLatin1String("largest")) {
+        // 32,760 values of the longest form a frequency list uses, with blanks around them.
+        path = dir + QStringLiteral("/largest.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 32760; ++i)
+            file.write("  100000.000000  \r\n");
+    } else if (kind == QLatin1String("fifo")) {
+        path = dir + QStringLiteral("/fifo.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("link")) {
+        path = dir + QStringLiteral("/zero.txt");
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QLatin1String("50mb")) {
+        path = dir + QStringLiteral("/big.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(50 * 1024 * 1024)); // sparse: no time spent writing it
+    }
+    QString list = QStringLiteral("unchanged");
+    const SettingListFile::ReadResult result = SettingListFile::read(path, list);
+    QCOMPARE(result,
+             loaded ? SettingListFile::ReadResult::Loaded : SettingListFile::ReadResult::Failed);
+    QCOMPARE(list == QLatin1String("unchanged"), !loaded);
+#else
+    QSKIP("needs FIFOs and /dev/zero");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TstSettingListFile)

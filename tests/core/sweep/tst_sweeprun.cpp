@@ -110,10 +110,14 @@ private slots:
     void stopDuringStepWait();
     void stopDuringReplyCompletesTheRow();
     void stopWithSilentInstrument();
+    void replyTimeoutEndsTheRun();
+    void shortRepliesWriteEmptyFields();
+    void leftoverInputIsDiscarded();
     void repeatedPasses();
     void repeatOnlyForNewSheets_data();
     void repeatOnlyForNewSheets();
     void stopBeforeSecondPass();
+    void fileErrorEndsTheRun_data();
     void fileErrorEndsTheRun();
     void fileErrorOnFirstLine();
     void linkFailure();
@@ -331,10 +335,93 @@ void TstSweepRun::stopWithSilentInstrument()
     const RunOutcome outcome = f.run();
     QCOMPARE(outcome.end, RunEnd::Finished);
     QVERIFY(outcome.stopped);
+    QVERIFY(outcome.replyAbandoned); // it says so at its end
+    QVERIFY(!outcome.replyTimedOut);
     QCOMPARE(outcome.rowsWritten, 1);
     QCOMPARE(f.written(), QByteArray("Frequency,Z,deg\r\n1E3,1.0000E+00,2.0000E+00\r\n"));
     QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2),
              (QStringList{"FREQ 1E3", "TRIG INT"}));
+}
+
+void TstSweepRun::replyTimeoutEndsTheRun()
+{
+    // Without any Stop, a reply not come within the reply time-out ends the run as a stopped
+    // run does, and no further pass follows.
+    Fixture f(QStringLiteral("replytimeout"), false);
+    f.setup.settingValues = QStringList{"100", "200", "300"};
+    f.setup.replyTimeoutMs = 100;
+    f.setup.destination = 1;
+    f.setup.options.repeat = 1;
+    f.setup.options.repeatCount = 3;
+    int triggers = 0;
+    f.channel.setResponder([&](const QString &line) -> QByteArray {
+        if (line == QLatin1String("*TRG;MEAS?") && ++triggers == 1)
+            return "1.0000E+00,2.0000E+00\n";
+        return {};
+    });
+    RecordingSink sink;
+    const RunOutcome outcome = f.run(&sink);
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QVERIFY(outcome.stopped && outcome.replyAbandoned && outcome.replyTimedOut);
+    QCOMPARE(outcome.rowsWritten, 1);
+    QCOMPARE(sink.log.count(QStringLiteral("row")), 1);
+    QCOMPARE(f.channel.sent().count(QStringLiteral("TRIG EXT")), 1);
+    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2),
+             (QStringList{"FREQ 100", "TRIG INT"}));
+}
+
+void TstSweepRun::shortRepliesWriteEmptyFields()
+{
+    // A field that did not come is written empty, never the value of an earlier reply, and the
+    // row is counted.
+    Fixture f(QStringLiteral("short"), false);
+    f.setup.settingValues = QStringList{"100", "200", "300", "400"};
+    f.setup.options.monitor = 1;
+    const QList<QByteArray> replies{"1.0E+00,2.0E+00\n", "3.0E+00\n", "\n", "4.0E+00,5.0E+00\n"};
+    const QList<QByteArray> monitors{"1.0E+00,2.0E-03\n", "1.1E+00,2.1E-03\n", "1.2E+00,2.2E-03\n",
+                                     "1.3E+00\n"};
+    int triggers = 0;
+    int monitorReads = 0;
+    f.channel.setResponder([&](const QString &line) -> QByteArray {
+        if (line == QLatin1String("*TRG;MEAS?"))
+            return replies.at(triggers++);
+        if (line == QLatin1String("DISP:MONI?"))
+            return monitors.at(monitorReads++);
+        return {};
+    });
+    const RunOutcome outcome = f.run();
+    QCOMPARE(outcome.rowsWritten, 4);
+    QCOMPARE(outcome.rowsMissingFields, 3);
+    QCOMPARE(f.written(), QByteArray("Frequency,Z,deg,Vmoni,Imoni\r\n"
+                                     "100,1.0E+00,2.0E+00,1.0E+00,2.0E-03\r\n"
+                                     "200,3.0E+00,,1.1E+00,2.1E-03\r\n"
+                                     "300,,,1.2E+00,2.2E-03\r\n"
+                                     "400,4.0E+00,5.0E+00,1.3E+00,\r\n"));
+}
+
+void TstSweepRun::leftoverInputIsDiscarded()
+{
+    // Bytes left waiting on the line (an echo, a second copy of a reply) are discarded before
+    // the next query, so each row holds the reply to its own trigger.
+    Fixture f(QStringLiteral("leftover"), false);
+    f.setup.settingValues = QStringList{"100", "200"};
+    int triggers = 0;
+    f.channel.setResponder([&](const QString &line) -> QByteArray {
+        if (line == QLatin1String("*TRG;MEAS?")) {
+            ++triggers;
+            return QByteArray::number(triggers) + ".0E+00,9.0E+01\n";
+        }
+        return {};
+    });
+    f.channel.setOnSend([&](const QString &line) {
+        if (line == QLatin1String("FREQ 200"))
+            f.channel.inject("*TRG,MEAS?\n7.7E+07,-9.0E+01\n"); // 28 bytes
+    });
+    const RunOutcome outcome = f.run();
+    QCOMPARE(outcome.discardedBytes, 28);
+    QCOMPARE(f.written(), QByteArray("Frequency,Z,deg\r\n"
+                                     "100,1.0E+00,9.0E+01\r\n"
+                                     "200,2.0E+00,9.0E+01\r\n"));
 }
 
 void TstSweepRun::repeatedPasses()
@@ -407,18 +494,30 @@ void TstSweepRun::stopBeforeSecondPass()
     QVERIFY(f.observer.countdown.isEmpty()); // one second: no countdown
 }
 
+void TstSweepRun::fileErrorEndsTheRun_data()
+{
+    QTest::addColumn<bool>("endCommands");
+    QTest::addColumn<QStringList>("last");
+    // The window: no "TRIG INT", and the first value is not set back.
+    QTest::newRow("window") << false << QStringList{"FREQ 200", "*TRG;MEAS?"};
+    // The command-line tool still leaves the instrument in internal triggering.
+    QTest::newRow("command-line tool") << true << QStringList{"FREQ 100", "TRIG INT"};
+}
+
 void TstSweepRun::fileErrorEndsTheRun()
 {
+    QFETCH(bool, endCommands);
+    QFETCH(QStringList, last);
     Fixture f(QStringLiteral("fileerror"));
     f.setup.settingValues = QStringList{"100", "200", "300"};
+    f.setup.endCommandsAfterFileError = endCommands;
     RecordingSink sink;
     sink.failAtRow = 2;
     const RunOutcome outcome = f.run(&sink);
     QCOMPARE(outcome.end, RunEnd::FileError);
     QCOMPARE(outcome.rowsWritten, 1);
     QCOMPARE(sink.log.last(), QStringLiteral("abandon"));
-    // No "TRIG INT", and the first value is not set back.
-    QCOMPARE(f.channel.sent().last(), QStringLiteral("*TRG;MEAS?"));
+    QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2), last);
 }
 
 void TstSweepRun::fileErrorOnFirstLine()

@@ -1,0 +1,22 @@
+#include "core/instrument/RunEndText.h"
+
+#include "core/Messages.h"
+
+QString runEndText(const RunOutcome &outcome)
+{
+    QString text;
+    if (outcome.replyTimedOut)
+        text = QString::fromLatin1(Msg::StoppedReplyTimeOut);
+    else if (outcome.replyAbandoned)
+        text = QString::fromLatin1(Msg::StoppedWhileWaiting);
+    else
+        text = QString::fromLatin1(Msg::MeasurementFinished);
+    if (outcome.rowsMissingFields > 0)
+        text += QStringLiteral("\r\n%1 of %2 rows had missing fields (written empty).")
+                    .arg(outcome.rowsMissingFields)
+                    .arg(outcome.rowsWritten);
+    if (outcome.discardedBytes > 0)
+        text += QStringLiteral("\r\n%1 bytes left on the line before a query were discarded.")
+                    .arg(outcome.discardedBytes);
+    return text;
+}

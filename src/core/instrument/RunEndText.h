@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/instrument/RunObserver.h"
+
+#include <QString>
+
+// The message that ends a run that was not ended by a failure: "Measurement finished.", or
+// that it stopped while waiting for the instrument; then a line for rows written with missing
+// fields and one for bytes discarded from the line, when there were any.
+QString runEndText(const RunOutcome &outcome);

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack into a temporary folder and checks its declared
+# dependencies and its contents; the programs unpacked from it run.
+# Usage: package_test.sh BUILD_DIR VERSION_TEXT
+set -euo pipefail
+build=$1 version=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"${CPACK:-cpack}" -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" ||
+  { cat "$out/cpack.log"; fail "cpack -G DEB"; }
+deb=$(ls "$out"/talvo-lcr_*.deb)
+info=$(dpkg-deb --info "$deb")
+echo "$info"
+depends=$(dpkg-deb --field "$deb" Depends)
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins; do
+  grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+[ "$(dpkg-deb --field "$deb" Recommends)" = libreoffice-calc ] || fail "Recommends"
+grep -q ';' <<<"$(dpkg-deb --field "$deb" Description)" && fail "Description garbled"
+
+contents=$(dpkg-deb --contents "$deb")
+for path in usr/bin/talvo-lcr usr/bin/talvo-lcr-cli usr/share/talvo-lcr/lcr.html \
+  usr/share/applications/talvo-lcr.desktop usr/share/icons/hicolor/scalable/apps/talvo-lcr.svg \
+  usr/share/man/man1/talvo-lcr-cli.1 usr/share/bash-completion/completions/talvo-lcr-cli; do
+  grep -q "\./$path" <<<"$contents" || fail "$path not in the package"
+done
+
+dpkg-deb -x "$deb" "$out/root"
+[ "$("$out/root/usr/bin/talvo-lcr-cli" --version)" = "talvo-lcr-cli $version" ] ||
+  fail "unpacked talvo-lcr-cli --version"
+echo "Package $(basename "$deb") built and checked."
