@@ -184,17 +184,15 @@ using namespace SettingKeys;
 int ConfigStore::getComPort() const { return read(ComPort).toInt(); }
 void ConfigStore::saveComPort(int index) { write(ComPort, index); }
 
-QString ConfigStore::getComDevice() const
-{
-    return value(SectionConfiguration, QStringLiteral("Comm Device")).toString();
-}
+QString ConfigStore::getComDevice() const { return read(ComDevice).toString(); }
+// An empty path removes the key, so that the entry of "Comm" counts again.
 void ConfigStore::saveComDevice(const QString &path)
 {
-    const QString key = SectionConfiguration + QStringLiteral("/Comm Device");
     if (path.isEmpty())
-        m_settings->remove(key);
+        m_settings->remove(QLatin1String(ComDevice.section) + QLatin1Char('/') +
+                           keyText(ComDevice));
     else
-        m_settings->setValue(key, path);
+        write(ComDevice, path);
 }
 
 ParamSelection ConfigStore::loadParamSelection() const

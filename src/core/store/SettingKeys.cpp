@@ -41,6 +41,7 @@ QList<const SettingKey *> allSettingKeys()
     using namespace SettingKeys;
     QList<const SettingKey *> keys = {&VersionNumber,
                                       &ComPort,
+                                      &ComDevice,
                                       &MeasItem,
                                       &ParameterCount,
                                       &ScanMeasMethod,

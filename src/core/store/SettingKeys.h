@@ -19,6 +19,8 @@ using K = SettingKind;
 inline constexpr SettingKey VersionNumber{Version, "Number", false, K::Double, 0};
 
 inline constexpr SettingKey ComPort{Configuration, "Comm", false, K::Int16, 0};
+// A device path chosen in place of the eight port entries.
+inline constexpr SettingKey ComDevice{Configuration, "Comm Device", false, K::Text, 0};
 inline constexpr SettingKey MeasItem{Configuration, "Meas Item", false, K::Int16, 5};
 inline constexpr SettingKey ParameterCount{Configuration, "Parameter Count", false, K::Int16, 2};
 
