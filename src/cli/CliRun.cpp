@@ -8,8 +8,6 @@
 #include "core/params/ValueRows.h"
 #include "sheet/SpreadsheetProgram.h"
 
-#include <algorithm>
-
 namespace Cli {
 
 void addOutputOption(QCommandLineParser &parser)
@@ -35,11 +33,7 @@ QStringList valueCaptions(const ParamSelection &selection, int modelIndex)
 {
     ValueRows rows;
     rows.layout(getParamMask(selection, modelIndex));
-    QStringList captions;
-    const int values = std::min(valueCount(selection, modelIndex), int(ValueRows::Rows));
-    for (int j = 0; j < values; ++j)
-        captions << rows.caption(j);
-    return captions;
+    return rows.captions(selection, modelIndex);
 }
 
 QStringList valueUnits(const ParamSelection &selection, int modelIndex)

@@ -4,8 +4,8 @@
 #include "core/Messages.h"
 #include "core/instrument/Acquisition.h"
 #include "core/instrument/Commands.h"
+#include "core/instrument/Connect.h"
 #include "core/link/PortCatalogue.h"
-#include "core/link/SerialLink.h"
 #include "core/params/NumberText.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/sim/DutModel.h"
@@ -143,32 +143,33 @@ int CliSession::connect(const QCommandLineParser &parser)
                         .arg(entry >= 0 ? PortCatalogue::menuText(entry) : device));
     const StopToken *stop = &m_stop;
     m_thread->submit([&, stop](InstrumentContext &context) {
-        auto link = std::make_unique<SerialLink>();
-        const int opened = entry >= 0 ? link->openPort(entry) : link->openDevice(device);
-        if (opened != 1) {
-            detail = link->errorString();
-            advice = link->openAdvice();
+        const auto open = [entry, &device](InstrumentContext &c, QString *error,
+                                           QString *openAdvice) {
+            return Connection::openPort(c, entry, device, error, openAdvice);
+        };
+        const Connection::Attempt attempt =
+            Connection::connectAndIdentify(context, open, Connection::CheckTimeoutMs,
+                                           Acquisition::stopLimits(stop));
+        if (!attempt.opened) {
+            detail = attempt.openError;
+            advice = attempt.openAdvice;
             outcome = Outcome::PortFailed;
             return;
         }
-        context.install(std::move(link));
-        LineChannel &channel = *context.channel();
-        switch (Connection::checkConnection(channel)) {
+        switch (attempt.check) {
             case Connection::CheckResult::Answered:
                 break;
             case Connection::CheckResult::LinkFailed:
                 outcome = Outcome::LinkFailed;
-                detail = channel.errorString();
-                context.close();
+                detail = attempt.linkError;
                 return;
             default:
                 outcome = Outcome::NoResponse;
-                context.close();
                 return;
         }
-        m_identity = Connection::identifyModel(channel, Acquisition::stopLimits(stop));
+        m_identity = attempt.identity;
         if (m_identity.status != ReadStatus::Line) {
-            detail = channel.errorString();
+            detail = attempt.linkError;
             outcome =
                 m_identity.status == ReadStatus::Failed ? Outcome::LinkFailed : Outcome::NoResponse;
             context.close();

@@ -15,6 +15,7 @@
 #include "core/sweep/SweepModes.h"
 #include "core/sweep/SweepOptions.h"
 #include "core/sweep/SweepRun.h"
+#include "core/sweep/SweepRunSetup.h"
 #include "plot/PlotSetup.h"
 #include "sheet/SheetRunOutput.h"
 #include "sheet/SpreadsheetProgram.h"
@@ -260,16 +261,10 @@ int Cli::runSweep(const QStringList &args)
     if (!sheet && !openOutput(parser, *file))
         return ExitFileError;
 
-    SweepRunSetup setup;
-    setup.modelIndex = model;
-    setup.sweepMode = mode;
-    setup.settingValues = check.settingValues;
-    setup.options = options;
-    setup.destination = sheet ? sheet->destination() : 0;
-    setup.captions = valueCaptions(selection, model);
+    SweepRunSetup setup = makeSweepRunSetup(model, mode, check.settingValues, options,
+                                            sheet ? sheet->destination() : 0,
+                                            valueCaptions(selection, model), settings);
     setup.units = valueUnits(selection, model);
-    setup.valueCount = int(setup.captions.size());
-    setup.settingRows = settings.sweepSettingRows(mode);
     setup.replyTimeoutMs = replyTimeoutMs;
     setup.endCommandsAfterFileError = true;
 

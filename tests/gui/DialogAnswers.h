@@ -4,11 +4,13 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 // Answers every message box and file dialog the windows show, and keeps what they asked:
-// messages are acknowledged, file dialogs return chosenFile ("" cancels).
+// messages are acknowledged, file dialogs return the next of fileAnswers, or chosenFile once
+// those are used up ("" cancels).
 struct DialogAnswers {
     DialogAnswers()
     {
@@ -20,7 +22,7 @@ struct DialogAnswers {
             fileRequests << request;
             if (onFileAsked)
                 onFileAsked();
-            return chosenFile;
+            return fileAnswers.isEmpty() ? chosenFile : fileAnswers.takeFirst();
         });
     }
     ~DialogAnswers()
@@ -39,8 +41,18 @@ struct DialogAnswers {
         return false;
     }
 
+    // The texts of the messages shown, in order.
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto &m : messages)
+            texts << m.text;
+        return texts;
+    }
+
     QList<Dialogs::MessageRequest> messages;
     QList<Dialogs::FileRequest> fileRequests;
+    QStringList fileAnswers; // answered in order, before chosenFile
     QString chosenFile;
     std::function<void()> onFileAsked; // runs as a file dialog opens
 };

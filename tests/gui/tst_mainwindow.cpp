@@ -1,3 +1,4 @@
+#include "DialogAnswers.h"
 #include "InstrumentRig.h"
 #include "core/Messages.h"
 #include "gui/app/Dialogs.h"
@@ -27,18 +28,6 @@
 #include <mutex>
 
 namespace {
-
-struct MessageLog {
-    MessageLog()
-    {
-        Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &r) {
-            shown.append(r);
-            return true;
-        });
-    }
-    ~MessageLog() { Dialogs::setMessageHandler({}); }
-    QList<Dialogs::MessageRequest> shown;
-};
 
 const QString TrgMeas = QStringLiteral("*TRG;MEAS?");
 
@@ -424,7 +413,7 @@ private slots:
 
     void readFailureEndsProgram()
     {
-        MessageLog messages;
+        DialogAnswers dialogs;
         InstrumentRig rig(QStringLiteral("main-test-readfail"));
         LineLog log(*rig.channel);
         MainWindow window(rig.ctx);
@@ -434,10 +423,10 @@ private slots:
         action(window, QStringLiteral("MnuMeasTest"))->trigger();
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ended[0][0].toInt(), int(MainWindow::LinkFailure));
-        QCOMPARE(messages.shown.size(), 1);
-        QCOMPARE(messages.shown[0].title, QStringLiteral("Comm Program"));
-        QCOMPARE(messages.shown[0].text, QString::fromLatin1(Msg::InputError));
-        QCOMPARE(messages.shown[0].icon, Dialogs::Icon::Stop);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].title, QStringLiteral("Comm Program"));
+        QCOMPARE(dialogs.messages[0].text, QString::fromLatin1(Msg::InputError));
+        QCOMPARE(dialogs.messages[0].icon, Dialogs::Icon::Stop);
         rig.instrument.waitIdle();
         QVERIFY(log.sent().endsWith(TrgMeas)); // no ":TRIG INT" on a failed line
         bool closed = false;
@@ -603,13 +592,13 @@ private slots:
 
     void helpPage()
     {
-        MessageLog messages;
+        DialogAnswers dialogs;
         QWidget owner;
         const QString dir = freshTestDir(QStringLiteral("main-help"));
         HelpWindow::showHelp(&owner, dir + QStringLiteral("/lcr.html"));
-        QCOMPARE(messages.shown.size(), 1);
-        QVERIFY(messages.shown[0].text.startsWith(QString::fromLatin1(Msg::HelpFileMissing)));
-        QVERIFY(messages.shown[0].text.endsWith(QStringLiteral("lcr.html")));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages[0].text.startsWith(QString::fromLatin1(Msg::HelpFileMissing)));
+        QVERIFY(dialogs.messages[0].text.endsWith(QStringLiteral("lcr.html")));
         QVERIFY(!owner.findChild<HelpWindow *>());
 
         QFile page(dir + QStringLiteral("/lcr.html"));

@@ -1,9 +1,8 @@
-#include "ScriptedChannel.h"
+#include "DialogAnswers.h"
+#include "InstrumentRig.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
 #include "core/Messages.h"
-#include "core/link/SerialLink.h"
-#include "core/sim/PtyHost.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/RunReporter.h"
@@ -40,61 +39,16 @@ void writeFile(const QString &path, const QByteArray &content)
 
 // The program's shared state around one sweep window in a workspace, with the simulated
 // instrument on a pseudo-terminal (or a scripted one), and the dialogs answered by the test.
-struct Session {
-    QString dir;
-    std::unique_ptr<PtyHost> host;
-    ConfigStore store;
-    InstrumentThread thread;
-    AppContext ctx;
+struct Session : InstrumentRig, DialogAnswers {
     QMdiArea mdi;
-    ScriptedChannel *scripted = nullptr; // owned by the instrument thread's context
-
-    QStringList messages; // the texts of the message boxes, in order
-    QList<Dialogs::FileRequest> fileRequests;
-    QStringList fileAnswers; // the names the file dialogs return, in order ("" cancels)
 
     explicit Session(const QString &name, bool simulated = true)
-        : dir(freshTestDir(QStringLiteral("sweepwindow-") + name)),
-          store(dir + QStringLiteral("/store.ini"))
+        : InstrumentRig(QStringLiteral("sweepwindow-") + name, 2,
+                        simulated ? Answers::OnPseudoTerminal : Answers::Scripted)
     {
-        ctx.store = &store;
-        ctx.instrument = &thread;
-        ctx.modelIndex = 2;
         ctx.valueRows.layout(getParamMask(ctx.selection, ctx.modelIndex));
-        if (simulated) {
-            host = std::make_unique<PtyHost>();
-            if (!host->start())
-                qFatal("no pseudo-terminal");
-            thread.submit([path = host->devicePath()](InstrumentContext &context) {
-                auto link = std::make_unique<SerialLink>();
-                if (link->openDevice(path) == 1)
-                    context.install(std::move(link));
-            });
-        } else {
-            auto channel = std::make_unique<ScriptedChannel>();
-            channel->useDefaultInstrument();
-            scripted = channel.get();
-            thread.submit(
-                [&channel](InstrumentContext &context) { context.install(std::move(channel)); });
-            thread.waitIdle();
-        }
-        thread.waitIdle();
-        Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &request) {
-            messages << request.text;
-            return true;
-        });
-        Dialogs::setFileHandler([this](const Dialogs::FileRequest &request) {
-            fileRequests << request;
-            return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
-        });
         mdi.resize(900, 700);
         mdi.show();
-    }
-
-    ~Session()
-    {
-        Dialogs::setMessageHandler({});
-        Dialogs::setFileHandler({});
     }
 
     SweepWindow *open(int mode)
@@ -110,7 +64,7 @@ struct Session {
     // Waits until the instrument thread has answered what the window asked.
     void settle()
     {
-        thread.waitIdle();
+        instrument.waitIdle();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
@@ -217,8 +171,8 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     s.fileAnswers << result;
     child<QRadioButton>(window, "OpnMethod(0)")->click();
     child<QPushButton>(window, "Cmd(1)")->click();
-    QTRY_VERIFY(s.messages.contains(QString::fromLatin1(Msg::MeasurementFinished)));
-    QCOMPARE(s.messages, QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
+    QTRY_VERIFY(s.messageTexts().contains(QString::fromLatin1(Msg::MeasurementFinished)));
+    QCOMPARE(s.messageTexts(), QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
     QVERIFY(s.fileRequests.first().save);
     QCOMPARE(s.fileRequests.first().filter,
              QStringLiteral("Comma-Separated Files (*.csv)|*.csv|All files (*)|*|"));
@@ -279,7 +233,7 @@ void TstSweepWindow::listFaultSelectsTheOffendingText()
     window->setDataFromAuto(QStringLiteral("41"));
     window->setDataFromAuto(QStringLiteral("1,000"));
     child<QPushButton>(window, "Cmd(1)")->click();
-    QTRY_COMPARE(s.messages, QStringList{QString::fromLatin1(Msg::OutOfRange)});
+    QTRY_COMPARE(s.messageTexts(), QStringList{QString::fromLatin1(Msg::OutOfRange)});
     auto *list = child<QPlainTextEdit>(window, "Text_Data");
     QCOMPARE(list->textCursor().selectedText(), QStringLiteral("41"));
 
@@ -287,8 +241,8 @@ void TstSweepWindow::listFaultSelectsTheOffendingText()
     window->setDataFromAuto(QStringLiteral("100"));
     window->setDataFromAuto(QStringLiteral("1,000"));
     child<QPushButton>(window, "Cmd(1)")->click();
-    QTRY_COMPARE(s.messages.size(), 2);
-    QCOMPARE(s.messages.last(), QString::fromLatin1(Msg::InvalidCharacter));
+    QTRY_COMPARE(s.messageTexts().size(), 2);
+    QCOMPARE(s.messageTexts().last(), QString::fromLatin1(Msg::InvalidCharacter));
     QCOMPARE(list->textCursor().selectedText(), QStringLiteral(","));
     QCOMPARE(list->textCursor().selectionStart(), 5);
     QVERIFY(!window->isRunning());
@@ -299,16 +253,16 @@ void TstSweepWindow::cancelledResultFileStartsNoRun()
     Session s(QStringLiteral("cancel"), false);
     SweepWindow *window = s.open(0);
     s.settle();
-    s.scripted->clearSent();
+    s.channel->clearSent();
     window->setDataFromAuto(QStringLiteral("100"));
     child<QRadioButton>(window, "OpnMethod(0)")->click();
     child<QPushButton>(window, "Cmd(1)")->click();
     QTRY_COMPARE(s.fileRequests.size(), 1);
     s.settle();
-    QVERIFY(s.messages.isEmpty());
+    QVERIFY(s.messageTexts().isEmpty());
     QVERIFY(!window->isRunning());
     // Only the setting queries of Start reached the instrument.
-    const QStringList sent = s.scripted->sent();
+    const QStringList sent = s.channel->sent();
     QCOMPARE(sent.first(), QStringLiteral("Freq?"));
     QCOMPARE(sent.last(), QStringLiteral("SPEE?"));
     QVERIFY(!sent.contains(QStringLiteral("TRIG EXT")));
@@ -319,12 +273,12 @@ void TstSweepWindow::excelNotReachable()
     Session s(QStringLiteral("excel"), false);
     SweepWindow *window = s.open(3);
     s.settle();
-    s.scripted->clearSent();
+    s.channel->clearSent();
     window->setDataFromAuto(QStringLiteral("0.001"));
     child<QPushButton>(window, "Cmd(1)")->click();
-    QTRY_COMPARE(s.messages, QStringList{SpreadsheetProgram::notFoundMessage()});
+    QTRY_COMPARE(s.messageTexts(), QStringList{SpreadsheetProgram::notFoundMessage()});
     QTRY_VERIFY(!window->isRunning());
-    QVERIFY(!s.scripted->sent().contains(QStringLiteral("TRIG EXT")));
+    QVERIFY(!s.channel->sent().contains(QStringLiteral("TRIG EXT")));
 }
 
 void TstSweepWindow::newSheetDestinationReachesTheSpreadsheet()
@@ -339,7 +293,7 @@ void TstSweepWindow::newSheetDestinationReachesTheSpreadsheet()
     child<QRadioButton>(window, "OpnMethod(1)")->setChecked(true);
     QCOMPARE(child<QRadioButton>(window, "OpnMethod(1)")->text(), SpreadsheetProgram::name());
     child<QPushButton>(window, "Cmd(1)")->click();
-    QTRY_COMPARE(s.messages, QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
+    QTRY_COMPARE(s.messageTexts(), QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
     QTRY_VERIFY(!window->isRunning());
     s.ctx.sheetThread->waitIdle(std::chrono::seconds(10));
     // The current sweep's sheet, its header, one data row and its chart.
@@ -372,9 +326,9 @@ void TstSweepWindow::stopDuringStepWait()
     QVERIFY(!child<QPushButton>(window, "Cmd(0)")->isVisible());
     child<QPushButton>(window, "Cmd(2)")->click();
     QTRY_VERIFY(!window->isRunning());
-    QCOMPARE(s.messages, QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
+    QCOMPARE(s.messageTexts(), QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
     QCOMPARE(fileBytes(result).count('\n'), 2); // header and the first row
-    QCOMPARE(s.scripted->sent().last(), QStringLiteral("TRIG INT"));
+    QCOMPARE(s.channel->sent().last(), QStringLiteral("TRIG INT"));
 }
 
 void TstSweepWindow::listFiles()
@@ -413,11 +367,11 @@ void TstSweepWindow::listFiles()
     // Cancelling changes nothing; an unreadable file gives the message and keeps the list.
     window->readDataFromFile(QString());
     window->readDataFromFile(s.dir); // a folder
-    QCOMPARE(s.messages, QStringList{QString::fromLatin1(Msg::ReadingFileError)});
+    QCOMPARE(s.messageTexts(), QStringList{QString::fromLatin1(Msg::ReadingFileError)});
     QCOMPARE(window->listText(), QStringLiteral("100\r\n200\r\n"));
     s.fileAnswers << s.dir + QStringLiteral("/no/such/folder.txt");
     window->writeDataToFile();
-    QCOMPARE(s.messages.last(), QString::fromLatin1(Msg::SavingFileError));
+    QCOMPARE(s.messageTexts().last(), QString::fromLatin1(Msg::SavingFileError));
 }
 
 void TstSweepWindow::autoAndClearText()
@@ -461,7 +415,7 @@ void TstSweepWindow::optionDialog()
     QTest::keyClicks(repeatInterval, QStringLiteral("40000"));
 
     child<QPushButton>(&dialog, "Cmd_Ok")->click();
-    QCOMPARE(s.messages, QStringList{QString::fromLatin1(Msg::NumericalValueOutOfRange)});
+    QCOMPARE(s.messageTexts(), QStringList{QString::fromLatin1(Msg::NumericalValueOutOfRange)});
     QCOMPARE(s.store.getScanMeasContinuousCount(1), 1); // nothing stored
 
     repeatInterval->setText(QStringLiteral("10"));
@@ -496,7 +450,7 @@ void TstSweepWindow::autoSetupDialog()
     child<QLineEdit>(dialog, "Text_Stop")->setText(QStringLiteral("100000"));
     child<QLineEdit>(dialog, "Text_Data")->setText(QStringLiteral("0"));
     child<QPushButton>(dialog, "cmd_set")->click();
-    QTRY_COMPARE(s.messages, QStringList{QString::fromLatin1(Msg::OutOfRange)});
+    QTRY_COMPARE(s.messageTexts(), QStringList{QString::fromLatin1(Msg::OutOfRange)});
     QCOMPARE(window->listText(), QStringLiteral("1\r\n"));
 
     QPointer<AutoSetupDialog> guard(dialog);
@@ -546,7 +500,8 @@ void TstSweepWindow::autoSetupWaitsForTheRun()
     QVERIFY(note->isVisible());
     QCOMPARE(note->text(), QStringLiteral("OK is unavailable while a measurement is running."));
     QTest::mouseClick(ok, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(s.messages.contains(QString::fromLatin1(Msg::MeasurementFinished)),
+    QTRY_VERIFY_WITH_TIMEOUT(s.messageTexts().contains(
+                                 QString::fromLatin1(Msg::MeasurementFinished)),
                              10000);
     QVERIFY(ok->isEnabled() && !note->isVisible());
     QVERIFY(guard);

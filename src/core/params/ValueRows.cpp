@@ -2,6 +2,8 @@
 
 #include "core/params/Catalogue.h"
 
+#include <algorithm>
+
 void ValueRows::layout(qint16 displayedMask)
 {
     int row = 0;
@@ -29,4 +31,13 @@ void ValueRows::layout(qint16 displayedMask)
 QString ValueRows::captionWithUnit(int i) const
 {
     return caption(i) + QLatin1Char('(') + rowUnit(i) + QLatin1Char(')');
+}
+
+QStringList ValueRows::captions(const ParamSelection &selection, int modelIndex) const
+{
+    const int count = std::min(valueCount(selection, modelIndex), int(Rows));
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << caption(i);
+    return texts;
 }

@@ -3,6 +3,7 @@
 #include "core/params/ParamSelection.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // The four rows of the measured-value window as logic (DispParameter): which parameter each
@@ -29,6 +30,8 @@ public:
     // Header texts: name alone (text files) or name "(" unit ")" (worksheets).
     QString caption(int i) const { return row(i).name; }
     QString captionWithUnit(int i) const;
+    // The captions of the rows that one measurement reply of the selection fills (at most Rows).
+    QStringList captions(const ParamSelection &selection, int modelIndex) const;
 
 private:
     std::array<Row, Rows> m_rows{};

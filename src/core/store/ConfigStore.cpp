@@ -1,39 +1,19 @@
 #include "core/store/ConfigStore.h"
 
 #include "core/params/NumberText.h"
+#include "core/store/SettingKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
 
 const QString ApplicationName = QStringLiteral("TALVO LCR RS");
-const QString SectionConfiguration = QStringLiteral("Configuration");
-const QString SectionVersion = QStringLiteral("Version");
 const QString SectionFormMain = QStringLiteral("Form Main");
-const QString KeyNumber = QStringLiteral("Number");
-
-// Stems of the per-mode sweep keys; the blank or its absence before the digit is part of the key.
-const QString KeyScanMeasMethod = QStringLiteral("ScanMeas Method ");
-const QString KeyScanMeasFile = QStringLiteral("ScanMeas File ");
-const QString KeyScanMeasInterval = QStringLiteral("ScanMeas Interval ");
-const QString KeyScanMeasMonitor = QStringLiteral("ScanMeas Monitor ");
-const QString KeyScanMeasContinuous = QStringLiteral("ScanMeas Continuous");
-const QString KeyScanMeasContinuousCount = QStringLiteral("ScanMeas Continuous Count");
-const QString KeyScanMeasContinuousInterval = QStringLiteral("ScanMeas Continuous Interval");
-const QString KeyTimeMeasOutputSetup = QStringLiteral("TimeMeas Output Setup");
-
-// Auto setup keys: "Sweep " + quantity + " " + Start/End/Num/Mode, per sweep mode.
-QString sweepAutoKey(int n, const char *field)
-{
-    static const char *const quantities[] = {"Freq", "VVolt", "CVVolt", "CCVolt"};
-    return QStringLiteral("Sweep %1 %2").arg(QLatin1String(quantities[n]), QLatin1String(field));
-}
 
 QString intText(qint64 value) { return QString::number(value); }
 
@@ -72,8 +52,67 @@ std::optional<qint64> integerOf(const QVariant &stored, qint64 low, qint64 high)
 
 std::optional<qint64> int16Of(const QVariant &stored)
 {
-    return integerOf(stored, std::numeric_limits<qint16>::min(),
-                     std::numeric_limits<qint16>::max());
+    return integerOf(stored, qint64(settingLow(SettingKind::Int16)),
+                     qint64(settingHigh(SettingKind::Int16)));
+}
+
+// A stored text as the given kind, or nothing when absent or not convertible.
+std::optional<QVariant> convert(const QVariant &stored, SettingKind kind)
+{
+    if (!stored.isValid())
+        return std::nullopt;
+    switch (kind) {
+        case SettingKind::Int16:
+        case SettingKind::Int32:
+            if (const auto number =
+                    integerOf(stored, qint64(settingLow(kind)), qint64(settingHigh(kind))))
+                return QVariant(int(*number));
+            return std::nullopt;
+        case SettingKind::Single:
+            // A number beyond single range does not convert.
+            if (const auto number = numberOf(stored); number && std::isfinite(float(*number)))
+                return QVariant(float(*number));
+            return std::nullopt;
+        case SettingKind::Double:
+            if (const auto number = numberOf(stored))
+                return QVariant(*number);
+            return std::nullopt;
+        case SettingKind::Text:
+            return QVariant(stored.toString());
+    }
+    return std::nullopt;
+}
+
+QVariant defaultOf(const SettingKey &key)
+{
+    switch (key.kind) {
+        case SettingKind::Int16:
+        case SettingKind::Int32:
+            return QVariant(int(key.defaultValue));
+        case SettingKind::Single:
+            return QVariant(float(key.defaultValue));
+        case SettingKind::Double:
+            return QVariant(key.defaultValue);
+        case SettingKind::Text:
+            break;
+    }
+    return QVariant(QString());
+}
+
+QString textOf(const QVariant &value, SettingKind kind)
+{
+    switch (kind) {
+        case SettingKind::Int16:
+        case SettingKind::Int32:
+            return intText(value.toLongLong());
+        case SettingKind::Single:
+            return singleText(value.toFloat());
+        case SettingKind::Double:
+            return doubleText(value.toDouble());
+        case SettingKind::Text:
+            break;
+    }
+    return value.toString();
 }
 
 } // namespace
@@ -103,7 +142,7 @@ bool ConfigStore::checkVersion()
     if (versionNumber() >= CurrentVersion)
         return false;
     clearAll();
-    setValue(SectionVersion, KeyNumber, intText(CurrentVersion));
+    write(SettingKeys::VersionNumber, CurrentVersion);
     m_settings->sync();
     return true;
 }
@@ -117,7 +156,7 @@ void ConfigStore::clearAll()
 double ConfigStore::versionNumber() const
 {
     // An absent entry or a text that is not a number reads as 0, so the store is cleared.
-    return numberOf(value(SectionVersion, KeyNumber)).value_or(0.0);
+    return read(SettingKeys::VersionNumber).toDouble();
 }
 
 QString ConfigStore::programFolder()
@@ -132,249 +171,145 @@ QString ConfigStore::programFolder()
 
 QString ConfigStore::perModeKey(const QString &stem, int n) { return stem + QString::number(n); }
 
+QString ConfigStore::keyText(const SettingKey &key, int n)
+{
+    const QString text = QLatin1String(key.text);
+    return key.perMode ? perModeKey(text, n) : text;
+}
+
 // --- Configuration -----------------------------------------------------------------------
 
-int ConfigStore::getComPort() const { return readInt(QStringLiteral("Comm"), 0); }
-void ConfigStore::saveComPort(int index)
-{
-    setValue(SectionConfiguration, QStringLiteral("Comm"), intText(index));
-}
+using namespace SettingKeys;
 
-QString ConfigStore::getComDevice() const
-{
-    return value(SectionConfiguration, QStringLiteral("Comm Device")).toString();
-}
+int ConfigStore::getComPort() const { return read(ComPort).toInt(); }
+void ConfigStore::saveComPort(int index) { write(ComPort, index); }
+
+QString ConfigStore::getComDevice() const { return read(ComDevice).toString(); }
+// An empty path removes the key, so that the entry of "Comm" counts again.
 void ConfigStore::saveComDevice(const QString &path)
 {
-    const QString key = SectionConfiguration + QStringLiteral("/Comm Device");
     if (path.isEmpty())
-        m_settings->remove(key);
+        m_settings->remove(QLatin1String(ComDevice.section) + QLatin1Char('/') +
+                           keyText(ComDevice));
     else
-        m_settings->setValue(key, path);
+        write(ComDevice, path);
 }
 
 ParamSelection ConfigStore::loadParamSelection() const
 {
     ParamSelection selection;
-    selection.mask = qint16(readInt(QStringLiteral("Meas Item"), 5));
-    selection.count = qint16(readInt(QStringLiteral("Parameter Count"), 2));
+    selection.mask = qint16(read(MeasItem).toInt());
+    selection.count = qint16(read(ParameterCount).toInt());
     return selection;
 }
 
 void ConfigStore::saveParamSelection(const ParamSelection &selection)
 {
-    setValue(SectionConfiguration, QStringLiteral("Meas Item"), intText(selection.mask));
-    setValue(SectionConfiguration, QStringLiteral("Parameter Count"), intText(selection.count));
+    write(MeasItem, selection.mask);
+    write(ParameterCount, selection.count);
 }
 
-int ConfigStore::getScanMeasMethod(int n) const
-{
-    return readInt(perModeKey(KeyScanMeasMethod, n), 1);
-}
-void ConfigStore::saveScanMeasMethod(int n, int value)
-{
-    setValue(SectionConfiguration, perModeKey(KeyScanMeasMethod, n), intText(value));
-}
+int ConfigStore::getScanMeasMethod(int n) const { return read(ScanMeasMethod, n).toInt(); }
+void ConfigStore::saveScanMeasMethod(int n, int value) { write(ScanMeasMethod, value, n); }
 
 QString ConfigStore::getScanMeasFile(int n) const
 {
-    const QVariant stored = value(SectionConfiguration, perModeKey(KeyScanMeasFile, n));
-    if (stored.isValid())
-        return stored.toString();
+    if (contains(ScanMeasFile, n))
+        return read(ScanMeasFile, n).toString();
     // The two voltage modes share one list file.
     static const char *const files[] = {"freq.txt", "volt.txt", "volt.txt", "curr.txt"};
     const QString file = (n >= 0 && n <= 3) ? QLatin1String(files[n]) : QString();
     return programFolder() + file;
 }
+void ConfigStore::saveScanMeasFile(int n, const QString &path) { write(ScanMeasFile, path, n); }
 
-void ConfigStore::saveScanMeasFile(int n, const QString &path)
-{
-    setValue(SectionConfiguration, perModeKey(KeyScanMeasFile, n), path);
-}
+float ConfigStore::getScanMeasInterval(int n) const { return read(ScanMeasInterval, n).toFloat(); }
+void ConfigStore::saveScanMeasInterval(int n, float value) { write(ScanMeasInterval, value, n); }
 
-float ConfigStore::getScanMeasInterval(int n) const
-{
-    return readSingle(perModeKey(KeyScanMeasInterval, n), 0);
-}
+int ConfigStore::getScanMeasMonitor(int n) const { return read(ScanMeasMonitor, n).toInt(); }
+void ConfigStore::saveScanMeasMonitor(int n, int value) { write(ScanMeasMonitor, value, n); }
 
-void ConfigStore::saveScanMeasInterval(int n, float value)
-{
-    setValue(SectionConfiguration, perModeKey(KeyScanMeasInterval, n), singleText(value));
-}
-
-int ConfigStore::getScanMeasMonitor(int n) const
-{
-    return readInt(perModeKey(KeyScanMeasMonitor, n), 0);
-}
-void ConfigStore::saveScanMeasMonitor(int n, int value)
-{
-    setValue(SectionConfiguration, perModeKey(KeyScanMeasMonitor, n), intText(value));
-}
-
-int ConfigStore::getScanMeasContinuous(int n) const
-{
-    return readInt(perModeKey(KeyScanMeasContinuous, n), 0);
-}
-void ConfigStore::saveScanMeasContinuous(int n, int value)
-{
-    setValue(SectionConfiguration, perModeKey(KeyScanMeasContinuous, n), intText(value));
-}
+int ConfigStore::getScanMeasContinuous(int n) const { return read(ScanMeasContinuous, n).toInt(); }
+void ConfigStore::saveScanMeasContinuous(int n, int value) { write(ScanMeasContinuous, value, n); }
 
 int ConfigStore::getScanMeasContinuousCount(int n) const
 {
-    return readInt(perModeKey(KeyScanMeasContinuousCount, n), 1);
+    return read(ScanMeasContinuousCount, n).toInt();
 }
 void ConfigStore::saveScanMeasContinuousCount(int n, int value)
 {
-    setValue(SectionConfiguration, perModeKey(KeyScanMeasContinuousCount, n), intText(value));
+    write(ScanMeasContinuousCount, value, n);
 }
 
 int ConfigStore::getScanMeasContinuousInterval(int n) const
 {
-    return readInt(perModeKey(KeyScanMeasContinuousInterval, n), 0);
+    return read(ScanMeasContinuousInterval, n).toInt();
 }
 void ConfigStore::saveScanMeasContinuousInterval(int n, int value)
 {
-    setValue(SectionConfiguration, perModeKey(KeyScanMeasContinuousInterval, n), intText(value));
+    write(ScanMeasContinuousInterval, value, n);
 }
 
-// The sweep's settings option shares its stem with the interval window's key, plus the mode digit.
-int ConfigStore::getScanOutputSetup(int n) const
-{
-    return readInt(perModeKey(KeyTimeMeasOutputSetup, n), 1);
-}
-void ConfigStore::saveScanOutputSetup(int n, int value)
-{
-    setValue(SectionConfiguration, perModeKey(KeyTimeMeasOutputSetup, n), intText(value));
-}
+int ConfigStore::getScanOutputSetup(int n) const { return read(ScanOutputSetup, n).toInt(); }
+void ConfigStore::saveScanOutputSetup(int n, int value) { write(ScanOutputSetup, value, n); }
 
-int ConfigStore::getTimeMeasMethod() const { return readInt(QStringLiteral("TimeMeas Method"), 1); }
-void ConfigStore::saveTimeMeasMethod(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("TimeMeas Method"), intText(value));
-}
+int ConfigStore::getTimeMeasMethod() const { return read(TimeMeasMethod).toInt(); }
+void ConfigStore::saveTimeMeasMethod(int value) { write(TimeMeasMethod, value); }
 
-int ConfigStore::getTimeMeasCount() const { return readInt(QStringLiteral("TimeMeas Count"), 0); }
-void ConfigStore::saveTimeMeasCount(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("TimeMeas Count"), intText(value));
-}
+int ConfigStore::getTimeMeasCount() const { return read(TimeMeasCount).toInt(); }
+void ConfigStore::saveTimeMeasCount(int value) { write(TimeMeasCount, value); }
 
-float ConfigStore::getTimeMeasInterval() const
-{
-    return readSingle(QStringLiteral("TimeMeas Interval"), 0);
-}
-void ConfigStore::saveTimeMeasInterval(float value)
-{
-    setValue(SectionConfiguration, QStringLiteral("TimeMeas Interval"), singleText(value));
-}
+float ConfigStore::getTimeMeasInterval() const { return read(TimeMeasInterval).toFloat(); }
+void ConfigStore::saveTimeMeasInterval(float value) { write(TimeMeasInterval, value); }
 
-int ConfigStore::getTimeMeasMonitor() const
-{
-    return readInt(QStringLiteral("TimeMeas Monitor"), 0);
-}
-void ConfigStore::saveTimeMeasMonitor(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("TimeMeas Monitor"), intText(value));
-}
+int ConfigStore::getTimeMeasMonitor() const { return read(TimeMeasMonitor).toInt(); }
+void ConfigStore::saveTimeMeasMonitor(int value) { write(TimeMeasMonitor, value); }
 
-int ConfigStore::getTimeMeasOutputSetup() const { return readInt(KeyTimeMeasOutputSetup, 1); }
-void ConfigStore::saveTimeMeasOutputSetup(int value)
-{
-    setValue(SectionConfiguration, KeyTimeMeasOutputSetup, intText(value));
-}
+int ConfigStore::getTimeMeasOutputSetup() const { return read(TimeMeasOutputSetup).toInt(); }
+void ConfigStore::saveTimeMeasOutputSetup(int value) { write(TimeMeasOutputSetup, value); }
 
-int ConfigStore::getSingleMeasMethod() const
-{
-    return readInt(QStringLiteral("SingleMeas Method"), 1);
-}
-void ConfigStore::saveSingleMeasMethod(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("SingleMeas Method"), intText(value));
-}
+int ConfigStore::getSingleMeasMethod() const { return read(SingleMeasMethod).toInt(); }
+void ConfigStore::saveSingleMeasMethod(int value) { write(SingleMeasMethod, value); }
 
-QString ConfigStore::getSingleMeasFile() const
-{
-    return value(SectionConfiguration, QStringLiteral("SingleMeas File")).toString();
-}
-void ConfigStore::saveSingleMeasFile(const QString &path)
-{
-    setValue(SectionConfiguration, QStringLiteral("SingleMeas File"), path);
-}
+QString ConfigStore::getSingleMeasFile() const { return read(SingleMeasFile).toString(); }
+void ConfigStore::saveSingleMeasFile(const QString &path) { write(SingleMeasFile, path); }
 
-int ConfigStore::getSingleMeasTrigger() const
-{
-    return readInt(QStringLiteral("SingleMeas Trigger"), 0);
-}
-void ConfigStore::saveSingleMeasTrigger(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("SingleMeas Trigger"), intText(value));
-}
+int ConfigStore::getSingleMeasTrigger() const { return read(SingleMeasTrigger).toInt(); }
+void ConfigStore::saveSingleMeasTrigger(int value) { write(SingleMeasTrigger, value); }
 
-int ConfigStore::getSingleMeasMonitor() const
-{
-    return readInt(QStringLiteral("SingleMeas Monitor"), 0);
-}
-void ConfigStore::saveSingleMeasMonitor(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("SingleMeas Monitor"), intText(value));
-}
+int ConfigStore::getSingleMeasMonitor() const { return read(SingleMeasMonitor).toInt(); }
+void ConfigStore::saveSingleMeasMonitor(int value) { write(SingleMeasMonitor, value); }
 
-int ConfigStore::getGraphOnOff() const { return readInt(QStringLiteral("Graph OnOff"), 0); }
-void ConfigStore::saveGraphOnOff(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("Graph OnOff"), intText(value));
-}
+int ConfigStore::getGraphOnOff() const { return read(GraphOnOff).toInt(); }
+void ConfigStore::saveGraphOnOff(int value) { write(GraphOnOff, value); }
 
-int ConfigStore::getValueTrend() const { return readInt(QStringLiteral("Value Trend"), 0); }
-void ConfigStore::saveValueTrend(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("Value Trend"), intText(value));
-}
+int ConfigStore::getValueTrend() const { return read(ValueTrend).toInt(); }
+void ConfigStore::saveValueTrend(int value) { write(ValueTrend, value); }
 
-int ConfigStore::getGraphXAxisLog() const { return readInt(QStringLiteral("Graph X axis Log"), 0); }
-void ConfigStore::saveGraphXAxisLog(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("Graph X axis Log"), intText(value));
-}
+int ConfigStore::getGraphXAxisLog() const { return read(GraphXAxisLog).toInt(); }
+void ConfigStore::saveGraphXAxisLog(int value) { write(GraphXAxisLog, value); }
 
-int ConfigStore::getGraphYAxisLog() const { return readInt(QStringLiteral("Graph Y axis Log"), 0); }
-void ConfigStore::saveGraphYAxisLog(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("Graph Y axis Log"), intText(value));
-}
+int ConfigStore::getGraphYAxisLog() const { return read(GraphYAxisLog).toInt(); }
+void ConfigStore::saveGraphYAxisLog(int value) { write(GraphYAxisLog, value); }
 
-int ConfigStore::getGraphY2AxisLog() const
-{
-    return readInt(QStringLiteral("Graph Y2 axis Log"), 0);
-}
-void ConfigStore::saveGraphY2AxisLog(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("Graph Y2 axis Log"), intText(value));
-}
+int ConfigStore::getGraphY2AxisLog() const { return read(GraphY2AxisLog).toInt(); }
+void ConfigStore::saveGraphY2AxisLog(int value) { write(GraphY2AxisLog, value); }
 
-int ConfigStore::getGraphCcplot() const { return readInt(QStringLiteral("Graph Ccplot"), 0); }
-void ConfigStore::saveGraphCcplot(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral("Graph Ccplot"), intText(value));
-}
+int ConfigStore::getGraphCcplot() const { return read(GraphCcplot).toInt(); }
+void ConfigStore::saveGraphCcplot(int value) { write(GraphCcplot, value); }
 
-// The key begins with a blank and spells "asis": it is kept exactly so existing stores still match.
-int ConfigStore::getGraphYAxisInv() const
-{
-    return readInt(QStringLiteral(" Graph Y asis Inv"), 1);
-}
-void ConfigStore::saveGraphYAxisInv(int value)
-{
-    setValue(SectionConfiguration, QStringLiteral(" Graph Y asis Inv"), intText(value));
-}
+int ConfigStore::getGraphYAxisInv() const { return read(GraphYAxisInv).toInt(); }
+void ConfigStore::saveGraphYAxisInv(int value) { write(GraphYAxisInv, value); }
 
-static QString graphParaAxisKey(int n) { return QStringLiteral("Graph Para%1 Axis").arg(n); }
-
-int ConfigStore::getGraphParaAxis(int n) const { return readInt(graphParaAxisKey(n), 0); }
+// Parameters 1 to 4 have a key each; any other n reads the default and stores nothing.
+int ConfigStore::getGraphParaAxis(int n) const
+{
+    return (n >= 1 && n <= 4) ? read(GraphParaAxis[n - 1]).toInt() : 0;
+}
 void ConfigStore::saveGraphParaAxis(int n, int value)
 {
-    setValue(SectionConfiguration, graphParaAxisKey(n), intText(value));
+    if (n >= 1 && n <= 4)
+        write(GraphParaAxis[n - 1], value);
 }
 
 int ConfigStore::axisGroupOf(int n) const
@@ -389,10 +324,11 @@ ConfigStore::SweepAuto ConfigStore::getSweepAuto(int n) const
     SweepAuto values;
     if (n < 0 || n > 3)
         return values;
-    values.start = readDouble(sweepAutoKey(n, "Start"), -1);
-    values.end = readDouble(sweepAutoKey(n, "End"), -1);
-    values.num = qint32(readInt32(sweepAutoKey(n, "Num"), 1));
-    values.mode = readInt(sweepAutoKey(n, "Mode"), 0);
+    const SweepAutoKeys &keys = SettingKeys::SweepAuto[n];
+    values.start = read(keys.start).toDouble();
+    values.end = read(keys.end).toDouble();
+    values.num = qint32(read(keys.num).toInt());
+    values.mode = read(keys.mode).toInt();
     return values;
 }
 
@@ -400,10 +336,11 @@ void ConfigStore::saveSweepAuto(int n, const SweepAuto &values)
 {
     if (n < 0 || n > 3)
         return;
-    setValue(SectionConfiguration, sweepAutoKey(n, "Start"), doubleText(values.start));
-    setValue(SectionConfiguration, sweepAutoKey(n, "End"), doubleText(values.end));
-    setValue(SectionConfiguration, sweepAutoKey(n, "Num"), intText(values.num));
-    setValue(SectionConfiguration, sweepAutoKey(n, "Mode"), intText(values.mode));
+    const SweepAutoKeys &keys = SettingKeys::SweepAuto[n];
+    write(keys.start, values.start);
+    write(keys.end, values.end);
+    write(keys.num, values.num);
+    write(keys.mode, values.mode);
 }
 
 // --- Form Main ---------------------------------------------------------------------------
@@ -470,26 +407,18 @@ void ConfigStore::setValue(const QString &section, const QString &key, const QSt
     m_settings->setValue(section + QLatin1Char('/') + key, text);
 }
 
-int ConfigStore::readInt(const QString &key, int defaultValue) const
+QVariant ConfigStore::read(const SettingKey &key, int n) const
 {
-    return int(int16Of(value(SectionConfiguration, key)).value_or(defaultValue));
+    const QVariant stored = value(QLatin1String(key.section), keyText(key, n));
+    return convert(stored, key.kind).value_or(defaultOf(key));
 }
 
-qint64 ConfigStore::readInt32(const QString &key, qint32 defaultValue) const
+void ConfigStore::write(const SettingKey &key, const QVariant &value, int n)
 {
-    return integerOf(value(SectionConfiguration, key), std::numeric_limits<qint32>::min(),
-                     std::numeric_limits<qint32>::max())
-        .value_or(defaultValue);
+    setValue(QLatin1String(key.section), keyText(key, n), textOf(value, key.kind));
 }
 
-double ConfigStore::readDouble(const QString &key, double defaultValue) const
+bool ConfigStore::contains(const SettingKey &key, int n) const
 {
-    return numberOf(value(SectionConfiguration, key)).value_or(defaultValue);
-}
-
-float ConfigStore::readSingle(const QString &key, float defaultValue) const
-{
-    const double number = readDouble(key, defaultValue);
-    const float single = float(number);
-    return std::isfinite(single) ? single : defaultValue; // beyond single range: not convertible
+    return value(QLatin1String(key.section), keyText(key, n)).isValid();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ParamSelection.h"
+#include "core/store/SettingKey.h"
 
 #include <QSettings>
 #include <QSize>
@@ -9,10 +10,10 @@
 #include <memory>
 
 // The per-user settings store of application "TALVO LCR RS": sections "Configuration",
-// "Version" and "Form Main", every key exactly as spelled by the program (blanks included),
-// one getter with its default and one setter per key. Per-mode keys take the sweep mode n
-// (0 frequency, 1 voltage V mode, 2 voltage CV mode, 3 current CC mode) appended as digits.
-// Reading never creates a key.
+// "Version" and "Form Main". Every key is a row of SettingKeys (exact text, per-mode or not,
+// kind, default), read and written by the generic read and write; the getters and setters
+// below name the rows. Per-mode keys take the sweep mode n (0 frequency, 1 voltage V mode,
+// 2 voltage CV mode, 3 current CC mode) appended as digits. Reading never creates a key.
 class ConfigStore
 {
 public:
@@ -142,16 +143,23 @@ public:
     // Nothing is written while the window is minimized.
     void saveMainPlacement(const Placement &placement, bool minimized);
 
+    // Any key of the table: the stored value converted to the key's kind (int for the integer
+    // kinds, float, double or QString), or the key's default when absent or not convertible.
+    // The mode n counts only for per-mode keys.
+    QVariant read(const SettingKey &key, int n = 0) const;
+    // Stores the value as the text of the key's kind.
+    void write(const SettingKey &key, const QVariant &value, int n = 0);
+    // Whether anything is stored under the key.
+    bool contains(const SettingKey &key, int n = 0) const;
+
     // Key texts, for tests and for the few places that name a key.
     static QString perModeKey(const QString &stem, int n); // stem followed directly by n
+    // The full key text: the row's text, followed by n for a per-mode row.
+    static QString keyText(const SettingKey &key, int n = 0);
 
 private:
     QVariant value(const QString &section, const QString &key) const;
     void setValue(const QString &section, const QString &key, const QString &text);
-    int readInt(const QString &key, int defaultValue) const;
-    double readDouble(const QString &key, double defaultValue) const;
-    qint64 readInt32(const QString &key, qint32 defaultValue) const;
-    float readSingle(const QString &key, float defaultValue) const;
 
     std::unique_ptr<QSettings> m_settings;
 };

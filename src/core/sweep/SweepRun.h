@@ -4,32 +4,12 @@
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
-#include "core/settings/InstrumentSettings.h"
-#include "core/sweep/SweepOptions.h"
+#include "core/sweep/SweepRunSetup.h"
 #include "core/sweep/SweepSink.h"
 
-#include <QStringList>
 #include <QTime>
-#include <QVector>
 
 #include <functional>
-
-// Everything a sweep run needs, prepared on the window thread (or by the command-line tool).
-struct SweepRunSetup {
-    int modelIndex = 5;
-    int sweepMode = 0;
-    QStringList settingValues;       // the checked list, each entry as typed
-    SweepOptions options;            // read from the store once, when the run starts
-    int destination = 0;             // FlagOutputMethod: 0 text file, 1 new sheet, 2 at the cursor
-    int valueCount = 0;              // N: values in one measurement reply
-    QStringList captions;            // header captions of value rows 0 .. N-1
-    QStringList units;               // RowUnits of the same rows (worksheet headers)
-    QVector<SettingRow> settingRows; // the eight rows written when settings are sent
-    int replyTimeoutMs = -1;         // a reply not come by then ends the run; -1 waits for Stop
-    // The command-line tool still sends the end commands (the first value, "TRIG INT") after
-    // a file error, so that the instrument is not left in external triggering.
-    bool endCommandsAfterFileError = false;
-};
 
 // StartMeas: one sweep run over the list, in passes (several only with repetition on and a
 // new sheet per pass). Runs on the instrument thread; reports through the observer.

@@ -1,8 +1,8 @@
 #include "gui/shell/OpeningScreen.h"
 
 #include "core/Messages.h"
+#include "core/instrument/Connect.h"
 #include "core/link/PortCatalogue.h"
-#include "core/link/SerialLink.h"
 #include "core/store/StoreReset.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CentreOnScreen.h"
@@ -313,9 +313,12 @@ void OpeningScreen::okClicked()
         };
     }
     m_ctx.instrument->submit([this, entry, timeoutMs, opener](InstrumentContext &c) {
-        QString advice;
-        if (!opener(c, entry, &advice)) {
-            InstrumentThread::post(this, [this, advice] {
+        const auto open = [&opener, entry](InstrumentContext &context, QString *, QString *advice) {
+            return opener(context, entry, advice);
+        };
+        const Connection::Attempt attempt = Connection::connectAndIdentify(c, open, timeoutMs);
+        if (!attempt.opened) {
+            InstrumentThread::post(this, [this, advice = attempt.openAdvice] {
                 m_jobPending = false;
                 setWaiting(false);
                 QString text = QString::fromLatin1(Msg::PortCannotOpen);
@@ -327,14 +330,9 @@ void OpeningScreen::okClicked()
             });
             return;
         }
-        Connection::CheckResult result = Connection::checkConnection(*c.channel(), timeoutMs);
-        Connection::Identity identity;
-        if (result == Connection::CheckResult::Answered)
-            identity = Connection::identifyModel(*c.channel());
-        if (result != Connection::CheckResult::Answered) // ClosePort
-            c.close();
-        InstrumentThread::post(this,
-                               [this, result, identity] { connectionChecked(result, identity); });
+        InstrumentThread::post(this, [this, result = attempt.check, identity = attempt.identity] {
+            connectionChecked(result, identity);
+        });
     });
 }
 
@@ -431,13 +429,6 @@ void OpeningScreen::keyPressEvent(QKeyEvent *event)
 bool OpeningScreen::openSerialPort(InstrumentContext &context, const QString &device, int entry,
                                    QString *advice)
 {
-    auto link = std::make_unique<SerialLink>();
-    const int result =
-        entry < PortCatalogue::EntryCount ? link->openPort(entry) : link->openDevice(device);
-    if (result != 1) {
-        *advice = link->openAdvice();
-        return false;
-    }
-    context.install(std::move(link));
-    return true;
+    const int port = entry < PortCatalogue::EntryCount ? entry : -1;
+    return Connection::openPort(context, port, device, nullptr, advice);
 }

@@ -9,6 +9,7 @@
 #include "core/sweep/SweepModes.h"
 #include "core/sweep/SweepOptions.h"
 #include "core/sweep/SweepRun.h"
+#include "core/sweep/SweepRunSetup.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/ChildWindow.h"
 #include "gui/app/DefaultButton.h"
@@ -339,7 +340,7 @@ void SweepWindow::settingsQueried()
     m_listMin = check.listMin;
     m_listMinDecade = check.listMinDecade;
 
-    SweepRunSetup setup;
+    int destination = 0;
     std::shared_ptr<SweepSink> sink;
     if (m_opnMethod[0]->isChecked()) {
         const QString path =
@@ -350,23 +351,19 @@ void SweepWindow::settingsQueried()
         auto file = std::make_shared<TextResultFile>();
         if (!file->open(path, TextResultFile::OpenMode::Replace))
             return; // no message: the window stays idle
-        setup.destination = 0;
+        destination = 0;
         sink = std::make_shared<SweepTextSink>(file);
     } else {
-        setup.destination = m_opnMethod[1]->isChecked() ? 1 : 2;
+        destination = m_opnMethod[1]->isChecked() ? 1 : 2;
     }
 
-    setup.modelIndex = m_ctx.modelIndex;
-    setup.sweepMode = m_mode;
-    setup.settingValues = check.settingValues;
-    setup.options = SweepOptions::load(*m_ctx.store, m_mode);
-    setup.valueCount =
-        std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
-    for (int k = 0; k < setup.valueCount; ++k) {
-        setup.captions << m_ctx.valueRows.caption(k);
+    SweepRunSetup setup =
+        makeSweepRunSetup(m_ctx.modelIndex, m_mode, check.settingValues,
+                          SweepOptions::load(*m_ctx.store, m_mode), destination,
+                          m_ctx.valueRows.captions(m_ctx.selection, m_ctx.modelIndex),
+                          m_ctx.settings);
+    for (int k = 0; k < setup.valueCount; ++k)
         setup.units << m_ctx.valueRows.rowUnit(k);
-    }
-    setup.settingRows = m_ctx.settings.sweepSettingRows(m_mode); // SetOutputStr
     if (setup.destination != 0)
         sink = worksheetSink(setup);
 

@@ -1,4 +1,5 @@
 #include "core/store/ConfigStore.h"
+#include "core/store/SettingKeys.h"
 
 #include "TestPaths.h"
 
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -119,6 +121,63 @@ QList<KeyCase> keyCases()
     return cases;
 }
 
+// A value of the key's kind at the top of its range, and the stored text it gives.
+QVariant sampleValue(SettingKind kind)
+{
+    switch (kind) {
+        case SettingKind::Int16:
+        case SettingKind::Int32:
+            return QVariant(int(settingHigh(kind)));
+        case SettingKind::Single:
+            return QVariant(0.3f);
+        case SettingKind::Double:
+            return QVariant(1.0 / 3.0);
+        case SettingKind::Text:
+            break;
+    }
+    return QVariant(QStringLiteral(" /a b/list, one;two.txt "));
+}
+
+// A number text just beyond the kind's range: it reads as the key's default.
+QString beyondRangeText(SettingKind kind)
+{
+    switch (kind) {
+        case SettingKind::Int16:
+            return QStringLiteral("32768");
+        case SettingKind::Int32:
+            return QStringLiteral("-2147483649");
+        case SettingKind::Single:
+            return QStringLiteral("-1E39");
+        case SettingKind::Double:
+            return QStringLiteral("1E999");
+        case SettingKind::Text:
+            break;
+    }
+    return {};
+}
+
+QVariant defaultOf(const SettingKey &key)
+{
+    switch (key.kind) {
+        case SettingKind::Int16:
+        case SettingKind::Int32:
+            return QVariant(int(key.defaultValue));
+        case SettingKind::Single:
+            return QVariant(float(key.defaultValue));
+        case SettingKind::Double:
+            return QVariant(key.defaultValue);
+        case SettingKind::Text:
+            break;
+    }
+    return QVariant(QString());
+}
+
+// The modes a key is checked for: every sweep mode of a per-mode key, else one pass.
+QList<int> modesOf(const SettingKey &key)
+{
+    return key.perMode ? QList<int>{0, 1, 2, 3} : QList<int>{0};
+}
+
 QString iniText(const QString &path)
 {
     QFile file(path);
@@ -165,6 +224,68 @@ private slots:
         QString encoded = c.key;
         encoded.replace(' ', "%20");
         QVERIFY2(iniText(path).contains("\n" + encoded + "="), qPrintable(iniText(path)));
+    }
+
+    // Every row of the key table: absent it reads its default and nothing is created; written,
+    // it is stored under its exact text (the mode digit appended directly) and reads back the
+    // same; a text beyond its kind's range reads as the default.
+    void everyKeyOfTheTable_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("mode");
+        const auto keys = allSettingKeys();
+        for (int row = 0; row < keys.size(); ++row)
+            for (int mode : modesOf(*keys.at(row)))
+                QTest::addRow("[%s]%s", keys.at(row)->text,
+                              keys.at(row)->perMode ? qPrintable(QString::number(mode)) : "")
+                    << row << mode;
+    }
+    void everyKeyOfTheTable()
+    {
+        QFETCH(int, row);
+        QFETCH(int, mode);
+        const SettingKey &key = *allSettingKeys().at(row);
+        const QString fullKey = QLatin1String(key.section) + QLatin1Char('/') +
+                                QLatin1String(key.text) +
+                                (key.perMode ? QString::number(mode) : QString());
+        const QString path = freshIni("table");
+        {
+            ConfigStore store(path);
+            QCOMPARE(store.read(key, mode), defaultOf(key));
+            QVERIFY(!store.contains(key, mode));
+            store.sync();
+            QVERIFY(QSettings(path, QSettings::IniFormat).allKeys().isEmpty());
+
+            store.write(key, sampleValue(key.kind), mode);
+            QVERIFY(store.contains(key, mode));
+        }
+        {
+            QSettings raw(path, QSettings::IniFormat);
+            QCOMPARE(raw.allKeys(), QStringList{fullKey});
+        }
+        QCOMPARE(ConfigStore(path).read(key, mode), sampleValue(key.kind));
+
+        if (key.kind == SettingKind::Text)
+            return; // any text is a value
+        {
+            QSettings raw(path, QSettings::IniFormat);
+            raw.setValue(fullKey, beyondRangeText(key.kind));
+        }
+        QCOMPARE(ConfigStore(path).read(key, mode), defaultOf(key));
+    }
+
+    // No two rows name the same stored key.
+    void tableKeysAreDistinct()
+    {
+        QStringList seen;
+        for (const SettingKey *key : allSettingKeys()) {
+            for (int mode : modesOf(*key)) {
+                const QString full = QLatin1String(key->section) + QLatin1Char('/') +
+                                     ConfigStore::keyText(*key, mode);
+                QVERIFY2(!seen.contains(full), qPrintable(full));
+                seen << full;
+            }
+        }
     }
 
     void perModeKeySpellings_data()
