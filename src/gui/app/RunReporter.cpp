@@ -53,6 +53,9 @@ void RunReporter::rowWritten(qint64 done, qint64 total)
 {
     std::lock_guard guard(m_mutex);
     m_pending.rowsWritten = {done, total};
+    requestDeliveryLocked();
+}
+
 void RunReporter::rowMeasured(const MeasuredRow &row)
 {
     std::lock_guard guard(m_mutex);
