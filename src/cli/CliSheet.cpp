@@ -1,6 +1,8 @@
 #include "cli/CliSheet.h"
 
 #include "cli/CliCommon.h"
+#include "sheet/SheetRunOutput.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <future>
 
@@ -121,6 +123,15 @@ int SheetSession::finish(int runCode)
             code = ExitFileError;
     }
     return code;
+}
+
+int SheetSession::endRun(SheetSession *session, const SheetRunOutput *output, int runCode)
+{
+    if (output && output->stoppedAnswering())
+        printError(SpreadsheetProgram::stoppedAnsweringMessage());
+    if (!session || runCode == ExitSpreadsheetNotFound)
+        return runCode;
+    return session->finish(runCode);
 }
 
 } // namespace Cli

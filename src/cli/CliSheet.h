@@ -13,6 +13,8 @@
 // LibreOffice Calc exactly as the windows do, the chart options stand for Graph Settings,
 // --workbook-out saves a copy at the end. An office that the tool started headless is ended
 // when the tool is done with it; one that was running already, or is visible, stays open.
+class SheetRunOutput;
+
 namespace Cli {
 
 // --sheet, --workbook-out and, with charts, --graph, --x-log, --y-log, --y2-log, --cole-cole,
@@ -35,6 +37,11 @@ public:
     // After the run: the copy saved (--workbook-out), the office ended when the tool started
     // it headless. Gives the run's exit code, or ExitFileError when the copy failed.
     int finish(int runCode);
+
+    // The end of a run that wrote to the office through `output`: says when the office
+    // stopped answering, then finish() unless the office was never reached. Without a
+    // session (a text file run) the run's exit code is kept.
+    static int endRun(SheetSession *session, const SheetRunOutput *output, int runCode);
 
 private:
     int m_destination = 1;

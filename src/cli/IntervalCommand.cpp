@@ -144,11 +144,8 @@ int Cli::runInterval(const QStringList &args)
         run.setWorksheet(worksheet.get());
         outcome = run.run();
     });
-    if (worksheet && worksheet->stoppedAnswering())
-        printError(SpreadsheetProgram::stoppedAnsweringMessage());
-    int code = exitCodeOfRun(outcome, Msg::SavingFileError);
-    if (sheet && code != ExitSpreadsheetNotFound)
-        code = sheet->finish(code);
+    const int code = SheetSession::endRun(sheet.get(), worksheet.get(),
+                                          exitCodeOfRun(outcome, Msg::SavingFileError));
     const int plotCode = writePlot(parser, plot, recorder.rows());
     return code != ExitOk ? code : plotCode;
 }

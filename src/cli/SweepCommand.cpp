@@ -298,11 +298,8 @@ int Cli::runSweep(const QStringList &args)
     });
     setStopHandler({});
     progress.finish();
-    if (worksheet && worksheet->stoppedAnswering())
-        printError(SpreadsheetProgram::stoppedAnsweringMessage());
-    int code = exitCodeOfRun(outcome, Msg::SweepFileSavingError);
-    if (sheet && code != ExitSpreadsheetNotFound)
-        code = sheet->finish(code);
+    const int code = SheetSession::endRun(sheet.get(), worksheet.get(),
+                                          exitCodeOfRun(outcome, Msg::SweepFileSavingError));
     const int plotCode = writePlot(parser, plot, recorder.rows());
     return code != ExitOk ? code : plotCode;
 }
