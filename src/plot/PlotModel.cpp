@@ -1,23 +1,12 @@
 #include "plot/PlotModel.h"
 
 #include "core/params/NumberText.h"
+#include "core/sweep/SweepModes.h"
 
 #include <cmath>
 
 namespace {
 const double OverflowMagnitude = 9.9999e103; // 99999E+99, the instrument's overflow reply
-
-QString settingTitle(int sweepMode)
-{
-    switch (sweepMode) {
-        case 0:
-            return QStringLiteral("Frequency(Hz)");
-        case 3:
-            return QStringLiteral("Current(A)");
-        default:
-            return QStringLiteral("Voltage(V)");
-    }
-}
 } // namespace
 
 PlotModel::PlotModel(const PlotSetup &setup) : m_setup(setup)
@@ -166,7 +155,7 @@ QString PlotModel::xTitle(TimeUnit unit) const
     if (coleCole())
         return QStringLiteral("%1(%2)").arg(m_setup.captions.value(2), m_setup.units.value(2));
     if (m_setup.kind == PlotSetup::Kind::Sweep)
-        return settingTitle(m_setup.sweepMode);
+        return sweepAxisTitle(m_setup.sweepMode);
     switch (unit) {
         case TimeUnit::Minutes:
             return QStringLiteral("Measurement Time(min)");

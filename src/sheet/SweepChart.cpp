@@ -1,5 +1,6 @@
 #include "sheet/SweepChart.h"
 
+#include "core/sweep/SweepModes.h"
 #include "sheet/ColeCole.h"
 
 #include <QChar>
@@ -25,18 +26,6 @@ AxisTitles verticalAxisTitles(const ChartInput &input)
     return titles;
 }
 
-static QString horizontalTitle(int sweepMode)
-{
-    switch (sweepMode) {
-        case 0:
-            return QStringLiteral("Frequency(Hz)");
-        case 3:
-            return QStringLiteral("Current(A)");
-        default:
-            return QStringLiteral("Voltage(V)");
-    }
-}
-
 static void ordinaryFormatting(Spreadsheet &sheet, const ChartInput &in, int n)
 {
     const GraphOptions &o = in.options;
@@ -46,7 +35,7 @@ static void ordinaryFormatting(Spreadsheet &sheet, const ChartInput &in, int n)
     if (o.yLog)
         sheet.setGridlines(ChartAxis::Y, true, true);
 
-    sheet.setAxisTitle(ChartAxis::X, horizontalTitle(in.sweepMode));
+    sheet.setAxisTitle(ChartAxis::X, sweepAxisTitle(in.sweepMode));
     if (in.sweepMode == 0 && o.xLog)
         sheet.setAxisNumberFormat(ChartAxis::X, QStringLiteral("##0E+0"));
 

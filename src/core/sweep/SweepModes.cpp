@@ -46,3 +46,15 @@ QString sweepSheetBaseName(int mode)
             return {};
     }
 }
+
+QString sweepAxisTitle(int mode)
+{
+    switch (mode) {
+        case FrequencySweep:
+            return QStringLiteral("Frequency(Hz)");
+        case CurrentSweepCC:
+            return QStringLiteral("Current(A)");
+        default:
+            return QStringLiteral("Voltage(V)");
+    }
+}

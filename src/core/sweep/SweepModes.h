@@ -19,3 +19,6 @@ QString sweepModeCaption(int mode);
 QString sweepSettingName(int mode);
 // SheetBaseNames: names the worksheets a run creates.
 QString sweepSheetBaseName(int mode);
+// The horizontal axis title of a sweep's charts: the setting name and its unit
+// ("Frequency(Hz)", "Voltage(V)", "Current(A)").
+QString sweepAxisTitle(int mode);
