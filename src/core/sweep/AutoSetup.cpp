@@ -92,19 +92,14 @@ double frequencyStep(double x, int modelIndex)
             return 0.001;
         case Model7680:
             return 1;
-        case Model7660v16:
-            if (x >= 100000)
-                return 100;
-            if (x >= 10000)
-                return 10;
-            if (x >= 1000)
-                return 1;
-            return 0.1;
         default:
             // 7660, and also 7640 and other models: the same 42 Hz to 5 MHz range, whose ends are
             // multiples of the steps of their bands, so every rounded value stays inside it.
+            // Below 1 MHz their bands are those of the 7660 variant 16.
             if (x >= 1000000)
                 return 1000;
+            [[fallthrough]];
+        case Model7660v16:
             if (x >= 100000)
                 return 100;
             if (x >= 10000)
