@@ -35,7 +35,7 @@ void InstrumentThread::submit(Job job)
 {
     {
         std::lock_guard guard(m_mutex);
-        m_jobs.push_back(std::move(job));
+        m_jobs.push_back({std::move(job), false});
     }
     m_wake.notify_one();
 }
@@ -44,7 +44,7 @@ void InstrumentThread::submitShort(Job job)
 {
     {
         std::lock_guard guard(m_mutex);
-        m_shortJobs.push_back(std::move(job));
+        m_jobs.push_back({std::move(job), true});
     }
     m_wake.notify_one();
 }
@@ -55,10 +55,11 @@ void InstrumentThread::runWaitingShortJobs()
         Job job;
         {
             std::lock_guard guard(m_mutex);
-            if (m_shortJobs.empty())
+            // Only from the front: a short job never overtakes a job submitted before it.
+            if (m_jobs.empty() || !m_jobs.front().isShort)
                 return;
-            job = std::move(m_shortJobs.front());
-            m_shortJobs.pop_front();
+            job = std::move(m_jobs.front().job);
+            m_jobs.pop_front();
         }
         job(m_context);
     }
@@ -67,7 +68,7 @@ void InstrumentThread::runWaitingShortJobs()
 void InstrumentThread::waitIdle()
 {
     std::unique_lock guard(m_mutex);
-    m_idle.wait(guard, [this] { return m_jobs.empty() && m_shortJobs.empty() && !m_busy; });
+    m_idle.wait(guard, [this] { return m_jobs.empty() && !m_busy; });
 }
 
 void InstrumentThread::abortRead()
@@ -83,13 +84,11 @@ void InstrumentThread::loop()
         Job job;
         {
             std::unique_lock guard(m_mutex);
-            m_wake.wait(guard,
-                        [this] { return m_quit || !m_jobs.empty() || !m_shortJobs.empty(); });
-            std::deque<Job> &queue = m_shortJobs.empty() ? m_jobs : m_shortJobs;
-            if (queue.empty()) // quitting with nothing left to run
+            m_wake.wait(guard, [this] { return m_quit || !m_jobs.empty(); });
+            if (m_jobs.empty()) // quitting with nothing left to run
                 break;
-            job = std::move(queue.front());
-            queue.pop_front();
+            job = std::move(m_jobs.front().job);
+            m_jobs.pop_front();
             m_busy = true;
         }
         job(m_context);
@@ -97,7 +96,7 @@ void InstrumentThread::loop()
         {
             std::lock_guard guard(m_mutex);
             m_busy = false;
-            idle = m_jobs.empty() && m_shortJobs.empty();
+            idle = m_jobs.empty();
         }
         // Waiters want the queue empty: waking them between two queued jobs costs a
         // thread switch per job for nothing.

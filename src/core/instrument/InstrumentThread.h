@@ -31,8 +31,9 @@ private:
 // The one thread that owns the serial line. Everything that talks to the instrument runs
 // here as a job, one at a time in the order submitted, so two actions never interleave
 // their commands on the line. Jobs report back with post() to an object of the window thread.
-// Short jobs (queries of a few lines) run before the queued jobs, and while a run is going
-// also between two of its measurements, where the run lets them in through its stop token.
+// Short jobs (queries of a few lines) keep their place in that order; while a run is going,
+// the short jobs next in line also run between two of its measurements, where the run lets
+// them in through its stop token, instead of waiting for the whole run.
 class InstrumentThread : public QObject, public ShortJobServer
 {
     Q_OBJECT
@@ -43,7 +44,8 @@ public:
     ~InstrumentThread() override; // runs the queued jobs, closes the channel, joins
 
     void submit(Job job);
-    // A short job: runs as soon as the line is free, between two measurements of a run.
+    // A short job: in order like any job, and let in between two measurements of a run when
+    // only short jobs stand before it.
     void submitShort(Job job);
     // Instrument thread only, from within a running job whose line is free.
     void runWaitingShortJobs() override;
@@ -66,8 +68,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    std::deque<Job> m_jobs;
-    std::deque<Job> m_shortJobs;
+    struct QueuedJob {
+        Job job;
+        bool isShort = false;
+    };
+    std::deque<QueuedJob> m_jobs;
     bool m_busy = false;
     bool m_quit = false;
     std::mutex m_channelLock;

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
 
 // The instrument thread: jobs run one at a time in the order submitted, on a thread of their
 // own, and abortRead reaches the read a job is waiting in.
@@ -30,6 +31,48 @@ private slots:
         QCOMPARE(order, expected);
         QVERIFY(!threads.contains(QThread::currentThreadId()));
         QCOMPARE(threads.count(threads.constFirst()), 20);
+    }
+
+    // A short job keeps its place behind jobs submitted before it; a running job lets in the
+    // short jobs at the front of the queue, and only those.
+    void shortJobsKeepTheirPlace()
+    {
+        InstrumentThread thread;
+        std::mutex lock;
+        QStringList order;
+        const auto note = [&](const QString &name) {
+            std::lock_guard guard(lock);
+            order << name;
+        };
+        const auto record = [&](const QString &name) {
+            return [&note, name](InstrumentContext &) { note(name); };
+        };
+        std::atomic_bool release{false};
+        thread.submit([&](InstrumentContext &) {
+            while (!release.load())
+                QThread::msleep(1);
+            thread.runWaitingShortJobs(); // a normal job stands first: nothing runs here
+            note(QStringLiteral("run end"));
+        });
+        thread.submit(record(QStringLiteral("send")));
+        thread.submitShort(record(QStringLiteral("query")));
+        release = true;
+        thread.waitIdle();
+        QCOMPARE(order, (QStringList{"run end", "send", "query"}));
+
+        order.clear();
+        release = false;
+        thread.submit([&](InstrumentContext &) {
+            while (!release.load())
+                QThread::msleep(1);
+            thread.runWaitingShortJobs(); // between two measurements
+            note(QStringLiteral("run end"));
+        });
+        thread.submitShort(record(QStringLiteral("query")));
+        thread.submit(record(QStringLiteral("send")));
+        release = true;
+        thread.waitIdle();
+        QCOMPARE(order, (QStringList{"query", "run end", "send"}));
     }
 
     void abortReadReachesPendingRead()
