@@ -16,7 +16,7 @@ SimulatedLink::SimulatedLink(const SimOptions &options,
     bool ok = true;
     m_thread.submit([&](InstrumentContext &context) {
         auto link = std::make_unique<SerialLink>();
-        ok = link->openDevice(m_host.devicePath()) == 1;
+        ok = link->openDevice(m_host.devicePath());
         context.install(std::move(link));
         if (ok)
             ok = setUp(*context.channel());

@@ -67,10 +67,10 @@ int main(int argc, char *argv[])
     bool opened = false;
     InstrumentSettings settings;
     const ParamSelection selection; // Z and deg
-    const int model = 2;
+    const ModelIndex model = ModelIndex::M7660;
     thread.submit([&](InstrumentContext &context) {
         auto link = std::make_unique<SerialLink>();
-        opened = link->openDevice(host.devicePath()) == 1;
+        opened = link->openDevice(host.devicePath());
         context.install(std::move(link));
         if (opened) {
             Connection::initLcr(*context.channel(), selection, model);

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int Model = 2; // the simulated instrument's default model, 7660
-constexpr int FrequencyMode = 0;
+constexpr ModelIndex Model = ModelIndex::M7660; // the simulated instrument's default model
+constexpr SweepMode FrequencyMode = SweepMode::Frequency;
 
 // Records the lines a run sends, so that their replies can be counted afterwards.
 class RecordingChannel : public LineChannel

@@ -146,7 +146,7 @@ int Cli::runAcquire(const QStringList &args)
     CliSession session;
     if (const int code = session.connect(parser, selection); code != ExitOk)
         return code;
-    const int model = session.modelIndex();
+    const ModelIndex model = session.modelIndex();
 
     // OK: the file opened for appending, then the trigger set-up.
     SingleAcquisition single;

@@ -189,12 +189,12 @@ bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selectio
     return true;
 }
 
-bool checkParamsForModel(const ParamSelection &selection, int modelIndex)
+bool checkParamsForModel(const ParamSelection &selection, ModelIndex modelIndex)
 {
-    if ((selection.mask & (1 << Catalogue::ParamDelt)) && modelIndex != Model7660v16) {
+    if ((selection.mask & (1 << Catalogue::ParamDelt)) && modelIndex != ModelIndex::M7660v16) {
         printError(QStringLiteral("Parameter \"Delt\" exists only on the 7660 with variant 16 "
                                   "(model index 4); this instrument is model index %1.")
-                       .arg(modelIndex));
+                       .arg(modelIndexNumber(modelIndex)));
         return false;
     }
     return true;

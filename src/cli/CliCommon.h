@@ -72,7 +72,7 @@ void addParamsOption(QCommandLineParser &parser);
 bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selection);
 // "Delt" exists only on model 4. False after printing why when the selection asks for it
 // elsewhere.
-bool checkParamsForModel(const ParamSelection &selection, int modelIndex);
+bool checkParamsForModel(const ParamSelection &selection, ModelIndex modelIndex);
 
 // --trigger int|ext: how a measurement is triggered ("MEAS?" or "*TRG;MEAS?").
 void addTriggerOption(QCommandLineParser &parser);

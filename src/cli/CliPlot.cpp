@@ -60,7 +60,8 @@ QVector<MeasuredRow> RowRecorder::rows() const
     return m_rows;
 }
 
-PlotSetup plotSetup(const ChartOptions &chart, const ParamSelection &selection, int modelIndex)
+PlotSetup plotSetup(const ChartOptions &chart, const ParamSelection &selection,
+                    ModelIndex modelIndex)
 {
     PlotSetup setup;
     setup.captions = valueCaptions(selection, modelIndex);

@@ -44,7 +44,8 @@ private:
 };
 
 // The graph of the run's measured parameters (captions and units of the value rows).
-PlotSetup plotSetup(const ChartOptions &chart, const ParamSelection &selection, int modelIndex);
+PlotSetup plotSetup(const ChartOptions &chart, const ParamSelection &selection,
+                    ModelIndex modelIndex);
 
 // Draws the rows into the --plot file when one is asked for. Returns ExitOk or, after
 // printing why, ExitFileError.

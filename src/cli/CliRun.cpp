@@ -29,14 +29,14 @@ bool openOutput(const QCommandLineParser &parser, TextResultFile &file)
     return opened;
 }
 
-QStringList valueCaptions(const ParamSelection &selection, int modelIndex)
+QStringList valueCaptions(const ParamSelection &selection, ModelIndex modelIndex)
 {
     ValueRows rows;
     rows.layout(getParamMask(selection, modelIndex));
     return rows.captions(selection, modelIndex);
 }
 
-QStringList valueUnits(const ParamSelection &selection, int modelIndex)
+QStringList valueUnits(const ParamSelection &selection, ModelIndex modelIndex)
 {
     ValueRows rows;
     rows.layout(getParamMask(selection, modelIndex));

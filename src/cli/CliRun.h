@@ -18,9 +18,9 @@ void addOutputOption(QCommandLineParser &parser);
 bool openOutput(const QCommandLineParser &parser, TextResultFile &file);
 
 // The column captions of the selection's values (at most the four value rows).
-QStringList valueCaptions(const ParamSelection &selection, int modelIndex);
+QStringList valueCaptions(const ParamSelection &selection, ModelIndex modelIndex);
 // Their unit texts (RowUnits), for worksheet headers and chart titles.
-QStringList valueUnits(const ParamSelection &selection, int modelIndex);
+QStringList valueUnits(const ParamSelection &selection, ModelIndex modelIndex);
 
 // Prints how the run ended and gives the exit code; fileErrorMessage is the run's own text
 // for a file that could not be written. A run that stopped while waiting for the instrument,

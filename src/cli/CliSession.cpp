@@ -5,6 +5,7 @@
 #include "core/instrument/Acquisition.h"
 #include "core/instrument/Commands.h"
 #include "core/instrument/Connect.h"
+#include "core/instrument/Model.h"
 #include "core/link/PortCatalogue.h"
 #include "core/params/NumberText.h"
 #include "core/settings/InstrumentSettings.h"
@@ -179,8 +180,8 @@ int CliSession::connect(const QCommandLineParser &parser)
 
     switch (outcome) {
         case Outcome::Connected:
-            Cli::printError(
-                QStringLiteral("Connected: model index %1.").arg(m_identity.modelIndex));
+            Cli::printError(QStringLiteral("Connected: model index %1.")
+                                .arg(modelIndexNumber(m_identity.modelIndex)));
             return Cli::ExitOk;
         case Outcome::PortFailed:
             Cli::printError(QString::fromLatin1(Msg::PortCannotOpen));
@@ -227,8 +228,8 @@ int CliSession::readFailed(ReadStatus status, const QString &detail)
     return Cli::ExitNoResponse;
 }
 
-void CliSession::sendStartUp(LineChannel &channel, const ParamSelection &selection, int modelIndex,
-                             bool programParams)
+void CliSession::sendStartUp(LineChannel &channel, const ParamSelection &selection,
+                             ModelIndex modelIndex, bool programParams)
 {
     Connection::initLcr(channel, selection, modelIndex);
     if (programParams) {
@@ -242,7 +243,7 @@ int CliSession::querySettings(const ParamSelection &selection, bool programParam
 {
     ReadStatus status = ReadStatus::Line;
     QString detail;
-    const int model = modelIndex();
+    const ModelIndex model = modelIndex();
     run([&](LineChannel &channel) {
         sendStartUp(channel, selection, model, programParams);
         status = settings->query(channel, model, ReadLimits{QueryReplyTimeoutMs, {}});

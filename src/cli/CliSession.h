@@ -36,7 +36,7 @@ public:
     // with the message when it asks for a parameter the model lacks.
     int connect(const QCommandLineParser &parser, const ParamSelection &selection);
 
-    int modelIndex() const { return m_identity.modelIndex; }
+    ModelIndex modelIndex() const { return m_identity.modelIndex; }
     const Connection::Identity &identity() const { return m_identity; }
 
     // Runs job on the instrument thread and waits until it has run.
@@ -44,8 +44,8 @@ public:
 
     // The start-up commands as the main window sends them, then the selection's own commands
     // when programParams (--params was given).
-    static void sendStartUp(LineChannel &channel, const ParamSelection &selection, int modelIndex,
-                            bool programParams);
+    static void sendStartUp(LineChannel &channel, const ParamSelection &selection,
+                            ModelIndex modelIndex, bool programParams);
     // sendStartUp() and the settings query, each reply waiting up to QueryReplyTimeoutMs.
     // Cli::ExitOk, or the exit code of a failed read after its message.
     int querySettings(const ParamSelection &selection, bool programParams,

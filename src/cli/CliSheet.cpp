@@ -46,9 +46,9 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
     auto session = std::unique_ptr<SheetSession>(new SheetSession);
     const QString where = parser.value(QStringLiteral("sheet")).trimmed().toLower();
     if (where == QLatin1String("new") && !cursorOnly) {
-        session->m_destination = 1;
+        session->m_destination = DataDestination::NewSheet;
     } else if (where == QLatin1String("cursor")) {
-        session->m_destination = 2;
+        session->m_destination = DataDestination::SheetCursor;
     } else {
         printError(cursorOnly ? QStringLiteral("--sheet takes cursor.")
                               : QStringLiteral("--sheet takes new or cursor."));

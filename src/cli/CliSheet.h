@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/instrument/RunObserver.h"
+#include "core/output/DataDestination.h"
 #include "sheet/CalcSpreadsheet.h"
 #include "sheet/GraphOptions.h"
 #include "sheet/SheetThread.h"
@@ -30,7 +31,7 @@ public:
                                                      bool cursorOnly, int *code);
     ~SheetSession();
 
-    int destination() const { return m_destination; }
+    DataDestination destination() const { return m_destination; }
     const GraphOptions &graph() const { return m_graph; }
     SheetThread &thread() { return *m_thread; }
 
@@ -44,7 +45,7 @@ public:
     static int endRun(SheetSession *session, const SheetRunOutput *output, int runCode);
 
 private:
-    int m_destination = 1;
+    DataDestination m_destination = DataDestination::NewSheet;
     GraphOptions m_graph;
     QString m_workbookOut;
     std::shared_ptr<CalcSpreadsheet> m_calc;

@@ -1,6 +1,7 @@
 #include "cli/CliCommon.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "core/instrument/Model.h"
 
 // identify: connects and prints the "*IDN?" reply as received and the model index.
 int Cli::runIdentify(const QStringList &args)
@@ -15,6 +16,6 @@ int Cli::runIdentify(const QStringList &args)
     if (const int code = session.connect(parser); code != ExitOk)
         return code;
     printLine(QStringLiteral("idn: ") + session.identity().idnLine);
-    printLine(QStringLiteral("model-index: %1").arg(session.modelIndex()));
+    printLine(QStringLiteral("model-index: %1").arg(modelIndexNumber(session.modelIndex())));
     return ExitOk;
 }

@@ -92,7 +92,7 @@ int Cli::runInterval(const QStringList &args)
     CliSession session;
     if (const int code = session.connect(parser, selection); code != ExitOk)
         return code;
-    const int model = session.modelIndex();
+    const ModelIndex model = session.modelIndex();
     InstrumentSettings settings;
     if (const int code =
             session.querySettings(selection, parser.isSet(QStringLiteral("params")), &settings);
@@ -111,7 +111,7 @@ int Cli::runInterval(const QStringList &args)
 
     IntervalRunSetup setup;
     setup.modelIndex = model;
-    setup.destination = sheet ? sheet->destination() : 0;
+    setup.destination = sheet ? sheet->destination() : DataDestination::TextFile;
     setup.count = IntervalInputs::countValue(countText);
     setup.interval = IntervalInputs::intervalValue(intervalText);
     setup.monitor = parser.isSet(QStringLiteral("monitor"));

@@ -45,7 +45,7 @@ int Cli::runMeasure(const QStringList &args)
     CliSession session;
     if (const int code = session.connect(parser, selection); code != ExitOk)
         return code;
-    const int model = session.modelIndex();
+    const ModelIndex model = session.modelIndex();
 
     Acquisition::Reading reading;
     ReadStatus status = ReadStatus::Line;

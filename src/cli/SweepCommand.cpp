@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -34,17 +35,18 @@
 
 namespace {
 
-// --mode: 0 to 3, or the names freq, volt-v, volt-cv, curr-cc. -1 when neither.
-int sweepModeFromText(const QString &text)
+// --mode: 0 to 3, or the names freq, volt-v, volt-cv, curr-cc, in the order of the modes.
+// Nothing when neither.
+std::optional<SweepMode> sweepModeFromText(const QString &text)
 {
     static const QStringList names{QStringLiteral("freq"), QStringLiteral("volt-v"),
                                    QStringLiteral("volt-cv"), QStringLiteral("curr-cc")};
     const QString name = text.trimmed().toLower();
     if (const qsizetype index = names.indexOf(name); index >= 0)
-        return int(index);
+        return AllSweepModes.at(size_t(index));
     if (name.size() == 1 && name.at(0) >= QLatin1Char('0') && name.at(0) <= QLatin1Char('3'))
-        return name.at(0).digitValue();
-    return -1;
+        return AllSweepModes.at(size_t(name.at(0).digitValue()));
+    return std::nullopt;
 }
 
 // --step-interval: a plain number within the option dialog's range.
@@ -165,11 +167,13 @@ int Cli::runSweep(const QStringList &args)
         return sheetCode;
 
     // Inputs that need no instrument are checked before connecting.
-    const int mode = sweepModeFromText(parser.value(QStringLiteral("mode")));
-    if (mode < 0) {
+    const std::optional<SweepMode> modeOption =
+        sweepModeFromText(parser.value(QStringLiteral("mode")));
+    if (!modeOption) {
         printError(QStringLiteral("--mode takes 0 to 3, freq, volt-v, volt-cv or curr-cc."));
         return ExitInvalidInput;
     }
+    const SweepMode mode = *modeOption;
     const bool fromList = parser.isSet(QStringLiteral("list"));
     if (fromList == parser.isSet(QStringLiteral("auto"))) {
         printError(QStringLiteral("Give either --list FILE or --auto START,END,COUNT[,lin|log]."));
@@ -199,8 +203,8 @@ int Cli::runSweep(const QStringList &args)
             return ExitInvalidInput;
     }
     SweepOptions options;
-    options.sendSettings = parser.isSet(QStringLiteral("no-settings")) ? 0 : 1;
-    options.monitor = parser.isSet(QStringLiteral("monitor")) ? 1 : 0;
+    options.sendSettings = !parser.isSet(QStringLiteral("no-settings"));
+    options.monitor = parser.isSet(QStringLiteral("monitor"));
     if (!stepIntervalFromText(parser.value(QStringLiteral("step-interval")), &options.stepInterval))
         return ExitInvalidInput;
     int replyTimeoutMs = 0;
@@ -221,7 +225,7 @@ int Cli::runSweep(const QStringList &args)
     CliSession session;
     if (const int code = session.connect(parser, selection); code != ExitOk)
         return code;
-    const int model = session.modelIndex();
+    const ModelIndex model = session.modelIndex();
 
     // Start-up commands as the main window sends them, then the settings and the ceiling as
     // Start Measuring asks for them.
@@ -231,7 +235,7 @@ int Cli::runSweep(const QStringList &args)
         code != ExitOk)
         return code;
     const SweepLimits limits = sweepLimits(model, mode);
-    const double ceiling = settingCeiling(model, mode, limits.max, settings, limits.max);
+    const double ceiling = settingCeiling(model, mode, limits.max, settings);
 
     if (!fromList) {
         const AutoSetup::Check check =
@@ -261,9 +265,10 @@ int Cli::runSweep(const QStringList &args)
     if (!sheet && !openOutput(parser, *file))
         return ExitFileError;
 
-    SweepRunSetup setup = makeSweepRunSetup(model, mode, check.settingValues, options,
-                                            sheet ? sheet->destination() : 0,
-                                            valueCaptions(selection, model), settings);
+    SweepRunSetup setup =
+        makeSweepRunSetup(model, mode, check.settingValues, options,
+                          sheet ? sheet->destination() : DataDestination::TextFile,
+                          valueCaptions(selection, model), settings);
     setup.units = valueUnits(selection, model);
     setup.replyTimeoutMs = replyTimeoutMs;
     setup.endCommandsAfterFileError = true;

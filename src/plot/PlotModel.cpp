@@ -20,7 +20,7 @@ PlotModel::PlotModel(const PlotSetup &setup) : m_setup(setup)
 bool PlotModel::coleCole() const
 {
     return m_setup.axes.coleCole && m_setup.kind == PlotSetup::Kind::Sweep &&
-           m_setup.sweepMode == 0;
+           m_setup.sweepMode == SweepMode::Frequency;
 }
 
 bool PlotModel::xLog() const

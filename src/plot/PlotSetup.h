@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/SweepMode.h"
+
 #include <QStringList>
 
 #include <array>
@@ -18,7 +20,7 @@ struct PlotAxes {
 struct PlotSetup {
     enum class Kind { Sweep, Interval };
     Kind kind = Kind::Sweep;
-    int sweepMode = 0;    // 0 frequency, 1 and 2 voltage, 3 current
+    SweepMode sweepMode = SweepMode::Frequency;
     int passes = 1;       // passes of a repeated sweep (their number goes into the legend)
     QStringList captions; // parameter names of value rows 0 .. N-1
     QStringList units;    // RowUnits of the same rows

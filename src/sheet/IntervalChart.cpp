@@ -7,7 +7,7 @@ bool buildIntervalChart(Spreadsheet &sheet, const ChartInput &in)
     const int last = in.row - 1;
     try {
         sheet.activateSheet(in.sheetName);
-        if (!o.create || in.destination != 1 || o.coleCole)
+        if (!o.create || in.destination != DataDestination::NewSheet || o.coleCole)
             return true;
         sheet.addScatterChart(in.sheetName, {1, 0}, {n, last});
         sheet.setPlotAreaWhite();

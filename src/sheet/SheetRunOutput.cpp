@@ -45,7 +45,7 @@ void SheetRunOutput::writeRow(int line, const QStringList &cells)
             return;
         WorksheetSession &session = *state->session;
         session.reactivateOutput();
-        if (session.destination() == WorksheetSession::Cursor)
+        if (session.destination() == DataDestination::SheetCursor)
             session.fetchAnchor();
         session.writeLine(line, 0, cells);
         session.followLatestRow(line);

@@ -12,7 +12,7 @@
 
 // What a sweep or interval run asks of its worksheet.
 struct SheetRunPlan {
-    int destination = WorksheetSession::NewSheet;
+    DataDestination destination = DataDestination::NewSheet;
     QString sheetBaseName;
     // The window's SheetNo; the sweep starts it at 0 for each run, the interval window keeps it.
     std::shared_ptr<int> sheetNo = std::make_shared<int>(0);

@@ -36,7 +36,7 @@ static void ordinaryFormatting(Spreadsheet &sheet, const ChartInput &in, int n)
         sheet.setGridlines(ChartAxis::Y, true, true);
 
     sheet.setAxisTitle(ChartAxis::X, sweepAxisTitle(in.sweepMode));
-    if (in.sweepMode == 0 && o.xLog)
+    if (in.sweepMode == SweepMode::Frequency && o.xLog)
         sheet.setAxisNumberFormat(ChartAxis::X, QStringLiteral("##0E+0"));
 
     const AxisTitles titles = verticalAxisTitles(in);
@@ -119,14 +119,14 @@ static bool coleColeFormatting(Spreadsheet &sheet, const ChartInput &in)
 bool buildSweepChart(Spreadsheet &sheet, const ChartInput &in)
 {
     const GraphOptions &o = in.options;
-    if (o.coleCole && in.sweepMode != 0)
+    if (o.coleCole && in.sweepMode != SweepMode::Frequency)
         return true;
     const int n = int(in.captions.size());
     const int t = in.col - 1;
     const int last = in.row - 1; // sheet rows from 0: the last data row
     try {
         sheet.activateSheet(in.sheetName);
-        if (!o.create || in.destination != 1)
+        if (!o.create || in.destination != DataDestination::NewSheet)
             return true;
         // The chart is added over its source block: the setting column and the n parameters,
         // or for the Cole-Cole plot the fourth parameter column on.

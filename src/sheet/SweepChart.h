@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/output/DataDestination.h"
+#include "core/types/SweepMode.h"
 #include "sheet/GraphOptions.h"
 #include "sheet/Spreadsheet.h"
 
@@ -9,13 +11,13 @@
 // What a chart builder needs of the run that just wrote its sheet.
 struct ChartInput {
     QString sheetName;
-    int destination = 1;  // charts only for 1, the new sheet
+    DataDestination destination = DataDestination::NewSheet; // charts only on a new sheet
     int row = 1;          // the run's row counter: the sheet row of the last data row
     QStringList captions; // parameter captions of value rows 0 .. n-1 (n = captions.size())
     QStringList units;    // RowUnits of the same rows
     GraphOptions options;
     // Sweep only.
-    int sweepMode = 0;
+    SweepMode sweepMode = SweepMode::Frequency;
     int col = 1; // 2 with the time column, else 1
     double listMinDecade = 1;
 };

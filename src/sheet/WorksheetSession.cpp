@@ -1,6 +1,6 @@
 #include "sheet/WorksheetSession.h"
 
-WorksheetSession::WorksheetSession(Spreadsheet &sheet, int destination, int &sheetNo)
+WorksheetSession::WorksheetSession(Spreadsheet &sheet, DataDestination destination, int &sheetNo)
     : m_sheet(sheet), m_destination(destination), m_sheetNo(sheetNo)
 {
 }
@@ -52,14 +52,14 @@ void WorksheetSession::prepareOutputSheet(const QString &baseName)
         m_sheetNo = 1;
         attempt([&] { m_sheet.addSheet(); });
         attempt([&] { m_sheet.setActiveSheetName(numberedSheetName(baseName, 1)); });
-    } else if (m_destination == NewSheet) {
+    } else if (m_destination == DataDestination::NewSheet) {
         attempt([&] { m_sheet.addSheet(); });
         attempt([&] { m_sheet.moveActiveSheetFirst(); });
         nameNewSheet(baseName);
     }
     attempt([&] { m_bookName = m_sheet.activeWorkbookName(); });
     attempt([&] { m_sheetName = m_sheet.activeSheetName(); });
-    if (m_destination == Cursor)
+    if (m_destination == DataDestination::SheetCursor)
         fetchAnchor();
 }
 
@@ -70,7 +70,7 @@ void WorksheetSession::fetchAnchor()
 
 void WorksheetSession::writeLine(int line, int column, const QStringList &texts)
 {
-    if (m_destination == NewSheet)
+    if (m_destination == DataDestination::NewSheet)
         attempt([&] { m_sheet.writeCells(m_sheetName, {column, line}, texts); });
     else
         attempt([&] {
@@ -80,7 +80,7 @@ void WorksheetSession::writeLine(int line, int column, const QStringList &texts)
 
 void WorksheetSession::freezeHeaderRow()
 {
-    if (m_destination != NewSheet)
+    if (m_destination != DataDestination::NewSheet)
         return;
     attempt([&] { m_sheet.activateSheet(m_sheetName); });
     attempt([&] { m_sheet.freezeHeaderRow(); });
@@ -94,7 +94,7 @@ void WorksheetSession::reactivateOutput()
 
 void WorksheetSession::followLatestRow(int row)
 {
-    if (m_destination != NewSheet || row <= RowsBeforeScrolling)
+    if (m_destination != DataDestination::NewSheet || row <= RowsBeforeScrolling)
         return;
     attempt([&] { m_sheet.setFirstVisibleRow(m_sheet.firstVisibleRow() + 1); });
 }

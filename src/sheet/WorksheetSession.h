@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/output/DataDestination.h"
 #include "sheet/Spreadsheet.h"
 
 #include <QString>
@@ -9,19 +10,19 @@
 
 // The worksheet steps that the sweep and interval runs share: attach, prepare and name the
 // output sheet, write cells by (line, column), keep the header and the latest row in view.
-// Destination 1 writes to the run's new sheet, 2 relative to the active cell. Each failing
+// The new sheet destination writes to the run's new sheet, the cursor destination relative to
+// the active cell. Each failing
 // spreadsheet operation is skipped and counted; the run goes on.
 class WorksheetSession
 {
 public:
-    enum Destination { NewSheet = 1, Cursor = 2 };
     // Attempts at naming a new sheet before it keeps the name the program gave it.
     static constexpr int NamingAttempts = 1000;
     // FollowLatestRow scrolls after rows above this one.
     static constexpr int RowsBeforeScrolling = 15;
 
     // sheetNo is the window's SheetNo: the number last used in an output sheet name.
-    WorksheetSession(Spreadsheet &sheet, int destination, int &sheetNo);
+    WorksheetSession(Spreadsheet &sheet, DataDestination destination, int &sheetNo);
 
     // AttachSpreadsheet: false when the program can be neither reached nor started.
     bool attach();
@@ -40,7 +41,7 @@ public:
     void followLatestRow(int row);
     void scrollSheetToTop();
 
-    int destination() const { return m_destination; }
+    DataDestination destination() const { return m_destination; }
     const QString &bookName() const { return m_bookName; }
     const QString &sheetName() const { return m_sheetName; }
     int failedOperations() const { return m_failed; }
@@ -51,7 +52,7 @@ private:
     void nameNewSheet(const QString &baseName);
 
     Spreadsheet &m_sheet;
-    int m_destination;
+    DataDestination m_destination;
     int &m_sheetNo;
     bool m_newInstance = false;
     QString m_bookName;

@@ -277,7 +277,7 @@ private slots:
     {
         TestDevice device;
         SerialLink holder;
-        QCOMPARE(holder.openDevice(device.path()), 1);
+        QVERIFY(holder.openDevice(device.path()));
         const Result r = runTool({"identify", "--port", device.path()});
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(QStringLiteral("Exiting - COM port cannot be opened.\n") +

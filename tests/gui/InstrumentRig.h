@@ -20,7 +20,7 @@
 struct InstrumentRig {
     enum class Answers { Scripted, Simulated, OnPseudoTerminal };
 
-    explicit InstrumentRig(const QString &name, int modelIndex = 2,
+    explicit InstrumentRig(const QString &name, ModelIndex modelIndex = ModelIndex::M7660,
                            Answers answers = Answers::Scripted)
         : dir(freshTestDir(name)), store(dir + QStringLiteral("/lcr.ini"))
     {
@@ -83,7 +83,7 @@ private:
             qFatal("no pseudo-terminal");
         instrument.submit([path = host->devicePath()](InstrumentContext &c) {
             auto link = std::make_unique<SerialLink>();
-            if (link->openDevice(path) == 1)
+            if (link->openDevice(path))
                 c.install(std::move(link));
         });
         instrument.waitIdle();

@@ -114,7 +114,7 @@ private slots:
     // made, and a parameter frame hidden by the plot still has its choice stored.
     void coleColeSelectsItsParameters()
     {
-        InstrumentRig rig(QStringLiteral("graph-colecole"), 0);
+        InstrumentRig rig(QStringLiteral("graph-colecole"), ModelIndex::M7610);
         ValueWindow values(rig.ctx);
         QObject::connect(&rig.ctx, &AppContext::valueRowsChanged, &values,
                          &ValueWindow::dispParameter);

@@ -34,7 +34,8 @@ struct Fixture : InstrumentRig, DialogAnswers {
     QPointer<IntervalWindow> window;
 
     explicit Fixture(const QString &name)
-        : InstrumentRig(QStringLiteral("intervalwindow-") + name, 2, Answers::Simulated)
+        : InstrumentRig(QStringLiteral("intervalwindow-") + name, ModelIndex::M7660,
+                        Answers::Simulated)
     {
         ctx.valueRows.layout(getParamMask(ctx.selection, ctx.modelIndex));
         QObject::connect(&ctx, &AppContext::configurationEnabledChanged,

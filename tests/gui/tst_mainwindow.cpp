@@ -1,5 +1,6 @@
 #include "DialogAnswers.h"
 #include "InstrumentRig.h"
+#include "NumberedKinds.h"
 #include "core/Messages.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/RunReporter.h"
@@ -153,7 +154,7 @@ private slots:
         QFETCH(int, model);
         QFETCH(int, mask);
         QFETCH(QStringList, expected);
-        InstrumentRig rig(QStringLiteral("main-startup"), model);
+        InstrumentRig rig(QStringLiteral("main-startup"), modelNo(model));
         rig.ctx.selection = ParamSelection{qint16(mask), 2};
         MainWindow window(rig.ctx);
         QCOMPARE(rig.sent(), expected);
@@ -180,7 +181,7 @@ private slots:
         QFETCH(int, busy);
         QFETCH(QString, measure);
         QFETCH(bool, fileOpenSave);
-        InstrumentRig rig(QStringLiteral("main-rules"), model);
+        InstrumentRig rig(QStringLiteral("main-rules"), modelNo(model));
         MainWindow window(rig.ctx);
         if (busy >= 0)
             rig.ctx.windows.setBusy(busy, true);
@@ -261,7 +262,7 @@ private slots:
         QVERIFY(!listed->isEnabled());
 
         const std::shared_ptr<RunReporter> reporter = RunReporter::create();
-        emit rig.ctx.graphRunStarted(reporter.get(), {true, 0, 1, 2});
+        emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
         QPointer<GraphWindow> graph = window.graphWindow();
         QVERIFY(graph);
         QVERIFY(listed->isEnabled());
@@ -280,7 +281,7 @@ private slots:
         reporter->rowMeasured(row);
         QTRY_COMPARE(graph->canvas()->model().rowCount(), qint64(1));
         // The next run starts afresh in the same window.
-        emit rig.ctx.graphRunStarted(reporter.get(), {false, 0, 1, 2});
+        emit rig.ctx.graphRunStarted(reporter.get(), {false, SweepMode::Frequency, 1, 2});
         QCOMPARE(window.graphWindow(), graph.data());
         QCOMPARE(graph->canvas()->model().rowCount(), qint64(0));
         reporter->rowMeasured(row);

@@ -1,5 +1,6 @@
 #include "DeviceAccess.h"
 #include "InstrumentRig.h"
+#include "NumberedKinds.h"
 #include "core/Messages.h"
 #include "core/link/SerialLink.h"
 #include "gui/app/Dialogs.h"
@@ -93,7 +94,7 @@ private:
         {
             rig.instrument.submit([](InstrumentContext &c) { c.close(); });
             rig.instrument.waitIdle();
-            rig.ctx.modelIndex = 5;
+            rig.ctx.modelIndex = ModelIndex::Other;
             screen.setPortOpener(port.opener());
             screen.setCheckTimeoutMs(100);
         }
@@ -169,7 +170,7 @@ private slots:
         QVERIFY(!s.ok()->isEnabled()); // no second attempt while this one runs
         QTRY_VERIFY(!s.screen.isVisible());
         QCOMPARE(s.screen.result(), int(QDialog::Accepted));
-        QCOMPARE(s.rig.ctx.modelIndex, model);
+        QCOMPARE(s.rig.ctx.modelIndex, modelNo(model));
         QCOMPARE(s.port.openedEntries, QList<int>{3});
         QCOMPARE(s.port.sent(),
                  (QStringList{QStringLiteral(":HEAD OFF;*IDN?"), QStringLiteral("*IDN?")}));
@@ -213,7 +214,7 @@ private slots:
         QTest::mouseClick(s.ok(), Qt::LeftButton);
         QTRY_VERIFY(!s.screen.isVisible());
         QCOMPARE(s.screen.result(), int(QDialog::Accepted));
-        QCOMPARE(s.rig.ctx.modelIndex, 2);
+        QCOMPARE(s.rig.ctx.modelIndex, ModelIndex::M7660);
     }
 
     void portCannotBeOpened()
@@ -295,7 +296,7 @@ private slots:
         MessageLog messages;
         TestDevice device;
         SerialLink holder;
-        QCOMPARE(holder.openDevice(device.path()), 1);
+        QVERIFY(holder.openDevice(device.path()));
         Screen s(QStringLiteral("opening-busy"));
         s.screen.setPortOpener({});
         s.rig.store.saveComDevice(device.path());

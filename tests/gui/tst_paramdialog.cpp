@@ -1,4 +1,5 @@
 #include "InstrumentRig.h"
+#include "NumberedKinds.h"
 #include "gui/params/ParamDialog.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@ private:
 private slots:
     void opensWithStoredSelection()
     {
-        InstrumentRig rig(QStringLiteral("paramdialog-open"), 0);
+        InstrumentRig rig(QStringLiteral("paramdialog-open"), ModelIndex::M7610);
         ParamDialog dialog(rig.ctx);
         QCOMPARE(dialog.objectName(), QStringLiteral("Frm_Para"));
         QCOMPARE(box(dialog, 0)->text(), QStringLiteral(" Z"));
@@ -37,7 +38,7 @@ private slots:
 
     void clickRule()
     {
-        InstrumentRig rig(QStringLiteral("paramdialog-click"), 4);
+        InstrumentRig rig(QStringLiteral("paramdialog-click"), ModelIndex::M7660v16);
         ParamDialog dialog(rig.ctx);
         box(dialog, 3)->click();
         box(dialog, 14)->click(); // four checked: Z, deg, Cs, Delt
@@ -59,7 +60,7 @@ private slots:
 
     void modelWithoutDeltDropsIt()
     {
-        InstrumentRig rig(QStringLiteral("paramdialog-nodelt"), 2);
+        InstrumentRig rig(QStringLiteral("paramdialog-nodelt"), ModelIndex::M7660);
         rig.ctx.selection = ParamSelection{0x4205, 4};
         ParamDialog dialog(rig.ctx);
         QVERIFY(!box(dialog, 14)->isChecked());
@@ -103,7 +104,7 @@ private slots:
         QFETCH(int, mask);
         QFETCH(int, count);
 
-        InstrumentRig rig(QStringLiteral("paramdialog-close"), model);
+        InstrumentRig rig(QStringLiteral("paramdialog-close"), modelNo(model));
         rig.ctx.selection = ParamSelection{qint16(storedMask), 4};
         int relayouts = 0;
         QObject::connect(&rig.ctx, &AppContext::valueRowsChanged, [&] { ++relayouts; });
@@ -125,7 +126,7 @@ private slots:
 
     void onlyCloseLeaves()
     {
-        InstrumentRig rig(QStringLiteral("paramdialog-leave"), 0);
+        InstrumentRig rig(QStringLiteral("paramdialog-leave"), ModelIndex::M7610);
         ParamDialog dialog(rig.ctx);
         QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
         dialog.show();

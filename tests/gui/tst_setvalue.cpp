@@ -1,4 +1,5 @@
 #include "InstrumentRig.h"
+#include "NumberedKinds.h"
 #include "core/Messages.h"
 #include "core/instrument/TestMeasurement.h"
 #include "gui/settings/FreqSetDialog.h"
@@ -106,7 +107,7 @@ private slots:
         QFETCH(QStringList, labels);
         QFETCH(QString, limQuery);
 
-        InstrumentRig rig(QStringLiteral("setvalue-show"), model);
+        InstrumentRig rig(QStringLiteral("setvalue-show"), modelNo(model));
         script(rig, replies);
         SetValueWindow window(rig.ctx);
         QCOMPARE(window.objectName(), QStringLiteral("Frm_Setvalue"));

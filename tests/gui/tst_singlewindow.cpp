@@ -21,7 +21,8 @@ struct Fixture : InstrumentRig, DialogAnswers {
     QPointer<SingleWindow> window;
 
     explicit Fixture(const QString &name)
-        : InstrumentRig(QStringLiteral("singlewindow-") + name, 2, Answers::Simulated)
+        : InstrumentRig(QStringLiteral("singlewindow-") + name, ModelIndex::M7660,
+                        Answers::Simulated)
     {
         ctx.valueRows.layout(getParamMask(ctx.selection, ctx.modelIndex));
     }

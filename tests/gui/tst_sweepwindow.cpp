@@ -43,7 +43,7 @@ struct Session : InstrumentRig, DialogAnswers {
     QMdiArea mdi;
 
     explicit Session(const QString &name, bool simulated = true)
-        : InstrumentRig(QStringLiteral("sweepwindow-") + name, 2,
+        : InstrumentRig(QStringLiteral("sweepwindow-") + name, ModelIndex::M7660,
                         simulated ? Answers::OnPseudoTerminal : Answers::Scripted)
     {
         ctx.valueRows.layout(getParamMask(ctx.selection, ctx.modelIndex));
@@ -51,7 +51,7 @@ struct Session : InstrumentRig, DialogAnswers {
         mdi.show();
     }
 
-    SweepWindow *open(int mode)
+    SweepWindow *open(SweepMode mode)
     {
         auto *window = new SweepWindow(ctx);
         QMdiSubWindow *sub =
@@ -104,12 +104,12 @@ void TstSweepWindow::opensInItsMode()
     Session s(QStringLiteral("open"));
     const QString list = s.dir + QStringLiteral("/volt.txt");
     writeFile(list, "0.1\r\n\r\n0.5\r\n");
-    s.store.saveScanMeasFile(2, list);
+    s.store.saveScanMeasFile(SweepMode::VoltageCV, list);
 
-    SweepWindow *window = s.open(2);
+    SweepWindow *window = s.open(SweepMode::VoltageCV);
     s.settle();
     QCOMPARE(window->windowTitle(), QStringLiteral("Voltage Characteristics [CV Mode]"));
-    QCOMPARE(window->getNowMode(), 2);
+    QCOMPARE(window->getNowMode(), SweepMode::VoltageCV);
     QCOMPARE(window->getMinValue(), 0.01);
     QCOMPARE(window->getMaxValue(), 5.0);
     QVERIFY(child<QRadioButton>(window, "OpnMethod(1)")->isChecked()); // default destination
@@ -127,15 +127,15 @@ void TstSweepWindow::opensInItsMode()
     child<QPushButton>(window, "Cmd(0)")->click();
     QTRY_VERIFY(sub.isNull());
     QVERIFY(!s.ctx.windows.isBusy(WindowTable::SweepWindow));
-    QCOMPARE(s.store.getScanMeasMethod(2), 0);
-    QCOMPARE(s.store.getScanMeasMethod(1), 1);
+    QCOMPARE(s.store.getScanMeasMethod(SweepMode::VoltageCV), DataDestination::TextFile);
+    QCOMPARE(s.store.getScanMeasMethod(SweepMode::VoltageV), DataDestination::NewSheet);
 }
 
 void TstSweepWindow::textFileRunAgainstTheSimulator()
 {
     Session s(QStringLiteral("run"));
-    s.store.saveScanOutputSetup(0, 0);
-    s.store.saveScanMeasMonitor(0, 1);
+    s.store.saveScanOutputSetup(SweepMode::Frequency, false);
+    s.store.saveScanMeasMonitor(SweepMode::Frequency, true);
     bool configurationEnabled = true;
     QObject::connect(&s.ctx, &AppContext::configurationEnabledChanged,
                      [&](bool enabled) { configurationEnabled = enabled; });
@@ -158,7 +158,7 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
                                           &GraphWindow::addRows);
                      });
 
-    SweepWindow *window = s.open(0);
+    SweepWindow *window = s.open(SweepMode::Frequency);
     s.settle();
     auto *list = child<QPlainTextEdit>(window, "Text_Data");
     list->setFocus();
@@ -227,7 +227,7 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
 void TstSweepWindow::listFaultSelectsTheOffendingText()
 {
     Session s(QStringLiteral("fault"), false);
-    SweepWindow *window = s.open(0);
+    SweepWindow *window = s.open(SweepMode::Frequency);
     s.settle();
     window->setDataFromAuto(QStringLiteral("100"));
     window->setDataFromAuto(QStringLiteral("41"));
@@ -251,7 +251,7 @@ void TstSweepWindow::listFaultSelectsTheOffendingText()
 void TstSweepWindow::cancelledResultFileStartsNoRun()
 {
     Session s(QStringLiteral("cancel"), false);
-    SweepWindow *window = s.open(0);
+    SweepWindow *window = s.open(SweepMode::Frequency);
     s.settle();
     s.channel->clearSent();
     window->setDataFromAuto(QStringLiteral("100"));
@@ -271,7 +271,7 @@ void TstSweepWindow::cancelledResultFileStartsNoRun()
 void TstSweepWindow::excelNotReachable()
 {
     Session s(QStringLiteral("excel"), false);
-    SweepWindow *window = s.open(3);
+    SweepWindow *window = s.open(SweepMode::CurrentCC);
     s.settle();
     s.channel->clearSent();
     window->setDataFromAuto(QStringLiteral("0.001"));
@@ -287,7 +287,7 @@ void TstSweepWindow::newSheetDestinationReachesTheSpreadsheet()
     auto sheet = std::make_shared<MemorySpreadsheet>();
     s.ctx.sheetThread = std::make_shared<SheetThread>(sheet);
     s.store.saveGraphOnOff(1);
-    SweepWindow *window = s.open(3);
+    SweepWindow *window = s.open(SweepMode::CurrentCC);
     s.settle();
     window->setDataFromAuto(QStringLiteral("0.001"));
     child<QRadioButton>(window, "OpnMethod(1)")->setChecked(true);
@@ -310,9 +310,9 @@ void TstSweepWindow::newSheetDestinationReachesTheSpreadsheet()
 void TstSweepWindow::stopDuringStepWait()
 {
     Session s(QStringLiteral("stop"), false);
-    s.store.saveScanMeasInterval(0, 30); // 30 s from one trigger to the next
-    s.store.saveScanOutputSetup(0, 0);
-    SweepWindow *window = s.open(0);
+    s.store.saveScanMeasInterval(SweepMode::Frequency, 30); // 30 s from one trigger to the next
+    s.store.saveScanOutputSetup(SweepMode::Frequency, false);
+    SweepWindow *window = s.open(SweepMode::Frequency);
     s.settle();
     window->setDataFromAuto(QStringLiteral("100"));
     window->setDataFromAuto(QStringLiteral("200"));
@@ -334,7 +334,7 @@ void TstSweepWindow::stopDuringStepWait()
 void TstSweepWindow::listFiles()
 {
     Session s(QStringLiteral("files"), false);
-    SweepWindow *window = s.open(1);
+    SweepWindow *window = s.open(SweepMode::VoltageV);
     s.settle();
     const QString loaded = s.dir + QStringLiteral("/loaded.txt");
     writeFile(loaded, "100\r\n\r\n1000");
@@ -345,8 +345,9 @@ void TstSweepWindow::listFiles()
              QStringLiteral("Settings File (*.txt)|*.txt|All files (*)|*|"));
     QVERIFY(!s.fileRequests.last().save);
     QCOMPARE(window->listText(), QStringLiteral("100\r\n1000\r\n"));
-    QCOMPARE(s.store.getScanMeasFile(1), loaded); // remembered for mode 1 only
-    QCOMPARE(s.store.getScanMeasFile(2), ConfigStore::programFolder() + QStringLiteral("volt.txt"));
+    QCOMPARE(s.store.getScanMeasFile(SweepMode::VoltageV), loaded); // remembered for mode 1 only
+    QCOMPARE(s.store.getScanMeasFile(SweepMode::VoltageCV),
+             ConfigStore::programFolder() + QStringLiteral("volt.txt"));
 
     // Saving writes the list exactly as held and remembers nothing.
     window->clearTextBox();
@@ -358,7 +359,7 @@ void TstSweepWindow::listFiles()
     QCOMPARE(s.fileRequests.last().title, QStringLiteral("Save to File"));
     QVERIFY(s.fileRequests.last().save);
     QCOMPARE(fileBytes(saved), QByteArray("100\r\n200\r\n"));
-    QCOMPARE(s.store.getScanMeasFile(1), loaded);
+    QCOMPARE(s.store.getScanMeasFile(SweepMode::VoltageV), loaded);
     // A name typed without an extension is saved as a settings file.
     s.fileAnswers << s.dir + QStringLiteral("/noext");
     window->writeDataToFile();
@@ -377,7 +378,7 @@ void TstSweepWindow::listFiles()
 void TstSweepWindow::autoAndClearText()
 {
     Session s(QStringLiteral("autotext"), false);
-    SweepWindow *window = s.open(0);
+    SweepWindow *window = s.open(SweepMode::Frequency);
     s.settle();
     window->setDataFromAuto(QStringLiteral("100"));
     window->setDataFromAuto(QStringLiteral("1000"));
@@ -391,7 +392,7 @@ void TstSweepWindow::optionDialog()
 {
     Session s(QStringLiteral("options"), false);
     OptionDialog dialog(s.store);
-    dialog.load(1);
+    dialog.load(SweepMode::VoltageV);
     QCOMPARE(dialog.windowTitle(),
              QStringLiteral("Voltage Characteristics [V Mode] - Option Settings"));
     auto *interval = child<QLineEdit>(&dialog, "Txt_Interval");
@@ -416,24 +417,24 @@ void TstSweepWindow::optionDialog()
 
     child<QPushButton>(&dialog, "Cmd_Ok")->click();
     QCOMPARE(s.messageTexts(), QStringList{QString::fromLatin1(Msg::NumericalValueOutOfRange)});
-    QCOMPARE(s.store.getScanMeasContinuousCount(1), 1); // nothing stored
+    QCOMPARE(s.store.getScanMeasContinuousCount(SweepMode::VoltageV), 1); // nothing stored
 
     repeatInterval->setText(QStringLiteral("10"));
     child<QCheckBox>(&dialog, "Chk_Moni")->click();
     child<QPushButton>(&dialog, "Cmd_Ok")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(s.store.getScanMeasInterval(1), 0.55f);
-    QCOMPARE(s.store.getScanMeasContinuous(1), 1);
-    QCOMPARE(s.store.getScanMeasContinuousCount(1), 12);
-    QCOMPARE(s.store.getScanMeasContinuousInterval(1), 10);
-    QCOMPARE(s.store.getScanMeasMonitor(1), 1);
-    QCOMPARE(s.store.getScanMeasMonitor(0), 0);
+    QCOMPARE(s.store.getScanMeasInterval(SweepMode::VoltageV), 0.55f);
+    QVERIFY(s.store.getScanMeasContinuous(SweepMode::VoltageV));
+    QCOMPARE(s.store.getScanMeasContinuousCount(SweepMode::VoltageV), 12);
+    QCOMPARE(s.store.getScanMeasContinuousInterval(SweepMode::VoltageV), 10);
+    QVERIFY(s.store.getScanMeasMonitor(SweepMode::VoltageV));
+    QVERIFY(!s.store.getScanMeasMonitor(SweepMode::Frequency));
 }
 
 void TstSweepWindow::autoSetupDialog()
 {
     Session s(QStringLiteral("autosetup"), false);
-    SweepWindow *window = s.open(0);
+    SweepWindow *window = s.open(SweepMode::Frequency);
     s.settle();
     window->setDataFromAuto(QStringLiteral("1"));
 
@@ -459,7 +460,7 @@ void TstSweepWindow::autoSetupDialog()
     child<QPushButton>(dialog, "cmd_set")->click();
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(window->listText(), QStringLiteral("100\r\n1000\r\n10000\r\n100000\r\n"));
-    const ConfigStore::SweepAuto stored = s.store.getSweepAuto(0);
+    const ConfigStore::SweepAuto stored = s.store.getSweepAuto(SweepMode::Frequency);
     QCOMPARE(stored.start, 100.0);
     QCOMPARE(stored.end, 100000.0);
     QCOMPARE(stored.num, 4);
@@ -473,7 +474,7 @@ void TstSweepWindow::autoSetupDialog()
     QTest::keyClick(child<QLineEdit>(second, "Text_Data"), Qt::Key_Escape);
     QTRY_VERIFY(secondGuard.isNull());
     QCOMPARE(window->listText(), QStringLiteral("100\r\n1000\r\n10000\r\n100000\r\n"));
-    QCOMPARE(s.store.getSweepAuto(0).num, 4);
+    QCOMPARE(s.store.getSweepAuto(SweepMode::Frequency).num, 4);
 }
 
 // Auto Setup left open while a sweep runs: OK is unavailable, the dialog says why, and the
@@ -481,8 +482,9 @@ void TstSweepWindow::autoSetupDialog()
 void TstSweepWindow::autoSetupWaitsForTheRun()
 {
     Session s(QStringLiteral("autorun"));
-    s.store.saveScanMeasInterval(0, 0.5f); // a step interval keeps the run going a while
-    SweepWindow *window = s.open(0);
+    s.store.saveScanMeasInterval(SweepMode::Frequency,
+                                 0.5f); // a step interval keeps the run going a while
+    SweepWindow *window = s.open(SweepMode::Frequency);
     s.settle();
     window->setDataFromAuto(QStringLiteral("100\r\n200\r\n300"));
     auto *dialog = new AutoSetupDialog(s.ctx, window);

@@ -1,3 +1,4 @@
+#include "NumberedKinds.h"
 #include "TestPaths.h"
 #include "gui/app/AppContext.h"
 #include "gui/params/TrendStrip.h"
@@ -44,7 +45,7 @@ private slots:
         QFETCH(int, smallRow);
 
         AppContext ctx;
-        ctx.modelIndex = model;
+        ctx.modelIndex = modelNo(model);
         ctx.selection = ParamSelection{qint16(mask), 4};
         ValueWindow window(ctx);
         window.dispParameter();
@@ -58,7 +59,7 @@ private slots:
     void unitSizeReturnsAfterDelt()
     {
         AppContext ctx;
-        ctx.modelIndex = 4;
+        ctx.modelIndex = ModelIndex::M7660v16;
         ctx.selection = ParamSelection{0x4000, 1};
         ValueWindow window(ctx);
         window.dispParameter();

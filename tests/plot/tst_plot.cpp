@@ -126,7 +126,7 @@ void TstPlot::runsFeedTheGraphTheFileRows()
         SweepRunSetup setup;
         setup.settingValues = {QStringLiteral("100"), QStringLiteral("1E3"),
                                QStringLiteral("10000"), QStringLiteral("100000")};
-        setup.options.sendSettings = 0;
+        setup.options.sendSettings = false;
         setup.captions = captions;
         setup.valueCount = 2;
         SweepTextSink sink(std::shared_ptr<TextResultFile>(&file, [](TextResultFile *) {}));
@@ -169,8 +169,8 @@ void TstPlot::repeatedSweepHasOneSeriesPerPass()
     SimInstrument sim;
     answerAsSimulator(rig, sim, 5, 0);
     SweepRunSetup setup;
-    setup.destination = 1;
-    setup.options.repeat = 1;
+    setup.destination = DataDestination::NewSheet;
+    setup.options.repeat = true;
     setup.options.repeatCount = 3;
     setup.settingValues = {QStringLiteral("100"), QStringLiteral("1000")};
     setup.captions = {QStringLiteral("Z"), QStringLiteral("deg")};

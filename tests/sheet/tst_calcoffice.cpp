@@ -51,15 +51,15 @@ const QString FourValues = QStringLiteral("1.5000E+03,-4.5000E+01,1.0000E+03,-1.
 SweepRunSetup sweepSetup(int passes)
 {
     SweepRunSetup setup;
-    setup.modelIndex = 2;
+    setup.modelIndex = ModelIndex::M7660;
     setup.settingValues = QStringList{"100", "1000", "10000", "100000"};
     setup.valueCount = 4;
     setup.captions = QStringList{"Z", "deg", "Rs", "X"};
     setup.units = QStringList{"ohm", "deg", "ohm", "ohm"};
-    setup.destination = 1;
-    setup.options.repeat = passes > 1 ? 1 : 0;
+    setup.destination = DataDestination::NewSheet;
+    setup.options.repeat = passes > 1;
     setup.options.repeatCount = passes;
-    setup.options.sendSettings = 0;
+    setup.options.sendSettings = false;
     return setup;
 }
 
@@ -151,12 +151,12 @@ void TstCalcOffice::intervalAtTheCursor()
     RunRig run(QStringLiteral("calc-interval"));
     run.channel.useDefaultInstrument(QStringLiteral("1.2345E+04,5.6789E-01"));
     IntervalRunSetup setup;
-    setup.destination = 2;
+    setup.destination = DataDestination::SheetCursor;
     setup.count = 3;
     setup.captions = QStringList{"Z", "deg"};
     setup.units = QStringList{"ohm", "deg"};
     SheetRunPlan plan;
-    plan.destination = 2;
+    plan.destination = DataDestination::SheetCursor;
     plan.sheetBaseName = QStringLiteral("time");
     plan.buildChart = buildIntervalChart;
     auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);

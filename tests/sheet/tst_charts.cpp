@@ -47,22 +47,25 @@ private slots:
 void TstCharts::noChart_data()
 {
     QTest::addColumn<bool>("create");
-    QTest::addColumn<int>("destination");
+    QTest::addColumn<DataDestination>("destination");
     QTest::addColumn<bool>("coleCole");
-    QTest::addColumn<int>("sweepMode");
+    QTest::addColumn<SweepMode>("sweepMode");
     QTest::addColumn<bool>("sheetSelected");
 
-    QTest::newRow("graph off") << false << 1 << false << 0 << true;
-    QTest::newRow("cursor destination") << true << 2 << false << 0 << true;
-    QTest::newRow("Cole-Cole with a voltage sweep") << true << 1 << true << 1 << false;
+    QTest::newRow("graph off") << false << DataDestination::NewSheet << false
+                               << SweepMode::Frequency << true;
+    QTest::newRow("cursor destination")
+        << true << DataDestination::SheetCursor << false << SweepMode::Frequency << true;
+    QTest::newRow("Cole-Cole with a voltage sweep")
+        << true << DataDestination::NewSheet << true << SweepMode::VoltageV << false;
 }
 
 void TstCharts::noChart()
 {
     QFETCH(bool, create);
-    QFETCH(int, destination);
+    QFETCH(DataDestination, destination);
     QFETCH(bool, coleCole);
-    QFETCH(int, sweepMode);
+    QFETCH(SweepMode, sweepMode);
     QFETCH(bool, sheetSelected);
     MemorySpreadsheet sheet;
     addOutputSheet(sheet);
@@ -115,7 +118,7 @@ void TstCharts::titlesPerAxisGroup()
     MemorySpreadsheet sheet;
     addOutputSheet(sheet);
     ChartInput in = sweepInput(4);
-    in.sweepMode = 3;
+    in.sweepMode = SweepMode::CurrentCC;
     in.col = 2; // time column: the setting is column B
     in.options.secondary = {false, true, false, true};
     in.options.y2Log = true;

@@ -29,13 +29,13 @@ namespace {
 SweepRunSetup sweepSetup(int points)
 {
     SweepRunSetup setup;
-    setup.modelIndex = 2;
+    setup.modelIndex = ModelIndex::M7660;
     for (int i = 1; i <= points; ++i)
         setup.settingValues << QString::number(i * 100);
     setup.valueCount = 2;
     setup.captions = QStringList{"Z", "deg"};
     setup.units = QStringList{"ohm", "deg"};
-    setup.destination = 1;
+    setup.destination = DataDestination::NewSheet;
     return setup;
 }
 
@@ -120,7 +120,7 @@ void TstSheetOutput::chartAtTheEndOfTheRun()
     plan.chart.options.create = true;
     auto out = rig.output(plan);
     IntervalRunSetup setup;
-    setup.destination = 1;
+    setup.destination = DataDestination::NewSheet;
     setup.count = 20;
     setup.captions = plan.chart.captions;
     setup.units = plan.chart.units;

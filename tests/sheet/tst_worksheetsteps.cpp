@@ -28,28 +28,29 @@ private slots:
 void TstWorksheetSteps::naming_data()
 {
     QTest::addColumn<QStringList>("existing"); // sheets of the open workbook; none: no workbook
-    QTest::addColumn<int>("destination");
+    QTest::addColumn<DataDestination>("destination");
     QTest::addColumn<int>("sheetNoBefore");
     QTest::addColumn<QStringList>("sheetsAfter");
     QTest::addColumn<int>("sheetNoAfter");
 
     QTest::newRow("time 1 and 2 taken: time 3 first")
-        << QStringList{"time 1", "time 2"} << 1 << 0 << QStringList{"time 3", "time 1", "time 2"}
-        << 3;
+        << QStringList{"time 1", "time 2"} << DataDestination::NewSheet << 0
+        << QStringList{"time 3", "time 1", "time 2"} << 3;
     QTest::newRow("free number after the last used")
-        << QStringList{"Sheet1"} << 1 << 4 << QStringList{"time 5", "Sheet1"} << 5;
+        << QStringList{"Sheet1"} << DataDestination::NewSheet << 4
+        << QStringList{"time 5", "Sheet1"} << 5;
     QTest::newRow("no workbook, new sheet")
-        << QStringList{} << 1 << 7 << QStringList{"time 1", "Sheet1"} << 1;
-    QTest::newRow("no workbook, at the cursor")
-        << QStringList{} << 2 << 7 << QStringList{"time 1", "Sheet1"} << 1;
+        << QStringList{} << DataDestination::NewSheet << 7 << QStringList{"time 1", "Sheet1"} << 1;
+    QTest::newRow("no workbook, at the cursor") << QStringList{} << DataDestination::SheetCursor
+                                                << 7 << QStringList{"time 1", "Sheet1"} << 1;
     QTest::newRow("workbook open, at the cursor: nothing created")
-        << QStringList{"Sheet1"} << 2 << 3 << QStringList{"Sheet1"} << 3;
+        << QStringList{"Sheet1"} << DataDestination::SheetCursor << 3 << QStringList{"Sheet1"} << 3;
 }
 
 void TstWorksheetSteps::naming()
 {
     QFETCH(QStringList, existing);
-    QFETCH(int, destination);
+    QFETCH(DataDestination, destination);
     QFETCH(int, sheetNoBefore);
     QFETCH(QStringList, sheetsAfter);
     QFETCH(int, sheetNoAfter);
@@ -73,7 +74,7 @@ void TstWorksheetSteps::namingGivesUpAfterTheBound()
     sheet.addWorkbookWithSheets(QStringLiteral("Book1"), {QStringLiteral("Sheet1")});
     sheet.failOperation(QStringLiteral("setActiveSheetName"));
     int sheetNo = 0;
-    WorksheetSession session(sheet, WorksheetSession::NewSheet, sheetNo);
+    WorksheetSession session(sheet, DataDestination::NewSheet, sheetNo);
     session.prepareOutputSheet(QStringLiteral("time"));
     QCOMPARE(sheet.calls().count(QStringLiteral("setActiveSheetName")),
              WorksheetSession::NamingAttempts);
@@ -86,22 +87,23 @@ void TstWorksheetSteps::namingGivesUpAfterTheBound()
 
 void TstWorksheetSteps::addressing_data()
 {
-    QTest::addColumn<int>("destination");
+    QTest::addColumn<DataDestination>("destination");
     QTest::addColumn<Cell>("cursor");
     QTest::addColumn<Cell>("header");   // first header cell
     QTest::addColumn<Cell>("settings"); // first settings name cell
     QTest::addColumn<Cell>("row1");     // first cell of data line 1
     QTest::addColumn<bool>("frozen");
 
-    QTest::newRow("new sheet") << 1 << Cell{4, 9} << Cell{0, 0} << Cell{9, 1} << Cell{0, 1} << true;
+    QTest::newRow("new sheet") << DataDestination::NewSheet << Cell{4, 9} << Cell{0, 0}
+                               << Cell{9, 1} << Cell{0, 1} << true;
     // Cursor on C5: header from C5, settings block from L6, first data row on row 6.
-    QTest::newRow("cursor on C5") << 2 << Cell{2, 4} << Cell{2, 4} << Cell{11, 5} << Cell{2, 5}
-                                  << false;
+    QTest::newRow("cursor on C5") << DataDestination::SheetCursor << Cell{2, 4} << Cell{2, 4}
+                                  << Cell{11, 5} << Cell{2, 5} << false;
 }
 
 void TstWorksheetSteps::addressing()
 {
-    QFETCH(int, destination);
+    QFETCH(DataDestination, destination);
     QFETCH(Cell, cursor);
     QFETCH(Cell, header);
     QFETCH(Cell, settings);
@@ -120,7 +122,8 @@ void TstWorksheetSteps::addressing()
     out->writeRow(1, {QStringLiteral("12:00:00"), QStringLiteral("+1.0E+03")});
     out->end(2);
 
-    const QString name = destination == 1 ? QStringLiteral("time 1") : QStringLiteral("Sheet1");
+    const QString name = destination == DataDestination::NewSheet ? QStringLiteral("time 1")
+                                                                  : QStringLiteral("Sheet1");
     QCOMPARE(rig.sheet->cell(name, header.first, header.second),
              QStringLiteral("Measurement Time"));
     QCOMPARE(rig.sheet->cell(name, header.first + 1, header.second), QStringLiteral("Z(ohm)"));
@@ -137,7 +140,7 @@ void TstWorksheetSteps::cursorMovedDuringARun()
     rig.sheet->addWorkbookWithSheets(QStringLiteral("Book1"), {QStringLiteral("Sheet1")});
     rig.sheet->moveCursor({2, 4});
     SheetRunPlan plan;
-    plan.destination = WorksheetSession::Cursor;
+    plan.destination = DataDestination::SheetCursor;
     auto out = rig.output(plan);
     QVERIFY(out->begin({QStringLiteral("H")}, {}));
     out->writeRow(1, {QStringLiteral("a")});
@@ -152,19 +155,19 @@ void TstWorksheetSteps::cursorMovedDuringARun()
 
 void TstWorksheetSteps::scrolling_data()
 {
-    QTest::addColumn<int>("destination");
+    QTest::addColumn<DataDestination>("destination");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("firstScrollAfterRow"); // 0: never during the run
     QTest::addColumn<int>("firstVisibleBeforeEnd");
 
-    QTest::newRow("new sheet, 15 rows") << 1 << 15 << 0 << 0;
-    QTest::newRow("new sheet, 20 rows") << 1 << 20 << 16 << 5;
-    QTest::newRow("cursor, 20 rows") << 2 << 20 << 0 << 0;
+    QTest::newRow("new sheet, 15 rows") << DataDestination::NewSheet << 15 << 0 << 0;
+    QTest::newRow("new sheet, 20 rows") << DataDestination::NewSheet << 20 << 16 << 5;
+    QTest::newRow("cursor, 20 rows") << DataDestination::SheetCursor << 20 << 0 << 0;
 }
 
 void TstWorksheetSteps::scrolling()
 {
-    QFETCH(int, destination);
+    QFETCH(DataDestination, destination);
     QFETCH(int, rows);
     QFETCH(int, firstScrollAfterRow);
     QFETCH(int, firstVisibleBeforeEnd);
@@ -193,13 +196,13 @@ namespace {
 RunOutcome runSweep(RunRig &rig, SweepSink &sink, int passes)
 {
     SweepRunSetup setup;
-    setup.modelIndex = 2;
+    setup.modelIndex = ModelIndex::M7660;
     setup.settingValues = QStringList{"100", "1000", "10000"};
     setup.valueCount = 2;
     setup.captions = QStringList{"Z", "deg"};
     setup.units = QStringList{"ohm", "deg"};
-    setup.destination = 1;
-    setup.options.repeat = passes > 1 ? 1 : 0;
+    setup.destination = DataDestination::NewSheet;
+    setup.options.repeat = passes > 1;
     setup.options.repeatCount = passes;
     SweepRun run(rig.channel, setup, sink, rig.observer, rig.stop);
     run.setPacingClock(rig.clock);
@@ -242,7 +245,7 @@ void TstWorksheetSteps::sheetNoAcrossIntervalRuns()
         RunRig run(QStringLiteral("sheetno-interval"));
         run.channel.useDefaultInstrument();
         IntervalRunSetup setup;
-        setup.destination = 1;
+        setup.destination = DataDestination::NewSheet;
         setup.count = 2;
         setup.captions = QStringList{"Z", "deg"};
         setup.units = QStringList{"ohm", "deg"};

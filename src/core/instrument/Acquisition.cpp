@@ -6,12 +6,12 @@
 
 namespace Acquisition {
 
-void sendRunSetup(LineChannel &channel, int modelIndex)
+void sendRunSetup(LineChannel &channel, ModelIndex model)
 {
     channel.sendLine(Cmd::trigExt());
-    if (modelIndex != Model7640)
+    if (model != ModelIndex::M7640)
         channel.sendLine(Cmd::scaleOffShort());
-    if (modelIndex != Model7660v16)
+    if (model != ModelIndex::M7660v16)
         channel.sendLine(Cmd::compOff());
 }
 

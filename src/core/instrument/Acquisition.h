@@ -3,13 +3,14 @@
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
+#include "core/types/ModelIndex.h"
 
 // What the sweep, interval and single runs share on the line: the set-up commands of a run,
 // one acquisition (values, then monitor values) and showing the values.
 namespace Acquisition {
 
-// "TRIG EXT"; "SCAL OFF" unless model 1; "COMP OFF" unless model 4.
-void sendRunSetup(LineChannel &channel, int modelIndex);
+// "TRIG EXT"; "SCAL OFF" unless a 7640; "COMP OFF" unless a 7660 variant 16.
+void sendRunSetup(LineChannel &channel, ModelIndex model);
 
 // The reply arrays of one acquisition. Each read starts from empty arrays: a field that
 // did not come in this reply is empty, never a value of an earlier one.

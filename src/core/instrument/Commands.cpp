@@ -30,17 +30,17 @@ QString trgMeas() { return QStringLiteral("*TRG;MEAS?"); }
 QString meas() { return QStringLiteral("MEAS?"); }
 QString dispMoni() { return QStringLiteral("DISP:MONI?"); }
 
-QStringList paramSelection(const ParamSelection &selection, int modelIndex)
+QStringList paramSelection(const ParamSelection &selection, ModelIndex model)
 {
     const int lastIndex =
-        modelIndex == Model7660v16 ? Catalogue::ParamDelt : Catalogue::ParamDelt - 1;
+        model == ModelIndex::M7660v16 ? Catalogue::ParamDelt : Catalogue::ParamDelt - 1;
     QStringList lines;
     int n = 0;
     for (int i = 0; i <= lastIndex && n < 4; ++i) {
         if (selection.mask & (1 << i))
             lines.append(par(++n, Catalogue::paramWords().at(i)));
     }
-    const MeasItemBytes bytes = getMeasItemBytes(selection, modelIndex);
+    const MeasItemBytes bytes = getMeasItemBytes(selection, model);
     lines.append(measItemNoColon(bytes.low, bytes.high));
     while (n < 4)
         lines.append(parOff(++n));
@@ -82,6 +82,31 @@ QString level(int mode, const QString &value)
             return {};
     }
 }
+
+namespace {
+// The level mode number (0 V, 1 CV, 2 CC) that a voltage or current sweep sets.
+int levelModeOf(SweepMode mode)
+{
+    switch (mode) {
+        case SweepMode::VoltageV:
+            return 0;
+        case SweepMode::VoltageCV:
+            return 1;
+        case SweepMode::CurrentCC:
+            return 2;
+        case SweepMode::Frequency:
+            break;
+    }
+    return -1;
+}
+} // namespace
+
+QString sweepSetting(SweepMode mode, const QString &value)
+{
+    return mode == SweepMode::Frequency ? freq(value) : level(levelModeOf(mode), value);
+}
+
+QString sweepLevelMode(SweepMode mode) { return levelMode(levelModeOf(mode)); }
 
 QString freqQuery() { return QStringLiteral("FREQ?"); }
 QString freqQueryMixed() { return QStringLiteral("Freq?"); }

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/types/ModelIndex.h"
+#include "core/types/SweepMode.h"
+
 struct ParamSelection;
 
 // Every command line the program sends to the instrument. Value texts are passed through
@@ -30,7 +33,7 @@ QString dispMoni();                         // "DISP:MONI?"
 // The lines that program a parameter selection as the parameter dialog's Close sends them:
 // ":PARn word" per selected parameter in ascending index, "MEAS:ITEM a,b", then ":PARn OFF"
 // up to the fourth display parameter.
-QStringList paramSelection(const ParamSelection &selection, int modelIndex);
+QStringList paramSelection(const ParamSelection &selection, ModelIndex model);
 
 // The Cole-Cole plot's display parameters: ":PAR1 Z", ":PAR2 PHAS", ":PAR3 RS", ":PAR4 X".
 QStringList coleColeParams();
@@ -42,6 +45,12 @@ QString levelMode(int mode);
 // SendLevel: mode 0 "LEV:VOLT ", 1 "LEV:CVOLT ", 2 "LEV:CCURR " + value; empty (nothing to send)
 // otherwise.
 QString level(int mode, const QString &value);
+// A sweep point's setting: "FREQ " + value for a frequency sweep, else SendLevel of the
+// sweep's level mode.
+QString sweepSetting(SweepMode mode, const QString &value);
+// The level mode a voltage or current sweep sets before its first point ("LEV V", "LEV CV",
+// "LEV CC"); empty for a frequency sweep.
+QString sweepLevelMode(SweepMode mode);
 
 // Queries of the instrument settings and the quick-set dialogs.
 QString freqQuery();          // "FREQ?" (quick set)

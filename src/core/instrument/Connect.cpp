@@ -8,8 +8,8 @@ bool openPort(InstrumentContext &context, int entry, const QString &device, QStr
               QString *advice)
 {
     auto link = std::make_unique<SerialLink>();
-    const int opened = entry >= 0 ? link->openPort(entry) : link->openDevice(device);
-    if (opened != 1) {
+    const bool opened = entry >= 0 ? link->openPort(entry) : link->openDevice(device);
+    if (!opened) {
         if (error)
             *error = link->errorString();
         if (advice)

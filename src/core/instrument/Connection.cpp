@@ -38,14 +38,14 @@ Identity identifyModel(LineChannel &channel, const ReadLimits &limits)
     return id;
 }
 
-void initLcr(LineChannel &channel, const ParamSelection &selection, int modelIndex)
+void initLcr(LineChannel &channel, const ParamSelection &selection, ModelIndex model)
 {
-    const MeasItemBytes bytes = getMeasItemBytes(selection, modelIndex);
+    const MeasItemBytes bytes = getMeasItemBytes(selection, model);
     channel.sendLine(Cmd::measItem(bytes.low, bytes.high));
     channel.sendLine(Cmd::headOff());
-    if (modelIndex != Model7640)
+    if (model != ModelIndex::M7640)
         channel.sendLine(Cmd::scaleOffLong());
-    if (modelIndex != Model7660v16)
+    if (model != ModelIndex::M7660v16)
         channel.sendLine(Cmd::compOff());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/link/LineChannel.h"
 #include "core/params/ParamSelection.h"
+#include "core/types/ModelIndex.h"
 
 #include <QString>
 
@@ -20,15 +21,16 @@ CheckResult checkConnection(LineChannel &channel, int timeoutMs = CheckTimeoutMs
 struct Identity {
     QString idnLine; // the "*IDN?" reply line as received
     ReplyFields fields;
-    int modelIndex = 5;
+    ModelIndex modelIndex = ModelIndex::Other;
     ReadStatus status = ReadStatus::Line;
 };
 
 // IdentifyModel: sends "*IDN?", reads its fields and sets the model index.
 Identity identifyModel(LineChannel &channel, const ReadLimits &limits = {});
 
-// InitLCR: ":MEAS:ITEM a,b", ":HEAD OFF", ":SCALE OFF" unless model 1, "COMP OFF" unless model 4.
+// InitLCR: ":MEAS:ITEM a,b", ":HEAD OFF", ":SCALE OFF" unless a 7640, "COMP OFF" unless a
+// 7660 variant 16.
 // No replies are read.
-void initLcr(LineChannel &channel, const ParamSelection &selection, int modelIndex);
+void initLcr(LineChannel &channel, const ParamSelection &selection, ModelIndex model);
 
 } // namespace Connection

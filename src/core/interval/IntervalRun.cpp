@@ -30,7 +30,7 @@ QStringList IntervalRun::worksheetHeader(const IntervalRunSetup &setup)
 RunOutcome IntervalRun::run()
 {
     m_outcome = {};
-    const bool toWorksheet = m_setup.destination != 0;
+    const bool toWorksheet = isWorksheet(m_setup.destination);
     if (toWorksheet) {
         QVector<QStringList> settingsBlock;
         if (m_setup.settings)

@@ -4,9 +4,11 @@
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
+#include "core/output/DataDestination.h"
 #include "core/output/TextResultFile.h"
 #include "core/output/WorksheetOutput.h"
 #include "core/settings/InstrumentSettings.h"
+#include "core/types/ModelIndex.h"
 
 #include <QStringList>
 #include <QTime>
@@ -16,8 +18,8 @@
 
 // What one interval run needs, gathered on the window thread before it starts.
 struct IntervalRunSetup {
-    int modelIndex = 5;
-    int destination = 0;   // FlagOutputMethod: 0 text file, 1 new worksheet, 2 worksheet cursor
+    ModelIndex modelIndex = ModelIndex::Other;
+    DataDestination destination = DataDestination::TextFile; // FlagOutputMethod
     qint32 count = 0;      // number of measurements; 0 runs until Stop
     float interval = 0;    // seconds from the start of one measurement to the next; 0 no wait
     bool monitor = false;  // also "DISP:MONI?" after each measurement
@@ -56,7 +58,7 @@ public:
     // The clock time written in each row (the local time unless a test sets another).
     void setClockTime(std::function<QTime()> clockTime) { m_clockTime = std::move(clockTime); }
 
-    // The worksheet of destinations 1 and 2.
+    // The worksheet of the new sheet and cursor destinations.
     void setWorksheet(WorksheetOutput *worksheet) { m_worksheet = worksheet; }
 
     // Line 0 of a worksheet: "Measurement Time", caption "(" unit ")" of each value row,

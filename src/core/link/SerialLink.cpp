@@ -20,21 +20,21 @@ SerialLink::SerialLink() = default;
 
 SerialLink::~SerialLink() { closePort(); }
 
-int SerialLink::openPort(int index)
+bool SerialLink::openPort(int index)
 {
     if (index < 0 || index >= PortCatalogue::EntryCount)
-        return -1;
+        return false;
     const QString path = PortCatalogue::devicePath(index);
     if (path.isEmpty()) {
         m_error = QStringLiteral("no device behind %1").arg(PortCatalogue::comName(index));
         m_openFailure = PortOpenFailure::NoDevice;
         m_openPath.clear();
-        return -1;
+        return false;
     }
     return openDevice(path);
 }
 
-int SerialLink::openDevice(const QString &path)
+bool SerialLink::openDevice(const QString &path)
 {
     closePort();
     auto port = std::make_unique<QSerialPort>();
@@ -43,7 +43,7 @@ int SerialLink::openDevice(const QString &path)
     if (!port->open(QIODevice::ReadWrite)) {
         m_error = port->errorString();
         m_openFailure = PortOpenAdvice::classify(port->error(), path);
-        return -1;
+        return false;
     }
     const bool configured = port->setBaudRate(9600) && port->setDataBits(QSerialPort::Data8) &&
                             port->setParity(QSerialPort::NoParity) &&
@@ -53,7 +53,7 @@ int SerialLink::openDevice(const QString &path)
         m_error = port->errorString();
         m_openFailure = PortOpenFailure::Other;
         port->close();
-        return -1;
+        return false;
     }
     // DTR and RTS on. A pseudo-terminal refuses both (UnsupportedOperationError); the line
     // works without them, so the refusal is not a reason to give up the port.
@@ -64,7 +64,7 @@ int SerialLink::openDevice(const QString &path)
     m_pending.clear();
     m_error.clear();
     m_openFailure = PortOpenFailure::None;
-    return 1;
+    return true;
 }
 
 void SerialLink::closePort()

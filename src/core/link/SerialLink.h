@@ -20,10 +20,10 @@ public:
     SerialLink();
     ~SerialLink() override;
 
-    // OpenPort: index 0 to 7 selects the port entry (see PortCatalogue). 1 when open, -1 otherwise.
-    int openPort(int index);
-    // Opens a device by its path (/dev/ttyUSB0, /dev/pts/5, COM3). 1 when open, -1 otherwise.
-    int openDevice(const QString &path);
+    // OpenPort: index 0 to 7 selects the port entry (see PortCatalogue). True when open.
+    bool openPort(int index);
+    // Opens a device by its path (/dev/ttyUSB0, /dev/pts/5, COM3). True when open.
+    bool openDevice(const QString &path);
     // ClosePort: closes the port when open; a second call does nothing.
     void closePort();
     bool isOpen() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/ModelIndex.h"
+
 #include <QtGlobal>
 
 // MeasItemMask and ParamCount: bit i of the mask selects parameter index i (0 = Z ... 14 = Delt);
@@ -11,12 +13,12 @@ struct ParamSelection {
 
 struct MeasItemBytes {
     int low = 0;  // bits 0 to 7
-    int high = 0; // bits 8 to 15; bits 14 and 15 dropped unless the model is 4
+    int high = 0; // bits 8 to 15; bits 14 and 15 dropped unless the model is the 7660 variant 16
 };
 
-// GetParamMask: the selection as displayed (bits 14 and 15 cleared unless model 4).
-qint16 getParamMask(const ParamSelection &selection, int modelIndex);
+// GetParamMask: the selection as displayed (bits 14 and 15 cleared unless the 7660 variant 16).
+qint16 getParamMask(const ParamSelection &selection, ModelIndex model);
 // GetMeasItemBytes: the two numbers of the ":MEAS:ITEM " command.
-MeasItemBytes getMeasItemBytes(const ParamSelection &selection, int modelIndex);
+MeasItemBytes getMeasItemBytes(const ParamSelection &selection, ModelIndex model);
 // ValueCount: the number of values in one measurement reply.
-int valueCount(const ParamSelection &selection, int modelIndex);
+int valueCount(const ParamSelection &selection, ModelIndex model);

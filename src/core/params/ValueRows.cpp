@@ -33,9 +33,9 @@ QString ValueRows::captionWithUnit(int i) const
     return caption(i) + QLatin1Char('(') + rowUnit(i) + QLatin1Char(')');
 }
 
-QStringList ValueRows::captions(const ParamSelection &selection, int modelIndex) const
+QStringList ValueRows::captions(const ParamSelection &selection, ModelIndex model) const
 {
-    const int count = std::min(valueCount(selection, modelIndex), int(Rows));
+    const int count = std::min(valueCount(selection, model), int(Rows));
     QStringList texts;
     for (int i = 0; i < count; ++i)
         texts << caption(i);

@@ -31,7 +31,7 @@ public:
     QString caption(int i) const { return row(i).name; }
     QString captionWithUnit(int i) const;
     // The captions of the rows that one measurement reply of the selection fills (at most Rows).
-    QStringList captions(const ParamSelection &selection, int modelIndex) const;
+    QStringList captions(const ParamSelection &selection, ModelIndex model) const;
 
 private:
     std::array<Row, Rows> m_rows{};

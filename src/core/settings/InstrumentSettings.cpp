@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int ModelAccessoryRanges = 3; // this model names its ranges by accessory
+constexpr ModelIndex ModelAccessoryRanges = ModelIndex::M7680; // names its ranges by accessory
 
 // One step of the query run: the command, then one reply line into the step's own array.
 ReadStatus ask(LineChannel &channel, const QString &command, const ReadLimits &limits,
@@ -23,11 +23,11 @@ ReadStatus ask(LineChannel &channel, const QString &command, const ReadLimits &l
 }
 
 // The range number of a "RANG?" reply (from 1) to its name; empty outside the table.
-QString rangeNameOf(const QString &reply, int modelIndex)
+QString rangeNameOf(const QString &reply, ModelIndex model)
 {
     const double number = roundHalfEven(leadingNumber(reply));
-    const QStringList &names = modelIndex == ModelAccessoryRanges ? Catalogue::accessoryRangeNames()
-                                                                  : Catalogue::rangeNames();
+    const QStringList &names =
+        model == ModelAccessoryRanges ? Catalogue::accessoryRangeNames() : Catalogue::rangeNames();
     if (number < 1 || number > names.size())
         return {};
     return names.at(qsizetype(number) - 1);
@@ -40,7 +40,8 @@ QString pad8(const char *name)
 
 } // namespace
 
-ReadStatus InstrumentSettings::query(LineChannel &channel, int modelIndex, const ReadLimits &limits)
+ReadStatus InstrumentSettings::query(LineChannel &channel, ModelIndex model,
+                                     const ReadLimits &limits)
 {
     QString reply;
     ReadStatus status = ReadStatus::Line;
@@ -99,7 +100,7 @@ ReadStatus InstrumentSettings::query(LineChannel &channel, int modelIndex, const
     if (autoRange == QLatin1String("OFF")) {
         if (!step(Cmd::rangeQuery()))
             return status;
-        rangeText = rangeNameOf(reply, modelIndex);
+        rangeText = rangeNameOf(reply, model);
     }
 
     if (!step(Cmd::corrOpenQuery()))
@@ -142,12 +143,12 @@ QVector<SettingRow> InstrumentSettings::settingRows() const
     };
 }
 
-QVector<SettingRow> InstrumentSettings::sweepSettingRows(int sweepMode) const
+QVector<SettingRow> InstrumentSettings::sweepSettingRows(SweepMode mode) const
 {
     // The row of the swept quantity is left out: the level in a frequency sweep keeps its row,
     // the frequency in a level sweep keeps its row.
     QVector<SettingRow> rows = settingRows();
-    rows.remove(sweepMode == 0 ? 0 : 1);
+    rows.remove(mode == SweepMode::Frequency ? 0 : 1);
     return rows;
 }
 
@@ -166,21 +167,20 @@ QString InstrumentSettings::rangeDisplay() const
     return autoRange == QLatin1String("OFF") ? rangeText : QStringLiteral("AUTO");
 }
 
-double settingCeiling(int modelIndex, int sweepMode, double max, const InstrumentSettings &settings,
-                      double previous)
+double settingCeiling(ModelIndex model, SweepMode mode, double max,
+                      const InstrumentSettings &settings)
 {
-    if (modelIndex == 0 || modelIndex == 4)
+    if (model == ModelIndex::M7610 || model == ModelIndex::M7660v16)
         return max;
-    if (sweepMode < 0 || sweepMode > 3)
-        return previous;
 
-    // Model 3 reaches 10 MHz, 0.5 V and 10 mA together; models 1, 2 and 5 1 MHz, 1 V and 20 mA.
-    const bool model3 = modelIndex == 3;
+    // The 7680 reaches 10 MHz, 0.5 V and 10 mA together; the 7640, 7660 and other models
+    // 1 MHz, 1 V and 20 mA.
+    const bool model3 = model == ModelIndex::M7680;
     const double freqBound = model3 ? 10000000 : 1000000;
     const double voltBound = model3 ? 0.5 : 1;
     const double currBound = model3 ? 0.01 : 0.02;
 
-    if (sweepMode == 0) {
+    if (mode == SweepMode::Frequency) {
         bool levelAbove;
         if (settings.levelMode == QLatin1String("V"))
             levelAbove = settings.voltLevel > voltBound;
@@ -191,6 +191,6 @@ double settingCeiling(int modelIndex, int sweepMode, double max, const Instrumen
         return levelAbove ? freqBound : max;
     }
     if (settings.freqValue > freqBound)
-        return sweepMode == 3 ? currBound : voltBound;
+        return mode == SweepMode::CurrentCC ? currBound : voltBound;
     return max;
 }

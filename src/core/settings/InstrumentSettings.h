@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/link/LineChannel.h"
+#include "core/types/ModelIndex.h"
+#include "core/types/SweepMode.h"
 
 #include <QString>
 #include <QVector>
@@ -41,15 +43,15 @@ public:
     // Get_LcrSet: the query run in its order with its conditions. Returns the status of the
     // first read that did not complete (the run stops there), else ReadStatus::Line. limits
     // apply to each reply line (ReadStatus::TimedOut when one takes longer than its time-out).
-    ReadStatus query(LineChannel &channel, int modelIndex, const ReadLimits &limits = {});
+    ReadStatus query(LineChannel &channel, ModelIndex model, const ReadLimits &limits = {});
     // Get_LcrSetLevel: "LEV?" alone.
     ReadStatus queryLevelMode(LineChannel &channel, const ReadLimits &limits = {});
 
     // SetOutputStr: the nine rows FREQ, level, LIM, RANGE, OPEN, SHORT, DELAY, AVE, SPEED.
     QVector<SettingRow> settingRows() const;
-    // The eight rows a sweep writes: the row of the swept quantity left out (the level row
-    // in mode 0, the frequency row in modes 1 to 3).
-    QVector<SettingRow> sweepSettingRows(int sweepMode) const;
+    // The eight rows a sweep writes: the row of the swept quantity left out (the frequency row
+    // in a frequency sweep, the level row in the others).
+    QVector<SettingRow> sweepSettingRows(SweepMode mode) const;
 
     // Texts of the instrument settings window's value labels.
     QString levelDisplay() const; // LevelMode + " /  " + LevelText
@@ -58,6 +60,5 @@ public:
 };
 
 // SetMaxValueNow's table: the highest sweep setting value that the present settings allow.
-// previous is returned unchanged for a mode outside 0 to 3 on models 1, 2, 3 and 5.
-double settingCeiling(int modelIndex, int sweepMode, double max, const InstrumentSettings &settings,
-                      double previous);
+double settingCeiling(ModelIndex model, SweepMode mode, double max,
+                      const InstrumentSettings &settings);

@@ -209,52 +209,109 @@ void ConfigStore::saveParamSelection(const ParamSelection &selection)
     write(ParameterCount, selection.count);
 }
 
-int ConfigStore::getScanMeasMethod(int n) const { return read(ScanMeasMethod, n).toInt(); }
-void ConfigStore::saveScanMeasMethod(int n, int value) { write(ScanMeasMethod, value, n); }
-
-QString ConfigStore::getScanMeasFile(int n) const
+namespace {
+// A destination as stored: 0 to 2, anything else none.
+std::optional<DataDestination> storedDestination(const QVariant &stored)
 {
-    if (contains(ScanMeasFile, n))
-        return read(ScanMeasFile, n).toString();
+    const int number = stored.toInt();
+    if (number < 0 || number > 2)
+        return std::nullopt;
+    return fromStored(number, DataDestination::TextFile);
+}
+} // namespace
+
+std::optional<DataDestination> ConfigStore::getScanMeasMethod(SweepMode mode) const
+{
+    return storedDestination(read(ScanMeasMethod, modeDigit(mode)));
+}
+void ConfigStore::saveScanMeasMethod(SweepMode mode, DataDestination destination)
+{
+    write(ScanMeasMethod, toStored(destination), modeDigit(mode));
+}
+
+QString ConfigStore::getScanMeasFile(SweepMode mode) const
+{
+    if (contains(ScanMeasFile, modeDigit(mode)))
+        return read(ScanMeasFile, modeDigit(mode)).toString();
     // The two voltage modes share one list file.
-    static const char *const files[] = {"freq.txt", "volt.txt", "volt.txt", "curr.txt"};
-    const QString file = (n >= 0 && n <= 3) ? QLatin1String(files[n]) : QString();
-    return programFolder() + file;
+    switch (mode) {
+        case SweepMode::Frequency:
+            return programFolder() + QStringLiteral("freq.txt");
+        case SweepMode::VoltageV:
+        case SweepMode::VoltageCV:
+            return programFolder() + QStringLiteral("volt.txt");
+        case SweepMode::CurrentCC:
+            break;
+    }
+    return programFolder() + QStringLiteral("curr.txt");
 }
-void ConfigStore::saveScanMeasFile(int n, const QString &path) { write(ScanMeasFile, path, n); }
-
-float ConfigStore::getScanMeasInterval(int n) const { return read(ScanMeasInterval, n).toFloat(); }
-void ConfigStore::saveScanMeasInterval(int n, float value) { write(ScanMeasInterval, value, n); }
-
-int ConfigStore::getScanMeasMonitor(int n) const { return read(ScanMeasMonitor, n).toInt(); }
-void ConfigStore::saveScanMeasMonitor(int n, int value) { write(ScanMeasMonitor, value, n); }
-
-int ConfigStore::getScanMeasContinuous(int n) const { return read(ScanMeasContinuous, n).toInt(); }
-void ConfigStore::saveScanMeasContinuous(int n, int value) { write(ScanMeasContinuous, value, n); }
-
-int ConfigStore::getScanMeasContinuousCount(int n) const
+void ConfigStore::saveScanMeasFile(SweepMode mode, const QString &path)
 {
-    return read(ScanMeasContinuousCount, n).toInt();
-}
-void ConfigStore::saveScanMeasContinuousCount(int n, int value)
-{
-    write(ScanMeasContinuousCount, value, n);
+    write(ScanMeasFile, path, modeDigit(mode));
 }
 
-int ConfigStore::getScanMeasContinuousInterval(int n) const
+float ConfigStore::getScanMeasInterval(SweepMode mode) const
 {
-    return read(ScanMeasContinuousInterval, n).toInt();
+    return read(ScanMeasInterval, modeDigit(mode)).toFloat();
 }
-void ConfigStore::saveScanMeasContinuousInterval(int n, int value)
+void ConfigStore::saveScanMeasInterval(SweepMode mode, float value)
 {
-    write(ScanMeasContinuousInterval, value, n);
+    write(ScanMeasInterval, value, modeDigit(mode));
 }
 
-int ConfigStore::getScanOutputSetup(int n) const { return read(ScanOutputSetup, n).toInt(); }
-void ConfigStore::saveScanOutputSetup(int n, int value) { write(ScanOutputSetup, value, n); }
+bool ConfigStore::getScanMeasMonitor(SweepMode mode) const
+{
+    return read(ScanMeasMonitor, modeDigit(mode)).toInt() == 1;
+}
+void ConfigStore::saveScanMeasMonitor(SweepMode mode, bool on)
+{
+    write(ScanMeasMonitor, on ? 1 : 0, modeDigit(mode));
+}
 
-int ConfigStore::getTimeMeasMethod() const { return read(TimeMeasMethod).toInt(); }
-void ConfigStore::saveTimeMeasMethod(int value) { write(TimeMeasMethod, value); }
+bool ConfigStore::getScanMeasContinuous(SweepMode mode) const
+{
+    return read(ScanMeasContinuous, modeDigit(mode)).toInt() == 1;
+}
+void ConfigStore::saveScanMeasContinuous(SweepMode mode, bool on)
+{
+    write(ScanMeasContinuous, on ? 1 : 0, modeDigit(mode));
+}
+
+int ConfigStore::getScanMeasContinuousCount(SweepMode mode) const
+{
+    return read(ScanMeasContinuousCount, modeDigit(mode)).toInt();
+}
+void ConfigStore::saveScanMeasContinuousCount(SweepMode mode, int value)
+{
+    write(ScanMeasContinuousCount, value, modeDigit(mode));
+}
+
+int ConfigStore::getScanMeasContinuousInterval(SweepMode mode) const
+{
+    return read(ScanMeasContinuousInterval, modeDigit(mode)).toInt();
+}
+void ConfigStore::saveScanMeasContinuousInterval(SweepMode mode, int value)
+{
+    write(ScanMeasContinuousInterval, value, modeDigit(mode));
+}
+
+bool ConfigStore::getScanOutputSetup(SweepMode mode) const
+{
+    return read(ScanOutputSetup, modeDigit(mode)).toInt() == 1;
+}
+void ConfigStore::saveScanOutputSetup(SweepMode mode, bool on)
+{
+    write(ScanOutputSetup, on ? 1 : 0, modeDigit(mode));
+}
+
+std::optional<DataDestination> ConfigStore::getTimeMeasMethod() const
+{
+    return storedDestination(read(TimeMeasMethod));
+}
+void ConfigStore::saveTimeMeasMethod(DataDestination destination)
+{
+    write(TimeMeasMethod, toStored(destination));
+}
 
 int ConfigStore::getTimeMeasCount() const { return read(TimeMeasCount).toInt(); }
 void ConfigStore::saveTimeMeasCount(int value) { write(TimeMeasCount, value); }
@@ -262,11 +319,11 @@ void ConfigStore::saveTimeMeasCount(int value) { write(TimeMeasCount, value); }
 float ConfigStore::getTimeMeasInterval() const { return read(TimeMeasInterval).toFloat(); }
 void ConfigStore::saveTimeMeasInterval(float value) { write(TimeMeasInterval, value); }
 
-int ConfigStore::getTimeMeasMonitor() const { return read(TimeMeasMonitor).toInt(); }
-void ConfigStore::saveTimeMeasMonitor(int value) { write(TimeMeasMonitor, value); }
+bool ConfigStore::getTimeMeasMonitor() const { return read(TimeMeasMonitor).toInt() != 0; }
+void ConfigStore::saveTimeMeasMonitor(bool on) { write(TimeMeasMonitor, on ? 1 : 0); }
 
-int ConfigStore::getTimeMeasOutputSetup() const { return read(TimeMeasOutputSetup).toInt(); }
-void ConfigStore::saveTimeMeasOutputSetup(int value) { write(TimeMeasOutputSetup, value); }
+bool ConfigStore::getTimeMeasOutputSetup() const { return read(TimeMeasOutputSetup).toInt() != 0; }
+void ConfigStore::saveTimeMeasOutputSetup(bool on) { write(TimeMeasOutputSetup, on ? 1 : 0); }
 
 int ConfigStore::getSingleMeasMethod() const { return read(SingleMeasMethod).toInt(); }
 void ConfigStore::saveSingleMeasMethod(int value) { write(SingleMeasMethod, value); }
@@ -319,12 +376,10 @@ int ConfigStore::axisGroupOf(int n) const
     return getGraphParaAxis(n) != 0 ? 2 : 1;
 }
 
-ConfigStore::SweepAuto ConfigStore::getSweepAuto(int n) const
+ConfigStore::SweepAuto ConfigStore::getSweepAuto(SweepMode mode) const
 {
     SweepAuto values;
-    if (n < 0 || n > 3)
-        return values;
-    const SweepAutoKeys &keys = SettingKeys::SweepAuto[n];
+    const SweepAutoKeys &keys = SettingKeys::SweepAuto[modeDigit(mode)];
     values.start = read(keys.start).toDouble();
     values.end = read(keys.end).toDouble();
     values.num = qint32(read(keys.num).toInt());
@@ -332,11 +387,9 @@ ConfigStore::SweepAuto ConfigStore::getSweepAuto(int n) const
     return values;
 }
 
-void ConfigStore::saveSweepAuto(int n, const SweepAuto &values)
+void ConfigStore::saveSweepAuto(SweepMode mode, const SweepAuto &values)
 {
-    if (n < 0 || n > 3)
-        return;
-    const SweepAutoKeys &keys = SettingKeys::SweepAuto[n];
+    const SweepAutoKeys &keys = SettingKeys::SweepAuto[modeDigit(mode)];
     write(keys.start, values.start);
     write(keys.end, values.end);
     write(keys.num, values.num);

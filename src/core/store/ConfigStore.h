@@ -1,19 +1,24 @@
 #pragma once
 
+#include "core/output/DataDestination.h"
 #include "core/params/ParamSelection.h"
 #include "core/store/SettingKey.h"
+#include "core/types/SweepMode.h"
 
 #include <QSettings>
 #include <QSize>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The per-user settings store of application "TALVO LCR RS": sections "Configuration",
 // "Version" and "Form Main". Every key is a row of SettingKeys (exact text, per-mode or not,
 // kind, default), read and written by the generic read and write; the getters and setters
-// below name the rows. Per-mode keys take the sweep mode n (0 frequency, 1 voltage V mode,
-// 2 voltage CV mode, 3 current CC mode) appended as digits. Reading never creates a key.
+// below name the rows. Per-mode keys take the sweep mode, stored as the digit n appended to the
+// key (0 frequency, 1 voltage V mode, 2 voltage CV mode, 3 current CC mode); a destination is
+// stored as 0 text file, 1 new sheet, 2 at the cursor; an on/off choice as 0 or 1. Reading
+// never creates a key.
 class ConfigStore
 {
 public:
@@ -51,36 +56,41 @@ public:
     ParamSelection loadParamSelection() const;
     void saveParamSelection(const ParamSelection &selection);
 
-    // Sweep, per mode n.
-    int getScanMeasMethod(int n) const; // "ScanMeas Method " + n, default 1
-    void saveScanMeasMethod(int n, int value);
-    QString getScanMeasFile(
-        int n) const; // "ScanMeas File " + n, default folder + freq/volt/volt/curr.txt
-    void saveScanMeasFile(int n, const QString &path);
-    float getScanMeasInterval(int n) const; // "ScanMeas Interval " + n, default 0
-    void saveScanMeasInterval(int n, float value);
-    int getScanMeasMonitor(int n) const; // "ScanMeas Monitor " + n, default 0
-    void saveScanMeasMonitor(int n, int value);
-    int getScanMeasContinuous(int n) const; // "ScanMeas Continuous" + n, default 0
-    void saveScanMeasContinuous(int n, int value);
-    int getScanMeasContinuousCount(int n) const; // "ScanMeas Continuous Count" + n, default 1
-    void saveScanMeasContinuousCount(int n, int value);
-    int getScanMeasContinuousInterval(int n) const; // "ScanMeas Continuous Interval" + n, default 0
-    void saveScanMeasContinuousInterval(int n, int value);
-    int getScanOutputSetup(int n) const; // "TimeMeas Output Setup" + n, default 1
-    void saveScanOutputSetup(int n, int value);
+    // Sweep, per mode. A destination stored out of 0 to 2 reads as none; an on/off choice is on
+    // when 1 is stored.
+    // "ScanMeas Method " + n, default 1.
+    std::optional<DataDestination> getScanMeasMethod(SweepMode mode) const;
+    void saveScanMeasMethod(SweepMode mode, DataDestination destination);
+    // "ScanMeas File " + n, default folder + freq/volt/volt/curr.txt
+    QString getScanMeasFile(SweepMode mode) const;
+    void saveScanMeasFile(SweepMode mode, const QString &path);
+    float getScanMeasInterval(SweepMode mode) const; // "ScanMeas Interval " + n, default 0
+    void saveScanMeasInterval(SweepMode mode, float value);
+    bool getScanMeasMonitor(SweepMode mode) const; // "ScanMeas Monitor " + n, default 0
+    void saveScanMeasMonitor(SweepMode mode, bool on);
+    bool getScanMeasContinuous(SweepMode mode) const; // "ScanMeas Continuous" + n, default 0
+    void saveScanMeasContinuous(SweepMode mode, bool on);
+    // "ScanMeas Continuous Count" + n, default 1.
+    int getScanMeasContinuousCount(SweepMode mode) const;
+    void saveScanMeasContinuousCount(SweepMode mode, int value);
+    // "ScanMeas Continuous Interval" + n, default 0.
+    int getScanMeasContinuousInterval(SweepMode mode) const;
+    void saveScanMeasContinuousInterval(SweepMode mode, int value);
+    bool getScanOutputSetup(SweepMode mode) const; // "TimeMeas Output Setup" + n, default 1
+    void saveScanOutputSetup(SweepMode mode, bool on);
 
-    // Interval measurement.
-    int getTimeMeasMethod() const; // "TimeMeas Method", default 1
-    void saveTimeMeasMethod(int value);
+    // Interval measurement. "TimeMeas Method" (default 1): a number out of 0 to 2 reads as none.
+    std::optional<DataDestination> getTimeMeasMethod() const;
+    void saveTimeMeasMethod(DataDestination destination);
     int getTimeMeasCount() const; // "TimeMeas Count", default 0
     void saveTimeMeasCount(int value);
     float getTimeMeasInterval() const; // "TimeMeas Interval", default 0
     void saveTimeMeasInterval(float value);
-    int getTimeMeasMonitor() const; // "TimeMeas Monitor", default 0
-    void saveTimeMeasMonitor(int value);
-    int getTimeMeasOutputSetup() const; // "TimeMeas Output Setup", default 1
-    void saveTimeMeasOutputSetup(int value);
+    // On/off: on when anything but 0 is stored.
+    bool getTimeMeasMonitor() const; // "TimeMeas Monitor", default 0
+    void saveTimeMeasMonitor(bool on);
+    bool getTimeMeasOutputSetup() const; // "TimeMeas Output Setup", default 1
+    void saveTimeMeasOutputSetup(bool on);
 
     // Single acquisition.
     int getSingleMeasMethod() const; // "SingleMeas Method", default 1
@@ -125,8 +135,8 @@ public:
         qint32 num = 1;
         int mode = 0;
     };
-    SweepAuto getSweepAuto(int n) const;
-    void saveSweepAuto(int n, const SweepAuto &values); // nothing for n outside 0..3
+    SweepAuto getSweepAuto(SweepMode mode) const;
+    void saveSweepAuto(SweepMode mode, const SweepAuto &values);
 
     // Section "Form Main", in twips.
     struct Placement {
@@ -151,6 +161,9 @@ public:
     void write(const SettingKey &key, const QVariant &value, int n = 0);
     // Whether anything is stored under the key.
     bool contains(const SettingKey &key, int n = 0) const;
+
+    // The digit of a mode's per-mode keys.
+    static int modeDigit(SweepMode mode) { return static_cast<int>(mode); }
 
     // Key texts, for tests and for the few places that name a key.
     static QString perModeKey(const QString &stem, int n); // stem followed directly by n

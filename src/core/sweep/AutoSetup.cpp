@@ -77,10 +77,10 @@ double nearest(double x, double k)
     return roundHalfEven(x * inverse) / inverse;
 }
 
-double frequencyStep(double x, int modelIndex)
+double frequencyStep(double x, ModelIndex model)
 {
-    switch (modelIndex) {
-        case Model7610:
+    switch (model) {
+        case ModelIndex::M7610:
             if (x >= 10000)
                 return 10;
             if (x >= 1000)
@@ -90,7 +90,7 @@ double frequencyStep(double x, int modelIndex)
             if (x > 10)
                 return 0.01;
             return 0.001;
-        case Model7680:
+        case ModelIndex::M7680:
             return 1;
         default:
             // 7660, and also 7640 and other models: the same 42 Hz to 5 MHz range, whose ends are
@@ -99,7 +99,7 @@ double frequencyStep(double x, int modelIndex)
             if (x >= 1000000)
                 return 1000;
             [[fallthrough]];
-        case Model7660v16:
+        case ModelIndex::M7660v16:
             if (x >= 100000)
                 return 100;
             if (x >= 10000)
@@ -111,22 +111,21 @@ double frequencyStep(double x, int modelIndex)
 }
 } // namespace
 
-double roundSetting(double x, int sweepMode, int modelIndex)
+double roundSetting(double x, SweepMode mode, ModelIndex model)
 {
-    switch (sweepMode) {
-        case FrequencySweep:
-            return nearest(x, frequencyStep(x, modelIndex));
-        case VoltageSweepV:
-        case VoltageSweepCV:
+    switch (mode) {
+        case SweepMode::Frequency:
+            return nearest(x, frequencyStep(x, model));
+        case SweepMode::VoltageV:
+        case SweepMode::VoltageCV:
             return nearest(x, 0.001);
-        case CurrentSweepCC:
+        case SweepMode::CurrentCC:
             return nearest(x, 0.00001);
-        default:
-            return x;
     }
+    return x;
 }
 
-QStringList generate(const Inputs &inputs, int sweepMode, int modelIndex)
+QStringList generate(const Inputs &inputs, SweepMode mode, ModelIndex model)
 {
     QStringList values;
     const int n = inputs.count;
@@ -140,15 +139,13 @@ QStringList generate(const Inputs &inputs, int sweepMode, int modelIndex)
     if (!inputs.logarithmic) {
         const double step = (inputs.end - inputs.start) / (n - 1);
         for (int i = 0; i < n; ++i)
-            values.append(
-                generalNumberText(roundSetting(i * step + inputs.start, sweepMode, modelIndex)));
+            values.append(generalNumberText(roundSetting(i * step + inputs.start, mode, model)));
     } else {
         const double a = std::log(inputs.start);
         const double b = std::log(inputs.end);
         const double step = (b - a) / (n - 1);
         for (int i = 0; i < n; ++i)
-            values.append(
-                generalNumberText(roundSetting(std::exp(i * step + a), sweepMode, modelIndex)));
+            values.append(generalNumberText(roundSetting(std::exp(i * step + a), mode, model)));
     }
     return values;
 }

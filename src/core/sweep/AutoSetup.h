@@ -37,10 +37,10 @@ Check checkInputs(const QString &startText, const QString &endText, const QStrin
                   bool logarithmic, const SweepLimits &limits, double settingCeiling);
 
 // RoundSetting: the step of a generated value by sweep mode and, for frequency, by model.
-double roundSetting(double x, int sweepMode, int modelIndex);
+double roundSetting(double x, SweepMode mode, ModelIndex model);
 
 // The generated values in list order, as general number text. A count of 1 gives the start
 // value unrounded.
-QStringList generate(const Inputs &inputs, int sweepMode, int modelIndex);
+QStringList generate(const Inputs &inputs, SweepMode mode, ModelIndex model);
 
 } // namespace AutoSetup

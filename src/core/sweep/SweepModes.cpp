@@ -1,58 +1,55 @@
 #include "core/sweep/SweepModes.h"
 
-QString sweepModeCaption(int mode)
+QString sweepModeCaption(SweepMode mode)
 {
     switch (mode) {
-        case FrequencySweep:
+        case SweepMode::Frequency:
             return QStringLiteral("Frequency Characteristics");
-        case VoltageSweepV:
+        case SweepMode::VoltageV:
             return QStringLiteral("Voltage Characteristics [V Mode]");
-        case VoltageSweepCV:
+        case SweepMode::VoltageCV:
             return QStringLiteral("Voltage Characteristics [CV Mode]");
-        case CurrentSweepCC:
+        case SweepMode::CurrentCC:
             return QStringLiteral("Current Characteristics [CC Mode]");
-        default:
-            return {};
     }
+    return {};
 }
 
-QString sweepSettingName(int mode)
+QString sweepSettingName(SweepMode mode)
 {
     switch (mode) {
-        case FrequencySweep:
+        case SweepMode::Frequency:
             return QStringLiteral("Frequency");
-        case VoltageSweepV:
-        case VoltageSweepCV:
+        case SweepMode::VoltageV:
+        case SweepMode::VoltageCV:
             return QStringLiteral("Voltage");
-        case CurrentSweepCC:
+        case SweepMode::CurrentCC:
             return QStringLiteral("Current");
-        default:
-            return {};
     }
+    return {};
 }
 
-QString sweepSheetBaseName(int mode)
+QString sweepSheetBaseName(SweepMode mode)
 {
     switch (mode) {
-        case FrequencySweep:
+        case SweepMode::Frequency:
             return QStringLiteral("Frequency Characteristics");
-        case VoltageSweepV:
+        case SweepMode::VoltageV:
             return QStringLiteral("Voltage Characteristics_V");
-        case VoltageSweepCV:
+        case SweepMode::VoltageCV:
             return QStringLiteral("Voltage Characteristics_CV");
-        case CurrentSweepCC:
+        case SweepMode::CurrentCC:
             return QStringLiteral("Current Characteristics");
-        default:
-            return {};
     }
+    return {};
 }
 
-QString sweepAxisTitle(int mode)
+QString sweepAxisTitle(SweepMode mode)
 {
     switch (mode) {
-        case FrequencySweep:
+        case SweepMode::Frequency:
             return QStringLiteral("Frequency(Hz)");
-        case CurrentSweepCC:
+        case SweepMode::CurrentCC:
             return QStringLiteral("Current(A)");
         default:
             return QStringLiteral("Voltage(V)");

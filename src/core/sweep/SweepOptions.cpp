@@ -4,7 +4,7 @@
 #include "core/store/ConfigStore.h"
 #include "core/sweep/SweepModes.h"
 
-SweepOptions SweepOptions::load(const ConfigStore &store, int mode)
+SweepOptions SweepOptions::load(const ConfigStore &store, SweepMode mode)
 {
     SweepOptions options;
     options.stepInterval = store.getScanMeasInterval(mode);
@@ -16,7 +16,7 @@ SweepOptions SweepOptions::load(const ConfigStore &store, int mode)
     return options;
 }
 
-void SweepOptions::save(ConfigStore &store, int mode) const
+void SweepOptions::save(ConfigStore &store, SweepMode mode) const
 {
     store.saveScanMeasInterval(mode, stepInterval);
     store.saveScanMeasMonitor(mode, monitor);
@@ -26,7 +26,7 @@ void SweepOptions::save(ConfigStore &store, int mode) const
     store.saveScanOutputSetup(mode, sendSettings);
 }
 
-QString sweepOptionCaption(int mode)
+QString sweepOptionCaption(SweepMode mode)
 {
     return sweepModeCaption(mode) + QStringLiteral(" - Option Settings");
 }

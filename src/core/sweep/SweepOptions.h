@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/SweepMode.h"
+
 #include <QChar>
 #include <QString>
 
@@ -7,20 +9,20 @@ class ConfigStore;
 
 // The options of one sweep mode, kept under keys that end in the mode's digit.
 struct SweepOptions {
-    float stepInterval = 0; // "ScanMeas Interval " + m, seconds
-    int monitor = 0;        // "ScanMeas Monitor " + m, 1: monitor values acquired
-    int repeat = 0;         // "ScanMeas Continuous" + m, 1: repeated passes
-    int repeatCount = 1;    // "ScanMeas Continuous Count" + m
-    int repeatInterval = 0; // "ScanMeas Continuous Interval" + m, seconds
-    int sendSettings = 1;   // "TimeMeas Output Setup" + m, 1: settings rows ahead of results
+    float stepInterval = 0;   // "ScanMeas Interval " + m, seconds
+    bool monitor = false;     // "ScanMeas Monitor " + m: monitor values acquired
+    bool repeat = false;      // "ScanMeas Continuous" + m: repeated passes
+    int repeatCount = 1;      // "ScanMeas Continuous Count" + m
+    int repeatInterval = 0;   // "ScanMeas Continuous Interval" + m, seconds
+    bool sendSettings = true; // "TimeMeas Output Setup" + m: settings rows ahead of results
 
-    static SweepOptions load(const ConfigStore &store, int mode);
+    static SweepOptions load(const ConfigStore &store, SweepMode mode);
     // In the order interval, monitor, repeat flag, repeat count, repeat interval, settings.
-    void save(ConfigStore &store, int mode) const;
+    void save(ConfigStore &store, SweepMode mode) const;
 };
 
 // The option dialog's caption: the mode's name, then the designed caption "Option Settings".
-QString sweepOptionCaption(int mode);
+QString sweepOptionCaption(SweepMode mode);
 
 // The checks of the option dialog's OK, in their order: CheckRepeatCount (1 to 32000),
 // CheckRepeatInterval (0 to 32000), CheckStepInterval (0 to 32000). The two repetition inputs

@@ -17,17 +17,14 @@ SweepRun::SweepRun(LineChannel &channel, const SweepRunSetup &setup, SweepSink &
 
 int SweepRun::passCount(const SweepRunSetup &setup)
 {
-    if (setup.destination == 1 && setup.options.repeat == 1)
+    if (setup.destination == DataDestination::NewSheet && setup.options.repeat)
         return std::max(setup.options.repeatCount, 1);
     return 1;
 }
 
 void SweepRun::sendSetting(const QString &value)
 {
-    if (m_setup.sweepMode == FrequencySweep)
-        m_channel.sendLine(Cmd::freq(value));
-    else
-        m_channel.sendLine(Cmd::level(m_setup.sweepMode - 1, value));
+    m_channel.sendLine(Cmd::sweepSetting(m_setup.sweepMode, value));
 }
 
 RunOutcome SweepRun::failed(RunEnd end, const QString &detail, RunOutcome outcome)
@@ -64,8 +61,8 @@ RunOutcome SweepRun::run()
     header.captions = m_setup.captions.mid(0, m_setup.valueCount);
     header.units = m_setup.units.mid(0, m_setup.valueCount);
     header.timeColumn = applyZeroRule(options.stepInterval) != 0.0f;
-    header.monitor = options.monitor == 1;
-    if (options.sendSettings == 1)
+    header.monitor = options.monitor;
+    if (options.sendSettings)
         header.settingRows = m_setup.settingRows;
 
     if (m_setup.settingValues.isEmpty())
@@ -84,8 +81,8 @@ RunOutcome SweepRun::run()
             if (pass != passes)
                 repeatTimer.start();
             Acquisition::sendRunSetup(m_channel, m_setup.modelIndex);
-            if (m_setup.sweepMode != FrequencySweep)
-                m_channel.sendLine(Cmd::levelMode(m_setup.sweepMode - 1));
+            if (m_setup.sweepMode != SweepMode::Frequency)
+                m_channel.sendLine(Cmd::sweepLevelMode(m_setup.sweepMode));
             end = measurePass(pass, stepTimer, total, outcome);
         }
         if (end == PassEnd::SinkFailed)
@@ -115,7 +112,7 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
     const QStringList &values = m_setup.settingValues;
     const qsizetype last = values.size() - 1;
     const bool timeColumn = applyZeroRule(m_setup.options.stepInterval) != 0.0f;
-    const bool monitor = m_setup.options.monitor == 1;
+    const bool monitor = m_setup.options.monitor;
     Acquisition::Reading reading;
     const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
 

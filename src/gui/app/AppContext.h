@@ -5,6 +5,8 @@
 #include "core/params/ValueRows.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/store/ConfigStore.h"
+#include "core/types/ModelIndex.h"
+#include "core/types/SweepMode.h"
 #include "gui/app/WindowTable.h"
 
 #include <QObject>
@@ -21,7 +23,7 @@ Q_MOC_INCLUDE("gui/app/RunReporter.h")
 // What the live graph needs to know of a sweep or interval run when it starts.
 struct GraphRunInfo {
     bool sweep = true;
-    int sweepMode = 0;  // sweeps: 0 frequency, 1 and 2 voltage, 3 current
+    SweepMode sweepMode = SweepMode::Frequency;
     int passes = 1;     // passes of a repeated sweep
     int valueCount = 0; // measured values in each row
 };
@@ -38,7 +40,7 @@ public:
     ConfigStore *store = nullptr;
     InstrumentThread *instrument = nullptr;
 
-    int modelIndex = 5;          // ModelIndex
+    ModelIndex modelIndex = ModelIndex::Other;
     ParamSelection selection;    // MeasItemMask, ParamCount
     ValueRows valueRows;         // rows of the measured-value window (captions, RowUnits)
     InstrumentSettings settings; // last query run (LastLevelMode is settings.levelMode)

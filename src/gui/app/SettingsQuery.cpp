@@ -28,7 +28,7 @@ void querySettings(AppContext &ctx, QPushButton *asker, std::function<void()> do
         return; // the query of an earlier press is under way
     asker->setEnabled(false);
     auto settings = std::make_shared<InstrumentSettings>(ctx.settings);
-    const int model = ctx.modelIndex;
+    const ModelIndex model = ctx.modelIndex;
     QPointer<QPushButton> guard(asker); // goes with its window
     AppContext *context = &ctx;
     const ReadLimits limits{settingsQueryTimeoutMs(), {}};

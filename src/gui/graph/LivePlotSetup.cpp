@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-PlotSetup livePlotSetup(const AppContext &ctx, PlotSetup::Kind kind, int valueCount, int sweepMode,
-                        int passes)
+PlotSetup livePlotSetup(const AppContext &ctx, PlotSetup::Kind kind, int valueCount,
+                        SweepMode sweepMode, int passes)
 {
     PlotSetup setup;
     setup.kind = kind;

@@ -32,6 +32,19 @@
 
 #include <algorithm>
 
+namespace {
+// The destination of each OpnMethod button, in their order.
+constexpr std::array<DataDestination, 3> MethodDestinations{DataDestination::TextFile,
+                                                            DataDestination::NewSheet,
+                                                            DataDestination::SheetCursor};
+
+size_t methodButton(DataDestination destination)
+{
+    return size_t(std::find(MethodDestinations.begin(), MethodDestinations.end(), destination) -
+                  MethodDestinations.begin());
+}
+} // namespace
+
 IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent)
     : QWidget(parent),
       m_ctx(ctx),
@@ -161,11 +174,10 @@ void IntervalWindow::loadInputs()
     const ConfigStore &store = *m_ctx.store;
     m_textCount->setText(QString::number(store.getTimeMeasCount()));
     m_textTime->setText(singleText(store.getTimeMeasInterval()));
-    const int method = store.getTimeMeasMethod();
-    if (method >= 0 && method <= 2)
-        m_opnMethod[size_t(method)]->setChecked(true);
-    m_chkMoni->setChecked(store.getTimeMeasMonitor() != 0);
-    m_chkOutSet->setChecked(store.getTimeMeasOutputSetup() != 0);
+    if (const std::optional<DataDestination> method = store.getTimeMeasMethod())
+        m_opnMethod[methodButton(*method)]->setChecked(true);
+    m_chkMoni->setChecked(store.getTimeMeasMonitor());
+    m_chkOutSet->setChecked(store.getTimeMeasOutputSetup());
 }
 
 void IntervalWindow::unload()
@@ -179,10 +191,10 @@ void IntervalWindow::unload()
         store.saveTimeMeasCount(IntervalInputs::countValue(m_textCount->text()));
     if (checkInterval(false))
         store.saveTimeMeasInterval(IntervalInputs::typedInterval(m_textTime->text()));
-    store.saveTimeMeasMonitor(m_chkMoni->isChecked() ? 1 : 0);
-    store.saveTimeMeasOutputSetup(m_chkOutSet->isChecked() ? 1 : 0);
-    if (const int method = selectedMethod(); method >= 0)
-        store.saveTimeMeasMethod(method);
+    store.saveTimeMeasMonitor(m_chkMoni->isChecked());
+    store.saveTimeMeasOutputSetup(m_chkOutSet->isChecked());
+    if (const std::optional<DataDestination> method = selectedMethod())
+        store.saveTimeMeasMethod(*method);
     store.sync();
     m_ctx.windows.setBusy(WindowTable::IntervalWindow, false);
 }
@@ -220,7 +232,7 @@ void IntervalWindow::settingsQueried()
 
     std::shared_ptr<TextResultFile> file;
     if (m_opnMethod[0]->isChecked()) {
-        setup.destination = 0;
+        setup.destination = DataDestination::TextFile;
         const QString path =
             Dialogs::askFileName(this,
                                  {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
@@ -230,7 +242,8 @@ void IntervalWindow::settingsQueried()
         if (!file->open(path, TextResultFile::OpenMode::Replace))
             return; // no message: the window stays idle
     } else {
-        setup.destination = m_opnMethod[1]->isChecked() ? 1 : 2;
+        setup.destination =
+            m_opnMethod[1]->isChecked() ? DataDestination::NewSheet : DataDestination::SheetCursor;
     }
 
     setup.modelIndex = m_ctx.modelIndex;
@@ -247,7 +260,7 @@ void IntervalWindow::settingsQueried()
     // The worksheet: a new sheet named "time" and SheetNo, which this window never resets, or
     // the cursor; the interval chart at the end with the graph settings as they stand now.
     std::shared_ptr<SheetRunOutput> worksheet;
-    if (setup.destination != 0 && m_ctx.sheetThread) {
+    if (isWorksheet(setup.destination) && m_ctx.sheetThread) {
         SheetRunPlan plan;
         plan.destination = setup.destination;
         plan.sheetBaseName = QStringLiteral("time");
@@ -259,7 +272,7 @@ void IntervalWindow::settingsQueried()
         worksheet = std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan);
     }
 
-    emit m_ctx.graphRunStarted(&m_run.reporter(), {false, 0, 1, values});
+    emit m_ctx.graphRunStarted(&m_run.reporter(), {false, SweepMode::Frequency, 1, values});
     m_run.start(
         [setup, file, worksheet](LineChannel &channel, StopToken &stop, RunObserver &observer) {
             IntervalRun run(channel, setup, file.get(), stop, observer);
@@ -353,13 +366,12 @@ void IntervalWindow::showTiming()
     m_timing->setText(text);
 }
 
-int IntervalWindow::selectedMethod() const
+std::optional<DataDestination> IntervalWindow::selectedMethod() const
 {
-    for (int i = 0; i < 3; ++i) {
-        if (m_opnMethod[size_t(i)]->isChecked())
-            return i;
-    }
-    return -1;
+    for (size_t i = 0; i < m_opnMethod.size(); ++i)
+        if (m_opnMethod[i]->isChecked())
+            return MethodDestinations[i];
+    return std::nullopt;
 }
 
 // "Measurement n of N" ("Measurement n" until Stop), here and in the status bar.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/output/DataDestination.h"
 #include "gui/app/MeasurementRun.h"
 
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -48,7 +50,7 @@ private:
     bool checkInterval(bool report);
     void reportOutOfRange(QLineEdit *box);
     void showRunningState(bool running);
-    int selectedMethod() const; // index of the first selected OpnMethod, -1 when none
+    std::optional<DataDestination> selectedMethod() const; // of the first selected OpnMethod
     void showNowCount(qint64 number);
     void showTiming();
 

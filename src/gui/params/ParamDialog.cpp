@@ -56,7 +56,7 @@ ParamDialog::ParamDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Load: box 14 only on the model that measures Delt; the stored selection as displayed.
-    const bool hasDelt = m_ctx.modelIndex == Model7660v16;
+    const bool hasDelt = m_ctx.modelIndex == ModelIndex::M7660v16;
     m_lastParamIndex = hasDelt ? Catalogue::ParamDelt : Catalogue::ParamDelt - 1;
     const qint16 mask = getParamMask(m_ctx.selection, m_ctx.modelIndex);
     for (int i = 0; i <= m_lastParamIndex; ++i)

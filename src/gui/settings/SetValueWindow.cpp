@@ -80,7 +80,7 @@ void SetValueWindow::reNew()
     AppContext *ctx = &m_ctx;
     QPointer<SetValueWindow> self(this);
     const InstrumentSettings previous = m_ctx.settings;
-    const int modelIndex = m_ctx.modelIndex;
+    const ModelIndex modelIndex = m_ctx.modelIndex;
     const ReadLimits limits{settingsQueryTimeoutMs(), {}};
     m_waiting->setVisible(true);
     // A short job: during a run it goes between two measurements instead of after the run.

@@ -170,13 +170,14 @@ void MainWindow::buildMenus()
                                      QStringLiteral("Voltage Characteristics [V Mode]"),
                                      QStringLiteral("Voltage Characteristics [CV Mode]"),
                                      QStringLiteral("Current Characteristics [CC Mode]")};
-    for (int mode = 0; mode < 4; ++mode) {
-        QAction *action = m_measMenu->addAction(scanCaptions[mode]);
-        action->setObjectName(QStringLiteral("MnuMeasScan(%1)").arg(mode));
-        action->setShortcut(QKeySequence(Qt::Key_F2 + mode));
+    for (size_t i = 0; i < AllSweepModes.size(); ++i) {
+        QAction *action = m_measMenu->addAction(scanCaptions[i]);
+        action->setObjectName(QStringLiteral("MnuMeasScan(%1)").arg(i));
+        action->setShortcut(QKeySequence(Qt::Key_F2 + int(i)));
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, mode] { showSweepWindow(mode); });
-        m_measScan[size_t(mode)] = action;
+        connect(action, &QAction::triggered, this,
+                [this, action, mode = AllSweepModes[i]] { showSweepWindow(mode, action); });
+        m_measScan[i] = action;
     }
     m_measMenu->addSeparator();
     m_measTime = entry(m_measMenu, "MnuMeasTime", QStringLiteral("Interval Measurement"),
@@ -233,7 +234,7 @@ void MainWindow::applyMeasureMenuRules()
         scan->setEnabled(others);
     m_measTime->setEnabled(others);
     m_measSingle->setEnabled(others);
-    if (m_ctx.modelIndex == Model7680)
+    if (m_ctx.modelIndex == ModelIndex::M7680)
         m_measScan[2]->setEnabled(false); // the 7680 has no CV mode
 }
 
@@ -297,9 +298,9 @@ void MainWindow::showGraphDialog()
     dialog.exec();
 }
 
-void MainWindow::showSweepWindow(int mode)
+void MainWindow::showSweepWindow(SweepMode mode, QAction *entry)
 {
-    if (!allowedNow(m_measScan[size_t(mode)]))
+    if (!allowedNow(entry))
         return;
     auto *window = new SweepWindow(m_ctx);
     m_sweepWindow = window;

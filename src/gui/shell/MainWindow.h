@@ -3,6 +3,7 @@
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 #include "core/store/ConfigStore.h"
+#include "core/types/SweepMode.h"
 #include "gui/params/ValueWindow.h"
 
 #include <QMainWindow>
@@ -86,7 +87,8 @@ private:
     void showSetValueWindow();
     void showParamDialog();
     void showGraphDialog();
-    void showSweepWindow(int mode);
+    // The sweep window in `mode`, opened from its Measure menu entry.
+    void showSweepWindow(SweepMode mode, QAction *entry);
     void showIntervalWindow();
     void showSingleWindow();
     void toggleTestMeasurement();

@@ -117,7 +117,7 @@ void AutoSetupDialog::load()
 {
     if (!m_sweepWindow)
         return;
-    const int mode = m_sweepWindow->getNowMode();
+    const SweepMode mode = m_sweepWindow->getNowMode();
     const SweepLimits limits{m_sweepWindow->getMinValue(), m_sweepWindow->getMaxValue()};
     const AutoSetup::Inputs shown =
         AutoSetup::clampToLimits(fromStore(m_ctx.store->getSweepAuto(mode)), limits);
@@ -164,10 +164,9 @@ void AutoSetupDialog::settingsQueried()
         showRunningState(true);
         return;
     }
-    const int mode = m_sweepWindow->getNowMode();
+    const SweepMode mode = m_sweepWindow->getNowMode();
     const SweepLimits limits{m_sweepWindow->getMinValue(), m_sweepWindow->getMaxValue()};
-    m_ctx.settingCeiling =
-        settingCeiling(m_ctx.modelIndex, mode, limits.max, m_ctx.settings, m_ctx.settingCeiling);
+    m_ctx.settingCeiling = settingCeiling(m_ctx.modelIndex, mode, limits.max, m_ctx.settings);
 
     const AutoSetup::Check check =
         AutoSetup::checkInputs(m_textStart->text(), m_textStop->text(), m_textData->text(),

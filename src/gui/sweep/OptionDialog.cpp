@@ -151,21 +151,21 @@ void OptionDialog::buildControls()
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void OptionDialog::load(int mode)
+void OptionDialog::load(SweepMode mode)
 {
     setWindowTitle(sweepOptionCaption(mode));
     m_optionMode = mode;
     const SweepOptions options = SweepOptions::load(m_store, mode);
     m_txtInterval->setText(singleText(options.stepInterval));
-    m_chkMoni->setChecked(options.monitor != 0);
-    m_chkCont->setChecked(options.repeat != 0);
-    m_chkOutSet->setChecked(options.sendSettings != 0);
+    m_chkMoni->setChecked(options.monitor);
+    m_chkCont->setChecked(options.repeat);
+    m_chkOutSet->setChecked(options.sendSettings);
     m_txtContCount->setText(QString::number(options.repeatCount));
     m_txtContInterval->setText(QString::number(options.repeatInterval));
     applyRepeatEnabling();
 }
 
-int OptionDialog::showForm(int mode)
+int OptionDialog::showForm(SweepMode mode)
 {
     load(mode);
     adjustSize();
@@ -185,9 +185,9 @@ void OptionDialog::applyRepeatEnabling()
 void OptionDialog::okClicked()
 {
     SweepOptions flags;
-    flags.monitor = m_chkMoni->isChecked() ? 1 : 0;
-    flags.repeat = m_chkCont->isChecked() ? 1 : 0;
-    flags.sendSettings = m_chkOutSet->isChecked() ? 1 : 0;
+    flags.monitor = m_chkMoni->isChecked();
+    flags.repeat = m_chkCont->isChecked();
+    flags.sendSettings = m_chkOutSet->isChecked();
     const OptionCheck check = checkOptionTexts(flags, m_txtContCount->text(),
                                                m_txtContInterval->text(), m_txtInterval->text());
     if (!check.ok()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/SweepMode.h"
+
 #include <QDialog>
 
 #include <array>
@@ -19,9 +21,9 @@ public:
     explicit OptionDialog(ConfigStore &store, QWidget *parent = nullptr);
 
     // ShowForm: caption and fields of mode m from the store, then shown modally.
-    int showForm(int mode);
+    int showForm(SweepMode mode);
     // The same preparation without showing (tests drive the dialog themselves).
-    void load(int mode);
+    void load(SweepMode mode);
 
 private:
     void buildControls();
@@ -29,7 +31,7 @@ private:
     void okClicked();
 
     ConfigStore &m_store;
-    int m_optionMode = 0; // OptionMode
+    SweepMode m_optionMode = SweepMode::Frequency; // OptionMode
     QLineEdit *m_txtInterval = nullptr;
     QCheckBox *m_chkMoni = nullptr;
     QCheckBox *m_chkOutSet = nullptr;

@@ -41,6 +41,16 @@
 #include <algorithm>
 
 namespace {
+// The destination of each OpnMethod button, in their order.
+constexpr std::array<DataDestination, 3> MethodDestinations{DataDestination::TextFile,
+                                                            DataDestination::NewSheet,
+                                                            DataDestination::SheetCursor};
+
+size_t methodButton(DataDestination destination)
+{
+    return size_t(std::find(MethodDestinations.begin(), MethodDestinations.end(), destination) -
+                  MethodDestinations.begin());
+}
 
 QLabel *largeLabel(const QString &name, QWidget *parent)
 {
@@ -163,11 +173,11 @@ void SweepWindow::buildControls()
     connect(m_cmdAuto, &QPushButton::clicked, this, &SweepWindow::autoClicked);
 }
 
-void SweepWindow::showForm(int mode)
+void SweepWindow::showForm(SweepMode mode)
 {
     // The range help depends on the instrument's level mode ("LEV?"); it is shown from the
     // last known level mode and brought up to date when the reply arrives.
-    const int model = m_ctx.modelIndex;
+    const ModelIndex model = m_ctx.modelIndex;
     QPointer<SweepWindow> self(this);
     const ReadLimits limits{settingsQueryTimeoutMs(), {}};
     m_ctx.instrument->submit([self, limits](InstrumentContext &context) {
@@ -192,8 +202,9 @@ void SweepWindow::showForm(int mode)
     m_mode = mode;
     setWindowTitle(sweepModeCaption(mode));
     m_limits = sweepLimits(model, mode);
-    const int method = m_ctx.store->getScanMeasMethod(mode);
-    m_opnMethod[size_t(method >= 0 && method <= 2 ? method : 1)]->setChecked(true);
+    const DataDestination method =
+        m_ctx.store->getScanMeasMethod(mode).value_or(DataDestination::NewSheet);
+    m_opnMethod[methodButton(method)]->setChecked(true);
     readDataFromFile(m_ctx.store->getScanMeasFile(mode));
     updateRangeHelp();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -219,8 +230,8 @@ void SweepWindow::unload()
     m_run.requestStop(); // only the session ending closes a running window
     if (!m_shown)
         return;
-    if (const int method = selectedMethod(); method >= 0)
-        m_ctx.store->saveScanMeasMethod(m_mode, method);
+    if (const std::optional<DataDestination> method = selectedMethod())
+        m_ctx.store->saveScanMeasMethod(m_mode, *method);
     m_ctx.store->sync();
     m_ctx.windows.setBusy(WindowTable::SweepWindow, false);
 }
@@ -330,8 +341,7 @@ void SweepWindow::startClicked()
 // Start Measuring with the instrument's present settings in the context.
 void SweepWindow::settingsQueried()
 {
-    m_ctx.settingCeiling = settingCeiling(m_ctx.modelIndex, m_mode, m_limits.max, m_ctx.settings,
-                                          m_ctx.settingCeiling);
+    m_ctx.settingCeiling = settingCeiling(m_ctx.modelIndex, m_mode, m_limits.max, m_ctx.settings);
 
     const SettingListCheck check =
         validateSettingList(listText(), m_limits.min, m_limits.max, m_ctx.settingCeiling);
@@ -340,7 +350,7 @@ void SweepWindow::settingsQueried()
     m_listMin = check.listMin;
     m_listMinDecade = check.listMinDecade;
 
-    int destination = 0;
+    DataDestination destination = DataDestination::TextFile;
     std::shared_ptr<SweepSink> sink;
     if (m_opnMethod[0]->isChecked()) {
         const QString path =
@@ -351,10 +361,10 @@ void SweepWindow::settingsQueried()
         auto file = std::make_shared<TextResultFile>();
         if (!file->open(path, TextResultFile::OpenMode::Replace))
             return; // no message: the window stays idle
-        destination = 0;
         sink = std::make_shared<SweepTextSink>(file);
     } else {
-        destination = m_opnMethod[1]->isChecked() ? 1 : 2;
+        destination =
+            m_opnMethod[1]->isChecked() ? DataDestination::NewSheet : DataDestination::SheetCursor;
     }
 
     SweepRunSetup setup =
@@ -364,7 +374,7 @@ void SweepWindow::settingsQueried()
                           m_ctx.settings);
     for (int k = 0; k < setup.valueCount; ++k)
         setup.units << m_ctx.valueRows.rowUnit(k);
-    if (setup.destination != 0)
+    if (isWorksheet(setup.destination))
         sink = worksheetSink(setup);
 
     m_pointsPerPass = setup.settingValues.size();
@@ -483,10 +493,10 @@ void SweepWindow::showCountdown(int secondsLeft)
         m_lblNext->setText(QLatin1Char(' ') + QString::number(secondsLeft) + QLatin1Char('s'));
 }
 
-int SweepWindow::selectedMethod() const
+std::optional<DataDestination> SweepWindow::selectedMethod() const
 {
-    for (int i = 0; i < 3; ++i)
-        if (m_opnMethod[size_t(i)]->isChecked())
-            return i;
-    return -1;
+    for (size_t i = 0; i < m_opnMethod.size(); ++i)
+        if (m_opnMethod[i]->isChecked())
+            return MethodDestinations[i];
+    return std::nullopt;
 }

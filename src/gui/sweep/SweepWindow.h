@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/output/DataDestination.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/sweep/SweepLimits.h"
 #include "gui/app/MeasurementRun.h"
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -31,9 +33,9 @@ public:
     explicit SweepWindow(AppContext &ctx, QWidget *parent = nullptr);
     ~SweepWindow() override;
 
-    // ShowForm: opens the window in the given sweep mode (0 to 3).
-    void showForm(int mode);
-    int getNowMode() const { return m_mode; }
+    // ShowForm: opens the window in the given sweep mode.
+    void showForm(SweepMode mode);
+    SweepMode getNowMode() const { return m_mode; }
     double getMinValue() const { return m_limits.min; }
     double getMaxValue() const { return m_limits.max; }
 
@@ -78,10 +80,10 @@ private:
     void showRunningState(bool running);
     void showCountdown(int secondsLeft);
     void showProgress(qint64 done, qint64 total);
-    int selectedMethod() const; // index of the first chosen OpnMethod, -1 when none
+    std::optional<DataDestination> selectedMethod() const; // of the first chosen OpnMethod
 
     AppContext &m_ctx;
-    int m_mode = 0;       // SweepMode
+    SweepMode m_mode = SweepMode::Frequency;
     SweepLimits m_limits; // MinLimit, MaxLimit
     double m_listMin = 0; // ListMin and ListMinDecade of the last good check
     double m_listMinDecade = 0;

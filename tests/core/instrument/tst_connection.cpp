@@ -19,12 +19,12 @@ private slots:
         PtyHost host;
         QVERIFY(host.start());
         SerialLink link;
-        QCOMPARE(link.openDevice(host.devicePath()), 1);
+        QVERIFY(link.openDevice(host.devicePath()));
         QCOMPARE(Connection::checkConnection(link), Connection::CheckResult::Answered);
         const Connection::Identity id = Connection::identifyModel(link);
         QCOMPARE(id.status, ReadStatus::Line);
         QCOMPARE(id.idnLine, QStringLiteral("TALVO,7660,0,1.00"));
-        QCOMPARE(id.modelIndex, int(Model7660));
+        QCOMPARE(id.modelIndex, ModelIndex::M7660);
     }
 
     void checkSilentInstrumentIsNoResponse()
@@ -34,7 +34,7 @@ private slots:
         PtyHost host(options);
         QVERIFY(host.start());
         SerialLink link;
-        QCOMPARE(link.openDevice(host.devicePath()), 1);
+        QVERIFY(link.openDevice(host.devicePath()));
         QCOMPARE(Connection::checkConnection(link, 150), Connection::CheckResult::NoResponse);
     }
 
@@ -56,23 +56,24 @@ private slots:
     void identifyModel_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<int>("model");
-        QTest::newRow("7610") << QByteArray("TALVO,7610,0,1.00\n") << 0;
-        QTest::newRow("7640") << QByteArray("TALVO,7640,0,1.00\n") << 1;
-        QTest::newRow("7660") << QByteArray("TALVO,7660,0,1.00\n") << 2;
-        QTest::newRow("7680") << QByteArray("TALVO,7680,0,1.00\n") << 3;
-        QTest::newRow("7660 variant 16") << QByteArray("TALVO,7660,16,1.00\n") << 4;
-        QTest::newRow("7660 variant 15") << QByteArray("TALVO,7660,15,1.00\n") << 2;
-        QTest::newRow("7660 variant absent") << QByteArray("TALVO,7660\n") << 2;
-        QTest::newRow("7660 semicolons") << QByteArray("TALVO;7660;16\r\n") << 4;
-        QTest::newRow("unknown model") << QByteArray("TALVO,3535,16,1.00\n") << 5;
-        QTest::newRow("case counts") << QByteArray("talvo,7660a,16\n") << 5;
-        QTest::newRow("empty reply") << QByteArray("\n") << 5;
+        QTest::addColumn<ModelIndex>("model");
+        QTest::newRow("7610") << QByteArray("TALVO,7610,0,1.00\n") << ModelIndex::M7610;
+        QTest::newRow("7640") << QByteArray("TALVO,7640,0,1.00\n") << ModelIndex::M7640;
+        QTest::newRow("7660") << QByteArray("TALVO,7660,0,1.00\n") << ModelIndex::M7660;
+        QTest::newRow("7680") << QByteArray("TALVO,7680,0,1.00\n") << ModelIndex::M7680;
+        QTest::newRow("7660 variant 16")
+            << QByteArray("TALVO,7660,16,1.00\n") << ModelIndex::M7660v16;
+        QTest::newRow("7660 variant 15") << QByteArray("TALVO,7660,15,1.00\n") << ModelIndex::M7660;
+        QTest::newRow("7660 variant absent") << QByteArray("TALVO,7660\n") << ModelIndex::M7660;
+        QTest::newRow("7660 semicolons") << QByteArray("TALVO;7660;16\r\n") << ModelIndex::M7660v16;
+        QTest::newRow("unknown model") << QByteArray("TALVO,3535,16,1.00\n") << ModelIndex::Other;
+        QTest::newRow("case counts") << QByteArray("talvo,7660a,16\n") << ModelIndex::Other;
+        QTest::newRow("empty reply") << QByteArray("\n") << ModelIndex::Other;
     }
     void identifyModel()
     {
         QFETCH(QByteArray, reply);
-        QFETCH(int, model);
+        QFETCH(ModelIndex, model);
         ScriptedChannel channel;
         channel.setReply(Cmd::idn(), reply);
         const Connection::Identity id = Connection::identifyModel(channel);
@@ -85,19 +86,21 @@ private slots:
     void initLcr_data()
     {
         QTest::addColumn<int>("mask");
-        QTest::addColumn<int>("model");
+        QTest::addColumn<ModelIndex>("model");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("model 1: no scaling off")
-            << 5 << 1 << QStringList{":MEAS:ITEM 5,0", ":HEAD OFF", "COMP OFF"};
-        QTest::newRow("model 4 with Delt: no comparator off")
-            << 0x4001 << 4 << QStringList{":MEAS:ITEM 1,64", ":HEAD OFF", ":SCALE OFF"};
-        QTest::newRow("model 2 drops the Delt bit")
-            << 0x4205 << 2 << QStringList{":MEAS:ITEM 5,2", ":HEAD OFF", ":SCALE OFF", "COMP OFF"};
+        QTest::newRow("7640: no scaling off")
+            << 5 << ModelIndex::M7640 << QStringList{":MEAS:ITEM 5,0", ":HEAD OFF", "COMP OFF"};
+        QTest::newRow("7660 variant 16 with Delt: no comparator off")
+            << 0x4001 << ModelIndex::M7660v16
+            << QStringList{":MEAS:ITEM 1,64", ":HEAD OFF", ":SCALE OFF"};
+        QTest::newRow("7660 drops the Delt bit")
+            << 0x4205 << ModelIndex::M7660
+            << QStringList{":MEAS:ITEM 5,2", ":HEAD OFF", ":SCALE OFF", "COMP OFF"};
     }
     void initLcr()
     {
         QFETCH(int, mask);
-        QFETCH(int, model);
+        QFETCH(ModelIndex, model);
         QFETCH(QStringList, lines);
         ScriptedChannel channel;
         Connection::initLcr(channel, ParamSelection{qint16(mask), 2}, model);
@@ -107,22 +110,22 @@ private slots:
     void paramSelectionLines_data()
     {
         QTest::addColumn<int>("mask");
-        QTest::addColumn<int>("model");
+        QTest::addColumn<ModelIndex>("model");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("Z, Cs, D") << (1 | 8 | 32) << 2
+        QTest::newRow("Z, Cs, D") << (1 | 8 | 32) << ModelIndex::M7660
                                   << QStringList{":PAR1 Z", ":PAR2 Cs", ":PAR3 D", "MEAS:ITEM 41,0",
                                                  ":PAR4 OFF"};
-        QTest::newRow("Delt alone on model 4")
-            << 0x4000 << 4
+        QTest::newRow("Delt alone on the 7660 variant 16")
+            << 0x4000 << ModelIndex::M7660v16
             << QStringList{":PAR1 SIGM", "MEAS:ITEM 0,64", ":PAR2 OFF", ":PAR3 OFF", ":PAR4 OFF"};
         QTest::newRow("four with deg and B")
-            << (4 | 0x200 | 0x1000 | 0x2000) << 0
+            << (4 | 0x200 | 0x1000 | 0x2000) << ModelIndex::M7610
             << QStringList{":PAR1 PHAS", ":PAR2 Rs", ":PAR3 X", ":PAR4 B", "MEAS:ITEM 4,50"};
     }
     void paramSelectionLines()
     {
         QFETCH(int, mask);
-        QFETCH(int, model);
+        QFETCH(ModelIndex, model);
         QFETCH(QStringList, lines);
         QCOMPARE(Cmd::paramSelection(ParamSelection{qint16(mask), 0}, model), lines);
     }

@@ -1,6 +1,8 @@
 #include "RunRig.h"
 #include "core/interval/IntervalRun.h"
 
+#include "NumberedKinds.h"
+
 #include <QTest>
 
 #ifdef Q_OS_LINUX
@@ -25,7 +27,7 @@ struct Fixture : RunRig {
     explicit Fixture(const QString &name) : RunRig(QStringLiteral("intervalrun-") + name)
     {
         channel.useDefaultInstrument();
-        setup.modelIndex = 2;
+        setup.modelIndex = ModelIndex::M7660;
         setup.count = 3;
         setup.captions = QStringList{"Z", "deg"};
     }
@@ -88,7 +90,7 @@ void TstIntervalRun::commandOrder()
     QFETCH(bool, monitor);
     QFETCH(QStringList, expected);
     Fixture f(QTest::currentDataTag());
-    f.setup.modelIndex = model;
+    f.setup.modelIndex = modelNo(model);
     f.setup.monitor = monitor;
     const RunOutcome outcome = f.run();
     QCOMPARE(f.channel.sent(), expected);
@@ -351,7 +353,7 @@ void TstIntervalRun::readFailureEndsWithoutEndSteps()
 void TstIntervalRun::worksheetDestinationSendsNothing()
 {
     Fixture f(QStringLiteral("sheet"));
-    f.setup.destination = 1;
+    f.setup.destination = DataDestination::NewSheet;
     struct Unreachable : WorksheetOutput {
         bool begin(const QStringList &, const QVector<QStringList> &) override { return false; }
         void writeRow(int, const QStringList &) override {}

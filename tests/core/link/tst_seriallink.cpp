@@ -94,7 +94,7 @@ private slots:
         m_pty = std::make_unique<PseudoTerminal>();
         QVERIFY(!m_pty->path().isEmpty());
         m_link = std::make_unique<SerialLink>();
-        QCOMPARE(m_link->openDevice(m_pty->path()), 1);
+        QVERIFY(m_link->openDevice(m_pty->path()));
     }
     void cleanup()
     {
@@ -313,10 +313,10 @@ private slots:
     void openAndClose()
     {
         SerialLink link;
-        QCOMPARE(link.openPort(8), -1);
-        QCOMPARE(link.openPort(-1), -1);
+        QVERIFY(!link.openPort(8));
+        QVERIFY(!link.openPort(-1));
         QVERIFY(!link.isOpen());
-        QCOMPARE(link.openDevice(QStringLiteral("/dev/no-such-serial-device")), -1);
+        QVERIFY(!link.openDevice(QStringLiteral("/dev/no-such-serial-device")));
         QVERIFY(!link.isOpen());
         QVERIFY(!link.sendLine(QStringLiteral("*IDN?")));
 
@@ -327,7 +327,7 @@ private slots:
         QString line;
         QCOMPARE(m_link->readLine(line, limits(100)), ReadStatus::Failed);
         // The same device opens again after a close.
-        QCOMPARE(m_link->openDevice(m_pty->path()), 1);
+        QVERIFY(m_link->openDevice(m_pty->path()));
         m_pty->write("again\n");
         QCOMPARE(m_link->readLine(line, limits(2000)), ReadStatus::Line);
         QCOMPARE(line, QStringLiteral("again"));
@@ -338,14 +338,14 @@ private slots:
     void deviceInUseByAnotherOpen()
     {
         SerialLink second;
-        QCOMPARE(second.openDevice(m_pty->path()), -1); // m_link holds it
+        QVERIFY(!second.openDevice(m_pty->path())); // m_link holds it
         QCOMPARE(second.openFailure(), PortOpenFailure::Busy);
         QCOMPARE(second.openAdvice(),
                  QString::fromLatin1(PortOpenAdvice::BusyText).arg(m_pty->path()));
         QVERIFY(second.openAdvice().contains(QLatin1String("another program has it open")));
         // Once the first holder lets go, the device opens.
         m_link->closePort();
-        QCOMPARE(second.openDevice(m_pty->path()), 1);
+        QVERIFY(second.openDevice(m_pty->path()));
         QCOMPARE(second.openFailure(), PortOpenFailure::None);
         QVERIFY(second.openAdvice().isEmpty());
     }
@@ -358,7 +358,7 @@ private slots:
         SerialLink link;
         {
             Unprivileged::Scope asNobody;
-            QCOMPARE(link.openDevice(device.path()), -1);
+            QVERIFY(!link.openDevice(device.path()));
         }
         QCOMPARE(link.openFailure(), PortOpenFailure::Permission);
         const QString advice = link.openAdvice();
@@ -373,7 +373,7 @@ private slots:
     void otherFailuresGiveNoAdvice()
     {
         SerialLink link;
-        QCOMPARE(link.openDevice(QStringLiteral("/dev/no-such-serial-device")), -1);
+        QVERIFY(!link.openDevice(QStringLiteral("/dev/no-such-serial-device")));
         QCOMPARE(link.openFailure(), PortOpenFailure::NoDevice);
         QVERIFY(link.openAdvice().isEmpty());
         QCOMPARE(PortOpenAdvice::classify(QSerialPort::NoError, QString()), PortOpenFailure::None);

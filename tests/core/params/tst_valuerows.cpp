@@ -42,7 +42,7 @@ private slots:
     {
         ValueRows rows;
         const ParamSelection withDelt{qint16(0x4205), 4};
-        rows.layout(getParamMask(withDelt, 4));
+        rows.layout(getParamMask(withDelt, ModelIndex::M7660v16));
         QCOMPARE(rows.row(3).name, QStringLiteral("Delt"));
         QCOMPARE(rows.row(3).displayUnit, QStringLiteral("\rS/m"));
         QVERIFY(rows.row(3).smallUnit);
@@ -58,7 +58,7 @@ private slots:
     {
         ValueRows rows;
         const ParamSelection withDelt{qint16(0x4205), 4};
-        rows.layout(getParamMask(withDelt, 2));
+        rows.layout(getParamMask(withDelt, ModelIndex::M7660));
         QCOMPARE(rows.row(2).name, QStringLiteral("Rs"));
         QCOMPARE(rows.row(3).name, QStringLiteral("OFF"));
     }

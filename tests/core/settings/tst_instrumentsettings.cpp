@@ -26,7 +26,7 @@ private slots:
         channel.useDefaultInstrument();
         channel.setReply("TRIG:DELA?", "0.5\n");
         InstrumentSettings settings;
-        QCOMPARE(settings.query(channel, 2), ReadStatus::Line);
+        QCOMPARE(settings.query(channel, ModelIndex::M7660), ReadStatus::Line);
         QCOMPARE(channel.sent(), FullRunAutoRangeLimitOff);
         QCOMPARE(settings.freqText, QStringLiteral("1000Hz"));
         QCOMPARE(settings.freqValue, 1000.0);
@@ -84,7 +84,7 @@ private slots:
         channel.setReply("LEV:CVOLT?", "2.000\n");
         channel.setReply("LIM?", "ON\n");
         InstrumentSettings settings;
-        QCOMPARE(settings.query(channel, 1), ReadStatus::Line);
+        QCOMPARE(settings.query(channel, ModelIndex::M7640), ReadStatus::Line);
         QStringList expected = FullRunAutoRangeLimitOff;
         expected.insert(expected.indexOf("LIM?") + 1, limitQuery);
         QCOMPARE(channel.sent(), expected);
@@ -99,22 +99,23 @@ private slots:
 
     void fixedRange_data()
     {
-        QTest::addColumn<int>("model");
+        QTest::addColumn<ModelIndex>("model");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("name");
-        QTest::newRow("model 2, range 3") << 2 << QByteArray("3\n") << "10ohm";
-        QTest::newRow("model 2, range 10") << 2 << QByteArray("10\n") << "100Mohm";
-        QTest::newRow("model 3, range 2") << 3 << QByteArray("2\n") << "5400-02";
-        QTest::newRow("model 3, range 4 outside its table") << 3 << QByteArray("4\n") << "";
-        QTest::newRow("range 0") << 1 << QByteArray("0\n") << "";
-        QTest::newRow("range 11") << 1 << QByteArray("11\n") << "";
-        QTest::newRow("negative") << 1 << QByteArray("-1\n") << "";
-        QTest::newRow("huge") << 1 << QByteArray("1E999\n") << "";
-        QTest::newRow("not a number") << 1 << QByteArray("HIGH\n") << "";
+        QTest::newRow("7660, range 3") << ModelIndex::M7660 << QByteArray("3\n") << "10ohm";
+        QTest::newRow("7660, range 10") << ModelIndex::M7660 << QByteArray("10\n") << "100Mohm";
+        QTest::newRow("7680, range 2") << ModelIndex::M7680 << QByteArray("2\n") << "5400-02";
+        QTest::newRow("7680, range 4 outside its table")
+            << ModelIndex::M7680 << QByteArray("4\n") << "";
+        QTest::newRow("range 0") << ModelIndex::M7640 << QByteArray("0\n") << "";
+        QTest::newRow("range 11") << ModelIndex::M7640 << QByteArray("11\n") << "";
+        QTest::newRow("negative") << ModelIndex::M7640 << QByteArray("-1\n") << "";
+        QTest::newRow("huge") << ModelIndex::M7640 << QByteArray("1E999\n") << "";
+        QTest::newRow("not a number") << ModelIndex::M7640 << QByteArray("HIGH\n") << "";
     }
     void fixedRange()
     {
-        QFETCH(int, model);
+        QFETCH(ModelIndex, model);
         QFETCH(QByteArray, reply);
         QFETCH(QString, name);
         ScriptedChannel channel;
@@ -137,14 +138,14 @@ private slots:
         channel.setReply("LIM?", "ON\n");
         channel.setReply("RANG:AUTO?", "OFF\n");
         InstrumentSettings settings;
-        QCOMPARE(settings.query(channel, 2), ReadStatus::Line);
+        QCOMPARE(settings.query(channel, ModelIndex::M7660), ReadStatus::Line);
         QCOMPARE(settings.rangeDisplay(), QStringLiteral("10ohm"));
 
         channel.setReply("LIM?", "OFF\n");
         channel.setReply("RANG:AUTO?", "ON\n");
         channel.setReply("LEV?", "XX\n");
         channel.clearSent();
-        QCOMPARE(settings.query(channel, 2), ReadStatus::Line);
+        QCOMPARE(settings.query(channel, ModelIndex::M7660), ReadStatus::Line);
         QCOMPARE(channel.sent(), FullRunAutoRangeLimitOff);
         QCOMPARE(settings.limText, QStringLiteral("0.09999A")); // kept, not shown
         QCOMPARE(settings.limDisplay(), QStringLiteral("OFF"));
@@ -160,7 +161,7 @@ private slots:
         channel.setResponder([](const QString &) { return QByteArray("\x01#?,;;\xff\n"); });
         InstrumentSettings settings;
         settings.freqValue = 5;
-        QCOMPARE(settings.query(channel, 3), ReadStatus::Line);
+        QCOMPARE(settings.query(channel, ModelIndex::M7680), ReadStatus::Line);
         QCOMPARE(channel.sent(), FullRunAutoRangeLimitOff);
         QCOMPARE(settings.freqValue, 0.0);
         QCOMPARE(settings.voltLevel, 0.0);
@@ -175,7 +176,7 @@ private slots:
         empty.setResponder([](const QString &line) {
             return line == QLatin1String("RANG:AUTO?") ? QByteArray("OFF\n") : QByteArray("\n");
         });
-        QCOMPARE(settings.query(empty, 2), ReadStatus::Line);
+        QCOMPARE(settings.query(empty, ModelIndex::M7660), ReadStatus::Line);
         QCOMPARE(settings.rangeText, QString());
         QCOMPARE(settings.freqText, QStringLiteral("Hz"));
     }
@@ -187,7 +188,7 @@ private slots:
         channel.setReply("Freq?", " 1.5E+06Hz\n");
         channel.setReply("LEV:VOLT?", "0.501V\n");
         InstrumentSettings settings;
-        QCOMPARE(settings.query(channel, 3), ReadStatus::Line);
+        QCOMPARE(settings.query(channel, ModelIndex::M7680), ReadStatus::Line);
         QCOMPARE(settings.freqValue, 1.5e6);
         QCOMPARE(settings.voltLevel, 0.501);
         QCOMPARE(settings.freqText, QStringLiteral(" 1.5E+06HzHz")); // the reply as received
@@ -204,7 +205,7 @@ private slots:
                 std::this_thread::yield();
             channel.abortRead();
         });
-        const ReadStatus status = settings.query(channel, 2);
+        const ReadStatus status = settings.query(channel, ModelIndex::M7660);
         stopper.join();
         QCOMPARE(status, ReadStatus::Aborted);
         QCOMPARE(channel.sent().last(), QStringLiteral("LIM?"));
@@ -212,7 +213,7 @@ private slots:
         ScriptedChannel failing;
         failing.useDefaultInstrument();
         failing.setFailReads(true);
-        QCOMPARE(settings.query(failing, 2), ReadStatus::Failed);
+        QCOMPARE(settings.query(failing, ModelIndex::M7660), ReadStatus::Failed);
         QCOMPARE(failing.sent(), QStringList{"Freq?"});
     }
 
@@ -225,7 +226,7 @@ private slots:
         settings.freqText = QStringLiteral("1000Hz");
         settings.levelMode = QStringLiteral("CV");
         const ReadLimits limits{20, {}};
-        QCOMPARE(settings.query(silent, 2, limits), ReadStatus::TimedOut);
+        QCOMPARE(settings.query(silent, ModelIndex::M7660, limits), ReadStatus::TimedOut);
         QCOMPARE(silent.sent(), QStringList{"Freq?"});
         QCOMPARE(settings.freqText, QStringLiteral("1000Hz"));
         QCOMPARE(settings.queryLevelMode(silent, limits), ReadStatus::TimedOut);
@@ -245,16 +246,16 @@ private slots:
 
     void sweepSettingRows_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<SweepMode>("mode");
         QTest::addColumn<QString>("first");
-        QTest::newRow("frequency sweep keeps the level row") << 0 << "CV      ";
-        QTest::newRow("voltage sweep keeps the frequency row") << 1 << "FREQ    ";
-        QTest::newRow("CV voltage sweep") << 2 << "FREQ    ";
-        QTest::newRow("current sweep") << 3 << "FREQ    ";
+        QTest::newRow("frequency sweep keeps the level row") << SweepMode::Frequency << "CV      ";
+        QTest::newRow("voltage sweep keeps the frequency row") << SweepMode::VoltageV << "FREQ    ";
+        QTest::newRow("CV voltage sweep") << SweepMode::VoltageCV << "FREQ    ";
+        QTest::newRow("current sweep") << SweepMode::CurrentCC << "FREQ    ";
     }
     void sweepSettingRows()
     {
-        QFETCH(int, mode);
+        QFETCH(SweepMode, mode);
         QFETCH(QString, first);
         InstrumentSettings settings;
         settings.levelMode = "CV";

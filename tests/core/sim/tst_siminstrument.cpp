@@ -158,10 +158,10 @@ private slots:
         QVERIFY(host.start());
         QVERIFY(host.devicePath().startsWith(QLatin1String("/dev/")));
         SerialLink link;
-        QCOMPARE(link.openDevice(host.devicePath()), 1);
+        QVERIFY(link.openDevice(host.devicePath()));
         QCOMPARE(Connection::checkConnection(link, 2000), Connection::CheckResult::Answered);
-        QCOMPARE(Connection::identifyModel(link).modelIndex, 4);
-        Connection::initLcr(link, ParamSelection{qint16(1 | 8), 2}, 4);
+        QCOMPARE(Connection::identifyModel(link).modelIndex, ModelIndex::M7660v16);
+        Connection::initLcr(link, ParamSelection{qint16(1 | 8), 2}, ModelIndex::M7660v16);
         link.sendLine(Cmd::trigExt());
         Acquisition::Reading reading;
         QCOMPARE(Acquisition::acquire(link, Cmd::trgMeas(), true, reading), ReadStatus::Line);
@@ -170,13 +170,13 @@ private slots:
         QCOMPARE(reading.monitor, (QStringList{"9.9803E-01", "6.2708E-04"}));
 
         InstrumentSettings settings;
-        QCOMPARE(settings.query(link, 4), ReadStatus::Line);
+        QCOMPARE(settings.query(link, ModelIndex::M7660v16), ReadStatus::Line);
         QCOMPARE(settings.freqText, QStringLiteral("1000Hz"));
         QCOMPARE(settings.speedText, QStringLiteral("MED"));
 
         // Closing and reopening the port is no hang-up for the instrument.
         link.closePort();
-        QCOMPARE(link.openDevice(host.devicePath()), 1);
+        QVERIFY(link.openDevice(host.devicePath()));
         QCOMPARE(Connection::checkConnection(link, 2000), Connection::CheckResult::Answered);
         host.stop();
     }
@@ -200,7 +200,7 @@ private slots:
         PtyHost host(options);
         QVERIFY(host.start());
         SerialLink link;
-        QCOMPARE(link.openDevice(host.devicePath()), 1);
+        QVERIFY(link.openDevice(host.devicePath()));
         link.sendLine(QStringLiteral(":HEAD OFF;*IDN?"));
         QString line;
         ReadLimits limits;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -27,6 +28,11 @@ QList<KeyCase> keyCases()
 {
     using S = ConfigStore;
     const auto i = [](int v) { return QVariant(v); };
+    // A destination or an on/off choice as the number the file holds.
+    const auto stored = [](std::optional<DataDestination> d) {
+        return d ? QVariant(toStored(*d)) : QVariant();
+    };
+    const auto flag = [](bool on) { return QVariant(on ? 1 : 0); };
     QList<KeyCase> cases = {
         {"Comm", "Comm", [](S &s) { s.saveComPort(7); }, "7",
          [](const S &s) { return QVariant(s.getComPort()); }, i(0)},
@@ -40,42 +46,50 @@ QList<KeyCase> keyCases()
              s.saveParamSelection({qint16(0x4205), 4});
          },
          "4", [](const S &s) { return QVariant(int(s.loadParamSelection().count)); }, i(2)},
-        {"ScanMeas Method 2", "ScanMeas Method 2", [](S &s) { s.saveScanMeasMethod(2, 0); }, "0",
-         [](const S &s) { return QVariant(s.getScanMeasMethod(2)); }, i(1)},
-        {"ScanMeas File 0", "ScanMeas File 0", [](S &s) { s.saveScanMeasFile(0, "/data/f.txt"); },
-         "/data/f.txt", [](const S &s) { return QVariant(s.getScanMeasFile(0)); },
+        {"ScanMeas Method 2", "ScanMeas Method 2",
+         [](S &s) { s.saveScanMeasMethod(SweepMode::VoltageCV, DataDestination::TextFile); }, "0",
+         [stored](const S &s) { return stored(s.getScanMeasMethod(SweepMode::VoltageCV)); }, i(1)},
+        {"ScanMeas File 0", "ScanMeas File 0",
+         [](S &s) { s.saveScanMeasFile(SweepMode::Frequency, "/data/f.txt"); }, "/data/f.txt",
+         [](const S &s) { return QVariant(s.getScanMeasFile(SweepMode::Frequency)); },
          QVariant(ConfigStore::programFolder() + "freq.txt")},
-        {"ScanMeas File 3", "ScanMeas File 3", [](S &s) { s.saveScanMeasFile(3, "c.txt"); },
-         "c.txt", [](const S &s) { return QVariant(s.getScanMeasFile(3)); },
+        {"ScanMeas File 3", "ScanMeas File 3",
+         [](S &s) { s.saveScanMeasFile(SweepMode::CurrentCC, "c.txt"); }, "c.txt",
+         [](const S &s) { return QVariant(s.getScanMeasFile(SweepMode::CurrentCC)); },
          QVariant(ConfigStore::programFolder() + "curr.txt")},
         {"ScanMeas Interval 1", "ScanMeas Interval 1",
-         [](S &s) { s.saveScanMeasInterval(1, 0.1f); }, "0.1",
-         [](const S &s) { return QVariant(s.getScanMeasInterval(1)); }, QVariant(0.0f)},
-        {"ScanMeas Monitor 3", "ScanMeas Monitor 3", [](S &s) { s.saveScanMeasMonitor(3, 1); }, "1",
-         [](const S &s) { return QVariant(s.getScanMeasMonitor(3)); }, i(0)},
+         [](S &s) { s.saveScanMeasInterval(SweepMode::VoltageV, 0.1f); }, "0.1",
+         [](const S &s) { return QVariant(s.getScanMeasInterval(SweepMode::VoltageV)); },
+         QVariant(0.0f)},
+        {"ScanMeas Monitor 3", "ScanMeas Monitor 3",
+         [](S &s) { s.saveScanMeasMonitor(SweepMode::CurrentCC, true); }, "1",
+         [flag](const S &s) { return flag(s.getScanMeasMonitor(SweepMode::CurrentCC)); }, i(0)},
         {"ScanMeas Continuous3", "ScanMeas Continuous3",
-         [](S &s) { s.saveScanMeasContinuous(3, 1); }, "1",
-         [](const S &s) { return QVariant(s.getScanMeasContinuous(3)); }, i(0)},
+         [](S &s) { s.saveScanMeasContinuous(SweepMode::CurrentCC, true); }, "1",
+         [flag](const S &s) { return flag(s.getScanMeasContinuous(SweepMode::CurrentCC)); }, i(0)},
         {"ScanMeas Continuous Count0", "ScanMeas Continuous Count0",
-         [](S &s) { s.saveScanMeasContinuousCount(0, 12); }, "12",
-         [](const S &s) { return QVariant(s.getScanMeasContinuousCount(0)); }, i(1)},
+         [](S &s) { s.saveScanMeasContinuousCount(SweepMode::Frequency, 12); }, "12",
+         [](const S &s) { return QVariant(s.getScanMeasContinuousCount(SweepMode::Frequency)); },
+         i(1)},
         {"ScanMeas Continuous Interval1", "ScanMeas Continuous Interval1",
-         [](S &s) { s.saveScanMeasContinuousInterval(1, 30); }, "30",
-         [](const S &s) { return QVariant(s.getScanMeasContinuousInterval(1)); }, i(0)},
+         [](S &s) { s.saveScanMeasContinuousInterval(SweepMode::VoltageV, 30); }, "30",
+         [](const S &s) { return QVariant(s.getScanMeasContinuousInterval(SweepMode::VoltageV)); },
+         i(0)},
         {"TimeMeas Output Setup2", "TimeMeas Output Setup2",
-         [](S &s) { s.saveScanOutputSetup(2, 0); }, "0",
-         [](const S &s) { return QVariant(s.getScanOutputSetup(2)); }, i(1)},
-        {"TimeMeas Method", "TimeMeas Method", [](S &s) { s.saveTimeMeasMethod(2); }, "2",
-         [](const S &s) { return QVariant(s.getTimeMeasMethod()); }, i(1)},
+         [](S &s) { s.saveScanOutputSetup(SweepMode::VoltageCV, false); }, "0",
+         [flag](const S &s) { return flag(s.getScanOutputSetup(SweepMode::VoltageCV)); }, i(1)},
+        {"TimeMeas Method", "TimeMeas Method",
+         [](S &s) { s.saveTimeMeasMethod(DataDestination::SheetCursor); }, "2",
+         [stored](const S &s) { return stored(s.getTimeMeasMethod()); }, i(1)},
         {"TimeMeas Count", "TimeMeas Count", [](S &s) { s.saveTimeMeasCount(-3); }, "-3",
          [](const S &s) { return QVariant(s.getTimeMeasCount()); }, i(0)},
         {"TimeMeas Interval", "TimeMeas Interval", [](S &s) { s.saveTimeMeasInterval(2.5f); },
          "2.5", [](const S &s) { return QVariant(s.getTimeMeasInterval()); }, QVariant(0.0f)},
-        {"TimeMeas Monitor", "TimeMeas Monitor", [](S &s) { s.saveTimeMeasMonitor(1); }, "1",
-         [](const S &s) { return QVariant(s.getTimeMeasMonitor()); }, i(0)},
+        {"TimeMeas Monitor", "TimeMeas Monitor", [](S &s) { s.saveTimeMeasMonitor(true); }, "1",
+         [flag](const S &s) { return flag(s.getTimeMeasMonitor()); }, i(0)},
         {"TimeMeas Output Setup", "TimeMeas Output Setup",
-         [](S &s) { s.saveTimeMeasOutputSetup(0); }, "0",
-         [](const S &s) { return QVariant(s.getTimeMeasOutputSetup()); }, i(1)},
+         [](S &s) { s.saveTimeMeasOutputSetup(false); }, "0",
+         [flag](const S &s) { return flag(s.getTimeMeasOutputSetup()); }, i(1)},
         {"SingleMeas Method", "SingleMeas Method", [](S &s) { s.saveSingleMeasMethod(0); }, "0",
          [](const S &s) { return QVariant(s.getSingleMeasMethod()); }, i(1)},
         {"SingleMeas File", "SingleMeas File", [](S &s) { s.saveSingleMeasFile("s.csv"); }, "s.csv",
@@ -107,16 +121,19 @@ QList<KeyCase> keyCases()
     const char *const quantities[] = {"Freq", "VVolt", "CVVolt", "CCVolt"};
     for (int n = 0; n < 4; ++n) {
         const QString stem = QStringLiteral("Sweep %1 ").arg(QLatin1String(quantities[n]));
-        const auto saveAll = [n](S &s) { s.saveSweepAuto(n, {0.001, 1e6, 100000, 1}); };
+        const SweepMode mode = AllSweepModes.at(size_t(n));
+        const auto saveAll = [mode](S &s) { s.saveSweepAuto(mode, {0.001, 1e6, 100000, 1}); };
         cases.append({"Sweep Start", stem + "Start", saveAll, "0.001",
-                      [n](const S &s) { return QVariant(s.getSweepAuto(n).start); },
+                      [mode](const S &s) { return QVariant(s.getSweepAuto(mode).start); },
                       QVariant(-1.0)});
         cases.append({"Sweep End", stem + "End", saveAll, "1000000",
-                      [n](const S &s) { return QVariant(s.getSweepAuto(n).end); }, QVariant(-1.0)});
+                      [mode](const S &s) { return QVariant(s.getSweepAuto(mode).end); },
+                      QVariant(-1.0)});
         cases.append({"Sweep Num", stem + "Num", saveAll, "100000",
-                      [n](const S &s) { return QVariant(int(s.getSweepAuto(n).num)); }, i(1)});
+                      [mode](const S &s) { return QVariant(int(s.getSweepAuto(mode).num)); },
+                      i(1)});
         cases.append({"Sweep Mode", stem + "Mode", saveAll, "1",
-                      [n](const S &s) { return QVariant(s.getSweepAuto(n).mode); }, i(0)});
+                      [mode](const S &s) { return QVariant(s.getSweepAuto(mode).mode); }, i(0)});
     }
     return cases;
 }
@@ -312,22 +329,22 @@ private slots:
         const QString path = freshIni("permode");
         ConfigStore store(path);
         for (int n = 0; n < 4; ++n) {
-            store.saveScanMeasMethod(n, 10 + n);
-            store.saveScanMeasContinuousCount(n, 20 + n);
-            store.saveSweepAuto(n, {double(n), double(n) + 0.5, n + 2, n});
+            const SweepMode mode = AllSweepModes.at(size_t(n));
+            store.write(SettingKeys::ScanMeasMethod, 10 + n, n);
+            store.saveScanMeasContinuousCount(mode, 20 + n);
+            store.saveSweepAuto(mode, {double(n), double(n) + 0.5, n + 2, n});
         }
-        store.saveSweepAuto(4, {9, 9, 9, 9});
-        store.saveSweepAuto(-1, {9, 9, 9, 9});
-        store.saveTimeMeasOutputSetup(0);
+        store.saveTimeMeasOutputSetup(false);
         for (int n = 0; n < 4; ++n) {
-            QCOMPARE(store.getScanMeasMethod(n), 10 + n);
-            QCOMPARE(store.getScanMeasContinuousCount(n), 20 + n);
-            QCOMPARE(store.getSweepAuto(n).start, double(n));
-            QCOMPARE(store.getSweepAuto(n).end, double(n) + 0.5);
-            QCOMPARE(store.getSweepAuto(n).num, n + 2);
-            QCOMPARE(store.getScanOutputSetup(n), 1); // the interval key has no digit
+            const SweepMode mode = AllSweepModes.at(size_t(n));
+            QCOMPARE(store.read(SettingKeys::ScanMeasMethod, n).toInt(), 10 + n);
+            QVERIFY(!store.getScanMeasMethod(mode)); // no destination has that number
+            QCOMPARE(store.getScanMeasContinuousCount(mode), 20 + n);
+            QCOMPARE(store.getSweepAuto(mode).start, double(n));
+            QCOMPARE(store.getSweepAuto(mode).end, double(n) + 0.5);
+            QCOMPARE(store.getSweepAuto(mode).num, n + 2);
+            QVERIFY(store.getScanOutputSetup(mode)); // the interval key has no digit
         }
-        QCOMPARE(store.getSweepAuto(4).start, -1.0); // nothing stored for other modes
         QSettings raw(path, QSettings::IniFormat);
         raw.beginGroup("Configuration");
         QCOMPARE(raw.childKeys().filter("Sweep").size(), 16);
@@ -338,14 +355,14 @@ private slots:
         ConfigStore store(freshIni("files"));
         const QString folder = ConfigStore::programFolder();
         QVERIFY(folder.endsWith('/'));
-        QCOMPARE(store.getScanMeasFile(1), folder + "volt.txt");
-        QCOMPARE(store.getScanMeasFile(2), folder + "volt.txt");
+        QCOMPARE(store.getScanMeasFile(SweepMode::VoltageV), folder + "volt.txt");
+        QCOMPARE(store.getScanMeasFile(SweepMode::VoltageCV), folder + "volt.txt");
         // Stored paths come back unchanged, whatever characters they hold.
         const QString odd = QStringLiteral(" /a b/list, one;two\\x=y.txt ");
-        store.saveScanMeasFile(2, odd);
+        store.saveScanMeasFile(SweepMode::VoltageCV, odd);
         ConfigStore reread(store.fileName());
-        QCOMPARE(reread.getScanMeasFile(2), odd);
-        QCOMPARE(reread.getScanMeasFile(1), folder + "volt.txt");
+        QCOMPARE(reread.getScanMeasFile(SweepMode::VoltageCV), odd);
+        QCOMPARE(reread.getScanMeasFile(SweepMode::VoltageV), folder + "volt.txt");
     }
 
     void readingCreatesNothing()
@@ -395,28 +412,28 @@ private slots:
         ConfigStore store(path);
         QCOMPARE(store.getComPort(), 0);
         QCOMPARE(int(store.loadParamSelection().mask), 5);
-        QCOMPARE(store.getSweepAuto(0).start, -1.0);
-        QCOMPARE(store.getSweepAuto(0).end, -1.0);
-        QCOMPARE(store.getSweepAuto(0).num, 1);
+        QCOMPARE(store.getSweepAuto(SweepMode::Frequency).start, -1.0);
+        QCOMPARE(store.getSweepAuto(SweepMode::Frequency).end, -1.0);
+        QCOMPARE(store.getSweepAuto(SweepMode::Frequency).num, 1);
         QCOMPARE(store.getTimeMeasInterval(), 0.0f);
     }
 
     void numbersReadBackAsWritten()
     {
         ConfigStore store(freshIni("numbers"));
-        store.saveSweepAuto(1, {0.1, 1.0 / 3.0, 2147483647, 2});
-        store.saveSweepAuto(2, {1e-7, -2.5e20, -5, 0});
+        store.saveSweepAuto(SweepMode::VoltageV, {0.1, 1.0 / 3.0, 2147483647, 2});
+        store.saveSweepAuto(SweepMode::VoltageCV, {1e-7, -2.5e20, -5, 0});
         store.saveParamSelection({qint16(-32768), 1});
-        store.saveScanMeasInterval(0, 0.3f);
+        store.saveScanMeasInterval(SweepMode::Frequency, 0.3f);
         ConfigStore reread(store.fileName());
-        QCOMPARE(reread.getSweepAuto(1).start, 0.1);
-        QCOMPARE(reread.getSweepAuto(1).end, 1.0 / 3.0);
-        QCOMPARE(reread.getSweepAuto(1).num, 2147483647);
-        QCOMPARE(reread.getSweepAuto(2).start, 1e-7);
-        QCOMPARE(reread.getSweepAuto(2).end, -2.5e20);
-        QCOMPARE(reread.getSweepAuto(2).num, -5);
+        QCOMPARE(reread.getSweepAuto(SweepMode::VoltageV).start, 0.1);
+        QCOMPARE(reread.getSweepAuto(SweepMode::VoltageV).end, 1.0 / 3.0);
+        QCOMPARE(reread.getSweepAuto(SweepMode::VoltageV).num, 2147483647);
+        QCOMPARE(reread.getSweepAuto(SweepMode::VoltageCV).start, 1e-7);
+        QCOMPARE(reread.getSweepAuto(SweepMode::VoltageCV).end, -2.5e20);
+        QCOMPARE(reread.getSweepAuto(SweepMode::VoltageCV).num, -5);
         QCOMPARE(int(reread.loadParamSelection().mask), -32768);
-        QCOMPARE(reread.getScanMeasInterval(0), 0.3f);
+        QCOMPARE(reread.getScanMeasInterval(SweepMode::Frequency), 0.3f);
         QSettings raw(store.fileName(), QSettings::IniFormat);
         QCOMPARE(raw.value("Configuration/Sweep VVolt Start").toString(), QStringLiteral("0.1"));
         QCOMPARE(raw.value("Configuration/ScanMeas Interval 0").toString(), QStringLiteral("0.3"));
@@ -560,7 +577,7 @@ private slots:
         QFETCH(bool, cleared);
         ConfigStore store(freshIni("version"));
         store.saveComPort(3);
-        store.saveScanMeasMethod(0, 2);
+        store.saveScanMeasMethod(SweepMode::Frequency, DataDestination::SheetCursor);
         store.saveMainPlacement({1, 2, 3, 4}, false);
         {
             QSettings raw(store.fileName(), QSettings::IniFormat);
@@ -596,8 +613,8 @@ private slots:
     {
         ConfigStore store(freshIni("blanks"));
         store.saveGraphYAxisInv(0);
-        store.saveScanMeasMethod(1, 2);
-        store.saveScanMeasContinuous(1, 1);
+        store.saveScanMeasMethod(SweepMode::VoltageV, DataDestination::SheetCursor);
+        store.saveScanMeasContinuous(SweepMode::VoltageV, true);
         store.sync();
         const QString text = iniText(store.fileName());
         QVERIFY2(text.contains("\n%20Graph%20Y%20asis%20Inv=0"), qPrintable(text));

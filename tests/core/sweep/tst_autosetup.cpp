@@ -2,6 +2,8 @@
 #include "core/sweep/AutoSetup.h"
 #include "core/sweep/SettingListCheck.h"
 
+#include "NumberedKinds.h"
+
 #include <QTest>
 
 using namespace AutoSetup;
@@ -60,7 +62,7 @@ void TstAutoSetup::rounding()
     QFETCH(int, model);
     QFETCH(double, x);
     QFETCH(double, rounded);
-    QCOMPARE(roundSetting(x, mode, model), rounded);
+    QCOMPARE(roundSetting(x, modeNo(mode), modelNo(model)), rounded);
 }
 
 void TstAutoSetup::generation_data()
@@ -99,7 +101,7 @@ void TstAutoSetup::generation()
     QFETCH(int, count);
     QFETCH(bool, log);
     QFETCH(QStringList, values);
-    QCOMPARE(generate({start, end, count, log}, mode, model), values);
+    QCOMPARE(generate({start, end, count, log}, modeNo(mode), modelNo(model)), values);
 }
 
 void TstAutoSetup::generatedListsPassTheCheck_data()
@@ -121,8 +123,9 @@ void TstAutoSetup::generatedListsPassTheCheck()
     QFETCH(int, model);
     QFETCH(int, mode);
     QFETCH(bool, log);
-    const SweepLimits limits = sweepLimits(model, mode);
-    const QStringList values = generate({limits.min, limits.max, MaxDataCount, log}, mode, model);
+    const SweepLimits limits = sweepLimits(modelNo(model), modeNo(mode));
+    const QStringList values =
+        generate({limits.min, limits.max, MaxDataCount, log}, modeNo(mode), modelNo(model));
     QCOMPARE(values.size(), MaxDataCount);
     const SettingListCheck check = validateSettingList(values.join(QStringLiteral("\r\n")),
                                                        limits.min, limits.max, limits.max);
@@ -205,7 +208,8 @@ void TstAutoSetup::checks()
     QFETCH(int, field);
     QFETCH(QString, message);
     QFETCH(int, checkedCount);
-    const Check check = checkInputs(start, end, count, log, sweepLimits(model, mode), ceiling);
+    const Check check =
+        checkInputs(start, end, count, log, sweepLimits(modelNo(model), modeNo(mode)), ceiling);
     QCOMPARE(int(check.field), field);
     QCOMPARE(check.message, message);
     if (check.ok())
@@ -214,7 +218,7 @@ void TstAutoSetup::checks()
 
 void TstAutoSetup::clampOnLoad()
 {
-    const SweepLimits limits = sweepLimits(2, 0);
+    const SweepLimits limits = sweepLimits(ModelIndex::M7660, SweepMode::Frequency);
     Inputs stored; // nothing stored: -1 and -1
     Inputs shown = clampToLimits(stored, limits);
     QCOMPARE(shown.start, 42.0);

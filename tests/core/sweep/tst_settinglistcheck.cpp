@@ -2,6 +2,8 @@
 #include "core/sweep/SettingListCheck.h"
 #include "core/sweep/SweepLimits.h"
 
+#include "NumberedKinds.h"
+
 #include <QTest>
 
 namespace {
@@ -55,7 +57,7 @@ void TstSettingListCheck::accepted()
     QFETCH(QString, text);
     QFETCH(QStringList, values);
     QFETCH(double, listMin);
-    const SweepLimits limits = sweepLimits(model, mode);
+    const SweepLimits limits = sweepLimits(modelNo(model), modeNo(mode));
     const SettingListCheck check = validateSettingList(text, limits.min, limits.max, limits.max);
     QVERIFY2(check.ok, qPrintable(check.message));
     QCOMPARE(check.settingValues, values);
@@ -107,7 +109,7 @@ void TstSettingListCheck::faults()
     QFETCH(int, selectionLength);
     QFETCH(int, line);
     QFETCH(QString, offending);
-    const SweepLimits limits = sweepLimits(model, mode);
+    const SweepLimits limits = sweepLimits(modelNo(model), modeNo(mode));
     const SettingListCheck check = validateSettingList(text, limits.min, limits.max, limits.max);
     QVERIFY(!check.ok);
     QCOMPARE(check.message, message);
@@ -123,7 +125,7 @@ void TstSettingListCheck::faults()
 void TstSettingListCheck::ceiling()
 {
     // Current sweep on model 2 while the test frequency is above 1 MHz: the ceiling is 0.02.
-    const SweepLimits limits = sweepLimits(2, 3);
+    const SweepLimits limits = sweepLimits(ModelIndex::M7660, SweepMode::CurrentCC);
     SettingListCheck check = validateSettingList("0.01\r\n0.05\r\n", limits.min, limits.max, 0.02);
     QVERIFY(!check.ok);
     QCOMPARE(check.message, QString(Msg::OutOfRangeForSettings));
@@ -146,7 +148,7 @@ void TstSettingListCheck::listBound()
     for (int i = 0; i < MaxSettingValues; ++i)
         text += QStringLiteral("100\r\n");
     text.chop(2);
-    const SweepLimits limits = sweepLimits(2, 0);
+    const SweepLimits limits = sweepLimits(ModelIndex::M7660, SweepMode::Frequency);
     const SettingListCheck fits = validateSettingList(text, limits.min, limits.max, limits.max);
     QVERIFY(fits.ok);
     QCOMPARE(fits.settingValues.size(), MaxSettingValues);

@@ -28,13 +28,13 @@ QString iniPath(const char *name)
 void TstSweepOptions::defaults()
 {
     ConfigStore store(iniPath("defaults"));
-    const SweepOptions options = SweepOptions::load(store, 0);
+    const SweepOptions options = SweepOptions::load(store, SweepMode::Frequency);
     QCOMPARE(options.stepInterval, 0.0f);
-    QCOMPARE(options.monitor, 0);
-    QCOMPARE(options.repeat, 0);
+    QVERIFY(!options.monitor);
+    QVERIFY(!options.repeat);
     QCOMPARE(options.repeatCount, 1);
     QCOMPARE(options.repeatInterval, 0);
-    QCOMPARE(options.sendSettings, 1);
+    QVERIFY(options.sendSettings);
 }
 
 void TstSweepOptions::storedUnderTheModesKeys()
@@ -44,26 +44,26 @@ void TstSweepOptions::storedUnderTheModesKeys()
         ConfigStore store(path);
         SweepOptions options;
         options.stepInterval = 0.5f;
-        options.monitor = 1;
-        options.repeat = 1;
+        options.monitor = true;
+        options.repeat = true;
         options.repeatCount = 3;
         options.repeatInterval = 10;
-        options.sendSettings = 0;
-        options.save(store, 0);
+        options.sendSettings = false;
+        options.save(store, SweepMode::Frequency);
 
         // Another mode keeps its own (default) options.
-        const SweepOptions other = SweepOptions::load(store, 1);
+        const SweepOptions other = SweepOptions::load(store, SweepMode::VoltageV);
         QCOMPARE(other.stepInterval, 0.0f);
         QCOMPARE(other.repeatCount, 1);
-        QCOMPARE(other.sendSettings, 1);
+        QVERIFY(other.sendSettings);
 
-        const SweepOptions back = SweepOptions::load(store, 0);
+        const SweepOptions back = SweepOptions::load(store, SweepMode::Frequency);
         QCOMPARE(back.stepInterval, 0.5f);
-        QCOMPARE(back.monitor, 1);
-        QCOMPARE(back.repeat, 1);
+        QVERIFY(back.monitor);
+        QVERIFY(back.repeat);
         QCOMPARE(back.repeatCount, 3);
         QCOMPARE(back.repeatInterval, 10);
-        QCOMPARE(back.sendSettings, 0);
+        QVERIFY(!back.sendSettings);
         store.sync();
     }
     QSettings raw(path, QSettings::IniFormat);
@@ -126,14 +126,14 @@ void TstSweepOptions::checks()
     QFETCH(QString, stepInterval);
     QFETCH(int, field);
     SweepOptions flags;
-    flags.monitor = 1;
+    flags.monitor = true;
     const OptionCheck check = checkOptionTexts(flags, count, repeatInterval, stepInterval);
     QCOMPARE(int(check.field), field);
     if (check.ok()) {
         QTEST(check.options.repeatCount, "checkedCount");
         QTEST(check.options.repeatInterval, "checkedRepeatInterval");
         QTEST(check.options.stepInterval, "checkedStepInterval");
-        QCOMPARE(check.options.monitor, 1);
+        QVERIFY(check.options.monitor);
     }
 }
 
@@ -157,9 +157,10 @@ void TstSweepOptions::keyFilters()
 
 void TstSweepOptions::caption()
 {
-    for (int mode = 0; mode < 4; ++mode)
+    for (const SweepMode mode : AllSweepModes)
         QVERIFY(sweepOptionCaption(mode).endsWith(QLatin1String("Option Settings")));
-    QVERIFY(sweepOptionCaption(2).startsWith(QLatin1String("Voltage Characteristics [CV Mode]")));
+    QVERIFY(sweepOptionCaption(SweepMode::VoltageCV)
+                .startsWith(QLatin1String("Voltage Characteristics [CV Mode]")));
 }
 
 QTEST_GUILESS_MAIN(TstSweepOptions)

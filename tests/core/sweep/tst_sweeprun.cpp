@@ -3,6 +3,8 @@
 #include "core/output/WorksheetOutput.h"
 #include "core/sweep/SweepRun.h"
 
+#include "NumberedKinds.h"
+
 #include <QTest>
 
 namespace {
@@ -70,13 +72,13 @@ struct Fixture : RunRig {
     {
         if (defaultInstrument)
             channel.useDefaultInstrument();
-        setup.modelIndex = 2;
-        setup.sweepMode = 0;
+        setup.modelIndex = ModelIndex::M7660;
+        setup.sweepMode = SweepMode::Frequency;
         setup.settingValues = QStringList{"1E3", "2000"};
         setup.valueCount = 2;
         setup.captions = QStringList{"Z", "deg"};
         setup.settingRows = eightRows();
-        setup.options.sendSettings = 0;
+        setup.options.sendSettings = false;
     }
 
     RunOutcome run(SweepSink *sink = nullptr)
@@ -160,8 +162,8 @@ void TstSweepRun::commandOrder()
     QFETCH(int, mode);
     QFETCH(QStringList, expected);
     Fixture f(QStringLiteral("order"));
-    f.setup.modelIndex = model;
-    f.setup.sweepMode = mode;
+    f.setup.modelIndex = modelNo(model);
+    f.setup.sweepMode = modeNo(mode);
     const RunOutcome outcome = f.run();
     QCOMPARE(outcome.end, RunEnd::Finished);
     QVERIFY(!outcome.stopped);
@@ -211,10 +213,10 @@ void TstSweepRun::fileLayout()
     QFETCH(bool, settings);
     QFETCH(QByteArray, expected);
     Fixture f(QStringLiteral("layout"));
-    f.setup.sweepMode = mode;
+    f.setup.sweepMode = modeNo(mode);
     f.setup.options.stepInterval = stepInterval;
-    f.setup.options.monitor = monitor ? 1 : 0;
-    f.setup.options.sendSettings = settings ? 1 : 0;
+    f.setup.options.monitor = monitor;
+    f.setup.options.sendSettings = settings;
     QCOMPARE(f.run().end, RunEnd::Finished);
     QCOMPARE(f.written(), expected);
     // "DISP:MONI?" follows each measurement only with the monitor option.
@@ -246,7 +248,7 @@ void TstSweepRun::noParameters()
 {
     Fixture f(QStringLiteral("none"));
     f.setup.valueCount = 0;
-    f.setup.options.monitor = 1;
+    f.setup.options.monitor = true;
     f.run();
     QCOMPARE(f.measurements(), 2);
     QCOMPARE(f.written(), QByteArray("Frequency,Vmoni,Imoni\r\n"
@@ -351,8 +353,8 @@ void TstSweepRun::replyTimeoutEndsTheRun()
     Fixture f(QStringLiteral("replytimeout"), false);
     f.setup.settingValues = QStringList{"100", "200", "300"};
     f.setup.replyTimeoutMs = 100;
-    f.setup.destination = 1;
-    f.setup.options.repeat = 1;
+    f.setup.destination = DataDestination::NewSheet;
+    f.setup.options.repeat = true;
     f.setup.options.repeatCount = 3;
     int triggers = 0;
     f.channel.setResponder([&](const QString &line) -> QByteArray {
@@ -377,7 +379,7 @@ void TstSweepRun::shortRepliesWriteEmptyFields()
     // row is counted.
     Fixture f(QStringLiteral("short"), false);
     f.setup.settingValues = QStringList{"100", "200", "300", "400"};
-    f.setup.options.monitor = 1;
+    f.setup.options.monitor = true;
     const QList<QByteArray> replies{"1.0E+00,2.0E+00\n", "3.0E+00\n", "\n", "4.0E+00,5.0E+00\n"};
     const QList<QByteArray> monitors{"1.0E+00,2.0E-03\n", "1.1E+00,2.1E-03\n", "1.2E+00,2.2E-03\n",
                                      "1.3E+00\n"};
@@ -428,8 +430,8 @@ void TstSweepRun::leftoverInputIsDiscarded()
 void TstSweepRun::repeatedPasses()
 {
     Fixture f(QStringLiteral("repeat"));
-    f.setup.destination = 1;
-    f.setup.options.repeat = 1;
+    f.setup.destination = DataDestination::NewSheet;
+    f.setup.options.repeat = true;
     f.setup.options.repeatCount = 3;
     f.setup.options.repeatInterval = 10;
     f.channel.setOnSend([&](const QString &line) {
@@ -455,17 +457,17 @@ void TstSweepRun::repeatedPasses()
 
 void TstSweepRun::repeatOnlyForNewSheets_data()
 {
-    QTest::addColumn<int>("destination");
-    QTest::newRow("text file") << 0;
-    QTest::newRow("at the cursor") << 2;
+    QTest::addColumn<DataDestination>("destination");
+    QTest::newRow("text file") << DataDestination::TextFile;
+    QTest::newRow("at the cursor") << DataDestination::SheetCursor;
 }
 
 void TstSweepRun::repeatOnlyForNewSheets()
 {
-    QFETCH(int, destination);
+    QFETCH(DataDestination, destination);
     Fixture f(QStringLiteral("repeatonce"));
     f.setup.destination = destination;
-    f.setup.options.repeat = 1;
+    f.setup.options.repeat = true;
     f.setup.options.repeatCount = 3;
     f.setup.options.repeatInterval = 1;
     RecordingSink sink;
@@ -477,8 +479,8 @@ void TstSweepRun::repeatOnlyForNewSheets()
 void TstSweepRun::stopBeforeSecondPass()
 {
     Fixture f(QStringLiteral("stoprepeat"));
-    f.setup.destination = 1;
-    f.setup.options.repeat = 1;
+    f.setup.destination = DataDestination::NewSheet;
+    f.setup.options.repeat = true;
     f.setup.options.repeatCount = 3;
     f.setup.options.repeatInterval = 1;
     f.clock.setOnSleep([&](qint64) { f.stop.request(); });
@@ -526,7 +528,7 @@ void TstSweepRun::fileErrorOnFirstLine()
 #ifdef Q_OS_LINUX
     Fixture f(QStringLiteral("devfull"));
     f.path = QStringLiteral("/dev/full");
-    f.setup.options.sendSettings = 1;
+    f.setup.options.sendSettings = true;
     const RunOutcome outcome = f.run();
     QCOMPARE(outcome.end, RunEnd::FileError);
     QVERIFY(!outcome.detail.isEmpty());
@@ -551,7 +553,7 @@ void TstSweepRun::linkFailure()
 void TstSweepRun::spreadsheetNotReachable()
 {
     Fixture f(QStringLiteral("excel"));
-    f.setup.destination = 1;
+    f.setup.destination = DataDestination::NewSheet;
     struct Unreachable : WorksheetOutput {
         bool begin(const QStringList &, const QVector<QStringList> &) override { return false; }
         void writeRow(int, const QStringList &) override {}
