@@ -67,6 +67,9 @@ signals:
     void runStatusChanged(const QString &text);
     // A sweep or interval run has started: the Measurement Graph follows its rows.
     void graphRunStarted(RunReporter *reporter, const GraphRunInfo &info);
+    // The spreadsheet program is being started (true) or has answered or been given up
+    // (false); the main window's status bar says so meanwhile.
+    void spreadsheetStarting(bool starting);
     // A run has started or ended: the main window takes the focus.
     void mainFocusRequested();
     // A read or write on the serial line failed for good: the main window shows the message,

@@ -21,9 +21,11 @@
 #include "gui/shell/OpeningScreen.h"
 #include "gui/single/SingleWindow.h"
 #include "gui/sweep/SweepWindow.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -95,6 +97,7 @@ void MainWindow::connectContext()
     connect(&m_ctx, &AppContext::mainFocusRequested, this, &MainWindow::focusMain);
     connect(&m_ctx, &AppContext::graphRunStarted, this, &MainWindow::followRunInGraph);
     connect(&m_ctx, &AppContext::linkFailed, this, &MainWindow::linkFailed);
+    connect(&m_ctx, &AppContext::spreadsheetStarting, this, &MainWindow::showSpreadsheetStarting);
 
     m_testReporter = RunReporter::create();
     connect(m_testReporter.get(), &RunReporter::valueChanged, this, &MainWindow::showValue);
@@ -552,6 +555,16 @@ void MainWindow::showRunStatus(const QString &text)
         statusBar()->clearMessage();
     else
         statusBar()->showMessage(text);
+}
+
+void MainWindow::showSpreadsheetStarting(bool starting)
+{
+    if (!m_sheetStarting) {
+        m_sheetStarting = new QLabel(SpreadsheetProgram::startingMessage(), this);
+        m_sheetStarting->setObjectName(QStringLiteral("Lbl_SheetStarting"));
+        statusBar()->addPermanentWidget(m_sheetStarting);
+    }
+    m_sheetStarting->setVisible(starting);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
