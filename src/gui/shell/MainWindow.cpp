@@ -382,6 +382,7 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
         sub->move(left, 0);
         QWidget *active = m_mdi->activeSubWindow();
         sub->show();
+        widenToShow(sub);
         if (auto *previous = qobject_cast<QMdiSubWindow *>(active))
             m_mdi->setActiveSubWindow(previous);
     }
@@ -488,19 +489,23 @@ void MainWindow::placeChildWindow(QWidget *window)
 
 void MainWindow::widenToShow(QMdiSubWindow *sub)
 {
-    // A measurement window wider than the workspace would hide its buttons: the main window
-    // grows as far as the screen allows.
+    // A window wider than the workspace would hide its buttons or its graph: the main window
+    // grows, moving left where the screen's right edge stops it, as far as the screen allows.
     const int missing = sub->geometry().right() + 1 - m_mdi->viewport()->width();
     if (missing <= 0 || isMaximized() || isFullScreen())
         return;
     int width = this->width() + missing;
+    int left = x();
     if (const QScreen *screen = this->screen()) {
         const QRect available = screen->availableGeometry();
-        width =
-            qMin(width, available.right() + 1 - x() - (frameGeometry().width() - this->width()));
+        const int frame = frameGeometry().width() - this->width();
+        width = qMin(width, available.width() - frame);
+        left = qMax(available.left(), qMin(left, available.right() + 1 - frame - width));
     }
-    if (width > this->width())
+    if (width > this->width()) {
+        move(left, y());
         resize(width, height());
+    }
 }
 
 ConfigStore::Placement MainWindow::placementTwips() const
