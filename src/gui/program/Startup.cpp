@@ -49,8 +49,8 @@ int runProgram(QApplication &app, const StartupOptions &options)
     ctx.instrument = &instrument;
     // LibreOffice Calc: attached (or started) only when a run first writes to a worksheet.
     ctx.sheetThread = std::make_shared<SheetThread>(std::make_shared<CalcSpreadsheet>());
-    ctx.selection = store.loadParamSelection(); // LoadParamSelection
-    ctx.windows.build();                        // BuildWindowTable
+    ctx.selection = store.loadParamSelection();
+    ctx.windows.build();
 
     std::unique_ptr<PtyHost> simulator;
     if (options.simulate) {
