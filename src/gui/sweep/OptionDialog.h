@@ -31,12 +31,12 @@ private:
     void okClicked();
 
     ConfigStore &m_store;
-    SweepMode m_optionMode = SweepMode::Frequency; // OptionMode
-    QLineEdit *m_txtInterval = nullptr;
-    QCheckBox *m_chkMoni = nullptr;
-    QCheckBox *m_chkOutSet = nullptr;
-    QCheckBox *m_chkCont = nullptr;
-    QLineEdit *m_txtContCount = nullptr;
-    QLineEdit *m_txtContInterval = nullptr;
-    std::array<QLabel *, 6> m_lblCont{};
+    SweepMode m_mode = SweepMode::Frequency;
+    QLineEdit *m_stepInterval = nullptr;
+    QCheckBox *m_monitorValues = nullptr;
+    QCheckBox *m_sendSettings = nullptr;
+    QCheckBox *m_repeat = nullptr;
+    QLineEdit *m_repeatCount = nullptr;
+    QLineEdit *m_repeatInterval = nullptr;
+    std::array<QLabel *, 6> m_repeatLabels{};
 };
