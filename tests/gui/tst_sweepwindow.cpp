@@ -489,7 +489,7 @@ void TstSweepWindow::autoSetupDialog()
     QCOMPARE(stored.start, 100.0);
     QCOMPARE(stored.end, 100000.0);
     QCOMPARE(stored.num, 4);
-    QCOMPARE(stored.mode, 1);
+    QVERIFY(stored.logarithmic);
 
     // Escape closes the dialog as Cancel does: nothing generated, nothing stored.
     auto *second = new AutoSetupDialog(s.ctx, window);

@@ -383,7 +383,7 @@ ConfigStore::SweepAuto ConfigStore::getSweepAuto(SweepMode mode) const
     values.start = read(keys.start).toDouble();
     values.end = read(keys.end).toDouble();
     values.num = qint32(read(keys.num).toInt());
-    values.mode = read(keys.mode).toInt();
+    values.logarithmic = read(keys.mode).toInt() != 0;
     return values;
 }
 
@@ -393,7 +393,7 @@ void ConfigStore::saveSweepAuto(SweepMode mode, const SweepAuto &values)
     write(keys.start, values.start);
     write(keys.end, values.end);
     write(keys.num, values.num);
-    write(keys.mode, values.mode);
+    write(keys.mode, values.logarithmic ? 1 : 0);
 }
 
 // --- Form Main ---------------------------------------------------------------------------

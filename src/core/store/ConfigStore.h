@@ -128,12 +128,12 @@ public:
 
     // Auto setup inputs per sweep mode: "Sweep Freq ...", "Sweep VVolt ...", "Sweep CVVolt ...",
     // "Sweep CCVolt ..." Start and End (double, default -1), Num (32-bit, default 1), Mode (default
-    // 0).
+    // 0; anything but 0 is a logarithmic list, stored as 1).
     struct SweepAuto {
         double start = -1;
         double end = -1;
         qint32 num = 1;
-        int mode = 0;
+        bool logarithmic = false;
     };
     SweepAuto getSweepAuto(SweepMode mode) const;
     void saveSweepAuto(SweepMode mode, const SweepAuto &values);

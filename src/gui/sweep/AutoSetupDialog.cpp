@@ -25,7 +25,7 @@ namespace {
 
 AutoSetup::Inputs fromStore(const ConfigStore::SweepAuto &stored)
 {
-    return {stored.start, stored.end, int(stored.num), stored.mode != 0};
+    return {stored.start, stored.end, int(stored.num), stored.logarithmic};
 }
 
 } // namespace
@@ -189,7 +189,7 @@ void AutoSetupDialog::settingsQueried()
     m_sweepWindow->setDataFromAuto(values.join(QStringLiteral("\r\n")));
     // The inputs open the mode's next Auto Setup.
     m_ctx.store->saveSweepAuto(mode, {check.inputs.start, check.inputs.end, check.inputs.count,
-                                      check.inputs.logarithmic ? 1 : 0});
+                                      check.inputs.logarithmic});
     m_ctx.store->sync();
     QApplication::restoreOverrideCursor();
     close();

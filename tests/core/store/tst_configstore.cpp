@@ -122,7 +122,7 @@ QList<KeyCase> keyCases()
     for (int n = 0; n < 4; ++n) {
         const QString stem = QStringLiteral("Sweep %1 ").arg(QLatin1String(quantities[n]));
         const SweepMode mode = AllSweepModes.at(size_t(n));
-        const auto saveAll = [mode](S &s) { s.saveSweepAuto(mode, {0.001, 1e6, 100000, 1}); };
+        const auto saveAll = [mode](S &s) { s.saveSweepAuto(mode, {0.001, 1e6, 100000, true}); };
         cases.append({"Sweep Start", stem + "Start", saveAll, "0.001",
                       [mode](const S &s) { return QVariant(s.getSweepAuto(mode).start); },
                       QVariant(-1.0)});
@@ -133,7 +133,8 @@ QList<KeyCase> keyCases()
                       [mode](const S &s) { return QVariant(int(s.getSweepAuto(mode).num)); },
                       i(1)});
         cases.append({"Sweep Mode", stem + "Mode", saveAll, "1",
-                      [mode](const S &s) { return QVariant(s.getSweepAuto(mode).mode); }, i(0)});
+                      [flag, mode](const S &s) { return flag(s.getSweepAuto(mode).logarithmic); },
+                      i(0)});
     }
     return cases;
 }
@@ -332,7 +333,7 @@ private slots:
             const SweepMode mode = AllSweepModes.at(size_t(n));
             store.write(SettingKeys::ScanMeasMethod, 10 + n, n);
             store.saveScanMeasContinuousCount(mode, 20 + n);
-            store.saveSweepAuto(mode, {double(n), double(n) + 0.5, n + 2, n});
+            store.saveSweepAuto(mode, {double(n), double(n) + 0.5, n + 2, n % 2 == 1});
         }
         store.saveTimeMeasOutputSetup(false);
         for (int n = 0; n < 4; ++n) {
@@ -343,6 +344,7 @@ private slots:
             QCOMPARE(store.getSweepAuto(mode).start, double(n));
             QCOMPARE(store.getSweepAuto(mode).end, double(n) + 0.5);
             QCOMPARE(store.getSweepAuto(mode).num, n + 2);
+            QCOMPARE(store.getSweepAuto(mode).logarithmic, n % 2 == 1);
             QVERIFY(store.getScanOutputSetup(mode)); // the interval key has no digit
         }
         QSettings raw(path, QSettings::IniFormat);
@@ -421,8 +423,8 @@ private slots:
     void numbersReadBackAsWritten()
     {
         ConfigStore store(freshIni("numbers"));
-        store.saveSweepAuto(SweepMode::VoltageV, {0.1, 1.0 / 3.0, 2147483647, 2});
-        store.saveSweepAuto(SweepMode::VoltageCV, {1e-7, -2.5e20, -5, 0});
+        store.saveSweepAuto(SweepMode::VoltageV, {0.1, 1.0 / 3.0, 2147483647, true});
+        store.saveSweepAuto(SweepMode::VoltageCV, {1e-7, -2.5e20, -5, false});
         store.saveParamSelection({qint16(-32768), 1});
         store.saveScanMeasInterval(SweepMode::Frequency, 0.3f);
         ConfigStore reread(store.fileName());
