@@ -606,9 +606,12 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
         const css::table::CellRangeAddress address =
             Reference<css::sheet::XCellRangeAddressable>(block, UNO_QUERY_THROW)->getRangeAddress();
 
-        // Beside the data, 12.7 cm by 7.62 cm (360 by 216 points).
+        // Beside the data and below the settings block (sheet rows 2 to 9 of columns J and
+        // K), so that the chart covers neither; 12.7 cm by 7.62 cm (360 by 216 points).
+        constexpr sal_Int32 BelowSettingsBlock = 10;
         const css::awt::Point at =
-            getProp<css::awt::Point>(sheet->getCellByPosition(bottomRight.column + 2, 1),
+            getProp<css::awt::Point>(sheet->getCellByPosition(bottomRight.column + 2,
+                                                              BelowSettingsBlock),
                                      "Position");
         const css::awt::Rectangle rect(at.X, at.Y, 12700, 7620);
 
@@ -634,6 +637,8 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
                                             UNO_QUERY_THROW));
         // The builder sets every series itself.
         d->seriesContainer()->setDataSeries({});
+        // A legend names the series, as on a new chart of any spreadsheet program.
+        setProp(d->chart, "HasLegend", true);
 
         Reference<css::container::XIndexAccess> shapes(
             Reference<css::drawing::XDrawPageSupplier>(sheet, UNO_QUERY_THROW)->getDrawPage(),

@@ -120,6 +120,7 @@ void TstCliSheet::sweepToNewSheetWithChart()
     QVERIFY(chart.value("logarithmic").toBool());
     QVERIFY(chart.value("scientificTicks").toBool());
     QVERIFY(chart.value("secondaryRight").toBool()); // deg on the secondary axis
+    QVERIFY(chart.value("legend").toBool());         // naming the four series
 }
 
 // An interval run writes its header and rows at the active cell; the single acquisitions
