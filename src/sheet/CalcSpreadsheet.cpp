@@ -383,20 +383,22 @@ bool CalcSpreadsheet::attach(bool *newInstance)
         return true;
     if (!d->options.mayStart)
         return false;
+    noticeStarting(true);
     const qint64 pid = OfficeLauncher::start(d->options);
-    if (pid == 0)
-        return false;
+    bool answered = false;
     // Polled until it answers, within the bound.
-    for (int waited = 0; waited < d->options.startTimeoutMs; waited += 100) {
+    for (int waited = 0; pid != 0 && waited < d->options.startTimeoutMs; waited += 100) {
         QThread::msleep(100);
         if (d->connect()) {
             d->startedPid = pid;
-            if (newInstance)
-                *newInstance = true;
-            return true;
+            answered = true;
+            break;
         }
     }
-    return false;
+    noticeStarting(false);
+    if (answered && newInstance)
+        *newInstance = true;
+    return answered;
 }
 
 void CalcSpreadsheet::abandon()

@@ -110,17 +110,31 @@ QStringList MemorySpreadsheet::sheetNames() const
     return names;
 }
 
+// A program that is started here announces the start; "attach" can be held like any
+// operation, as a program that takes long to start.
 bool MemorySpreadsheet::attach(bool *newInstance)
 {
-    std::lock_guard lock(m_mutex);
-    m_calls << QStringLiteral("attach");
-    m_abandoned = false;
-    if (!m_reachable)
-        return false;
-    if (newInstance)
-        *newInstance = m_startsNew && !m_attached;
-    m_attached = true;
-    return true;
+    bool starting = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_abandoned = false;
+        starting = m_reachable && m_startsNew && !m_attached;
+    }
+    if (starting)
+        noticeStarting(true);
+    bool attached = false;
+    try {
+        std::unique_lock lock = enter(QStringLiteral("attach"));
+        attached = m_reachable;
+        if (attached && newInstance)
+            *newInstance = starting;
+        m_attached = m_attached || attached;
+    } catch (const SheetError &) {
+        attached = false; // abandoned while starting
+    }
+    if (starting)
+        noticeStarting(false);
+    return attached;
 }
 
 MemorySpreadsheet::Workbook &MemorySpreadsheet::activeBook()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 // A spreadsheet operation that failed (the workbook was closed, the sheet renamed, a value
@@ -115,4 +116,22 @@ public:
 
     // A copy of the active workbook: .xlsx, .ods or .pdf by the file's extension.
     virtual void saveCopy(const QString &path) = 0;
+
+    // Told on the spreadsheet thread when attach() starts the program (true) and when the
+    // program has answered or the start was given up (false): a start takes seconds, and the
+    // windows say that it is under way. Set before the spreadsheet thread starts.
+    void setStartingNotice(std::function<void(bool starting)> notice)
+    {
+        m_startingNotice = std::move(notice);
+    }
+
+protected:
+    void noticeStarting(bool starting) const
+    {
+        if (m_startingNotice)
+            m_startingNotice(starting);
+    }
+
+private:
+    std::function<void(bool starting)> m_startingNotice;
 };

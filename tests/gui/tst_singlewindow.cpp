@@ -2,7 +2,10 @@
 #include "InstrumentRig.h"
 #include "TestFiles.h"
 #include "core/Messages.h"
+#include "gui/app/SpreadsheetStarts.h"
 #include "gui/single/SingleWindow.h"
+#include "sheet/MemorySpreadsheet.h"
+#include "sheet/SheetThread.h"
 #include "sheet/SpreadsheetProgram.h"
 
 #include <QCheckBox>
@@ -49,6 +52,18 @@ struct Fixture : InstrumentRig, DialogAnswers {
         return child<QRadioButton>(QStringLiteral("OpnTrig(%1)").arg(i));
     }
     QLineEdit *file() const { return child<QLineEdit>(QStringLiteral("Txt_File")); }
+    QLabel *starting() const { return child<QLabel>(QStringLiteral("Lbl_Starting")); }
+
+    // An in-memory spreadsheet program that has to be started and answers only on release().
+    std::shared_ptr<MemorySpreadsheet> slowStartingSheet()
+    {
+        auto sheet = std::make_shared<MemorySpreadsheet>();
+        sheet->setStartsNewInstance(true);
+        sheet->holdOperation(QStringLiteral("attach"));
+        relaySpreadsheetStarts(*sheet, ctx);
+        ctx.sheetThread = std::make_shared<SheetThread>(sheet);
+        return sheet;
+    }
 };
 
 } // namespace
@@ -62,6 +77,8 @@ private slots:
     void okFailuresKeepTheSettingsPanel();
     void twoAcquisitionsWithEnter();
     void cancelSendsTrigIntAndStoresTheChoices();
+    void worksheetRowsAtTheCursor();
+    void cancelWhileTheSpreadsheetStarts();
 };
 
 void TstSingleWindow::firstOpeningDefaults()
@@ -188,3 +205,56 @@ void TstSingleWindow::cancelSendsTrigIntAndStoresTheChoices()
 
 QTEST_MAIN(TstSingleWindow)
 #include "tst_singlewindow.moc"
+
+// OK with the spreadsheet destination waits for the program without holding the window; the
+// rows then go to the active cell, one row down each time.
+void TstSingleWindow::worksheetRowsAtTheCursor()
+{
+    Fixture f(QStringLiteral("sheet"));
+    auto sheet = f.slowStartingSheet();
+    f.open();
+    QVERIFY(f.method(1)->isChecked());
+    QTest::mouseClick(f.button("Cmd_Ok"), Qt::LeftButton);
+    QVERIFY(!f.button("Cmd_Ok")->isEnabled());
+    QTRY_VERIFY(f.starting()->isVisible());
+    QCOMPARE(f.starting()->text(), QStringLiteral("Starting LibreOffice Calc..."));
+    QVERIFY(f.panel(0)->isVisible());
+    QVERIFY(f.messages.isEmpty());
+
+    sheet->release();
+    QTRY_VERIFY(f.panel(1)->isVisible());
+    QVERIFY(!f.starting()->isVisible());
+    for (int k = 0; k < 2; ++k) {
+        QTest::keyClick(f.window, Qt::Key_Return);
+        QTRY_COMPARE(f.child<QLabel>(QStringLiteral("Lbl_Rows"))->text(),
+                     QStringLiteral("Rows acquired: %1").arg(k + 1));
+        QTRY_VERIFY(f.button("Cmd_Trig")->isEnabled());
+    }
+    // The header, then the two rows, from the active cell down.
+    const QString name = sheet->sheetNames().value(0);
+    QCOMPARE(sheet->cell(name, 0, 0), QStringLiteral("Z"));
+    QCOMPARE(sheet->cell(name, 1, 0), QStringLiteral("deg"));
+    for (int row : {1, 2})
+        QVERIFY(sheet->cell(name, 0, row).contains(QLatin1Char('E'))); // a reading as received
+    QCOMPARE(sheet->sheet(name).cursor.row, 3);
+    QVERIFY(f.messages.isEmpty());
+    QVERIFY(f.fileRequests.isEmpty());
+}
+
+// Cancel while the program is still starting closes the window; the late answer is ignored.
+void TstSingleWindow::cancelWhileTheSpreadsheetStarts()
+{
+    Fixture f(QStringLiteral("sheetcancel"));
+    auto sheet = f.slowStartingSheet();
+    f.open();
+    QTest::mouseClick(f.button("Cmd_Ok"), Qt::LeftButton);
+    QTRY_VERIFY(f.starting()->isVisible());
+    QTest::mouseClick(f.button("Cmd_Cancel"), Qt::LeftButton);
+    QTRY_VERIFY(f.window.isNull());
+    sheet->release();
+    QVERIFY(f.ctx.sheetThread->waitIdle(std::chrono::seconds(10)));
+    QTest::qWait(50);
+    QVERIFY(f.messages.isEmpty());
+    f.instrument.waitIdle();
+    QCOMPARE(f.channel->sent(), QStringList{QStringLiteral("TRIG INT")});
+}

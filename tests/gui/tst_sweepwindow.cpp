@@ -91,6 +91,7 @@ private slots:
     void cancelledResultFileStartsNoRun();
     void excelNotReachable();
     void newSheetDestinationReachesTheSpreadsheet();
+    void spreadsheetThatStopsAnsweringIsReported();
     void stopDuringStepWait();
     void listFiles();
     void autoAndClearText();
@@ -305,6 +306,30 @@ void TstSweepWindow::newSheetDestinationReachesTheSpreadsheet()
     QCOMPARE(sheet->charts().size(), 1);
     QCOMPARE(sheet->charts().first().axes[ChartAxis::X].title,
              std::optional<QString>(QStringLiteral("Current(A)")));
+}
+
+// The office hangs on the first data row: the sweep still ends with its own end steps, and
+// its end message says the rows after that were not written.
+void TstSweepWindow::spreadsheetThatStopsAnsweringIsReported()
+{
+    Session s(QStringLiteral("sheet-hung"), false);
+    auto sheet = std::make_shared<MemorySpreadsheet>();
+    sheet->holdOperation(QStringLiteral("writeCells"), 2);
+    s.ctx.sheetThread = std::make_shared<SheetThread>(sheet);
+    s.ctx.sheetStall = std::chrono::milliseconds(300);
+    SweepWindow *window = s.open(3);
+    s.settle();
+    window->setDataFromAuto(QStringLiteral("0.001"));
+    window->setDataFromAuto(QStringLiteral("0.002"));
+    child<QRadioButton>(window, "OpnMethod(1)")->setChecked(true);
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.messageTexts().isEmpty(), 10000);
+    QCOMPARE(s.messageTexts(),
+             QStringList{QString::fromLatin1(Msg::MeasurementFinished) + QStringLiteral("\r\n") +
+                         SpreadsheetProgram::stoppedAnsweringMessage()});
+    QTRY_VERIFY(!window->isRunning());
+    QCOMPARE(s.channel->sent().last(), QStringLiteral("TRIG INT"));
+    sheet->release();
 }
 
 void TstSweepWindow::stopDuringStepWait()

@@ -17,6 +17,26 @@ private:
             QStringLiteral("%1(%2)").arg(QLatin1String(stem)).arg(row));
     }
 
+    static int textWidth(const QFont &font, const QString &text)
+    {
+        return QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 10000), 0, text).width();
+    }
+
+    // A unit label has its design size where the unit fits at that size in this face, else
+    // the largest size at which it fits: a wide substitute face never cuts the unit off.
+    static void checkUnitSize(QLabel *unit, int designSize)
+    {
+        const QFont font = unit->font();
+        QFont design = font;
+        design.setPointSize(designSize);
+        if (textWidth(design, unit->text()) <= unit->width()) {
+            QCOMPARE(font.pointSize(), designSize);
+        } else {
+            QVERIFY(font.pointSize() < designSize);
+            QVERIFY(textWidth(font, unit->text()) <= unit->width());
+        }
+    }
+
 private slots:
     void rowsFollowSelection_data()
     {
@@ -51,7 +71,7 @@ private slots:
         for (int row = 0; row < ValueWindow::Rows; ++row) {
             QCOMPARE(label(window, "Lbl_Para", row)->text(), names.at(row));
             QCOMPARE(label(window, "Lbl_tani", row)->text(), units.at(row));
-            QCOMPARE(label(window, "Lbl_tani", row)->font().pointSize(), row == smallRow ? 18 : 36);
+            checkUnitSize(label(window, "Lbl_tani", row), row == smallRow ? 18 : 36);
         }
     }
 
@@ -62,12 +82,12 @@ private slots:
         ctx.selection = ParamSelection{0x4000, 1};
         ValueWindow window(ctx);
         window.dispParameter();
-        QCOMPARE(label(window, "Lbl_tani", 0)->font().pointSize(), 18);
+        checkUnitSize(label(window, "Lbl_tani", 0), 18);
 
         ctx.selection = ParamSelection{5, 2};
         window.dispParameter();
         for (int row = 0; row < ValueWindow::Rows; ++row)
-            QCOMPARE(label(window, "Lbl_tani", row)->font().pointSize(), 36);
+            checkUnitSize(label(window, "Lbl_tani", row), 36);
         QCOMPARE(ctx.valueRows.rowUnit(0), QStringLiteral("ohm"));
     }
 

@@ -9,10 +9,12 @@
 
 #include <QObject>
 
+#include <QString>
+
+#include <chrono>
 #include <memory>
 
 class SheetThread;
-#include <QString>
 
 class QWidget;
 class RunReporter;
@@ -47,6 +49,9 @@ public:
     // The thread that talks to the spreadsheet program (LibreOffice Calc in the program, an
     // in-memory one in tests); without one a worksheet destination cannot be reached.
     std::shared_ptr<SheetThread> sheetThread;
+    // How long a run's spreadsheet side may go without progress at the run's end before it is
+    // given up (the run's own end steps go on).
+    std::chrono::milliseconds sheetStall{20000};
 
 signals:
     // A run's reading for value row `row` of the measured-value window.
@@ -62,6 +67,9 @@ signals:
     void runStatusChanged(const QString &text);
     // A sweep or interval run has started: the Measurement Graph follows its rows.
     void graphRunStarted(RunReporter *reporter, const GraphRunInfo &info);
+    // The spreadsheet program is being started (true) or has answered or been given up
+    // (false); the main window's status bar says so meanwhile.
+    void spreadsheetStarting(bool starting);
     // A run has started or ended: the main window takes the focus.
     void mainFocusRequested();
     // A read or write on the serial line failed for good: the main window shows the message,

@@ -1,5 +1,6 @@
 #include "gui/app/MeasurementRun.h"
 
+#include "sheet/SheetRunOutput.h"
 #include "sheet/SpreadsheetProgram.h"
 
 #include "core/Messages.h"
@@ -61,9 +62,17 @@ void MeasurementRun::setRunning(bool running)
 bool MeasurementRun::finish(const RunOutcome &outcome, const char *fileErrorText)
 {
     const QString title = QString::fromLatin1(Msg::AppTitle);
+    const bool sheetStopped = m_worksheet && m_worksheet->stoppedAnswering();
+    m_worksheet.reset();
     switch (outcome.end) {
         case RunEnd::Finished:
-            Dialogs::message(m_window, title, runEndText(outcome));
+            if (sheetStopped) // the rows are on the instrument's side only: say what was lost
+                Dialogs::message(m_window, title,
+                                 runEndText(outcome) + QStringLiteral("\r\n") +
+                                     SpreadsheetProgram::stoppedAnsweringMessage(),
+                                 Dialogs::Icon::Exclamation);
+            else
+                Dialogs::message(m_window, title, runEndText(outcome));
             emit m_ctx.mainFocusRequested();
             break;
         case RunEnd::FileError:

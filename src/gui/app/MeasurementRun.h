@@ -10,6 +10,7 @@ class AppContext;
 class LineChannel;
 class QWidget;
 class RunReporter;
+class SheetRunOutput;
 
 // A measurement window's run: the running state it shares with the main window (which refuses
 // to close and shuts its Configuration menu while running), the run's stop token, the run as
@@ -32,6 +33,12 @@ public:
     void start(
         std::function<RunOutcome(LineChannel &channel, StopToken &stop, RunObserver &observer)> run,
         std::function<void()> abandon);
+    // The worksheet of the run about to start (none for a text file): when the spreadsheet
+    // program stopped answering during the run, the end message says so.
+    void setWorksheet(std::shared_ptr<const SheetRunOutput> worksheet)
+    {
+        m_worksheet = std::move(worksheet);
+    }
     // Stop, and the window closing: the run ends at its next wait.
     void requestStop();
     void setRunning(bool running);
@@ -47,4 +54,5 @@ private:
     std::shared_ptr<RunReporter> m_reporter;
     bool m_running = false;
     std::shared_ptr<StopToken> m_stop;
+    std::shared_ptr<const SheetRunOutput> m_worksheet;
 };

@@ -257,8 +257,10 @@ void IntervalWindow::settingsQueried()
         plan.chart.units = setup.units;
         plan.chart.options = GraphOptions::load(*m_ctx.store);
         worksheet = std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan);
+        worksheet->setStallTimeout(m_ctx.sheetStall);
     }
 
+    m_run.setWorksheet(worksheet);
     emit m_ctx.graphRunStarted(&m_run.reporter(), {false, 0, 1, values});
     m_run.start(
         [setup, file, worksheet](LineChannel &channel, StopToken &stop, RunObserver &observer) {

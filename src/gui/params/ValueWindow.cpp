@@ -147,6 +147,12 @@ void ValueWindow::dispParameter()
         unit.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QFont font = m_unit[i]->font();
         font.setPointSize(row.smallUnit ? SmallUnitPointSize : UnitPointSize);
+        // A wider face than the one the layout was drawn for (a substitute for Arial) would
+        // cut the unit off at the window's edge: the size comes down until the unit fits.
+        const int room = m_unit[i]->width();
+        while (font.pointSize() > 8 &&
+               QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 10000), 0, unit).width() > room)
+            font.setPointSize(font.pointSize() - 1);
         m_unit[i]->setFont(font);
         m_unit[i]->setAlignment(Qt::AlignLeft |
                                 (row.smallUnit ? Qt::AlignBottom : Qt::AlignVCenter));

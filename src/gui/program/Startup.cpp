@@ -4,6 +4,7 @@
 #include "core/sim/PtyHost.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/Dialogs.h"
+#include "gui/app/SpreadsheetStarts.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/OpeningScreen.h"
 #include "sheet/CalcSpreadsheet.h"
@@ -48,7 +49,9 @@ int runProgram(QApplication &app, const StartupOptions &options)
     ctx.store = &store;
     ctx.instrument = &instrument;
     // LibreOffice Calc: attached (or started) only when a run first writes to a worksheet.
-    ctx.sheetThread = std::make_shared<SheetThread>(std::make_shared<CalcSpreadsheet>());
+    auto calc = std::make_shared<CalcSpreadsheet>();
+    relaySpreadsheetStarts(*calc, ctx);
+    ctx.sheetThread = std::make_shared<SheetThread>(calc);
     ctx.selection = store.loadParamSelection(); // LoadParamSelection
     ctx.windows.build();                        // BuildWindowTable
 

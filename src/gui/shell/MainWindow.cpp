@@ -21,9 +21,11 @@
 #include "gui/shell/OpeningScreen.h"
 #include "gui/single/SingleWindow.h"
 #include "gui/sweep/SweepWindow.h"
+#include "sheet/SpreadsheetProgram.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -95,6 +97,7 @@ void MainWindow::connectContext()
     connect(&m_ctx, &AppContext::mainFocusRequested, this, &MainWindow::focusMain);
     connect(&m_ctx, &AppContext::graphRunStarted, this, &MainWindow::followRunInGraph);
     connect(&m_ctx, &AppContext::linkFailed, this, &MainWindow::linkFailed);
+    connect(&m_ctx, &AppContext::spreadsheetStarting, this, &MainWindow::showSpreadsheetStarting);
 
     m_testReporter = RunReporter::create();
     connect(m_testReporter.get(), &RunReporter::valueChanged, this, &MainWindow::showValue);
@@ -379,6 +382,7 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
         sub->move(left, 0);
         QWidget *active = m_mdi->activeSubWindow();
         sub->show();
+        widenToShow(sub);
         if (auto *previous = qobject_cast<QMdiSubWindow *>(active))
             m_mdi->setActiveSubWindow(previous);
     }
@@ -485,19 +489,23 @@ void MainWindow::placeChildWindow(QWidget *window)
 
 void MainWindow::widenToShow(QMdiSubWindow *sub)
 {
-    // A measurement window wider than the workspace would hide its buttons: the main window
-    // grows as far as the screen allows.
+    // A window wider than the workspace would hide its buttons or its graph: the main window
+    // grows, moving left where the screen's right edge stops it, as far as the screen allows.
     const int missing = sub->geometry().right() + 1 - m_mdi->viewport()->width();
     if (missing <= 0 || isMaximized() || isFullScreen())
         return;
     int width = this->width() + missing;
+    int left = x();
     if (const QScreen *screen = this->screen()) {
         const QRect available = screen->availableGeometry();
-        width =
-            qMin(width, available.right() + 1 - x() - (frameGeometry().width() - this->width()));
+        const int frame = frameGeometry().width() - this->width();
+        width = qMin(width, available.width() - frame);
+        left = qMax(available.left(), qMin(left, available.right() + 1 - frame - width));
     }
-    if (width > this->width())
+    if (width > this->width()) {
+        move(left, y());
         resize(width, height());
+    }
 }
 
 ConfigStore::Placement MainWindow::placementTwips() const
@@ -552,6 +560,16 @@ void MainWindow::showRunStatus(const QString &text)
         statusBar()->clearMessage();
     else
         statusBar()->showMessage(text);
+}
+
+void MainWindow::showSpreadsheetStarting(bool starting)
+{
+    if (!m_sheetStarting) {
+        m_sheetStarting = new QLabel(SpreadsheetProgram::startingMessage(), this);
+        m_sheetStarting->setObjectName(QStringLiteral("Lbl_SheetStarting"));
+        statusBar()->addPermanentWidget(m_sheetStarting);
+    }
+    m_sheetStarting->setVisible(starting);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class GraphWindow;
@@ -54,6 +55,8 @@ public:
     void focusMain();
     // The status bar line of the running measurement; empty clears it.
     void showRunStatus(const QString &text);
+    // "Starting LibreOffice Calc..." at the right of the status bar while the program starts.
+    void showSpreadsheetStarting(bool starting);
     // A sweep or interval run has started: the Measurement Graph (opened when needed) starts
     // an empty graph and follows the run's rows.
     void followRunInGraph(RunReporter *reporter, const GraphRunInfo &info);
@@ -117,6 +120,7 @@ private:
     QPointer<SetValueWindow> m_setValueWindow;
     QPointer<GraphWindow> m_graphWindow;
     QAction *m_windowGraph = nullptr;
+    QLabel *m_sheetStarting = nullptr;
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_setMenu = nullptr;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -136,13 +138,20 @@ QWidget *SingleWindow::buildSettingsPanel()
     auto *monitorLayout = new QVBoxLayout(monitor);
     monitorLayout->addWidget(m_chkMoni);
 
-    auto *ok = namedButton(QStringLiteral("Cmd_Ok"), QStringLiteral("OK"), panel);
+    m_okButton = namedButton(QStringLiteral("Cmd_Ok"), QStringLiteral("OK"), panel);
     auto *cancel = namedButton(QStringLiteral("Cmd_Cancel"), QStringLiteral("Cancel"), panel);
-    connect(ok, &QPushButton::clicked, this, &SingleWindow::okClicked);
+    connect(m_okButton, &QPushButton::clicked, this, &SingleWindow::okClicked);
     connect(cancel, &QPushButton::clicked, this, &SingleWindow::closeClicked);
+    m_sheetStarting =
+        namedLabel(QStringLiteral("Lbl_Starting"), SpreadsheetProgram::startingMessage(), panel);
+    m_sheetStarting->hide();
+    connect(&m_ctx, &AppContext::spreadsheetStarting, this, [this](bool starting) {
+        m_sheetStarting->setVisible(starting && !m_okButton->isEnabled());
+    });
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_sheetStarting);
     buttons->addStretch();
-    buttons->addWidget(ok);
+    buttons->addWidget(m_okButton);
     buttons->addWidget(cancel);
 
     auto *layout = new QVBoxLayout(panel);
@@ -218,23 +227,52 @@ void SingleWindow::fileClicked()
 
 void SingleWindow::okClicked()
 {
+    if (m_flagOutputMethod == 1)
+        reachWorksheet(); // rows go to the cursor of the active sheet
+    else
+        startAcquiring();
+}
+
+// EnsureWorkbook away from the window thread: starting the spreadsheet program takes seconds,
+// and meanwhile the window stays responsive (OK waits for the answer, Cancel still closes).
+void SingleWindow::reachWorksheet()
+{
     const QString title = QString::fromLatin1(Msg::AppTitle);
-    if (m_flagOutputMethod == 1) { // EnsureWorkbook: rows go to the cursor of the active sheet
-        if (m_ctx.sheetThread && !m_worksheet) {
-            m_worksheet = std::make_shared<CursorSheetOutput>(*m_ctx.sheetThread);
-            QPointer<AppContext> ctx(&m_ctx);
-            m_worksheet->setProgramStarted([ctx] {
-                QMetaObject::invokeMethod(
-                    ctx, [ctx] { emit ctx->mainFocusRequested(); }, Qt::QueuedConnection);
-            });
-        }
-        if (!m_worksheet || !m_worksheet->ensureWorkbook()) {
+    if (!m_ctx.sheetThread) {
+        Dialogs::message(this, title, SpreadsheetProgram::notFoundMessage(),
+                         Dialogs::Icon::Exclamation);
+        return;
+    }
+    if (!m_worksheet) {
+        m_worksheet = std::make_shared<CursorSheetOutput>(*m_ctx.sheetThread);
+        QPointer<AppContext> ctx(&m_ctx);
+        m_worksheet->setProgramStarted([ctx] {
+            QMetaObject::invokeMethod(
+                ctx, [ctx] { emit ctx->mainFocusRequested(); }, Qt::QueuedConnection);
+        });
+    }
+    m_okButton->setEnabled(false);
+    auto *answer = new QFutureWatcher<bool>(this);
+    connect(answer, &QFutureWatcher<bool>::finished, this, [this, answer, title] {
+        answer->deleteLater();
+        m_okButton->setEnabled(true);
+        m_sheetStarting->hide();
+        if (!answer->result()) {
             Dialogs::message(this, title, SpreadsheetProgram::notFoundMessage(),
                              Dialogs::Icon::Exclamation);
             return;
         }
         m_acquisition->setWorksheet(m_worksheet.get());
-    }
+        startAcquiring();
+    });
+    auto worksheet = m_worksheet;
+    answer->setFuture(QtConcurrent::run([worksheet] { return worksheet->ensureWorkbook(); }));
+}
+
+// The destination is ready (or a file is to be opened): the acquisition panel takes over.
+void SingleWindow::startAcquiring()
+{
+    const QString title = QString::fromLatin1(Msg::AppTitle);
     const QString path = m_txtFile->text();
     const SingleAcquisition::OpenResult opened = m_flagOutputMethod == 1
                                                      ? SingleAcquisition::OpenResult::Opened

@@ -42,6 +42,8 @@ private:
     void methodClicked(int index);
     void fileClicked();
     void okClicked();
+    void reachWorksheet();
+    void startAcquiring();
     void trigClicked();
     void rowDone(const RunOutcome &outcome);
     void closeClicked();
@@ -53,6 +55,8 @@ private:
     QLineEdit *m_txtFile = nullptr;
     QPushButton *m_cmdFile = nullptr;
     QCheckBox *m_chkMoni = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QLabel *m_sheetStarting = nullptr; // shown while the spreadsheet program starts for OK
     QPushButton *m_cmdTrig = nullptr;
     QPushButton *m_cmdEnd = nullptr;
     QLabel *m_rowsAcquired = nullptr; // rows written since the window opened

@@ -400,8 +400,10 @@ std::shared_ptr<SweepSink> SweepWindow::worksheetSink(const SweepRunSetup &setup
         QMetaObject::invokeMethod(
             ctx, [ctx] { emit ctx->mainFocusRequested(); }, Qt::QueuedConnection);
     };
-    return std::make_shared<SweepWorksheetSink>(
-        std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan));
+    auto output = std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan);
+    output->setStallTimeout(m_ctx.sheetStall);
+    m_run.setWorksheet(output);
+    return std::make_shared<SweepWorksheetSink>(output);
 }
 
 // The check's message, with the offending text selected in the list. True when the list is good.
