@@ -188,7 +188,7 @@ void GraphDialog::closeClicked()
 
 void GraphDialog::selectColeColeParams()
 {
-    m_ctx.selection = ParamSelection{ColeColeMask, ColeColeCount}; // SetParamSelection
+    m_ctx.selection = ParamSelection{ColeColeMask, ColeColeCount};
     const MeasItemBytes bytes = getMeasItemBytes(m_ctx.selection, m_ctx.modelIndex);
     QStringList lines = Cmd::coleColeParams();
     lines.append(Cmd::measItemNoColon(bytes.low, bytes.high));

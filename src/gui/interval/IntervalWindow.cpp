@@ -8,6 +8,7 @@
 #include "gui/app/AppContext.h"
 #include "gui/app/ChildWindow.h"
 #include "gui/app/DefaultButton.h"
+#include "gui/app/DestinationChooser.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/KeyFilter.h"
 #include "gui/app/NamedWidget.h"
@@ -16,18 +17,15 @@
 #include "gui/app/SettingsQuery.h"
 #include "sheet/IntervalChart.h"
 #include "sheet/SheetRunOutput.h"
-#include "sheet/SpreadsheetProgram.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,7 +43,8 @@ IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     buildControls();
     RunReporter &reporter = m_run.reporter();
-    connect(&reporter, &RunReporter::measurementNumberChanged, this, &IntervalWindow::showNowCount);
+    connect(&reporter, &RunReporter::measurementNumberChanged, this,
+            &IntervalWindow::showMeasurementNumber);
     connect(&reporter, &RunReporter::nextMeasurementInChanged, this, [this](int secondsLeft) {
         m_nextIn = secondsLeft;
         showTiming();
@@ -54,7 +53,6 @@ IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent)
     connect(&m_clockTick, &QTimer::timeout, this, &IntervalWindow::showTiming);
     connect(&reporter, &RunReporter::finished, this, &IntervalWindow::runEnded);
 
-    // Load.
     emit m_ctx.childWindowPlacementRequested(this);
     m_ctx.windows.setBusy(WindowTable::IntervalWindow, true);
     loadInputs();
@@ -68,24 +66,24 @@ IntervalWindow::~IntervalWindow()
 
 void IntervalWindow::buildControls()
 {
-    m_textTime = new QLineEdit(this);
-    m_textTime->setObjectName(QStringLiteral("Text_Time"));
-    m_textCount = new QLineEdit(this);
-    m_textCount->setObjectName(QStringLiteral("Text_Count"));
-    for (QLineEdit *box : {m_textTime, m_textCount}) {
+    m_interval = new QLineEdit(this);
+    m_interval->setObjectName(QStringLiteral("Text_Time"));
+    m_count = new QLineEdit(this);
+    m_count->setObjectName(QStringLiteral("Text_Count"));
+    for (QLineEdit *box : {m_interval, m_count}) {
         box->setMaxLength(IntervalInputs::MaxChars);
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8);
     }
     // Text_Time: digits and one "."; Text_Count: digits.
-    setKeyRule(m_textTime, IntervalInputs::acceptsIntervalKey);
-    setKeyRule(m_textCount,
+    setKeyRule(m_interval, IntervalInputs::acceptsIntervalKey);
+    setKeyRule(m_count,
                [](QChar typed, const QString &) { return IntervalInputs::acceptsCountKey(typed); });
 
     auto *inputs = new QGridLayout;
     inputs->addWidget(namedLabel(QStringLiteral("Label1(0)"),
                                  QStringLiteral("Measurement Interval"), this),
                       0, 0);
-    inputs->addWidget(m_textTime, 0, 1);
+    inputs->addWidget(m_interval, 0, 1);
     inputs->addWidget(namedLabel(QStringLiteral("Label1(1)"), QStringLiteral("(s)"), this), 0, 2);
     inputs->addWidget(namedLabel(QStringLiteral("Label1(2)"), QStringLiteral("Range: 0 to 32000"),
                                  this),
@@ -93,7 +91,7 @@ void IntervalWindow::buildControls()
     inputs->addWidget(namedLabel(QStringLiteral("Label1(3)"),
                                  QStringLiteral("Number of Measurements"), this),
                       1, 0);
-    inputs->addWidget(m_textCount, 1, 1);
+    inputs->addWidget(m_count, 1, 1);
     inputs->addWidget(namedLabel(QStringLiteral("Label1(4)"), QStringLiteral("Times"), this), 1, 2);
     inputs->addWidget(namedLabel(QStringLiteral("Label1(6)"), QStringLiteral("Range: 0 to 32000"),
                                  this),
@@ -102,55 +100,36 @@ void IntervalWindow::buildControls()
                                  QStringLiteral("Zero if not set otherwise"), this),
                       2, 1, 1, 3);
 
-    m_chkMoni = new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), this);
-    m_chkMoni->setObjectName(QStringLiteral("Chk_Moni"));
-    m_chkOutSet = new QCheckBox(QStringLiteral("Send Instrument Settings"), this);
-    m_chkOutSet->setObjectName(QStringLiteral("Chk_OutSet"));
+    m_monitorValues =
+        new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), this);
+    m_monitorValues->setObjectName(QStringLiteral("Chk_Moni"));
+    m_sendSettings = new QCheckBox(QStringLiteral("Send Instrument Settings"), this);
+    m_sendSettings->setObjectName(QStringLiteral("Chk_OutSet"));
 
-    auto *frame = new QGroupBox(QStringLiteral("Data Destination"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    auto *frameLayout = new QVBoxLayout(frame);
-    const auto option = [&](int index, const QString &caption) {
-        auto *button = new QRadioButton(caption, frame);
-        button->setObjectName(QStringLiteral("OpnMethod(%1)").arg(index));
-        m_opnMethod[size_t(index)] = button;
-        frameLayout->addWidget(button);
-    };
-    // The notes stand below their option's caption.
-    const auto note = [&](const QString &name, const QString &text) {
-        QLabel *label = namedLabel(name, text, frame);
-        label->setContentsMargins(label->fontMetrics().height() + 6, 0, 0, 0);
-        return label;
-    };
-    option(1, SpreadsheetProgram::name());
-    frameLayout->addWidget(note(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)")));
-    option(2, SpreadsheetProgram::name());
-    frameLayout->addWidget(
-        note(QStringLiteral("Label4"), QStringLiteral("(Send to cursor position on Sheet)")));
-    option(0, QStringLiteral("Text File (CSV format)"));
+    m_destination = new DestinationChooser(this);
 
-    m_nowCount = namedLabel(QStringLiteral("Lbl_NowCount"), QString(), this);
+    m_measurementNumber = namedLabel(QStringLiteral("Lbl_NowCount"), QString(), this);
     m_timing = namedLabel(QStringLiteral("Lbl_Timing"), QString(), this);
 
-    const QStringList captions{QStringLiteral("Close"), QStringLiteral("Start Measuring"),
-                               QStringLiteral("Stop")};
+    // Start and Stop share the place left of Close; they are never shown together.
+    m_startButton =
+        namedWidget<QPushButton>(QStringLiteral("Cmd(1)"), QStringLiteral("Start Measuring"), this);
+    m_stopButton = namedWidget<QPushButton>(QStringLiteral("Cmd(2)"), QStringLiteral("Stop"), this);
+    m_closeButton =
+        namedWidget<QPushButton>(QStringLiteral("Cmd(0)"), QStringLiteral("Close"), this);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_nowCount, 1);
-    for (int i : {1, 2, 0}) {
-        auto *button = new QPushButton(captions.at(i), this);
-        button->setObjectName(QStringLiteral("Cmd(%1)").arg(i));
-        m_cmd[size_t(i)] = button;
+    buttons->addWidget(m_measurementNumber, 1);
+    for (QPushButton *button : {m_startButton, m_stopButton, m_closeButton})
         buttons->addWidget(button);
-    }
-    connect(m_cmd[0], &QPushButton::clicked, this, &IntervalWindow::closeClicked);
-    connect(m_cmd[1], &QPushButton::clicked, this, &IntervalWindow::startClicked);
-    connect(m_cmd[2], &QPushButton::clicked, this, &IntervalWindow::stopClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &IntervalWindow::closeClicked);
+    connect(m_startButton, &QPushButton::clicked, this, &IntervalWindow::startClicked);
+    connect(m_stopButton, &QPushButton::clicked, this, &IntervalWindow::stopClicked);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(inputs);
-    layout->addWidget(m_chkMoni);
-    layout->addWidget(m_chkOutSet);
-    layout->addWidget(frame);
+    layout->addWidget(m_monitorValues);
+    layout->addWidget(m_sendSettings);
+    layout->addWidget(m_destination);
     layout->addWidget(m_timing);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -159,13 +138,14 @@ void IntervalWindow::buildControls()
 void IntervalWindow::loadInputs()
 {
     const ConfigStore &store = *m_ctx.store;
-    m_textCount->setText(QString::number(store.getTimeMeasCount()));
-    m_textTime->setText(singleText(store.getTimeMeasInterval()));
-    const int method = store.getTimeMeasMethod();
-    if (method >= 0 && method <= 2)
-        m_opnMethod[size_t(method)]->setChecked(true);
-    m_chkMoni->setChecked(store.getTimeMeasMonitor() != 0);
-    m_chkOutSet->setChecked(store.getTimeMeasOutputSetup() != 0);
+    m_count->setText(QString::number(store.getTimeMeasCount()));
+    m_interval->setText(singleText(store.getTimeMeasInterval()));
+    // A stored choice out of range leaves every option unchosen.
+    const int stored = store.getTimeMeasMethod();
+    if (stored >= 0 && stored <= 2)
+        m_destination->setDestination(fromStored(stored, DataDestination::NewSheet));
+    m_monitorValues->setChecked(store.getTimeMeasMonitor() != 0);
+    m_sendSettings->setChecked(store.getTimeMeasOutputSetup() != 0);
 }
 
 void IntervalWindow::unload()
@@ -176,13 +156,13 @@ void IntervalWindow::unload()
     m_run.requestStop(); // only the session ending closes a running window
     ConfigStore &store = *m_ctx.store;
     if (checkCount(false))
-        store.saveTimeMeasCount(IntervalInputs::countValue(m_textCount->text()));
+        store.saveTimeMeasCount(IntervalInputs::countValue(m_count->text()));
     if (checkInterval(false))
-        store.saveTimeMeasInterval(IntervalInputs::typedInterval(m_textTime->text()));
-    store.saveTimeMeasMonitor(m_chkMoni->isChecked() ? 1 : 0);
-    store.saveTimeMeasOutputSetup(m_chkOutSet->isChecked() ? 1 : 0);
-    if (const int method = selectedMethod(); method >= 0)
-        store.saveTimeMeasMethod(method);
+        store.saveTimeMeasInterval(IntervalInputs::typedInterval(m_interval->text()));
+    store.saveTimeMeasMonitor(m_monitorValues->isChecked() ? 1 : 0);
+    store.saveTimeMeasOutputSetup(m_sendSettings->isChecked() ? 1 : 0);
+    if (const auto destination = m_destination->destination())
+        store.saveTimeMeasMethod(toStored(*destination));
     store.sync();
     m_ctx.windows.setBusy(WindowTable::IntervalWindow, false);
 }
@@ -204,7 +184,7 @@ void IntervalWindow::keyPressEvent(QKeyEvent *event)
 void IntervalWindow::startClicked()
 {
     if (!m_run.isRunning())
-        querySettings(m_ctx, m_cmd[1], [this] { settingsQueried(); });
+        querySettings(m_ctx, m_startButton, [this] { settingsQueried(); });
 }
 
 // Start Measuring with the instrument's present settings in the context.
@@ -213,30 +193,24 @@ void IntervalWindow::settingsQueried()
     if (!checkInterval(true))
         return;
     IntervalRunSetup setup;
-    setup.interval = IntervalInputs::intervalValue(m_textTime->text());
+    setup.interval = IntervalInputs::intervalValue(m_interval->text());
     if (!checkCount(true))
         return;
-    setup.count = IntervalInputs::countValue(m_textCount->text());
+    setup.count = IntervalInputs::countValue(m_count->text());
 
+    const DataDestination destination = m_destination->destinationForRun();
+    setup.destination = toStored(destination);
     std::shared_ptr<TextResultFile> file;
-    if (m_opnMethod[0]->isChecked()) {
-        setup.destination = 0;
-        const QString path =
-            Dialogs::askFileName(this,
-                                 {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
-        if (path.isEmpty())
+    if (destination == DataDestination::TextFile) {
+        file = m_destination->askResultFile();
+        if (!file)
             return;
-        file = std::make_shared<TextResultFile>();
-        if (!file->open(path, TextResultFile::OpenMode::Replace))
-            return; // no message: the window stays idle
-    } else {
-        setup.destination = m_opnMethod[1]->isChecked() ? 1 : 2;
     }
 
     setup.modelIndex = m_ctx.modelIndex;
-    setup.monitor = m_chkMoni->isChecked();
-    setup.settings = m_chkOutSet->isChecked();
-    setup.settingRows = m_ctx.settings.settingRows(); // SetOutputStr
+    setup.monitor = m_monitorValues->isChecked();
+    setup.settings = m_sendSettings->isChecked();
+    setup.settingRows = m_ctx.settings.settingRows();
     const int values =
         std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
     for (int j = 0; j < values; ++j) {
@@ -247,7 +221,7 @@ void IntervalWindow::settingsQueried()
     // The worksheet: a new sheet named "time" and SheetNo, which this window never resets, or
     // the cursor; the interval chart at the end with the graph settings as they stand now.
     std::shared_ptr<SheetRunOutput> worksheet;
-    if (setup.destination != 0 && m_ctx.sheetThread) {
+    if (isWorksheet(destination) && m_ctx.sheetThread) {
         SheetRunPlan plan;
         plan.destination = setup.destination;
         plan.sheetBaseName = QStringLiteral("time");
@@ -277,7 +251,7 @@ void IntervalWindow::settingsQueried()
 void IntervalWindow::runEnded(const RunOutcome &outcome)
 {
     if (m_run.finish(outcome, Msg::SavingFileError))
-        m_cmd[1]->setFocus();
+        m_startButton->setFocus();
 }
 
 void IntervalWindow::stopClicked()
@@ -289,19 +263,19 @@ void IntervalWindow::closeClicked() { closeChildWindow(this); }
 
 bool IntervalWindow::checkCount(bool report)
 {
-    if (IntervalInputs::checkCount(m_textCount->text()))
+    if (IntervalInputs::checkCount(m_count->text()))
         return true;
     if (report)
-        reportOutOfRange(m_textCount);
+        reportOutOfRange(m_count);
     return false;
 }
 
 bool IntervalWindow::checkInterval(bool report)
 {
-    if (IntervalInputs::checkInterval(m_textTime->text()))
+    if (IntervalInputs::checkInterval(m_interval->text()))
         return true;
     if (report)
-        reportOutOfRange(m_textTime);
+        reportOutOfRange(m_interval);
     return false;
 }
 
@@ -317,25 +291,25 @@ void IntervalWindow::reportOutOfRange(QLineEdit *box)
 // only while idle.
 void IntervalWindow::showRunningState(bool running)
 {
-    m_cmd[0]->setVisible(!running);
-    m_cmd[1]->setVisible(!running);
-    m_cmd[2]->setVisible(running);
-    m_cmd[1]->setDefault(!running);
-    m_cmd[2]->setDefault(running);
-    for (QWidget *input : {static_cast<QWidget *>(m_textTime), static_cast<QWidget *>(m_textCount),
-                           static_cast<QWidget *>(m_chkMoni), static_cast<QWidget *>(m_chkOutSet)})
+    m_closeButton->setVisible(!running);
+    m_startButton->setVisible(!running);
+    m_stopButton->setVisible(running);
+    m_startButton->setDefault(!running);
+    m_stopButton->setDefault(running);
+    for (QWidget *input :
+         {static_cast<QWidget *>(m_interval), static_cast<QWidget *>(m_count),
+          static_cast<QWidget *>(m_monitorValues), static_cast<QWidget *>(m_sendSettings)})
         input->setEnabled(!running);
-    for (QRadioButton *option : m_opnMethod)
-        option->setEnabled(!running);
+    m_destination->setOptionsEnabled(!running);
     if (running) {
-        m_runCount = IntervalInputs::countValue(m_textCount->text());
+        m_runCount = IntervalInputs::countValue(m_count->text());
         m_nextIn = -1;
         m_runClock.start();
         m_clockTick.start();
-        m_nowCount->clear();
+        m_measurementNumber->clear();
         showTiming();
         // Every input is disabled now: Stop takes the keyboard, so Enter stops the run.
-        m_cmd[2]->setFocus();
+        m_stopButton->setFocus();
     } else {
         m_clockTick.stop();
         m_nextIn = -1;
@@ -355,19 +329,10 @@ void IntervalWindow::showTiming()
     m_timing->setText(text);
 }
 
-int IntervalWindow::selectedMethod() const
-{
-    for (int i = 0; i < 3; ++i) {
-        if (m_opnMethod[size_t(i)]->isChecked())
-            return i;
-    }
-    return -1;
-}
-
 // "Measurement n of N" ("Measurement n" until Stop), here and in the status bar.
-void IntervalWindow::showNowCount(qint64 number)
+void IntervalWindow::showMeasurementNumber(qint64 number)
 {
     const QString text = ProgressText::interval(number, m_runCount);
-    m_nowCount->setText(text);
+    m_measurementNumber->setText(text);
     emit m_ctx.runStatusChanged(windowTitle() + QStringLiteral(": ") + text);
 }

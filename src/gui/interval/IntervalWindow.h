@@ -6,15 +6,14 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class AppContext;
+class DestinationChooser;
 
 // Frm_Time, the interval measurement window: interval and count, destination, monitor and
 // settings choices; Start Measuring checks them, asks for the result file and hands over to
@@ -48,25 +47,26 @@ private:
     bool checkInterval(bool report);
     void reportOutOfRange(QLineEdit *box);
     void showRunningState(bool running);
-    int selectedMethod() const; // index of the first selected OpnMethod, -1 when none
-    void showNowCount(qint64 number);
+    void showMeasurementNumber(qint64 number);
     void showTiming();
 
     AppContext &m_ctx;
-    QLineEdit *m_textTime = nullptr;
-    QLineEdit *m_textCount = nullptr;
-    QCheckBox *m_chkMoni = nullptr;
-    QCheckBox *m_chkOutSet = nullptr;
-    std::array<QRadioButton *, 3> m_opnMethod{};
+    QLineEdit *m_interval = nullptr;
+    QLineEdit *m_count = nullptr;
+    QCheckBox *m_monitorValues = nullptr;
+    QCheckBox *m_sendSettings = nullptr;
+    DestinationChooser *m_destination = nullptr;
     // SheetNo: the number last used in a new sheet's name; kept from run to run.
     std::shared_ptr<int> m_sheetNo = std::make_shared<int>(0);
-    QLabel *m_nowCount = nullptr;
+    QLabel *m_measurementNumber = nullptr;
     QLabel *m_timing = nullptr; // elapsed time and the wait for the next measurement
     qint64 m_runCount = 0;      // measurements of the run in progress, 0 until Stop
     int m_nextIn = -1;          // seconds to the next measurement, -1 when none is waited
     QElapsedTimer m_runClock;
     QTimer m_clockTick;
-    std::array<QPushButton *, 3> m_cmd{}; // 0 Close, 1 Start Measuring, 2 Stop
+    QPushButton *m_closeButton = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
 
     MeasurementRun m_run;
     bool m_unloaded = false;

@@ -39,7 +39,7 @@ ParamDialog::ParamDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
         box->setFont(boxFont);
         grid->addWidget(box, i % BoxesPerColumn, i / BoxesPerColumn);
         connect(box, &QCheckBox::toggled, this, &ParamDialog::applyClickRule);
-        m_chk[i] = box;
+        m_paramBoxes[i] = box;
     }
 
     m_close = new QPushButton(QStringLiteral("Close"), this);
@@ -60,10 +60,10 @@ ParamDialog::ParamDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     m_lastParamIndex = hasDelt ? Catalogue::ParamDelt : Catalogue::ParamDelt - 1;
     const qint16 mask = getParamMask(m_ctx.selection, m_ctx.modelIndex);
     for (int i = 0; i <= m_lastParamIndex; ++i)
-        m_chk[i]->setChecked(mask & (1 << i));
+        m_paramBoxes[i]->setChecked(mask & (1 << i));
     applyClickRule();
     if (!hasDelt)
-        m_chk[Catalogue::ParamDelt]->setEnabled(false);
+        m_paramBoxes[Catalogue::ParamDelt]->setEnabled(false);
 }
 
 // Four checked: only they stay enabled, so no fifth can be chosen. Close needs at least one.
@@ -71,9 +71,9 @@ void ParamDialog::applyClickRule()
 {
     int checked = 0;
     for (int i = 0; i <= m_lastParamIndex; ++i)
-        checked += m_chk[i]->isChecked() ? 1 : 0;
+        checked += m_paramBoxes[i]->isChecked() ? 1 : 0;
     for (int i = 0; i <= m_lastParamIndex; ++i)
-        m_chk[i]->setEnabled(checked != MaxSelected || m_chk[i]->isChecked());
+        m_paramBoxes[i]->setEnabled(checked != MaxSelected || m_paramBoxes[i]->isChecked());
     m_close->setEnabled(checked > 0);
 }
 
@@ -82,12 +82,12 @@ void ParamDialog::closeClicked()
     qint16 mask = 0;
     qint16 count = 0;
     for (int i = 0; i <= m_lastParamIndex; ++i) {
-        if (m_chk[i]->isChecked()) {
+        if (m_paramBoxes[i]->isChecked()) {
             mask = qint16(mask | (1 << i));
             ++count;
         }
     }
-    m_ctx.selection = ParamSelection{mask, count}; // SetParamSelection
+    m_ctx.selection = ParamSelection{mask, count};
     emit m_ctx.valueRowsChanged();
     // No reply is read: the lines go out as one job and the dialog closes at once.
     submitSendLines(*m_ctx.instrument, Cmd::paramSelection(m_ctx.selection, m_ctx.modelIndex));

@@ -31,7 +31,7 @@ private:
     void closeClicked();
 
     AppContext &m_ctx;
-    int m_lastParamIndex = 13; // LastParamIndex
-    std::array<QCheckBox *, Boxes> m_chk{};
+    int m_lastParamIndex = 13; // the last box this model offers (14, Delt, on one model only)
+    std::array<QCheckBox *, Boxes> m_paramBoxes{};
     QPushButton *m_close = nullptr;
 };

@@ -51,7 +51,7 @@ ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
         para->setObjectName(QStringLiteral("Lbl_Para") + index);
         para->setFont(labelFont("Tahoma", 18, false));
         para->setAlignment(Qt::AlignCenter);
-        m_para[i] = para;
+        m_paramNames[i] = para;
 
         auto *value = new QLabel(this);
         value->setObjectName(QStringLiteral("Lbl_MeasValue") + index);
@@ -60,14 +60,14 @@ ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
         // The value and unit labels meet edge to edge; a small indent at the value's right end
         // keeps "1.5915k" and "ohm" apart on the screen.
         value->setIndent(Twips::toPixelsX(90, Twips::screenOf(this)));
-        m_value[i] = value;
+        m_values[i] = value;
 
         auto *unit = new QLabel(this);
         unit->setObjectName(QStringLiteral("Lbl_tani") + index);
         unit->setFont(labelFont("Arial", UnitPointSize, true));
         unit->setWordWrap(true);
         unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_unit[i] = unit;
+        m_units[i] = unit;
 
         auto *trend = new TrendStrip(this);
         trend->setObjectName(QStringLiteral("TrendStrip") + index);
@@ -97,9 +97,9 @@ void ValueWindow::layoutRows()
     int lastRowBottom = 0;
     for (int i = 0; i < Rows; ++i) {
         const int top = py(TopMargin + RowPitch * i) + extra * i;
-        m_para[i]->setGeometry(px(ParaLeft), top, px(ParaWidth), height);
-        m_value[i]->setGeometry(px(ValueLeft), top, px(ValueWidth), height);
-        m_unit[i]->setGeometry(px(UnitLeft), top, px(UnitWidth), height);
+        m_paramNames[i]->setGeometry(px(ParaLeft), top, px(ParaWidth), height);
+        m_values[i]->setGeometry(px(ValueLeft), top, px(ValueWidth), height);
+        m_units[i]->setGeometry(px(UnitLeft), top, px(UnitWidth), height);
         m_trend[i]->setGeometry(px(ValueLeft), top + height, px(ValueWidth), extra - py(TopMargin));
         m_trend[i]->setVisible(m_trendShown);
         lastRowBottom = top + height + extra;
@@ -140,26 +140,26 @@ void ValueWindow::dispParameter()
     m_ctx.valueRows.layout(getParamMask(m_ctx.selection, m_ctx.modelIndex));
     for (int i = 0; i < Rows; ++i) {
         const ValueRows::Row &row = m_ctx.valueRows.row(i);
-        m_para[i]->setText(row.name);
+        m_paramNames[i]->setText(row.name);
 
         // The Delt unit begins with a CR that moves "S/m" to the label's second line.
         QString unit = row.displayUnit;
         unit.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QFont font = m_unit[i]->font();
+        QFont font = m_units[i]->font();
         font.setPointSize(row.smallUnit ? SmallUnitPointSize : UnitPointSize);
         // A wider face than the one the layout was drawn for (a substitute for Arial) would
         // cut the unit off at the window's edge: the size comes down until the unit fits.
-        const int room = m_unit[i]->width();
+        const int room = m_units[i]->width();
         while (font.pointSize() > 8 &&
                QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 10000), 0, unit).width() > room)
             font.setPointSize(font.pointSize() - 1);
-        m_unit[i]->setFont(font);
-        m_unit[i]->setAlignment(Qt::AlignLeft |
-                                (row.smallUnit ? Qt::AlignBottom : Qt::AlignVCenter));
-        m_unit[i]->setText(unit);
+        m_units[i]->setFont(font);
+        m_units[i]->setAlignment(Qt::AlignLeft |
+                                 (row.smallUnit ? Qt::AlignBottom : Qt::AlignVCenter));
+        m_units[i]->setText(unit);
 
         // Values of the previous layout, shown or still waiting, no longer apply.
-        m_value[i]->clear();
+        m_values[i]->clear();
         m_trend[i]->clear();
         m_latest[i].clear();
         m_changed[i] = false;
@@ -181,7 +181,7 @@ void ValueWindow::showLatestValues()
 {
     for (int i = 0; i < Rows; ++i) {
         if (m_changed[i]) {
-            m_value[i]->setText(m_latest[i]);
+            m_values[i]->setText(m_latest[i]);
             m_trend[i]->addReading(m_latest[i]);
             m_changed[i] = false;
         }

@@ -49,9 +49,9 @@ private:
     void layoutRows();
 
     AppContext &m_ctx;
-    std::array<QLabel *, Rows> m_para{};
-    std::array<QLabel *, Rows> m_value{};
-    std::array<QLabel *, Rows> m_unit{};
+    std::array<QLabel *, Rows> m_paramNames{};
+    std::array<QLabel *, Rows> m_values{};
+    std::array<QLabel *, Rows> m_units{};
     std::array<TrendStrip *, Rows> m_trend{};
     bool m_trendShown = false;
     std::array<QString, Rows> m_latest;

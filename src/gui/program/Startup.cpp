@@ -52,8 +52,8 @@ int runProgram(QApplication &app, const StartupOptions &options)
     auto calc = std::make_shared<CalcSpreadsheet>();
     relaySpreadsheetStarts(*calc, ctx);
     ctx.sheetThread = std::make_shared<SheetThread>(calc);
-    ctx.selection = store.loadParamSelection(); // LoadParamSelection
-    ctx.windows.build();                        // BuildWindowTable
+    ctx.selection = store.loadParamSelection();
+    ctx.windows.build();
 
     std::unique_ptr<PtyHost> simulator;
     if (options.simulate) {

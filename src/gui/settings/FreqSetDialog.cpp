@@ -16,16 +16,16 @@ FreqSetDialog::FreqSetDialog(AppContext &ctx, SetValueWindow &settingsWindow)
     setWindowTitle(QStringLiteral("Frequency Settings"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_txtFreq = new QLineEdit(this);
-    m_txtFreq->setObjectName(QStringLiteral("Txt_Freq"));
-    m_settings = new QPushButton(QStringLiteral("Settings"), this);
-    m_settings->setObjectName(QStringLiteral("Command1"));
-    m_settings->setDefault(true);
-    connect(m_settings, &QPushButton::clicked, this, &FreqSetDialog::settingsClicked);
+    m_frequency = new QLineEdit(this);
+    m_frequency->setObjectName(QStringLiteral("Txt_Freq"));
+    m_sendButton = new QPushButton(QStringLiteral("Settings"), this);
+    m_sendButton->setObjectName(QStringLiteral("Command1"));
+    m_sendButton->setDefault(true);
+    connect(m_sendButton, &QPushButton::clicked, this, &FreqSetDialog::sendClicked);
 
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_txtFreq);
-    layout->addWidget(m_settings);
+    layout->addWidget(m_frequency);
+    layout->addWidget(m_sendButton);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Opening: the present frequency, as received.
@@ -36,7 +36,7 @@ FreqSetDialog::FreqSetDialog(AppContext &ctx, SetValueWindow &settingsWindow)
             return QuickQuery::askField0(channel, Cmd::freqQuery(), limits, replies);
         },
         [this](const QStringList &replies) {
-            m_txtFreq->setText(replies.value(0));
+            m_frequency->setText(replies.value(0));
             setBusy(false);
         });
 }
@@ -50,17 +50,17 @@ FreqSetDialog::~FreqSetDialog()
 // typing a new one and pressing Enter sends it.
 void FreqSetDialog::setBusy(bool busy)
 {
-    m_txtFreq->setEnabled(!busy);
-    m_settings->setEnabled(!busy);
+    m_frequency->setEnabled(!busy);
+    m_sendButton->setEnabled(!busy);
     if (!busy) {
-        m_txtFreq->setFocus();
-        m_txtFreq->selectAll();
+        m_frequency->setFocus();
+        m_frequency->selectAll();
     }
 }
 
-void FreqSetDialog::settingsClicked()
+void FreqSetDialog::sendClicked()
 {
-    submitSendLines(*m_ctx.instrument, {Cmd::freq(m_txtFreq->text())}); // SendFreq
+    submitSendLines(*m_ctx.instrument, {Cmd::freq(m_frequency->text())});
     m_settingsWindow.reNew();
     close();
 }

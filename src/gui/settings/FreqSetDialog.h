@@ -21,11 +21,11 @@ public:
 
 private:
     void setBusy(bool busy);
-    void settingsClicked();
+    void sendClicked();
 
     AppContext &m_ctx;
     SetValueWindow &m_settingsWindow;
     QuickQuery::Cancel m_cancel = QuickQuery::makeCancel();
-    QLineEdit *m_txtFreq = nullptr;
-    QPushButton *m_settings = nullptr;
+    QLineEdit *m_frequency = nullptr;
+    QPushButton *m_sendButton = nullptr;
 };

@@ -38,20 +38,20 @@ LevelSetDialog::LevelSetDialog(AppContext &ctx, SetValueWindow &settingsWindow)
     for (int mode = 0; mode < Modes; ++mode) {
         auto *option = new QRadioButton(QString::fromLatin1(ModeCaptions[mode]), this);
         option->setObjectName(QStringLiteral("Option1(%1)").arg(mode));
-        connect(option, &QRadioButton::clicked, this, [this, mode] { optionClicked(mode); });
+        connect(option, &QRadioButton::clicked, this, [this, mode] { modeClicked(mode); });
         options->addWidget(option);
-        m_option[mode] = option;
+        m_modeOptions[mode] = option;
     }
-    m_txtLevel = new QLineEdit(this);
-    m_txtLevel->setObjectName(QStringLiteral("Txt_Level"));
-    m_settings = new QPushButton(QStringLiteral("Settings"), this);
-    m_settings->setObjectName(QStringLiteral("Command1"));
-    m_settings->setDefault(true);
-    connect(m_settings, &QPushButton::clicked, this, &LevelSetDialog::settingsClicked);
+    m_level = new QLineEdit(this);
+    m_level->setObjectName(QStringLiteral("Txt_Level"));
+    m_sendButton = new QPushButton(QStringLiteral("Settings"), this);
+    m_sendButton->setObjectName(QStringLiteral("Command1"));
+    m_sendButton->setDefault(true);
+    connect(m_sendButton, &QPushButton::clicked, this, &LevelSetDialog::sendClicked);
 
     auto *entry = new QHBoxLayout;
-    entry->addWidget(m_txtLevel);
-    entry->addWidget(m_settings);
+    entry->addWidget(m_level);
+    entry->addWidget(m_sendButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(options);
     layout->addLayout(entry);
@@ -70,8 +70,8 @@ LevelSetDialog::LevelSetDialog(AppContext &ctx, SetValueWindow &settingsWindow)
                                          limits, replies);
         },
         [this](const QStringList &replies) {
-            m_option[modeOfReply(replies.value(0))]->setChecked(true);
-            m_txtLevel->setText(replies.value(1));
+            m_modeOptions[modeOfReply(replies.value(0))]->setChecked(true);
+            m_level->setText(replies.value(1));
             setBusy(false);
         });
 }
@@ -84,7 +84,7 @@ LevelSetDialog::~LevelSetDialog()
 int LevelSetDialog::selectedMode() const
 {
     for (int mode = 0; mode < Modes; ++mode) {
-        if (m_option[mode]->isChecked())
+        if (m_modeOptions[mode]->isChecked())
             return mode;
     }
     return -1;
@@ -94,18 +94,18 @@ int LevelSetDialog::selectedMode() const
 // typing a new one and pressing Enter sends it.
 void LevelSetDialog::setBusy(bool busy)
 {
-    for (QRadioButton *option : m_option)
+    for (QRadioButton *option : m_modeOptions)
         option->setEnabled(!busy);
-    m_txtLevel->setEnabled(!busy);
-    m_settings->setEnabled(!busy);
+    m_level->setEnabled(!busy);
+    m_sendButton->setEnabled(!busy);
     if (!busy) {
-        m_txtLevel->setFocus();
-        m_txtLevel->selectAll();
+        m_level->setFocus();
+        m_level->selectAll();
     }
 }
 
 // Shows the level of the chosen mode; nothing is set on the instrument yet.
-void LevelSetDialog::optionClicked(int mode)
+void LevelSetDialog::modeClicked(int mode)
 {
     setBusy(true);
     QuickQuery::submit(
@@ -114,17 +114,16 @@ void LevelSetDialog::optionClicked(int mode)
             return QuickQuery::askField0(channel, Cmd::levelQuery(mode), limits, replies);
         },
         [this](const QStringList &replies) {
-            m_txtLevel->setText(replies.value(0));
+            m_level->setText(replies.value(0));
             setBusy(false);
         });
 }
 
-void LevelSetDialog::settingsClicked()
+void LevelSetDialog::sendClicked()
 {
     const int mode = selectedMode();
     // SendLevelMode, then SendLevel with the text as typed.
-    submitSendLines(*m_ctx.instrument,
-                    {Cmd::levelMode(mode), Cmd::level(mode, m_txtLevel->text())});
+    submitSendLines(*m_ctx.instrument, {Cmd::levelMode(mode), Cmd::level(mode, m_level->text())});
     m_settingsWindow.reNew();
     close();
 }

@@ -28,13 +28,13 @@ public:
 private:
     int selectedMode() const;
     void setBusy(bool busy);
-    void optionClicked(int mode);
-    void settingsClicked();
+    void modeClicked(int mode);
+    void sendClicked();
 
     AppContext &m_ctx;
     SetValueWindow &m_settingsWindow;
     QuickQuery::Cancel m_cancel = QuickQuery::makeCancel();
-    std::array<QRadioButton *, Modes> m_option{};
-    QLineEdit *m_txtLevel = nullptr;
-    QPushButton *m_settings = nullptr;
+    std::array<QRadioButton *, Modes> m_modeOptions{};
+    QLineEdit *m_level = nullptr;
+    QPushButton *m_sendButton = nullptr;
 };

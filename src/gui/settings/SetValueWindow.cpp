@@ -45,12 +45,12 @@ SetValueWindow::SetValueWindow(AppContext &ctx, QWidget *parent) : QDialog(paren
     };
     m_freq = addLine(0, "Freq", "Lbl_Freq", &m_freqCaption);
     m_level = addLine(1, "Level", "Lbl_Level", &m_levelCaption);
-    m_lim = addLine(2, "Lim", "Lbl_Lim");
+    m_limit = addLine(2, "Lim", "Lbl_Lim");
     m_range = addLine(3, "Range", "Lbl_Range");
     m_open = addLine(4, "Open", "Lbl_Open");
     m_short = addLine(5, "Short", "Lbl_Short");
     m_delay = addLine(6, "Delay", "Lbl_Delay");
-    m_ave = addLine(7, "Avg", "Lbl_Ave");
+    m_averaging = addLine(7, "Avg", "Lbl_Ave");
     m_speed = addLine(8, "Speed", "Lbl_Speed");
     m_freqCaption->installEventFilter(this);
     m_levelCaption->installEventFilter(this);
@@ -115,12 +115,12 @@ void SetValueWindow::showValues()
     const InstrumentSettings &s = m_ctx.settings;
     m_freq->setText(s.freqText);
     m_level->setText(s.levelDisplay());
-    m_lim->setText(s.limDisplay());
+    m_limit->setText(s.limDisplay());
     m_range->setText(s.rangeDisplay());
     m_open->setText(s.openState);
     m_short->setText(s.shortState);
     m_delay->setText(s.delayText);
-    m_ave->setText(s.aveText);
+    m_averaging->setText(s.aveText);
     m_speed->setText(s.speedText);
 }
 

@@ -35,12 +35,12 @@ private:
     QLabel *m_levelCaption = nullptr; // Label2
     QLabel *m_freq = nullptr;
     QLabel *m_level = nullptr;
-    QLabel *m_lim = nullptr;
+    QLabel *m_limit = nullptr;
     QLabel *m_range = nullptr;
     QLabel *m_open = nullptr;
     QLabel *m_short = nullptr;
     QLabel *m_delay = nullptr;
-    QLabel *m_ave = nullptr;
+    QLabel *m_averaging = nullptr;
     QLabel *m_speed = nullptr;
     QLabel *m_waiting = nullptr; // shown while the query waits for the line
     QPointer<FreqSetDialog> m_freqDialog;

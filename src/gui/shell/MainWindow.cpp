@@ -60,11 +60,11 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     // Load, in order: placement, captions, the start-up commands, the value window.
     applyPlacement(m_ctx.store->loadMainPlacement(Twips::screenSize()));
     setWindowTitle(QString::fromLatin1(Msg::AppTitle));
-    m_measTest->setText(TestStartCaption);
+    m_testEntry->setText(TestStartCaption);
     m_ctx.instrument->submit(
         [selection = m_ctx.selection, model = m_ctx.modelIndex](InstrumentContext &c) {
             if (LineChannel *channel = c.channel())
-                Connection::initLcr(*channel, selection, model); // InitLCR
+                Connection::initLcr(*channel, selection, model);
         });
     m_valueWindow = new ValueWindow(m_ctx);
     m_valueWindow->dispParameter();
@@ -118,8 +118,8 @@ void MainWindow::relayoutValueWindow()
 
 void MainWindow::setConfigurationEnabled(bool enabled)
 {
-    m_setMenu->setEnabled(enabled);
-    m_setMenu->menuAction()->setEnabled(enabled);
+    m_configurationMenu->setEnabled(enabled);
+    m_configurationMenu->menuAction()->setEnabled(enabled);
 }
 
 void MainWindow::focusMain()
@@ -146,10 +146,11 @@ void MainWindow::buildMenus()
 
     m_fileMenu = bar->addMenu(QStringLiteral("&File"));
     m_fileMenu->setObjectName(QStringLiteral("MnuFile"));
-    m_fileOpen = entry(m_fileMenu, "MnuFileOpen", QStringLiteral("&Open a Settings File"),
-                       &MainWindow::openSettingsFile);
-    m_fileSave = entry(m_fileMenu, "MnuFileSave", QStringLiteral("&Save Settings to a File"),
-                       &MainWindow::saveSettingsFile);
+    m_openSettingsEntry = entry(m_fileMenu, "MnuFileOpen", QStringLiteral("&Open a Settings File"),
+                                &MainWindow::openSettingsFile);
+    m_saveSettingsEntry =
+        entry(m_fileMenu, "MnuFileSave", QStringLiteral("&Save Settings to a File"),
+              &MainWindow::saveSettingsFile);
     m_fileMenu->addSeparator();
     entry(m_fileMenu, "MnuSetValue", QStringLiteral("Instrument Settings &Display"),
           &MainWindow::showSetValueWindow);
@@ -157,43 +158,44 @@ void MainWindow::buildMenus()
     entry(m_fileMenu, "MnuFileExit", QStringLiteral("E&xit"), &MainWindow::exitProgram);
     connect(m_fileMenu, &QMenu::aboutToShow, this, &MainWindow::applyFileMenuRules);
     connect(m_fileMenu, &QMenu::aboutToHide, this, [this] {
-        enableRuleEntries({m_fileOpen, m_fileSave});
+        enableRuleEntries({m_openSettingsEntry, m_saveSettingsEntry});
     });
 
-    m_setMenu = bar->addMenu(QStringLiteral("&Configuration"));
-    m_setMenu->setObjectName(QStringLiteral("MnuSet"));
-    entry(m_setMenu, "MnuSetPara", QStringLiteral("Set Measurement &Parameters"),
+    m_configurationMenu = bar->addMenu(QStringLiteral("&Configuration"));
+    m_configurationMenu->setObjectName(QStringLiteral("MnuSet"));
+    entry(m_configurationMenu, "MnuSetPara", QStringLiteral("Set Measurement &Parameters"),
           &MainWindow::showParamDialog);
-    entry(m_setMenu, "MnuSetGraph", QStringLiteral("&Graph Settings"),
+    entry(m_configurationMenu, "MnuSetGraph", QStringLiteral("&Graph Settings"),
           &MainWindow::showGraphDialog);
 
-    m_measMenu = bar->addMenu(QStringLiteral("&Measure"));
-    m_measMenu->setObjectName(QStringLiteral("MnuMeas"));
+    m_measureMenu = bar->addMenu(QStringLiteral("&Measure"));
+    m_measureMenu->setObjectName(QStringLiteral("MnuMeas"));
     const QString scanCaptions[4] = {QStringLiteral("Frequency Characteristics"),
                                      QStringLiteral("Voltage Characteristics [V Mode]"),
                                      QStringLiteral("Voltage Characteristics [CV Mode]"),
                                      QStringLiteral("Current Characteristics [CC Mode]")};
     for (int mode = 0; mode < 4; ++mode) {
-        QAction *action = m_measMenu->addAction(scanCaptions[mode]);
+        QAction *action = m_measureMenu->addAction(scanCaptions[mode]);
         action->setObjectName(QStringLiteral("MnuMeasScan(%1)").arg(mode));
         action->setShortcut(QKeySequence(Qt::Key_F2 + mode));
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, mode] { showSweepWindow(mode); });
-        m_measScan[size_t(mode)] = action;
+        m_sweepEntries[size_t(mode)] = action;
     }
-    m_measMenu->addSeparator();
-    m_measTime = entry(m_measMenu, "MnuMeasTime", QStringLiteral("Interval Measurement"),
-                       &MainWindow::showIntervalWindow, Qt::Key_F6);
-    m_measMenu->addSeparator();
-    m_measSingle = entry(m_measMenu, "MnuMeasSingle", QStringLiteral("Acquire by pressing Enter"),
-                         &MainWindow::showSingleWindow, Qt::Key_F7);
-    m_measMenu->addSeparator();
-    m_measTest = entry(m_measMenu, "MnuMeasTest", TestStartCaption,
-                       &MainWindow::toggleTestMeasurement, Qt::Key_F8);
-    connect(m_measMenu, &QMenu::aboutToShow, this, &MainWindow::applyMeasureMenuRules);
-    connect(m_measMenu, &QMenu::aboutToHide, this, [this] {
-        enableRuleEntries({m_measScan[0], m_measScan[1], m_measScan[2], m_measScan[3], m_measTime,
-                           m_measSingle, m_measTest});
+    m_measureMenu->addSeparator();
+    m_intervalEntry = entry(m_measureMenu, "MnuMeasTime", QStringLiteral("Interval Measurement"),
+                            &MainWindow::showIntervalWindow, Qt::Key_F6);
+    m_measureMenu->addSeparator();
+    m_singleEntry =
+        entry(m_measureMenu, "MnuMeasSingle", QStringLiteral("Acquire by pressing Enter"),
+              &MainWindow::showSingleWindow, Qt::Key_F7);
+    m_measureMenu->addSeparator();
+    m_testEntry = entry(m_measureMenu, "MnuMeasTest", TestStartCaption,
+                        &MainWindow::toggleTestMeasurement, Qt::Key_F8);
+    connect(m_measureMenu, &QMenu::aboutToShow, this, &MainWindow::applyMeasureMenuRules);
+    connect(m_measureMenu, &QMenu::aboutToHide, this, [this] {
+        enableRuleEntries({m_sweepEntries[0], m_sweepEntries[1], m_sweepEntries[2],
+                           m_sweepEntries[3], m_intervalEntry, m_singleEntry, m_testEntry});
     });
 
     QMenu *windowMenu = bar->addMenu(QStringLiteral("&Window"));
@@ -202,9 +204,9 @@ void MainWindow::buildMenus()
           &MainWindow::arrangeWindows);
     // The live graph, listed while it is open.
     windowMenu->addSeparator();
-    m_windowGraph = entry(windowMenu, "MnuWindowGraph", QStringLiteral("Measurement Graph"),
-                          &MainWindow::showGraphWindow);
-    m_windowGraph->setEnabled(false);
+    m_graphEntry = entry(windowMenu, "MnuWindowGraph", QStringLiteral("Measurement Graph"),
+                         &MainWindow::showGraphWindow);
+    m_graphEntry->setEnabled(false);
 
     QMenu *helpMenu = bar->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("MnuHelp"));
@@ -221,8 +223,8 @@ void MainWindow::buildMenus()
 void MainWindow::applyFileMenuRules()
 {
     const bool sweepOpen = m_ctx.windows.isBusy(WindowTable::SweepWindow);
-    m_fileOpen->setEnabled(sweepOpen);
-    m_fileSave->setEnabled(sweepOpen);
+    m_openSettingsEntry->setEnabled(sweepOpen);
+    m_saveSettingsEntry->setEnabled(sweepOpen);
 }
 
 void MainWindow::applyMeasureMenuRules()
@@ -231,13 +233,13 @@ void MainWindow::applyMeasureMenuRules()
                             m_ctx.windows.isBusy(WindowTable::SingleWindow) ||
                             m_ctx.windows.isBusy(WindowTable::SweepWindow);
     const bool others = !windowOpen && !m_testRunning;
-    m_measTest->setEnabled(!windowOpen);
-    for (QAction *scan : m_measScan)
+    m_testEntry->setEnabled(!windowOpen);
+    for (QAction *scan : m_sweepEntries)
         scan->setEnabled(others);
-    m_measTime->setEnabled(others);
-    m_measSingle->setEnabled(others);
+    m_intervalEntry->setEnabled(others);
+    m_singleEntry->setEnabled(others);
     if (m_ctx.modelIndex == Model7680)
-        m_measScan[2]->setEnabled(false); // the 7680 has no CV mode
+        m_sweepEntries[2]->setEnabled(false); // the 7680 has no CV mode
 }
 
 void MainWindow::enableRuleEntries(const QList<QAction *> &entries)
@@ -248,16 +250,16 @@ void MainWindow::enableRuleEntries(const QList<QAction *> &entries)
 
 bool MainWindow::allowedNow(QAction *entry)
 {
-    if (entry == m_fileOpen || entry == m_fileSave)
+    if (entry == m_openSettingsEntry || entry == m_saveSettingsEntry)
         applyFileMenuRules();
     else
         applyMeasureMenuRules();
     const bool allowed = entry->isEnabled();
     if (m_fileMenu->isHidden())
-        enableRuleEntries({m_fileOpen, m_fileSave});
-    if (m_measMenu->isHidden())
-        enableRuleEntries({m_measScan[0], m_measScan[1], m_measScan[2], m_measScan[3], m_measTime,
-                           m_measSingle, m_measTest});
+        enableRuleEntries({m_openSettingsEntry, m_saveSettingsEntry});
+    if (m_measureMenu->isHidden())
+        enableRuleEntries({m_sweepEntries[0], m_sweepEntries[1], m_sweepEntries[2],
+                           m_sweepEntries[3], m_intervalEntry, m_singleEntry, m_testEntry});
     return allowed;
 }
 
@@ -265,14 +267,14 @@ bool MainWindow::allowedNow(QAction *entry)
 
 void MainWindow::openSettingsFile()
 {
-    if (!allowedNow(m_fileOpen) || !m_sweepWindow)
+    if (!allowedNow(m_openSettingsEntry) || !m_sweepWindow)
         return;
     m_sweepWindow->readDataFromFile(QString()); // asks for the file
 }
 
 void MainWindow::saveSettingsFile()
 {
-    if (!allowedNow(m_fileSave) || !m_sweepWindow)
+    if (!allowedNow(m_saveSettingsEntry) || !m_sweepWindow)
         return;
     m_sweepWindow->writeDataToFile();
 }
@@ -302,7 +304,7 @@ void MainWindow::showGraphDialog()
 
 void MainWindow::showSweepWindow(int mode)
 {
-    if (!allowedNow(m_measScan[size_t(mode)]))
+    if (!allowedNow(m_sweepEntries[size_t(mode)]))
         return;
     auto *window = new SweepWindow(m_ctx);
     m_sweepWindow = window;
@@ -313,7 +315,7 @@ void MainWindow::showSweepWindow(int mode)
 
 void MainWindow::showIntervalWindow()
 {
-    if (!allowedNow(m_measTime))
+    if (!allowedNow(m_intervalEntry))
         return;
     auto *window = new IntervalWindow(m_ctx); // places itself when it loads
     m_tableWindows[WindowTable::IntervalWindow] = window;
@@ -322,7 +324,7 @@ void MainWindow::showIntervalWindow()
 
 void MainWindow::showSingleWindow()
 {
-    if (!allowedNow(m_measSingle))
+    if (!allowedNow(m_singleEntry))
         return;
     auto *window = new SingleWindow(m_ctx); // places itself when it loads
     m_tableWindows[WindowTable::SingleWindow] = window;
@@ -371,10 +373,10 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
         m_graphWindow = new GraphWindow;
         QMdiSubWindow *sub = m_mdi->addSubWindow(m_graphWindow);
         connect(m_graphWindow, &QObject::destroyed, this, [this] {
-            if (m_windowGraph)
-                m_windowGraph->setEnabled(false);
+            if (m_graphEntry)
+                m_graphEntry->setEnabled(false);
         });
-        m_windowGraph->setEnabled(true);
+        m_graphEntry->setEnabled(true);
         // Beside the value window, without taking the focus from the measurement window.
         const int left = m_valueSub ? m_valueSub->geometry().right() + 1 : 0;
         sub->resize(std::max(m_mdi->viewport()->width() - left, 480),
@@ -409,7 +411,7 @@ void MainWindow::showVersionInfo()
 
 void MainWindow::toggleTestMeasurement()
 {
-    if (!allowedNow(m_measTest))
+    if (!allowedNow(m_testEntry))
         return;
     if (m_testRunning) {
         m_testStop->request(); // seen at the end of the cycle in progress
@@ -420,7 +422,7 @@ void MainWindow::toggleTestMeasurement()
 
 void MainWindow::startTestMeasurement()
 {
-    m_measTest->setText(TestEndCaption);
+    m_testEntry->setText(TestEndCaption);
     setConfigurationEnabled(false);
     const int count = valueCount(m_ctx.selection, m_ctx.modelIndex); // once for the whole run
     m_testRunning = true;
@@ -438,7 +440,7 @@ void MainWindow::testMeasurementEnded(const RunOutcome &outcome)
 {
     m_testRunning = false;
     showRunStatus(QString());
-    m_measTest->setText(TestStartCaption);
+    m_testEntry->setText(TestStartCaption);
     setConfigurationEnabled(true);
     if (outcome.end == RunEnd::LinkFailure)
         linkFailed(QString::fromLatin1(Msg::InputError));
@@ -598,7 +600,7 @@ void MainWindow::shutDown()
 {
     m_ending = true;
     stopTestMeasurementForExit();
-    m_ctx.instrument->submit([](InstrumentContext &c) { c.close(); }); // ClosePort
+    m_ctx.instrument->submit([](InstrumentContext &c) { c.close(); });
     m_ctx.store->saveMainPlacement(placementTwips(), isMinimized());
     m_ctx.store->saveParamSelection(m_ctx.selection);
     m_ctx.store->sync();
@@ -615,7 +617,7 @@ void MainWindow::linkFailed(const QString &message)
     // Every open window unloads: result files are flushed and closed before the end.
     stopTestMeasurementForExit();
     closeChildWindows();
-    m_ctx.instrument->submit([](InstrumentContext &c) { c.close(); }); // ClosePort
+    m_ctx.instrument->submit([](InstrumentContext &c) { c.close(); });
     hide();
     emit programEnded(LinkFailure);
 }

@@ -119,21 +119,21 @@ private:
     QPointer<SweepWindow> m_sweepWindow;
     QPointer<SetValueWindow> m_setValueWindow;
     QPointer<GraphWindow> m_graphWindow;
-    QAction *m_windowGraph = nullptr;
+    QAction *m_graphEntry = nullptr;
     QLabel *m_sheetStarting = nullptr;
 
     QMenu *m_fileMenu = nullptr;
-    QMenu *m_setMenu = nullptr;
-    QMenu *m_measMenu = nullptr;
-    QAction *m_fileOpen = nullptr;
-    QAction *m_fileSave = nullptr;
-    std::array<QAction *, 4> m_measScan{};
-    QAction *m_measTime = nullptr;
-    QAction *m_measSingle = nullptr;
-    QAction *m_measTest = nullptr;
+    QMenu *m_configurationMenu = nullptr;
+    QMenu *m_measureMenu = nullptr;
+    QAction *m_openSettingsEntry = nullptr;
+    QAction *m_saveSettingsEntry = nullptr;
+    std::array<QAction *, 4> m_sweepEntries{};
+    QAction *m_intervalEntry = nullptr;
+    QAction *m_singleEntry = nullptr;
+    QAction *m_testEntry = nullptr;
 
-    bool m_testRunning = false;            // TestRunning
-    std::shared_ptr<StopToken> m_testStop; // TestStopRequest
+    bool m_testRunning = false;
+    std::shared_ptr<StopToken> m_testStop;
     std::shared_ptr<RunReporter> m_testReporter;
     bool m_ending = false;
     bool m_sessionEnding = false;

@@ -113,44 +113,44 @@ void OpeningScreen::buildControls()
     const QFont nameFont = designFont("Tahoma", 15, true);
     const QString names[2] = {QStringLiteral("TALVO LCR"), QStringLiteral("Sample Program")};
     for (int i = 0; i < 2; ++i) {
-        m_name[i] = makeLabel(m_client, QStringLiteral("Lbl_Name(%1)").arg(i), names[i], nameFont,
-                              Qt::cyan);
-        m_name[i]->setGeometry(rect(0, NameTop[i], WindowWidth, LabelHeight));
+        m_titleLines[i] = makeLabel(m_client, QStringLiteral("Lbl_Name(%1)").arg(i), names[i],
+                                    nameFont, Qt::cyan);
+        m_titleLines[i]->setGeometry(rect(0, NameTop[i], WindowWidth, LabelHeight));
     }
     m_version = makeLabel(m_client, QStringLiteral("Lbl_Version"), QStringLiteral("Version "),
                           designFont("Tahoma", 15), Qt::white);
     m_version->setGeometry(rect(0, VersionTop, WindowWidth, LabelHeight));
 
-    m_ok = new QPushButton(QStringLiteral("OK"), m_client);
-    m_ok->setObjectName(QStringLiteral("Cmd_Ok"));
-    m_ok->setFont(designFont("Arial", 12));
-    QPalette okPalette = m_ok->palette();
+    m_okButton = new QPushButton(QStringLiteral("OK"), m_client);
+    m_okButton->setObjectName(QStringLiteral("Cmd_Ok"));
+    m_okButton->setFont(designFont("Arial", 12));
+    QPalette okPalette = m_okButton->palette();
     // Red while usable; a disabled OK keeps the style's grey, so that it visibly waits.
     okPalette.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
     okPalette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
-    m_ok->setPalette(okPalette);
-    m_ok->setDefault(true);
-    m_ok->setGeometry(rect(OkLeft, OkTop, OkWidth, OkHeight));
-    connect(m_ok, &QPushButton::clicked, this, &OpeningScreen::okClicked);
+    m_okButton->setPalette(okPalette);
+    m_okButton->setDefault(true);
+    m_okButton->setGeometry(rect(OkLeft, OkTop, OkWidth, OkHeight));
+    connect(m_okButton, &QPushButton::clicked, this, &OpeningScreen::okClicked);
 
     m_status = makeLabel(m_client, QStringLiteral("Lbl_Status"), QString(), designFont("Arial", 9),
                          Qt::white);
     m_status->setGeometry(rect(0, StatusTop, WindowWidth, StatusHeight));
 
-    m_regInit = new QPushButton(QStringLiteral("Registry Initialization"), m_client);
-    m_regInit->setObjectName(QStringLiteral("Cmd_RegInit"));
-    m_regInit->setFont(designFont("Arial", 8.25));
-    m_regInit->setAutoDefault(false);
+    m_registryInitButton = new QPushButton(QStringLiteral("Registry Initialization"), m_client);
+    m_registryInitButton->setObjectName(QStringLiteral("Cmd_RegInit"));
+    m_registryInitButton->setFont(designFont("Arial", 8.25));
+    m_registryInitButton->setAutoDefault(false);
     QRect regInit =
         rect(WindowWidth - Margin - RegInitWidth, PictureRect.y(), RegInitWidth, RegInitHeight);
     // Wide enough for its caption in whatever font the system substitutes.
-    const int captionWidth = m_regInit->sizeHint().width();
+    const int captionWidth = m_registryInitButton->sizeHint().width();
     if (captionWidth > regInit.width())
         regInit.setLeft(regInit.right() - captionWidth);
-    m_regInit->setGeometry(regInit);
-    m_regInit->hide();
-    connect(m_regInit, &QPushButton::clicked, this, &OpeningScreen::regInitClicked);
-    connect(m_picture, &LogoPicture::doubleClicked, m_regInit, &QWidget::show);
+    m_registryInitButton->setGeometry(regInit);
+    m_registryInitButton->hide();
+    connect(m_registryInitButton, &QPushButton::clicked, this, &OpeningScreen::regInitClicked);
+    connect(m_picture, &LogoPicture::doubleClicked, m_registryInitButton, &QWidget::show);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -235,7 +235,7 @@ void OpeningScreen::prepareForm(bool infoOnly)
         checkEntry(m_portEntries[SimulatedEntry] ? SimulatedEntry : port);
     }
     // Never cut off the OK button, whatever the menu bar and fonts take.
-    height = qMax(height, m_ok->geometry().bottom() + Twips::toPixelsY(Margin, screen));
+    height = qMax(height, m_okButton->geometry().bottom() + Twips::toPixelsY(Margin, screen));
     m_client->setFixedSize(Twips::toPixelsX(WindowWidth, screen), height);
     adjustSize();
 
@@ -299,7 +299,7 @@ void OpeningScreen::okClicked()
     }
     if (m_jobPending)
         return;
-    m_ok->setEnabled(false);
+    m_okButton->setEnabled(false);
     setWaiting(true);
     m_jobPending = true;
     const int entry = m_chosenEntry;
@@ -356,14 +356,14 @@ void OpeningScreen::connectionChecked(Connection::CheckResult result,
     if (result == CheckResult::Answered) {
         m_ctx.modelIndex = identity.modelIndex;
         closeByProgram(QDialog::Accepted);
-        m_ok->setEnabled(true);
+        m_okButton->setEnabled(true);
         return;
     }
     // No answer, or the query could not be written: the port is closed again; the operator
     // may choose another port.
     Dialogs::message(this, QString::fromLatin1(Msg::AppTitle), QString::fromLatin1(Msg::NoResponse),
                      Dialogs::Icon::Exclamation);
-    m_ok->setEnabled(true);
+    m_okButton->setEnabled(true);
 }
 
 void OpeningScreen::regInitClicked()

@@ -83,11 +83,11 @@ private:
 
     AppContext &m_ctx;
     LogoPicture *m_picture = nullptr;
-    std::array<QLabel *, 2> m_name{};
+    std::array<QLabel *, 2> m_titleLines{};
     QLabel *m_version = nullptr;
     QLabel *m_status = nullptr; // what the window is doing while OK waits
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_regInit = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_registryInitButton = nullptr;
     QMenuBar *m_menuBar = nullptr;
     QMenu *m_portMenu = nullptr;
     QMenu *m_helpMenu = nullptr;

@@ -57,19 +57,18 @@ SingleWindow::SingleWindow(AppContext &ctx, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     // Both panels in the same place at the top left; one is shown at a time.
-    m_panel[0] = buildSettingsPanel();
-    m_panel[1] = buildAcquisitionPanel();
+    m_settingsPanel = buildSettingsPanel();
+    m_acquisitionPanel = buildAcquisitionPanel();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_panel[0]);
-    layout->addWidget(m_panel[1]);
-    m_panel[1]->hide();
-    const QSize panelSize = m_panel[0]->sizeHint();
+    layout->addWidget(m_settingsPanel);
+    layout->addWidget(m_acquisitionPanel);
+    m_acquisitionPanel->hide();
+    const QSize panelSize = m_settingsPanel->sizeHint();
     setFixedSize(std::max(Twips::toPixelsX(ValueWindowWidthTwips, Twips::screenOf(this)),
                           panelSize.width()),
                  panelSize.height());
 
-    // Load.
     m_ctx.windows.setBusy(WindowTable::SingleWindow, true);
     emit m_ctx.childWindowPlacementRequested(this);
     loadInputs();
@@ -93,25 +92,26 @@ QWidget *SingleWindow::buildSettingsPanel()
 
     auto *destination =
         namedFrame(QStringLiteral("Frame1(0)"), QStringLiteral("Data Destination"), panel);
-    m_opnMethod[1] = new QRadioButton(SpreadsheetProgram::name(), destination);
-    m_opnMethod[0] = new QRadioButton(QStringLiteral("Text File (CSV format)"), destination);
-    m_txtFile = new QLineEdit(destination);
-    m_txtFile->setObjectName(QStringLiteral("Txt_File"));
-    m_txtFile->setReadOnly(true);
-    m_cmdFile =
+    m_destinationOptions[1] = new QRadioButton(SpreadsheetProgram::name(), destination);
+    m_destinationOptions[0] =
+        new QRadioButton(QStringLiteral("Text File (CSV format)"), destination);
+    m_fileName = new QLineEdit(destination);
+    m_fileName->setObjectName(QStringLiteral("Txt_File"));
+    m_fileName->setReadOnly(true);
+    m_fileButton =
         namedButton(QStringLiteral("Cmd_File"), QStringLiteral("File Name..."), destination);
     auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(m_txtFile, 1);
-    fileRow->addWidget(m_cmdFile);
+    fileRow->addWidget(m_fileName, 1);
+    fileRow->addWidget(m_fileButton);
     auto *destinationLayout = new QVBoxLayout(destination);
     for (int i : {1, 0}) {
-        m_opnMethod[size_t(i)]->setObjectName(QStringLiteral("OpnMethod(%1)").arg(i));
-        destinationLayout->addWidget(m_opnMethod[size_t(i)]);
-        connect(m_opnMethod[size_t(i)], &QRadioButton::clicked, this,
-                [this, i] { methodClicked(i); });
+        m_destinationOptions[size_t(i)]->setObjectName(QStringLiteral("OpnMethod(%1)").arg(i));
+        destinationLayout->addWidget(m_destinationOptions[size_t(i)]);
+        connect(m_destinationOptions[size_t(i)], &QRadioButton::clicked, this,
+                [this, i] { destinationClicked(i); });
     }
     destinationLayout->addLayout(fileRow);
-    connect(m_cmdFile, &QPushButton::clicked, this, &SingleWindow::fileClicked);
+    connect(m_fileButton, &QPushButton::clicked, this, &SingleWindow::fileClicked);
 
     auto *trigger = namedFrame(QStringLiteral("Frame1(2)"),
                                QStringLiteral("LCR Meter Trigger Settings"), panel);
@@ -126,17 +126,18 @@ QWidget *SingleWindow::buildSettingsPanel()
             if (on)
                 m_triggerMode = i;
         });
-        m_opnTrig[size_t(i)] = button;
+        m_triggerOptions[size_t(i)] = button;
     }
 
     auto *monitor = namedFrame(QStringLiteral("Frame1(1)"),
                                QStringLiteral("Voltage/Current Monitor Values"), panel);
-    m_chkMoni =
+    m_monitorValues =
         new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), monitor);
-    m_chkMoni->setObjectName(QStringLiteral("Chk_Moni"));
-    connect(m_chkMoni, &QCheckBox::toggled, this, [this](bool on) { m_monitorOn = on ? 1 : 0; });
+    m_monitorValues->setObjectName(QStringLiteral("Chk_Moni"));
+    connect(m_monitorValues, &QCheckBox::toggled, this,
+            [this](bool on) { m_monitorOn = on ? 1 : 0; });
     auto *monitorLayout = new QVBoxLayout(monitor);
-    monitorLayout->addWidget(m_chkMoni);
+    monitorLayout->addWidget(m_monitorValues);
 
     m_okButton = namedButton(QStringLiteral("Cmd_Ok"), QStringLiteral("OK"), panel);
     auto *cancel = namedButton(QStringLiteral("Cmd_Cancel"), QStringLiteral("Cancel"), panel);
@@ -174,17 +175,18 @@ QWidget *SingleWindow::buildAcquisitionPanel()
     palette.setColor(QPalette::WindowText, Qt::blue);
     title->setPalette(palette);
 
-    m_cmdTrig = namedButton(QStringLiteral("Cmd_Trig"), QStringLiteral("Acquire Data"), panel);
-    m_cmdTrig->setDefault(true);
-    m_cmdEnd = namedButton(QStringLiteral("Cmd_End"), QStringLiteral("Close"), panel);
-    connect(m_cmdTrig, &QPushButton::clicked, this, &SingleWindow::trigClicked);
-    connect(m_cmdEnd, &QPushButton::clicked, this, &SingleWindow::closeClicked);
+    m_acquireButton =
+        namedButton(QStringLiteral("Cmd_Trig"), QStringLiteral("Acquire Data"), panel);
+    m_acquireButton->setDefault(true);
+    m_closeButton = namedButton(QStringLiteral("Cmd_End"), QStringLiteral("Close"), panel);
+    connect(m_acquireButton, &QPushButton::clicked, this, &SingleWindow::acquireClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &SingleWindow::closeClicked);
 
     m_rowsAcquired = namedLabel(QStringLiteral("Lbl_Rows"), QString(), panel);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_cmdTrig);
-    buttons->addWidget(m_cmdEnd);
+    buttons->addWidget(m_acquireButton);
+    buttons->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(panel);
     layout->addWidget(title);
     layout->addLayout(buttons);
@@ -199,19 +201,19 @@ void SingleWindow::loadInputs()
 {
     const ConfigStore &store = *m_ctx.store;
     const int method = store.getSingleMeasMethod() == 1 ? 1 : 0;
-    m_opnMethod[size_t(method)]->setChecked(true);
-    methodClicked(method);
-    m_opnTrig[store.getSingleMeasTrigger() != 0 ? 1 : 0]->setChecked(true);
-    m_txtFile->setText(store.getSingleMeasFile());
+    m_destinationOptions[size_t(method)]->setChecked(true);
+    destinationClicked(method);
+    m_triggerOptions[store.getSingleMeasTrigger() != 0 ? 1 : 0]->setChecked(true);
+    m_fileName->setText(store.getSingleMeasFile());
     m_monitorOn = store.getSingleMeasMonitor();
-    m_chkMoni->setChecked(m_monitorOn != 0);
+    m_monitorValues->setChecked(m_monitorOn != 0);
 }
 
-void SingleWindow::methodClicked(int index)
+void SingleWindow::destinationClicked(int index)
 {
     m_flagOutputMethod = index;
-    m_txtFile->setEnabled(index == 0);
-    m_cmdFile->setEnabled(index == 0);
+    m_fileName->setEnabled(index == 0);
+    m_fileButton->setEnabled(index == 0);
 }
 
 void SingleWindow::fileClicked()
@@ -222,7 +224,7 @@ void SingleWindow::fileClicked()
     request.mayCreate = true;
     const QString path = Dialogs::askFileName(this, request);
     if (!path.isEmpty())
-        m_txtFile->setText(path);
+        m_fileName->setText(path);
 }
 
 void SingleWindow::okClicked()
@@ -273,7 +275,7 @@ void SingleWindow::reachWorksheet()
 void SingleWindow::startAcquiring()
 {
     const QString title = QString::fromLatin1(Msg::AppTitle);
-    const QString path = m_txtFile->text();
+    const QString path = m_fileName->text();
     const SingleAcquisition::OpenResult opened = m_flagOutputMethod == 1
                                                      ? SingleAcquisition::OpenResult::Opened
                                                      : m_acquisition->openResultFile(path);
@@ -283,9 +285,9 @@ void SingleWindow::startAcquiring()
         return;
     }
     m_acquisition->configure(m_triggerMode, m_monitorOn == 1);
-    m_panel[0]->hide();
-    m_panel[1]->show();
-    m_cmdTrig->setFocus();
+    m_settingsPanel->hide();
+    m_acquisitionPanel->show();
+    m_acquireButton->setFocus();
     auto acquisition = m_acquisition;
     m_ctx.instrument->submit([acquisition](InstrumentContext &context) {
         if (context.channel())
@@ -294,12 +296,12 @@ void SingleWindow::startAcquiring()
 }
 
 // AcquireRow as a job: Acquire Data and Close stay disabled until the row is done.
-void SingleWindow::trigClicked()
+void SingleWindow::acquireClicked()
 {
-    if (!m_cmdTrig->isEnabled())
+    if (!m_acquireButton->isEnabled())
         return;
-    m_cmdTrig->setEnabled(false);
-    m_cmdEnd->setEnabled(false);
+    m_acquireButton->setEnabled(false);
+    m_closeButton->setEnabled(false);
     QStringList captions;
     const int count = std::min(valueCount(m_ctx.selection, m_ctx.modelIndex), int(ValueRows::Rows));
     for (int j = 0; j < count; ++j)
@@ -329,9 +331,9 @@ void SingleWindow::rowDone(const RunOutcome &outcome)
     }
     m_rowCount += outcome.rowsWritten;
     m_rowsAcquired->setText(QStringLiteral("Rows acquired: %1").arg(m_rowCount));
-    m_cmdTrig->setEnabled(true);
-    m_cmdEnd->setEnabled(true);
-    m_cmdTrig->setFocus();
+    m_acquireButton->setEnabled(true);
+    m_closeButton->setEnabled(true);
+    m_acquireButton->setFocus();
 }
 
 void SingleWindow::closeClicked() { closeChildWindow(this); }
@@ -347,7 +349,7 @@ void SingleWindow::unload()
     m_ctx.instrument->submit(
         [acquisition](InstrumentContext &context) { acquisition->closeDown(context.channel()); });
     ConfigStore &store = *m_ctx.store;
-    store.saveSingleMeasFile(m_txtFile->text());
+    store.saveSingleMeasFile(m_fileName->text());
     store.saveSingleMeasMethod(m_flagOutputMethod);
     store.saveSingleMeasTrigger(m_triggerMode);
     store.saveSingleMeasMonitor(m_monitorOn);
@@ -368,7 +370,7 @@ void SingleWindow::keyPressEvent(QKeyEvent *event)
     // Enter while the previous row is still being acquired is refused audibly, never lost
     // without a sound.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_panel[1]->isVisible() && !m_cmdTrig->isEnabled()) {
+    if (enter && m_acquisitionPanel->isVisible() && !m_acquireButton->isEnabled()) {
         QApplication::beep();
         event->accept();
         return;

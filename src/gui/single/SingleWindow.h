@@ -39,26 +39,29 @@ private:
     void loadInputs();
     void unload();
 
-    void methodClicked(int index);
+    void destinationClicked(int index);
     void fileClicked();
     void okClicked();
     void reachWorksheet();
     void startAcquiring();
-    void trigClicked();
+    void acquireClicked();
     void rowDone(const RunOutcome &outcome);
     void closeClicked();
 
     AppContext &m_ctx;
-    std::array<QWidget *, 2> m_panel{};
-    std::array<QRadioButton *, 2> m_opnMethod{};
-    std::array<QRadioButton *, 2> m_opnTrig{};
-    QLineEdit *m_txtFile = nullptr;
-    QPushButton *m_cmdFile = nullptr;
-    QCheckBox *m_chkMoni = nullptr;
+    QWidget *m_settingsPanel = nullptr;
+    QWidget *m_acquisitionPanel = nullptr;
+    // Indexed by the stored choice: 0 the text file, 1 the cursor of the active sheet.
+    std::array<QRadioButton *, 2> m_destinationOptions{};
+    // Indexed by the trigger mode: 0 internal, 1 external.
+    std::array<QRadioButton *, 2> m_triggerOptions{};
+    QLineEdit *m_fileName = nullptr;
+    QPushButton *m_fileButton = nullptr;
+    QCheckBox *m_monitorValues = nullptr;
     QPushButton *m_okButton = nullptr;
     QLabel *m_sheetStarting = nullptr; // shown while the spreadsheet program starts for OK
-    QPushButton *m_cmdTrig = nullptr;
-    QPushButton *m_cmdEnd = nullptr;
+    QPushButton *m_acquireButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
     QLabel *m_rowsAcquired = nullptr; // rows written since the window opened
     qint64 m_rowCount = 0;
 

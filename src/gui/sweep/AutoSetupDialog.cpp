@@ -47,31 +47,31 @@ AutoSetupDialog::AutoSetupDialog(AppContext &ctx, SweepWindow *sweepWindow)
 // While the sweep window runs, OK is unavailable and the dialog says why; Cancel stays.
 void AutoSetupDialog::showRunningState(bool running)
 {
-    m_ok->setEnabled(!running);
+    m_okButton->setEnabled(!running);
     m_runningNote->setVisible(running);
 }
 
 void AutoSetupDialog::buildControls()
 {
-    m_textStart = new QLineEdit(this);
-    m_textStart->setObjectName(QStringLiteral("Text_Start"));
-    m_textStop = new QLineEdit(this);
-    m_textStop->setObjectName(QStringLiteral("Text_Stop"));
-    m_textData = new QLineEdit(QStringLiteral("100"), this);
-    m_textData->setObjectName(QStringLiteral("Text_Data"));
-    m_textData->setMaxLength(4);
+    m_startValue = new QLineEdit(this);
+    m_startValue->setObjectName(QStringLiteral("Text_Start"));
+    m_endValue = new QLineEdit(this);
+    m_endValue->setObjectName(QStringLiteral("Text_Stop"));
+    m_pointCount = new QLineEdit(QStringLiteral("100"), this);
+    m_pointCount->setObjectName(QStringLiteral("Text_Data"));
+    m_pointCount->setMaxLength(4);
 
     auto *inputs = new QGridLayout;
     inputs->addWidget(namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Starting Value"),
                                  this),
                       0, 0);
-    inputs->addWidget(m_textStart, 0, 1);
+    inputs->addWidget(m_startValue, 0, 1);
     inputs->addWidget(namedLabel(QStringLiteral("Label1(1)"), QStringLiteral("Ending Value"), this),
                       1, 0);
-    inputs->addWidget(m_textStop, 1, 1);
+    inputs->addWidget(m_endValue, 1, 1);
     inputs->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("Data Count"), this), 2,
                       0);
-    inputs->addWidget(m_textData, 2, 1);
+    inputs->addWidget(m_pointCount, 2, 1);
     inputs->addWidget(namedLabel(QStringLiteral("Label3"), QStringLiteral("Range: 1 to 5000"),
                                  this),
                       3, 1);
@@ -87,13 +87,13 @@ void AutoSetupDialog::buildControls()
     kindLayout->addWidget(m_log);
     m_linear->setChecked(true);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("cmd_set"));
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("cmd_set"));
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmd_cancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_ok);
+    buttons->addWidget(m_okButton);
     buttons->addWidget(cancel);
     // Says why OK is unavailable: the list may not change under a running sweep.
     m_runningNote =
@@ -109,7 +109,7 @@ void AutoSetupDialog::buildControls()
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_ok, &QPushButton::clicked, this, &AutoSetupDialog::okClicked);
+    connect(m_okButton, &QPushButton::clicked, this, &AutoSetupDialog::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -121,9 +121,9 @@ void AutoSetupDialog::load()
     const SweepLimits limits{m_sweepWindow->getMinValue(), m_sweepWindow->getMaxValue()};
     const AutoSetup::Inputs shown =
         AutoSetup::clampToLimits(fromStore(m_ctx.store->getSweepAuto(mode)), limits);
-    m_textStart->setText(generalNumberText(shown.start));
-    m_textStop->setText(generalNumberText(shown.end));
-    m_textData->setText(generalNumberText(shown.count));
+    m_startValue->setText(generalNumberText(shown.start));
+    m_endValue->setText(generalNumberText(shown.end));
+    m_pointCount->setText(generalNumberText(shown.count));
     (shown.logarithmic ? m_log : m_linear)->setChecked(true);
 }
 
@@ -152,7 +152,7 @@ void AutoSetupDialog::showForm()
 void AutoSetupDialog::okClicked()
 {
     if (m_sweepWindow)
-        querySettings(m_ctx, m_ok, [this] { settingsQueried(); });
+        querySettings(m_ctx, m_okButton, [this] { settingsQueried(); });
 }
 
 // OK with the instrument's present settings in the context.
@@ -170,14 +170,14 @@ void AutoSetupDialog::settingsQueried()
         settingCeiling(m_ctx.modelIndex, mode, limits.max, m_ctx.settings, m_ctx.settingCeiling);
 
     const AutoSetup::Check check =
-        AutoSetup::checkInputs(m_textStart->text(), m_textStop->text(), m_textData->text(),
+        AutoSetup::checkInputs(m_startValue->text(), m_endValue->text(), m_pointCount->text(),
                                m_log->isChecked(), limits, m_ctx.settingCeiling);
     if (!check.ok()) {
         Dialogs::message(this, QString::fromLatin1(Msg::AppTitle), check.message,
                          Dialogs::Icon::Exclamation);
-        QLineEdit *box = check.field == AutoSetup::Field::Start ? m_textStart
-                         : check.field == AutoSetup::Field::End ? m_textStop
-                                                                : m_textData;
+        QLineEdit *box = check.field == AutoSetup::Field::Start ? m_startValue
+                         : check.field == AutoSetup::Field::End ? m_endValue
+                                                                : m_pointCount;
         box->setFocus();
         box->selectAll();
         return;
@@ -188,7 +188,7 @@ void AutoSetupDialog::settingsQueried()
     // One append of all values gives the same list as one append per value.
     m_sweepWindow->clearTextBox();
     m_sweepWindow->setDataFromAuto(values.join(QStringLiteral("\r\n")));
-    // SetSweepPara.
+    // The inputs open the mode's next Auto Setup.
     m_ctx.store->saveSweepAuto(mode, {check.inputs.start, check.inputs.end, check.inputs.count,
                                       check.inputs.logarithmic ? 1 : 0});
     m_ctx.store->sync();

@@ -38,11 +38,11 @@ private:
 
     AppContext &m_ctx;
     QPointer<SweepWindow> m_sweepWindow;
-    QLineEdit *m_textStart = nullptr;
-    QLineEdit *m_textStop = nullptr;
-    QLineEdit *m_textData = nullptr;
+    QLineEdit *m_startValue = nullptr;
+    QLineEdit *m_endValue = nullptr;
+    QLineEdit *m_pointCount = nullptr;
     QRadioButton *m_linear = nullptr;
     QRadioButton *m_log = nullptr;
-    QPushButton *m_ok = nullptr;
+    QPushButton *m_okButton = nullptr;
     QLabel *m_runningNote = nullptr;
 };

@@ -63,9 +63,9 @@ void OptionDialog::buildControls()
             "Interval from the start setting value of one measurement to that of the next."),
         interval);
     explanation->setWordWrap(true);
-    m_txtInterval = numberBox(QStringLiteral("Txt_Interval"), interval);
+    m_stepInterval = numberBox(QStringLiteral("Txt_Interval"), interval);
     intervalLayout->addWidget(explanation, 0, 0, 1, 3);
-    intervalLayout->addWidget(m_txtInterval, 1, 0);
+    intervalLayout->addWidget(m_stepInterval, 1, 0);
     intervalLayout->addWidget(namedLabel(QStringLiteral("Label1(2)"), QStringLiteral("(s)"),
                                          interval),
                               1, 1);
@@ -75,21 +75,21 @@ void OptionDialog::buildControls()
 
     auto *monitor =
         frame(QStringLiteral("Frame1(1)"), QStringLiteral("Voltage/Current Monitor Values"), this);
-    m_chkMoni =
+    m_monitorValues =
         new QCheckBox(QStringLiteral("Also Acquire Voltage/Current Monitor Values"), monitor);
-    m_chkMoni->setObjectName(QStringLiteral("Chk_Moni"));
-    (new QVBoxLayout(monitor))->addWidget(m_chkMoni);
+    m_monitorValues->setObjectName(QStringLiteral("Chk_Moni"));
+    (new QVBoxLayout(monitor))->addWidget(m_monitorValues);
 
     auto *settings = frame(QStringLiteral("Frame2"), QStringLiteral("Send Setting Values"), this);
-    m_chkOutSet = new QCheckBox(QStringLiteral("Send Instrument Settings"), settings);
-    m_chkOutSet->setObjectName(QStringLiteral("Chk_OutSet"));
-    (new QVBoxLayout(settings))->addWidget(m_chkOutSet);
+    m_sendSettings = new QCheckBox(QStringLiteral("Send Instrument Settings"), settings);
+    m_sendSettings->setObjectName(QStringLiteral("Chk_OutSet"));
+    (new QVBoxLayout(settings))->addWidget(m_sendSettings);
 
     auto *repeat =
         frame(QStringLiteral("Frame1(2)"), QStringLiteral("Repeating Measurement"), this);
     auto *repeatLayout = new QGridLayout(repeat);
-    m_chkCont = new QCheckBox(QStringLiteral("Repeats Characteristic Measurement"), repeat);
-    m_chkCont->setObjectName(QStringLiteral("Chk_Cont"));
+    m_repeat = new QCheckBox(QStringLiteral("Repeats Characteristic Measurement"), repeat);
+    m_repeat->setObjectName(QStringLiteral("Chk_Cont"));
     const QStringList contCaptions{QStringLiteral("Number of Repetitions"),
                                    QStringLiteral("times"),
                                    QStringLiteral("Range: 1 to 32000"),
@@ -98,19 +98,19 @@ void OptionDialog::buildControls()
                                    QStringLiteral("(s)"),
                                    QStringLiteral("Range: 0 to 32000")};
     for (int i = 0; i < 6; ++i)
-        m_lblCont[size_t(i)] =
+        m_repeatLabels[size_t(i)] =
             namedLabel(QStringLiteral("Lbl_Cont(%1)").arg(i), contCaptions.at(i), repeat);
-    m_txtContCount = numberBox(QStringLiteral("Txt_ContCount"), repeat);
-    m_txtContInterval = numberBox(QStringLiteral("Txt_ContInterval"), repeat);
-    repeatLayout->addWidget(m_chkCont, 0, 0, 1, 4);
-    repeatLayout->addWidget(m_lblCont[0], 1, 0, 1, 4);
-    repeatLayout->addWidget(m_txtContCount, 2, 0);
-    repeatLayout->addWidget(m_lblCont[1], 2, 1);
-    repeatLayout->addWidget(m_lblCont[2], 2, 2);
-    repeatLayout->addWidget(m_lblCont[3], 3, 0, 1, 4);
-    repeatLayout->addWidget(m_txtContInterval, 4, 0);
-    repeatLayout->addWidget(m_lblCont[4], 4, 1);
-    repeatLayout->addWidget(m_lblCont[5], 4, 2);
+    m_repeatCount = numberBox(QStringLiteral("Txt_ContCount"), repeat);
+    m_repeatInterval = numberBox(QStringLiteral("Txt_ContInterval"), repeat);
+    repeatLayout->addWidget(m_repeat, 0, 0, 1, 4);
+    repeatLayout->addWidget(m_repeatLabels[0], 1, 0, 1, 4);
+    repeatLayout->addWidget(m_repeatCount, 2, 0);
+    repeatLayout->addWidget(m_repeatLabels[1], 2, 1);
+    repeatLayout->addWidget(m_repeatLabels[2], 2, 2);
+    repeatLayout->addWidget(m_repeatLabels[3], 3, 0, 1, 4);
+    repeatLayout->addWidget(m_repeatInterval, 4, 0);
+    repeatLayout->addWidget(m_repeatLabels[4], 4, 1);
+    repeatLayout->addWidget(m_repeatLabels[5], 4, 2);
 
     auto *note1 = namedLabel(QStringLiteral("Label1(4)"),
                              QStringLiteral("Repeat Measurement, Data Destination setting"), this);
@@ -141,12 +141,12 @@ void OptionDialog::buildControls()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Txt_Interval: digits and one "."; the repetition boxes: digits.
-    setKeyRule(m_txtInterval, [](QChar typed, const QString &text) {
+    setKeyRule(m_stepInterval, [](QChar typed, const QString &text) {
         return acceptsStepIntervalKey(text, typed);
     });
-    for (QLineEdit *box : {m_txtContCount, m_txtContInterval})
+    for (QLineEdit *box : {m_repeatCount, m_repeatInterval})
         setKeyRule(box, [](QChar typed, const QString &) { return acceptsWholeNumberKey(typed); });
-    connect(m_chkCont, &QCheckBox::toggled, this, &OptionDialog::applyRepeatEnabling);
+    connect(m_repeat, &QCheckBox::toggled, this, &OptionDialog::applyRepeatEnabling);
     connect(ok, &QPushButton::clicked, this, &OptionDialog::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -154,14 +154,14 @@ void OptionDialog::buildControls()
 void OptionDialog::load(int mode)
 {
     setWindowTitle(sweepOptionCaption(mode));
-    m_optionMode = mode;
+    m_mode = mode;
     const SweepOptions options = SweepOptions::load(m_store, mode);
-    m_txtInterval->setText(singleText(options.stepInterval));
-    m_chkMoni->setChecked(options.monitor != 0);
-    m_chkCont->setChecked(options.repeat != 0);
-    m_chkOutSet->setChecked(options.sendSettings != 0);
-    m_txtContCount->setText(QString::number(options.repeatCount));
-    m_txtContInterval->setText(QString::number(options.repeatInterval));
+    m_stepInterval->setText(singleText(options.stepInterval));
+    m_monitorValues->setChecked(options.monitor != 0);
+    m_repeat->setChecked(options.repeat != 0);
+    m_sendSettings->setChecked(options.sendSettings != 0);
+    m_repeatCount->setText(QString::number(options.repeatCount));
+    m_repeatInterval->setText(QString::number(options.repeatInterval));
     applyRepeatEnabling();
 }
 
@@ -175,34 +175,34 @@ int OptionDialog::showForm(int mode)
 
 void OptionDialog::applyRepeatEnabling()
 {
-    const bool on = m_chkCont->isChecked();
-    m_txtContCount->setEnabled(on);
-    m_txtContInterval->setEnabled(on);
-    for (QLabel *label : m_lblCont)
+    const bool on = m_repeat->isChecked();
+    m_repeatCount->setEnabled(on);
+    m_repeatInterval->setEnabled(on);
+    for (QLabel *label : m_repeatLabels)
         label->setEnabled(on);
 }
 
 void OptionDialog::okClicked()
 {
     SweepOptions flags;
-    flags.monitor = m_chkMoni->isChecked() ? 1 : 0;
-    flags.repeat = m_chkCont->isChecked() ? 1 : 0;
-    flags.sendSettings = m_chkOutSet->isChecked() ? 1 : 0;
-    const OptionCheck check = checkOptionTexts(flags, m_txtContCount->text(),
-                                               m_txtContInterval->text(), m_txtInterval->text());
+    flags.monitor = m_monitorValues->isChecked() ? 1 : 0;
+    flags.repeat = m_repeat->isChecked() ? 1 : 0;
+    flags.sendSettings = m_sendSettings->isChecked() ? 1 : 0;
+    const OptionCheck check = checkOptionTexts(flags, m_repeatCount->text(),
+                                               m_repeatInterval->text(), m_stepInterval->text());
     if (!check.ok()) {
         Dialogs::message(this, QString::fromLatin1(Msg::AppShortTitle),
                          QString::fromLatin1(Msg::NumericalValueOutOfRange));
-        QLineEdit *box = check.field == OptionField::RepeatCount      ? m_txtContCount
-                         : check.field == OptionField::RepeatInterval ? m_txtContInterval
-                                                                      : m_txtInterval;
+        QLineEdit *box = check.field == OptionField::RepeatCount      ? m_repeatCount
+                         : check.field == OptionField::RepeatInterval ? m_repeatInterval
+                                                                      : m_stepInterval;
         if (box->isEnabled()) {
             box->setFocus();
             box->selectAll();
         }
         return;
     }
-    check.options.save(m_store, m_optionMode);
+    check.options.save(m_store, m_mode);
     m_store.sync();
     accept();
 }

@@ -29,12 +29,12 @@ private:
     void okClicked();
 
     ConfigStore &m_store;
-    int m_optionMode = 0; // OptionMode
-    QLineEdit *m_txtInterval = nullptr;
-    QCheckBox *m_chkMoni = nullptr;
-    QCheckBox *m_chkOutSet = nullptr;
-    QCheckBox *m_chkCont = nullptr;
-    QLineEdit *m_txtContCount = nullptr;
-    QLineEdit *m_txtContInterval = nullptr;
-    std::array<QLabel *, 6> m_lblCont{};
+    int m_mode = 0;
+    QLineEdit *m_stepInterval = nullptr;
+    QCheckBox *m_monitorValues = nullptr;
+    QCheckBox *m_sendSettings = nullptr;
+    QCheckBox *m_repeat = nullptr;
+    QLineEdit *m_repeatCount = nullptr;
+    QLineEdit *m_repeatInterval = nullptr;
+    std::array<QLabel *, 6> m_repeatLabels{};
 };

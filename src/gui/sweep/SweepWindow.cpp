@@ -13,6 +13,7 @@
 #include "gui/app/AppContext.h"
 #include "gui/app/ChildWindow.h"
 #include "gui/app/DefaultButton.h"
+#include "gui/app/DestinationChooser.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/ProgressText.h"
@@ -21,20 +22,17 @@
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
 #include "sheet/SheetRunOutput.h"
-#include "sheet/SpreadsheetProgram.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -66,9 +64,9 @@ SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     showRunningState(false);
-    m_lblVolue->hide();
+    m_currentValue->hide();
     RunReporter &reporter = m_run.reporter();
-    connect(&reporter, &RunReporter::settingValueChanged, m_lblVolue, &QLabel::setText);
+    connect(&reporter, &RunReporter::settingValueChanged, m_currentValue, &QLabel::setText);
     connect(&reporter, &RunReporter::countdownChanged, this, &SweepWindow::showCountdown);
     connect(&reporter, &RunReporter::nextMeasurementInChanged, this, &SweepWindow::showCountdown);
     connect(&reporter, &RunReporter::rowsWrittenChanged, this, &SweepWindow::showProgress);
@@ -82,73 +80,59 @@ SweepWindow::~SweepWindow()
 
 void SweepWindow::buildControls()
 {
-    m_textData = new QPlainTextEdit(this);
-    m_textData->setObjectName(QStringLiteral("Text_Data"));
-    m_textData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_textData->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_textData->setMinimumWidth(m_textData->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
+    m_settingList = new QPlainTextEdit(this);
+    m_settingList->setObjectName(QStringLiteral("Text_Data"));
+    m_settingList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_settingList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_settingList->setMinimumWidth(
+        m_settingList->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
 
     auto *listColumn = new QVBoxLayout;
     listColumn->addWidget(
         namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Setting Value"), this));
-    listColumn->addWidget(m_textData, 1);
+    listColumn->addWidget(m_settingList, 1);
 
-    m_lblHani = namedLabel(QStringLiteral("Lbl_Hani"), QString(), this);
+    m_rangeHelp = namedLabel(QStringLiteral("Lbl_Hani"), QString(), this);
     // The range texts line their columns up with blanks, so they need a fixed-pitch font.
-    m_lblHani->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_rangeHelp->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    auto *frame = new QGroupBox(QStringLiteral("Data Destination"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    auto *frameLayout = new QVBoxLayout(frame);
-    const auto option = [&](int index, const QString &caption) {
-        auto *button = new QRadioButton(caption, frame);
-        button->setObjectName(QStringLiteral("OpnMethod(%1)").arg(index));
-        m_opnMethod[size_t(index)] = button;
-        frameLayout->addWidget(button);
-    };
-    option(1, SpreadsheetProgram::name());
-    frameLayout->addWidget(
-        namedLabel(QStringLiteral("Label3"), QStringLiteral("(Create New Sheet)"), frame));
-    option(2, SpreadsheetProgram::name());
-    frameLayout->addWidget(namedLabel(QStringLiteral("Label4"),
-                                      QStringLiteral("(Send to cursor position on Sheet)"), frame));
-    option(0, QStringLiteral("Text File (CSV format)"));
+    m_destination = new DestinationChooser(this);
 
-    m_cmdOption = new QPushButton(QStringLiteral("Option Settings"), this);
-    m_cmdOption->setObjectName(QStringLiteral("Cmd_Option"));
-    m_cmdAuto = new QPushButton(QStringLiteral("Auto Setup"), this);
-    m_cmdAuto->setObjectName(QStringLiteral("Cmd_auto"));
-    const QStringList captions{QStringLiteral("Close"), QStringLiteral("Start Measuring"),
-                               QStringLiteral("Stop")};
-    for (int i = 0; i < 3; ++i) {
-        m_cmd[size_t(i)] = new QPushButton(captions.at(i), this);
-        m_cmd[size_t(i)]->setObjectName(QStringLiteral("Cmd(%1)").arg(i));
-    }
-    m_lblSettei = namedLabel(QStringLiteral("Lbl_Settei"), QStringLiteral("Current Value"), this);
-    m_lblSettei->setAlignment(Qt::AlignCenter);
-    m_lblVolue = largeLabel(QStringLiteral("Lbl_Volue"), this);
-    m_labelAto = namedLabel(QStringLiteral("Label_Ato"), QStringLiteral("Later"), this);
-    m_lblNext = largeLabel(QStringLiteral("Lbl_Next"), this);
+    m_optionButton = new QPushButton(QStringLiteral("Option Settings"), this);
+    m_optionButton->setObjectName(QStringLiteral("Cmd_Option"));
+    m_autoSetupButton = new QPushButton(QStringLiteral("Auto Setup"), this);
+    m_autoSetupButton->setObjectName(QStringLiteral("Cmd_auto"));
+    m_closeButton =
+        namedWidget<QPushButton>(QStringLiteral("Cmd(0)"), QStringLiteral("Close"), this);
+    m_startButton =
+        namedWidget<QPushButton>(QStringLiteral("Cmd(1)"), QStringLiteral("Start Measuring"), this);
+    m_stopButton = namedWidget<QPushButton>(QStringLiteral("Cmd(2)"), QStringLiteral("Stop"), this);
+    m_currentValueCaption =
+        namedLabel(QStringLiteral("Lbl_Settei"), QStringLiteral("Current Value"), this);
+    m_currentValueCaption->setAlignment(Qt::AlignCenter);
+    m_currentValue = largeLabel(QStringLiteral("Lbl_Volue"), this);
+    m_countdownCaption = namedLabel(QStringLiteral("Label_Ato"), QStringLiteral("Later"), this);
+    m_countdown = largeLabel(QStringLiteral("Lbl_Next"), this);
     m_progress = namedLabel(QStringLiteral("Lbl_Progress"), QString(), this);
     m_progress->setAlignment(Qt::AlignCenter);
 
     // The running state shows its labels and Stop in the places of the idle buttons.
     auto *controls = new QGridLayout;
-    controls->addWidget(m_cmdOption, 0, 0, 1, 2);
-    controls->addWidget(m_lblSettei, 0, 0, 1, 2);
-    controls->addWidget(m_cmdAuto, 1, 0, 1, 2);
-    controls->addWidget(m_lblVolue, 1, 0, 1, 2);
-    controls->addWidget(m_labelAto, 2, 0);
-    controls->addWidget(m_lblNext, 2, 1);
-    controls->addWidget(m_cmd[1], 3, 0, 1, 2);
+    controls->addWidget(m_optionButton, 0, 0, 1, 2);
+    controls->addWidget(m_currentValueCaption, 0, 0, 1, 2);
+    controls->addWidget(m_autoSetupButton, 1, 0, 1, 2);
+    controls->addWidget(m_currentValue, 1, 0, 1, 2);
+    controls->addWidget(m_countdownCaption, 2, 0);
+    controls->addWidget(m_countdown, 2, 1);
+    controls->addWidget(m_startButton, 3, 0, 1, 2);
     controls->addWidget(m_progress, 3, 0, 1, 2);
-    controls->addWidget(m_cmd[0], 4, 0, 1, 2);
-    controls->addWidget(m_cmd[2], 4, 0, 1, 2);
+    controls->addWidget(m_closeButton, 4, 0, 1, 2);
+    controls->addWidget(m_stopButton, 4, 0, 1, 2);
 
     auto *rightColumn = new QVBoxLayout;
     rightColumn->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("Range"), this));
-    rightColumn->addWidget(m_lblHani);
-    rightColumn->addWidget(frame);
+    rightColumn->addWidget(m_rangeHelp);
+    rightColumn->addWidget(m_destination);
     rightColumn->addStretch(1);
     rightColumn->addLayout(controls);
 
@@ -156,11 +140,11 @@ void SweepWindow::buildControls()
     layout->addLayout(listColumn, 1);
     layout->addLayout(rightColumn);
 
-    connect(m_cmd[0], &QPushButton::clicked, this, &SweepWindow::closeClicked);
-    connect(m_cmd[1], &QPushButton::clicked, this, &SweepWindow::startClicked);
-    connect(m_cmd[2], &QPushButton::clicked, this, &SweepWindow::stopClicked);
-    connect(m_cmdOption, &QPushButton::clicked, this, &SweepWindow::optionClicked);
-    connect(m_cmdAuto, &QPushButton::clicked, this, &SweepWindow::autoClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &SweepWindow::closeClicked);
+    connect(m_startButton, &QPushButton::clicked, this, &SweepWindow::startClicked);
+    connect(m_stopButton, &QPushButton::clicked, this, &SweepWindow::stopClicked);
+    connect(m_optionButton, &QPushButton::clicked, this, &SweepWindow::optionClicked);
+    connect(m_autoSetupButton, &QPushButton::clicked, this, &SweepWindow::autoClicked);
 }
 
 void SweepWindow::showForm(int mode)
@@ -183,7 +167,7 @@ void SweepWindow::showForm(int mode)
             } else if (status == ReadStatus::TimedOut) {
                 showNoResponse(self); // the range help keeps the last known level mode
             } else if (status == ReadStatus::Line) {
-                self->m_ctx.settings.levelMode = settings.levelMode; // LastLevelMode
+                self->m_ctx.settings.levelMode = settings.levelMode;
                 self->updateRangeHelp();
             }
         });
@@ -192,8 +176,8 @@ void SweepWindow::showForm(int mode)
     m_mode = mode;
     setWindowTitle(sweepModeCaption(mode));
     m_limits = sweepLimits(model, mode);
-    const int method = m_ctx.store->getScanMeasMethod(mode);
-    m_opnMethod[size_t(method >= 0 && method <= 2 ? method : 1)]->setChecked(true);
+    m_destination->setDestination(
+        fromStored(m_ctx.store->getScanMeasMethod(mode), DataDestination::NewSheet));
     readDataFromFile(m_ctx.store->getScanMeasFile(mode));
     updateRangeHelp();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -208,7 +192,7 @@ void SweepWindow::updateRangeHelp()
 {
     // The help text holds its two lines separated by a CR; a label breaks lines at a LF.
     QString text = rangeHelpText(m_mode, m_ctx.modelIndex, m_ctx.settings.levelMode);
-    m_lblHani->setText(text.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    m_rangeHelp->setText(text.replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
 void SweepWindow::unload()
@@ -219,8 +203,8 @@ void SweepWindow::unload()
     m_run.requestStop(); // only the session ending closes a running window
     if (!m_shown)
         return;
-    if (const int method = selectedMethod(); method >= 0)
-        m_ctx.store->saveScanMeasMethod(m_mode, method);
+    if (const auto destination = m_destination->destination())
+        m_ctx.store->saveScanMeasMethod(m_mode, toStored(*destination));
     m_ctx.store->sync();
     m_ctx.windows.setBusy(WindowTable::SweepWindow, false);
 }
@@ -241,7 +225,7 @@ void SweepWindow::keyPressEvent(QKeyEvent *event)
 
 QString SweepWindow::listText() const
 {
-    QString text = m_textData->document()->toRawText();
+    QString text = m_settingList->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     return text;
@@ -249,7 +233,7 @@ QString SweepWindow::listText() const
 
 void SweepWindow::setListText(const QString &text)
 {
-    m_textData->setPlainText(text); // a CR LF pair becomes one line break
+    m_settingList->setPlainText(text); // a CR LF pair becomes one line break
 }
 
 void SweepWindow::setDataFromAuto(const QString &text)
@@ -257,7 +241,7 @@ void SweepWindow::setDataFromAuto(const QString &text)
     setListText(listText() + text + QStringLiteral("\r\n"));
 }
 
-void SweepWindow::clearTextBox() { m_textData->clear(); }
+void SweepWindow::clearTextBox() { m_settingList->clear(); }
 
 // Selects a stretch given in the list text, where a line break is the two characters CR LF,
 // in the editor, where it is one.
@@ -272,11 +256,11 @@ void SweepWindow::selectInList(qsizetype start, qsizetype length)
                 ++pairs;
         return int(position - pairs);
     };
-    QTextCursor cursor(m_textData->document());
+    QTextCursor cursor(m_settingList->document());
     cursor.setPosition(editorPosition(start));
     cursor.setPosition(editorPosition(start + length), QTextCursor::KeepAnchor);
-    m_textData->setFocus();
-    m_textData->setTextCursor(cursor);
+    m_settingList->setFocus();
+    m_settingList->setTextCursor(cursor);
 }
 
 void SweepWindow::readDataFromFile(const QString &path)
@@ -324,7 +308,7 @@ void SweepWindow::writeDataToFile()
 void SweepWindow::startClicked()
 {
     if (!m_run.isRunning())
-        querySettings(m_ctx, m_cmd[1], [this] { settingsQueried(); });
+        querySettings(m_ctx, m_startButton, [this] { settingsQueried(); });
 }
 
 // Start Measuring with the instrument's present settings in the context.
@@ -340,31 +324,23 @@ void SweepWindow::settingsQueried()
     m_listMin = check.listMin;
     m_listMinDecade = check.listMinDecade;
 
-    int destination = 0;
+    const DataDestination destination = m_destination->destinationForRun();
     std::shared_ptr<SweepSink> sink;
-    if (m_opnMethod[0]->isChecked()) {
-        const QString path =
-            Dialogs::askFileName(this,
-                                 {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
-        if (path.isEmpty())
+    if (destination == DataDestination::TextFile) {
+        const std::shared_ptr<TextResultFile> file = m_destination->askResultFile();
+        if (!file)
             return;
-        auto file = std::make_shared<TextResultFile>();
-        if (!file->open(path, TextResultFile::OpenMode::Replace))
-            return; // no message: the window stays idle
-        destination = 0;
         sink = std::make_shared<SweepTextSink>(file);
-    } else {
-        destination = m_opnMethod[1]->isChecked() ? 1 : 2;
     }
 
     SweepRunSetup setup =
         makeSweepRunSetup(m_ctx.modelIndex, m_mode, check.settingValues,
-                          SweepOptions::load(*m_ctx.store, m_mode), destination,
+                          SweepOptions::load(*m_ctx.store, m_mode), toStored(destination),
                           m_ctx.valueRows.captions(m_ctx.selection, m_ctx.modelIndex),
                           m_ctx.settings);
     for (int k = 0; k < setup.valueCount; ++k)
         setup.units << m_ctx.valueRows.rowUnit(k);
-    if (setup.destination != 0)
+    if (isWorksheet(destination))
         sink = worksheetSink(setup);
 
     m_pointsPerPass = setup.settingValues.size();
@@ -447,16 +423,15 @@ void SweepWindow::autoClicked()
 void SweepWindow::showRunningState(bool running)
 {
     for (QWidget *idleOnly :
-         {static_cast<QWidget *>(m_cmd[0]), static_cast<QWidget *>(m_cmd[1]),
-          static_cast<QWidget *>(m_cmdOption), static_cast<QWidget *>(m_cmdAuto)})
+         {static_cast<QWidget *>(m_closeButton), static_cast<QWidget *>(m_startButton),
+          static_cast<QWidget *>(m_optionButton), static_cast<QWidget *>(m_autoSetupButton)})
         idleOnly->setVisible(!running);
     for (QWidget *runningOnly :
-         {static_cast<QWidget *>(m_cmd[2]), static_cast<QWidget *>(m_lblSettei),
-          static_cast<QWidget *>(m_lblVolue), static_cast<QWidget *>(m_progress)})
+         {static_cast<QWidget *>(m_stopButton), static_cast<QWidget *>(m_currentValueCaption),
+          static_cast<QWidget *>(m_currentValue), static_cast<QWidget *>(m_progress)})
         runningOnly->setVisible(running);
-    m_textData->setEnabled(!running);
-    for (QRadioButton *option : m_opnMethod)
-        option->setEnabled(!running);
+    m_settingList->setEnabled(!running);
+    m_destination->setOptionsEnabled(!running);
     if (running) {
         showProgress(0, 0);
     } else {
@@ -479,16 +454,8 @@ void SweepWindow::showProgress(qint64 done, qint64 total)
 void SweepWindow::showCountdown(int secondsLeft)
 {
     const bool shown = secondsLeft >= 0;
-    m_labelAto->setVisible(shown);
-    m_lblNext->setVisible(shown);
+    m_countdownCaption->setVisible(shown);
+    m_countdown->setVisible(shown);
     if (shown)
-        m_lblNext->setText(QLatin1Char(' ') + QString::number(secondsLeft) + QLatin1Char('s'));
-}
-
-int SweepWindow::selectedMethod() const
-{
-    for (int i = 0; i < 3; ++i)
-        if (m_opnMethod[size_t(i)]->isChecked())
-            return i;
-    return -1;
+        m_countdown->setText(QLatin1Char(' ') + QString::number(secondsLeft) + QLatin1Char('s'));
 }

@@ -6,14 +6,12 @@
 
 #include <QWidget>
 
-#include <array>
 #include <memory>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
-class TextResultFile;
+class DestinationChooser;
 class SweepSink;
 struct SweepRunSetup;
 class AppContext;
@@ -78,24 +76,29 @@ private:
     void showRunningState(bool running);
     void showCountdown(int secondsLeft);
     void showProgress(qint64 done, qint64 total);
-    int selectedMethod() const; // index of the first chosen OpnMethod, -1 when none
 
     AppContext &m_ctx;
-    int m_mode = 0;       // SweepMode
-    SweepLimits m_limits; // MinLimit, MaxLimit
-    double m_listMin = 0; // ListMin and ListMinDecade of the last good check
+    int m_mode = 0;
+    SweepLimits m_limits;
+    // The smallest value of the last list that passed the check, and its decade (the charts'
+    // logarithmic axis starts there).
+    double m_listMin = 0;
     double m_listMinDecade = 0;
 
-    QPlainTextEdit *m_textData = nullptr;
-    QLabel *m_lblHani = nullptr;
-    std::array<QRadioButton *, 3> m_opnMethod{};
-    QPushButton *m_cmdOption = nullptr;
-    QPushButton *m_cmdAuto = nullptr;
-    std::array<QPushButton *, 3> m_cmd{}; // 0 Close, 1 Start Measuring, 2 Stop
-    QLabel *m_lblSettei = nullptr;
-    QLabel *m_lblVolue = nullptr;
-    QLabel *m_labelAto = nullptr;
-    QLabel *m_lblNext = nullptr;
+    QPlainTextEdit *m_settingList = nullptr;
+    QLabel *m_rangeHelp = nullptr;
+    DestinationChooser *m_destination = nullptr;
+    QPushButton *m_optionButton = nullptr;
+    QPushButton *m_autoSetupButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    // While running: "Current Value" over the setting value being measured, and "Later" beside
+    // the seconds to the next point while a step interval is waited out.
+    QLabel *m_currentValueCaption = nullptr;
+    QLabel *m_currentValue = nullptr;
+    QLabel *m_countdownCaption = nullptr;
+    QLabel *m_countdown = nullptr;
     QLabel *m_progress = nullptr; // "Point n of N" while running
     qint64 m_pointsPerPass = 0;   // of the run in progress
     int m_passes = 1;

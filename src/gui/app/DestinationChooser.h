@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/output/DataDestination.h"
+
+#include <QGroupBox>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QRadioButton;
+class TextResultFile;
+
+// Frame1 "Data Destination" of the sweep and interval windows: the three destination options
+// with their notes, top to bottom the new sheet (OpnMethod(1)), the cursor (OpnMethod(2)) and
+// the text file (OpnMethod(0)). The window decides when the frame is enabled and where the
+// choice is stored; the frame knows the options and the result file dialog.
+class DestinationChooser : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit DestinationChooser(QWidget *parent = nullptr);
+
+    // The chosen option; none is chosen when the stored choice was out of range.
+    std::optional<DataDestination> destination() const;
+    // Chooses an option, or with nullopt leaves every option unchosen.
+    void setDestination(std::optional<DataDestination> destination);
+    // Where Start sends the run: with no option chosen that is the cursor, since Start reads
+    // the text file and new sheet options first and takes the cursor otherwise.
+    DataDestination destinationForRun() const;
+    // The options, not the frame and its notes: a running window keeps them from changing.
+    void setOptionsEnabled(bool enabled);
+
+    // The result file of a text-file run: asks for its name and opens it, replacing an
+    // earlier file. Null when the dialog was cancelled or the file cannot be opened; either
+    // way the window stays idle without a message.
+    std::shared_ptr<TextResultFile> askResultFile();
+
+    QRadioButton *option(DataDestination destination) const;
+
+signals:
+    // The operator or the window chose another option.
+    void destinationChanged(DataDestination destination);
+
+private:
+    std::array<QRadioButton *, 3> m_options{}; // indexed by the stored number
+};
