@@ -161,6 +161,44 @@ struct CalcSpreadsheet::Uno {
     Reference<css::drawing::XShape> chartShape;
     Reference<css::sheet::XSpreadsheetDocument> chartBook;
     int chartCounter = 0;
+    // The chart's redrawing is held from its creation to finishChart(): with thousands of
+    // rows each change would otherwise redraw every point, about a second each.
+    bool chartHeld = false;
+
+    void holdChart()
+    {
+        Reference<css::frame::XModel>(chart, UNO_QUERY_THROW)->lockControllers();
+        chartHeld = true;
+    }
+
+    void releaseChart()
+    {
+        if (!chartHeld)
+            return;
+        chartHeld = false;
+        Reference<css::frame::XModel>(chart, UNO_QUERY_THROW)->unlockControllers();
+    }
+
+    // Limits the office chooses itself and the plot area's sizes come from the chart's view,
+    // which learns of the changes made while the chart is held only when it is released.
+    template <typename F>
+    auto withUpdatedView(F f) -> decltype(f())
+    {
+        if (!chartHeld)
+            return f();
+        releaseChart();
+        struct HoldAgain {
+            Uno &uno;
+            ~HoldAgain()
+            {
+                try {
+                    uno.holdChart();
+                } catch (const css::uno::Exception &) {
+                }
+            }
+        } again{*this};
+        return f();
+    }
 
     bool connect()
     {
@@ -560,6 +598,7 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
                                       SheetCell bottomRight)
 {
     guarded([&] {
+        d->releaseChart(); // a builder that did not finish its chart
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
         d->chartBook = d->book();
         Reference<css::table::XCellRange> block =
@@ -569,9 +608,12 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
         const css::table::CellRangeAddress address =
             Reference<css::sheet::XCellRangeAddressable>(block, UNO_QUERY_THROW)->getRangeAddress();
 
-        // Beside the data, 12.7 cm by 7.62 cm (360 by 216 points).
+        // Beside the data and below the settings block (sheet rows 2 to 9 of columns J and
+        // K), so that the chart covers neither; 12.7 cm by 7.62 cm (360 by 216 points).
+        constexpr sal_Int32 BelowSettingsBlock = 10;
         const css::awt::Point at =
-            getProp<css::awt::Point>(sheet->getCellByPosition(bottomRight.column + 2, 1),
+            getProp<css::awt::Point>(sheet->getCellByPosition(bottomRight.column + 2,
+                                                              BelowSettingsBlock),
                                      "Position");
         const css::awt::Rectangle rect(at.X, at.Y, 12700, 7620);
 
@@ -590,12 +632,15 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
             UNO_QUERY_THROW);
         d->chart.set(embedded->getEmbeddedObject(), UNO_QUERY_THROW);
         d->chart2.set(d->chart, UNO_QUERY_THROW);
+        d->holdChart();
         Reference<css::lang::XMultiServiceFactory> factory(d->chart, UNO_QUERY_THROW);
         d->chart->setDiagram(
             Reference<css::chart::XDiagram>(factory->createInstance("com.sun.star.chart.XYDiagram"),
                                             UNO_QUERY_THROW));
         // The builder sets every series itself.
         d->seriesContainer()->setDataSeries({});
+        // A legend names the series, as on a new chart of any spreadsheet program.
+        setProp(d->chart, "HasLegend", true);
 
         Reference<css::container::XIndexAccess> shapes(
             Reference<css::drawing::XDrawPageSupplier>(sheet, UNO_QUERY_THROW)->getDrawPage(),
@@ -777,12 +822,14 @@ void CalcSpreadsheet::setTickLabels(ChartAxis axis, TickLabels position)
 
 double CalcSpreadsheet::axisMinimum(ChartAxis axis)
 {
-    return guarded([&] { return getProp<double>(d->axis(axis), "Min"); });
+    return guarded(
+        [&] { return d->withUpdatedView([&] { return getProp<double>(d->axis(axis), "Min"); }); });
 }
 
 double CalcSpreadsheet::axisMaximum(ChartAxis axis)
 {
-    return guarded([&] { return getProp<double>(d->axis(axis), "Max"); });
+    return guarded(
+        [&] { return d->withUpdatedView([&] { return getProp<double>(d->axis(axis), "Max"); }); });
 }
 
 void CalcSpreadsheet::setAxisMinimum(ChartAxis axis, double value)
@@ -903,32 +950,43 @@ void CalcSpreadsheet::setChartSize(QSizeF points)
 PlotAreaSize CalcSpreadsheet::plotArea()
 {
     return guarded([&] {
-        Reference<css::chart::XDiagramPositioning> p(d->diagram(), UNO_QUERY_THROW);
-        const css::awt::Rectangle outer = p->calculateDiagramPositionIncludingAxes();
-        const css::awt::Rectangle inner = p->calculateDiagramPositionExcludingAxes();
-        return PlotAreaSize{outer.Width / HmmPerPoint, outer.Height / HmmPerPoint,
-                            inner.Width / HmmPerPoint, inner.Height / HmmPerPoint};
+        return d->withUpdatedView([&] {
+            Reference<css::chart::XDiagramPositioning> p(d->diagram(), UNO_QUERY_THROW);
+            const css::awt::Rectangle outer = p->calculateDiagramPositionIncludingAxes();
+            const css::awt::Rectangle inner = p->calculateDiagramPositionExcludingAxes();
+            return PlotAreaSize{outer.Width / HmmPerPoint, outer.Height / HmmPerPoint,
+                                inner.Width / HmmPerPoint, inner.Height / HmmPerPoint};
+        });
     });
 }
 
 void CalcSpreadsheet::setPlotAreaHeight(double points)
 {
     guarded([&] {
-        Reference<css::chart::XDiagramPositioning> p(d->diagram(), UNO_QUERY_THROW);
-        css::awt::Rectangle outer = p->calculateDiagramPositionIncludingAxes();
-        outer.Height = sal_Int32(points * HmmPerPoint + 0.5);
-        p->setDiagramPositionIncludingAxes(outer);
+        return d->withUpdatedView([&] {
+            Reference<css::chart::XDiagramPositioning> p(d->diagram(), UNO_QUERY_THROW);
+            css::awt::Rectangle outer = p->calculateDiagramPositionIncludingAxes();
+            outer.Height = sal_Int32(points * HmmPerPoint + 0.5);
+            p->setDiagramPositionIncludingAxes(outer);
+        });
     });
 }
 
 void CalcSpreadsheet::setPlotAreaWidth(double points)
 {
     guarded([&] {
-        Reference<css::chart::XDiagramPositioning> p(d->diagram(), UNO_QUERY_THROW);
-        css::awt::Rectangle outer = p->calculateDiagramPositionIncludingAxes();
-        outer.Width = sal_Int32(points * HmmPerPoint + 0.5);
-        p->setDiagramPositionIncludingAxes(outer);
+        return d->withUpdatedView([&] {
+            Reference<css::chart::XDiagramPositioning> p(d->diagram(), UNO_QUERY_THROW);
+            css::awt::Rectangle outer = p->calculateDiagramPositionIncludingAxes();
+            outer.Width = sal_Int32(points * HmmPerPoint + 0.5);
+            p->setDiagramPositionIncludingAxes(outer);
+        });
     });
+}
+
+void CalcSpreadsheet::finishChart()
+{
+    guarded([&] { d->releaseChart(); });
 }
 
 void CalcSpreadsheet::saveCopy(const QString &path)

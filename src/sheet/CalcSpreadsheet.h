@@ -63,6 +63,7 @@ public:
     PlotAreaSize plotArea() override;
     void setPlotAreaHeight(double points) override;
     void setPlotAreaWidth(double points) override;
+    void finishChart() override;
     void saveCopy(const QString &path) override;
 
 private:

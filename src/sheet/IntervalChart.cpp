@@ -1,6 +1,6 @@
 #include "sheet/IntervalChart.h"
 
-bool buildIntervalChart(Spreadsheet &sheet, const ChartInput &in)
+static bool intervalChartSteps(Spreadsheet &sheet, const ChartInput &in)
 {
     const GraphOptions &o = in.options;
     const int n = int(in.captions.size());
@@ -37,4 +37,11 @@ bool buildIntervalChart(Spreadsheet &sheet, const ChartInput &in)
     } catch (const SheetError &) {
         return false;
     }
+}
+
+bool buildIntervalChart(Spreadsheet &sheet, const ChartInput &in)
+{
+    const bool built = intervalChartSteps(sheet, in);
+    finishChart(sheet);
+    return built;
 }

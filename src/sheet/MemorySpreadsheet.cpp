@@ -502,4 +502,6 @@ void MemorySpreadsheet::setPlotAreaWidth(double points)
     chart().plotWidth = points;
 }
 
+void MemorySpreadsheet::finishChart() { auto lock = enter(QStringLiteral("finishChart")); }
+
 void MemorySpreadsheet::saveCopy(const QString &) { auto lock = enter(QStringLiteral("saveCopy")); }

@@ -133,6 +133,7 @@ public:
     PlotAreaSize plotArea() override;
     void setPlotAreaHeight(double points) override;
     void setPlotAreaWidth(double points) override;
+    void finishChart() override;
     void saveCopy(const QString &path) override;
 
     // The automatic limits that the next chart's axis reports while it is automatic.

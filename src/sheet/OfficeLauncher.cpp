@@ -39,11 +39,17 @@ QStringList OfficeLauncher::arguments(const OfficeOptions &options)
     return args;
 }
 
+QString OfficeLauncher::program()
+{
+    if (const QString chosen = qEnvironmentVariable("TALVO_LCR_SOFFICE"); !chosen.isEmpty())
+        return chosen;
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    return onPath.isEmpty() ? QStringLiteral("/usr/lib/libreoffice/program/soffice") : onPath;
+}
+
 qint64 OfficeLauncher::start(const OfficeOptions &options)
 {
-    QString program = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (program.isEmpty())
-        program = QStringLiteral("/usr/lib/libreoffice/program/soffice");
+    const QString program = OfficeLauncher::program();
     if (!QFileInfo(program).isExecutable())
         return 0;
     qint64 pid = 0;

@@ -24,6 +24,9 @@ struct OfficeOptions {
 // Starts soffice listening on the pipe, detached, so that it outlives the program with the
 // operator's results. Returns the process id, or 0 when it could not be started.
 namespace OfficeLauncher {
+// The office program: $TALVO_LCR_SOFFICE when set (an office installed elsewhere), else
+// soffice on the PATH, else the one of the Debian package.
+QString program();
 QStringList arguments(const OfficeOptions &options);
 qint64 start(const OfficeOptions &options);
 } // namespace OfficeLauncher

@@ -110,6 +110,9 @@ public:
     virtual PlotAreaSize plotArea() = 0;
     virtual void setPlotAreaHeight(double points) = 0;
     virtual void setPlotAreaWidth(double points) = 0;
+    // The chart built: a program may hold back redrawing the chart from addScatterChart until
+    // this call, which every builder makes last, after a failing step too.
+    virtual void finishChart() = 0;
 
     // A copy of the active workbook: .xlsx, .ods or .pdf by the file's extension.
     virtual void saveCopy(const QString &path) = 0;

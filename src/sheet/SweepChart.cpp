@@ -12,6 +12,15 @@ static constexpr unsigned FourthSeriesMarker = 0xFF0000;
 static constexpr double ChartScale = 1.3;
 static constexpr double ChartFontSize = 11;
 
+void finishChart(Spreadsheet &sheet)
+{
+    try {
+        sheet.finishChart();
+    } catch (const SheetError &) {
+        // The program has gone: there is nothing left to draw.
+    }
+}
+
 AxisTitles verticalAxisTitles(const ChartInput &input)
 {
     AxisTitles titles;
@@ -116,7 +125,7 @@ static bool coleColeFormatting(Spreadsheet &sheet, const ChartInput &in)
     return true;
 }
 
-bool buildSweepChart(Spreadsheet &sheet, const ChartInput &in)
+static bool sweepChartSteps(Spreadsheet &sheet, const ChartInput &in)
 {
     const GraphOptions &o = in.options;
     if (o.coleCole && in.sweepMode != SweepMode::Frequency)
@@ -147,4 +156,11 @@ bool buildSweepChart(Spreadsheet &sheet, const ChartInput &in)
     } catch (const SheetError &) {
         return false;
     }
+}
+
+bool buildSweepChart(Spreadsheet &sheet, const ChartInput &in)
+{
+    const bool built = sweepChartSteps(sheet, in);
+    finishChart(sheet);
+    return built;
 }

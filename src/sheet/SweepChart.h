@@ -29,6 +29,9 @@ struct AxisTitles {
 };
 AxisTitles verticalAxisTitles(const ChartInput &input);
 
+// The end of every chart builder: the chart drawn with all its changes, whatever failed before.
+void finishChart(Spreadsheet &sheet);
+
 // Write_Graph of the sweep: an XY scatter chart of the rows just written, or the Cole-Cole
 // plot. The first failing operation ends it (the chart keeps what was done). True when every
 // step ran.

@@ -15,7 +15,9 @@ OfficeFixture::OfficeFixture()
     m_options.pipeName =
         QStringLiteral("talvo_lcr_test_%1").arg(QCoreApplication::applicationPid());
     m_options.display = OfficeOptions::Display::Headless;
-    m_options.profileDir = freshTestDir(QStringLiteral("office-profile"));
+    // A profile per suite: two offices on one profile would be one office.
+    m_options.profileDir =
+        freshTestDir(QStringLiteral("office-profile-") + QCoreApplication::applicationName());
     m_options.mayStart = false; // the suite's office is this fixture's, started by start()
 }
 

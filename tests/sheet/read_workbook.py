@@ -31,6 +31,7 @@ def chart_facts(xml):
         "secondaryRight": '<c:axPos val="r"/>' in xml,
         "scientificTicks": 'formatCode="##0E+0"' in xml,
         "reversed": '<c:orientation val="maxMin"/>' in xml,
+        "legend": "<c:legend>" in xml,
     }
 
 

@@ -244,6 +244,7 @@ void TstCalcOffice::savedWorkbook()
     QCOMPARE(ccCharts.size(), 1);
     QCOMPARE(ccCharts.first().toObject().value("series").toInt(), 1);
     QVERIFY(ccCharts.first().toObject().value("reversed").toBool());
+    QVERIFY(!ccCharts.first().toObject().value("legend").toBool());
 
     // The interval run and the single acquisitions wrote at the cursor of the active sheet.
     const QJsonObject cursorSheet = sheetNamed(QStringLiteral("Frequency Characteristics 4"));

@@ -159,6 +159,7 @@ void TstCharts::intervalChart()
              std::optional<QString>(QStringLiteral("Measurement Time")));
     QVERIFY(c.axes[ChartAxis::Y].logarithmic && c.axes[ChartAxis::Y].minorGrid);
     QCOMPARE(c.size, QSizeF(360 * 1.3, 216 * 1.3));
+    QCOMPARE(sheet.calls().last(), QStringLiteral("finishChart")); // the chart drawn at the end
 
     MemorySpreadsheet coleCole;
     addOutputSheet(coleCole);
@@ -258,6 +259,7 @@ void TstCharts::chartEndsAtItsFirstFailure()
     QCOMPARE(c.series.size(), 1); // the chart keeps what was done
     QVERIFY(!sheet.calls().contains(QStringLiteral("setAxisTitle")));
     QVERIFY(!sheet.calls().contains(QStringLiteral("setChartSize")));
+    QCOMPARE(sheet.calls().last(), QStringLiteral("finishChart")); // drawn all the same
 }
 
 QTEST_GUILESS_MAIN(TstCharts)

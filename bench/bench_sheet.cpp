@@ -1,0 +1,267 @@
+// Spreadsheet benchmark against a private headless LibreOffice: a 1,000-point unpaced sweep to a
+// new sheet beside the same sweep to a text file, a 200-point sweep with 9600-baud pacing to a
+// new sheet against the same sweep to a text file, and the sweep chart built over 5,000 rows of
+// four parameters.
+
+#include "BareRoundTrips.h"
+#include "PrivateOffice.h"
+#include "SimulatedLink.h"
+#include "core/output/TextResultFile.h"
+#include "core/settings/InstrumentSettings.h"
+#include "core/sweep/AutoSetup.h"
+#include "core/sweep/SweepRun.h"
+#include "sheet/CalcSpreadsheet.h"
+#include "sheet/SheetRunOutput.h"
+#include "sheet/SheetThread.h"
+#include "sheet/SweepChart.h"
+#include "sheet/WorksheetSession.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <vector>
+
+namespace {
+
+constexpr int Model = 2; // the simulated instrument's default model, 7660
+constexpr int FrequencyMode = 0;
+const QString SheetBaseName = QStringLiteral("Frequency Characteristics");
+
+enum class Destination { TextFile, NewSheet };
+
+const char *nameOf(Destination destination)
+{
+    return destination == Destination::TextFile ? "text file" : "new sheet";
+}
+
+// Notes when the run handed its last row to the destination.
+class LastRowClock : public RunObserver
+{
+public:
+    explicit LastRowClock(const QElapsedTimer &clock) : m_clock(clock) {}
+    void rowWritten(qint64 done, qint64 total) override
+    {
+        if (done == total)
+            seconds = m_clock.nsecsElapsed() / 1e9;
+    }
+    double seconds = 0;
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
+struct RunFigures {
+    double seconds = 0;         // from the start of the run to its end, the destination done
+    double measuredSeconds = 0; // from the start of the run to its last row handed over
+};
+
+// The spreadsheet side: one CalcSpreadsheet behind its spreadsheet thread, and the sheet
+// number that every new sheet of the benchmark counts on.
+struct Office {
+    explicit Office(const OfficeOptions &options)
+        : calc(std::make_shared<CalcSpreadsheet>(options)), thread(calc)
+    {
+    }
+    std::shared_ptr<CalcSpreadsheet> calc;
+    SheetThread thread;
+    std::shared_ptr<int> sheetNo = std::make_shared<int>(0);
+};
+
+// One pass over points frequencies (1 kHz to 1 MHz, Z and deg) through SerialLink on the
+// instrument thread, as the sweep window runs it, with the settings block and the header.
+RunFigures sweep(const SimOptions &options, int points, Destination destination,
+                 const QString &path, Office &office)
+{
+    InstrumentSettings settings;
+    SimulatedLink simulated(options, [&](LineChannel &channel) {
+        channel.sendLine(QStringLiteral(":HEAD OFF"));
+        return settings.query(channel, Model) == ReadStatus::Line;
+    });
+
+    SweepRunSetup setup;
+    setup.modelIndex = Model;
+    setup.sweepMode = FrequencyMode;
+    setup.settingValues = AutoSetup::generate({1000, 1000000, points, false}, FrequencyMode, Model);
+    setup.valueCount = 2;
+    setup.captions = QStringList{QStringLiteral("Z"), QStringLiteral("deg")};
+    setup.units = QStringList{QStringLiteral("ohm"), QStringLiteral("deg")};
+    setup.settingRows = settings.sweepSettingRows(FrequencyMode);
+    setup.destination = destination == Destination::NewSheet ? 1 : 0;
+
+    std::unique_ptr<SweepSink> sink;
+    std::shared_ptr<SheetRunOutput> worksheet;
+    if (destination == Destination::NewSheet) {
+        SheetRunPlan plan;
+        plan.destination = WorksheetSession::NewSheet;
+        plan.sheetBaseName = SheetBaseName;
+        plan.sheetNo = office.sheetNo;
+        worksheet = std::make_shared<SheetRunOutput>(office.thread, plan);
+        sink = std::make_unique<SweepWorksheetSink>(worksheet);
+    } else {
+        auto file = std::make_shared<TextResultFile>();
+        if (!file->open(path, TextResultFile::OpenMode::Replace)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            std::exit(1);
+        }
+        sink = std::make_unique<SweepTextSink>(file);
+    }
+
+    QElapsedTimer clock;
+    LastRowClock observer(clock);
+    StopToken stop;
+    RunOutcome outcome;
+    clock.start();
+    simulated.thread().submit([&](InstrumentContext &context) {
+        SweepRun run(*context.channel(), setup, *sink, observer, stop);
+        outcome = run.run();
+    });
+    simulated.thread().waitIdle();
+    RunFigures figures;
+    figures.seconds = clock.nsecsElapsed() / 1e9;
+    figures.measuredSeconds = observer.seconds;
+    if (outcome.end != RunEnd::Finished || outcome.rowsWritten != points ||
+        (worksheet && worksheet->stoppedAnswering())) {
+        std::fprintf(stderr, "the sweep to a %s did not finish\n", nameOf(destination));
+        std::exit(1);
+    }
+    return figures;
+}
+
+// Runs a job on the spreadsheet thread and waits for it.
+void runOnSheetThread(Office &office, const std::function<void(Spreadsheet &)> &job)
+{
+    std::promise<void> done;
+    office.thread.post([&](Spreadsheet &sheet) {
+        job(sheet);
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void benchUnpaced(Office &office, const QString &path)
+{
+    constexpr int Points = 1000;
+    constexpr int Rounds = 3;
+    std::vector<double> textRates;
+    std::vector<double> sheetRates;
+    std::vector<double> sheetMeasuredRates;
+    for (int round = 0; round < Rounds; ++round) {
+        const RunFigures text = sweep(SimOptions(), Points, Destination::TextFile, path, office);
+        const RunFigures sheet = sweep(SimOptions(), Points, Destination::NewSheet, path, office);
+        textRates.push_back(Points / text.seconds);
+        sheetRates.push_back(Points / sheet.seconds);
+        sheetMeasuredRates.push_back(Points / sheet.measuredSeconds);
+        std::printf(
+            "(1) round %d: text file %.0f rows/s; new sheet %.0f rows/s (rows measured "
+            "at %.0f rows/s)\n",
+            round + 1, textRates.back(), sheetRates.back(), sheetMeasuredRates.back());
+    }
+    std::printf(
+        "(1) %d-point sweep, simulated instrument without pacing, median of %d: text "
+        "file %.0f rows/s; new sheet %.0f rows/s in Calc (the instrument side done at "
+        "%.0f rows/s, the rest queued for the office)\n",
+        Points, Rounds, median(textRates), median(sheetRates), median(sheetMeasuredRates));
+}
+
+void benchPaced(Office &office, const QString &path)
+{
+    constexpr int Points = 200;
+    constexpr int Rounds = 3;
+    SimOptions paced;
+    paced.pace = true;
+    std::vector<double> textTimes;
+    std::vector<double> sheetTimes;
+    for (int round = 0; round < Rounds; ++round) {
+        textTimes.push_back(sweep(paced, Points, Destination::TextFile, path, office).seconds);
+        const RunFigures sheet = sweep(paced, Points, Destination::NewSheet, path, office);
+        sheetTimes.push_back(sheet.seconds);
+        std::printf(
+            "(2) round %d: text file %.3f s; new sheet %.3f s (last row measured at "
+            "%.3f s); %+.2f %%\n",
+            round + 1, textTimes.back(), sheet.seconds, sheet.measuredSeconds,
+            100.0 * (sheetTimes.back() - textTimes.back()) / textTimes.back());
+    }
+    const double text = median(textTimes);
+    const double sheet = median(sheetTimes);
+    std::printf(
+        "(2) %d-point sweep with 9600-baud pacing, median of %d: text file %.3f s; new "
+        "sheet %.3f s; %+.2f %% (goal within 3 %%)\n",
+        Points, Rounds, text, sheet, 100.0 * (sheet - text) / text);
+}
+
+void benchChart(Office &office)
+{
+    constexpr int Rows = 5000;
+    constexpr int Rounds = 3;
+    // A new sheet with the header and 5,000 rows of a frequency and four parameters.
+    QString sheetName;
+    runOnSheetThread(office, [&](Spreadsheet &sheet) {
+        WorksheetSession session(sheet, WorksheetSession::NewSheet, *office.sheetNo);
+        if (!session.attach())
+            return;
+        session.prepareOutputSheet(SheetBaseName);
+        session.writeLine(0, 0, {"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"});
+        for (int line = 1; line <= Rows; ++line) {
+            const double f = 1000.0 * std::pow(1000.0, (line - 1) / double(Rows - 1));
+            const double x = -1.0 / (2 * M_PI * f * 1e-8);
+            session.writeLine(line, 0,
+                              {QString::number(f, 'g', 6), QString::number(std::hypot(10, x)),
+                               QString::number(std::atan2(x, 10) * 180 / M_PI),
+                               QStringLiteral("10"), QString::number(x)});
+        }
+        sheetName = session.sheetName();
+    });
+    if (sheetName.isEmpty()) {
+        std::fprintf(stderr, "no sheet for the chart\n");
+        std::exit(1);
+    }
+    ChartInput input;
+    input.sheetName = sheetName;
+    input.row = Rows + 1;
+    input.captions = QStringList{"Z", "deg", "Rs", "X"};
+    input.units = QStringList{"ohm", "deg", "ohm", "ohm"};
+    input.options.create = true;
+    input.options.xLog = true;
+    input.options.secondary = {false, true, false, false};
+    input.listMinDecade = 1000;
+    std::vector<double> times;
+    for (int round = 0; round < Rounds; ++round) {
+        bool built = false;
+        QElapsedTimer clock;
+        clock.start();
+        runOnSheetThread(office,
+                         [&](Spreadsheet &sheet) { built = buildSweepChart(sheet, input); });
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        if (!built) {
+            std::fprintf(stderr, "the chart could not be built\n");
+            std::exit(1);
+        }
+        std::printf("(3) round %d: %.0f ms\n", round + 1, times.back());
+    }
+    std::printf(
+        "(3) sweep chart over %d rows of four parameters (logarithmic X, one series on "
+        "the secondary axis): %.0f ms (median of %d)\n",
+        Rows, median(times), Rounds);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sweep.csv"));
+    PrivateOffice privateOffice;
+    {
+        Office office(privateOffice.options());
+        benchUnpaced(office, path);
+        benchPaced(office, path);
+        benchChart(office);
+    }
+    return 0;
+}
