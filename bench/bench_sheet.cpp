@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int Model = 2; // the simulated instrument's default model, 7660
-constexpr int FrequencyMode = 0;
+constexpr ModelIndex Model = ModelIndex::M7660; // the simulated instrument's default model
+constexpr SweepMode FrequencyMode = SweepMode::Frequency;
 const QString SheetBaseName = QStringLiteral("Frequency Characteristics");
 
 enum class Destination { TextFile, NewSheet };
@@ -91,13 +91,14 @@ RunFigures sweep(const SimOptions &options, int points, Destination destination,
     setup.captions = QStringList{QStringLiteral("Z"), QStringLiteral("deg")};
     setup.units = QStringList{QStringLiteral("ohm"), QStringLiteral("deg")};
     setup.settingRows = settings.sweepSettingRows(FrequencyMode);
-    setup.destination = destination == Destination::NewSheet ? 1 : 0;
+    setup.destination = destination == Destination::NewSheet ? DataDestination::NewSheet
+                                                             : DataDestination::TextFile;
 
     std::unique_ptr<SweepSink> sink;
     std::shared_ptr<SheetRunOutput> worksheet;
     if (destination == Destination::NewSheet) {
         SheetRunPlan plan;
-        plan.destination = WorksheetSession::NewSheet;
+        plan.destination = DataDestination::NewSheet;
         plan.sheetBaseName = SheetBaseName;
         plan.sheetNo = office.sheetNo;
         worksheet = std::make_shared<SheetRunOutput>(office.thread, plan);
@@ -201,7 +202,7 @@ void benchChart(Office &office)
     // A new sheet with the header and 5,000 rows of a frequency and four parameters.
     QString sheetName;
     runOnSheetThread(office, [&](Spreadsheet &sheet) {
-        WorksheetSession session(sheet, WorksheetSession::NewSheet, *office.sheetNo);
+        WorksheetSession session(sheet, DataDestination::NewSheet, *office.sheetNo);
         if (!session.attach())
             return;
         session.prepareOutputSheet(SheetBaseName);
