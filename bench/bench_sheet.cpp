@@ -4,11 +4,11 @@
 // four parameters.
 
 #include "BareRoundTrips.h"
+#include "FrequencySweep.h"
 #include "PrivateOffice.h"
 #include "SimulatedLink.h"
 #include "core/output/TextResultFile.h"
 #include "core/settings/InstrumentSettings.h"
-#include "core/sweep/AutoSetup.h"
 #include "core/sweep/SweepRun.h"
 #include "sheet/CalcSpreadsheet.h"
 #include "sheet/SheetRunOutput.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr ModelIndex Model = ModelIndex::M7660; // the simulated instrument's default model
+constexpr ModelIndex Model = BenchModel;
 constexpr SweepMode FrequencyMode = SweepMode::Frequency;
 const QString SheetBaseName = QStringLiteral("Frequency Characteristics");
 
@@ -83,12 +83,7 @@ RunFigures sweep(const SimOptions &options, int points, Destination destination,
         return settings.query(channel, Model) == ReadStatus::Line;
     });
 
-    SweepRunSetup setup;
-    setup.modelIndex = Model;
-    setup.sweepMode = FrequencyMode;
-    setup.settingValues = AutoSetup::generate({1000, 1000000, points, false}, FrequencyMode, Model);
-    setup.valueCount = 2;
-    setup.captions = QStringList{QStringLiteral("Z"), QStringLiteral("deg")};
+    SweepRunSetup setup = frequencySweep(points);
     setup.units = QStringList{QStringLiteral("ohm"), QStringLiteral("deg")};
     setup.settingRows = settings.sweepSettingRows(FrequencyMode);
     setup.destination = destination == Destination::NewSheet ? DataDestination::NewSheet

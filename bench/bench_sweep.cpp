@@ -3,6 +3,7 @@
 // 200-point sweep with 9600-baud pacing against its wire time.
 
 #include "BareRoundTrips.h"
+#include "FrequencySweep.h"
 #include "SimulatedLink.h"
 #include "core/output/TextResultFile.h"
 #include "core/settings/InstrumentSettings.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr ModelIndex Model = ModelIndex::M7660; // the simulated instrument's default model
+constexpr ModelIndex Model = BenchModel;
 constexpr SweepMode FrequencyMode = SweepMode::Frequency;
 
 // Records the lines a run sends, so that their replies can be counted afterwards.
@@ -83,18 +84,6 @@ qint64 wireBytes(const QStringList &sent)
 }
 
 double milliseconds(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e6; }
-
-// A frequency sweep over points values from 1 kHz to 1 MHz, Z and deg per row.
-SweepRunSetup frequencySweep(int points)
-{
-    SweepRunSetup setup;
-    setup.modelIndex = Model;
-    setup.sweepMode = FrequencyMode;
-    setup.settingValues = AutoSetup::generate({1000, 1000000, points, false}, FrequencyMode, Model);
-    setup.valueCount = 2;
-    setup.captions = QStringList{QStringLiteral("Z"), QStringLiteral("deg")};
-    return setup;
-}
 
 void benchListCheck()
 {

@@ -261,20 +261,20 @@ void ConfigStore::saveScanMeasInterval(SweepMode mode, float value)
 
 bool ConfigStore::getScanMeasMonitor(SweepMode mode) const
 {
-    return read(ScanMeasMonitor, modeDigit(mode)).toInt() == 1;
+    return readOn(ScanMeasMonitor, modeDigit(mode));
 }
 void ConfigStore::saveScanMeasMonitor(SweepMode mode, bool on)
 {
-    write(ScanMeasMonitor, on ? 1 : 0, modeDigit(mode));
+    writeOn(ScanMeasMonitor, on, modeDigit(mode));
 }
 
 bool ConfigStore::getScanMeasContinuous(SweepMode mode) const
 {
-    return read(ScanMeasContinuous, modeDigit(mode)).toInt() == 1;
+    return readOn(ScanMeasContinuous, modeDigit(mode));
 }
 void ConfigStore::saveScanMeasContinuous(SweepMode mode, bool on)
 {
-    write(ScanMeasContinuous, on ? 1 : 0, modeDigit(mode));
+    writeOn(ScanMeasContinuous, on, modeDigit(mode));
 }
 
 int ConfigStore::getScanMeasContinuousCount(SweepMode mode) const
@@ -297,11 +297,11 @@ void ConfigStore::saveScanMeasContinuousInterval(SweepMode mode, int value)
 
 bool ConfigStore::getScanOutputSetup(SweepMode mode) const
 {
-    return read(ScanOutputSetup, modeDigit(mode)).toInt() == 1;
+    return readOn(ScanOutputSetup, modeDigit(mode));
 }
 void ConfigStore::saveScanOutputSetup(SweepMode mode, bool on)
 {
-    write(ScanOutputSetup, on ? 1 : 0, modeDigit(mode));
+    writeOn(ScanOutputSetup, on, modeDigit(mode));
 }
 
 std::optional<DataDestination> ConfigStore::getTimeMeasMethod() const

@@ -159,6 +159,9 @@ public:
     QVariant read(const SettingKey &key, int n = 0) const;
     // Stores the value as the text of the key's kind.
     void write(const SettingKey &key, const QVariant &value, int n = 0);
+    // An on/off key of the sweep options: on only when it holds 1, written as 1 or 0.
+    bool readOn(const SettingKey &key, int n = 0) const { return read(key, n).toInt() == 1; }
+    void writeOn(const SettingKey &key, bool on, int n = 0) { write(key, on ? 1 : 0, n); }
     // Whether anything is stored under the key.
     bool contains(const SettingKey &key, int n = 0) const;
 
