@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
@@ -110,6 +111,17 @@ template <typename T>
 void setProp(const Reference<css::uno::XInterface> &object, const char *name, const T &value)
 {
     props(object)->setPropertyValue(OUString::createFromAscii(name), Any(value));
+}
+
+// The key of a number format code in a document's (workbook's or chart's) formats, added when
+// the document does not have it yet.
+sal_Int32 formatKey(const Reference<css::uno::XInterface> &document, const QString &code)
+{
+    Reference<css::util::XNumberFormats> formats =
+        Reference<css::util::XNumberFormatsSupplier>(document, UNO_QUERY_THROW)->getNumberFormats();
+    const css::lang::Locale locale;
+    const sal_Int32 key = formats->queryKey(ou(code), locale, false);
+    return key != -1 ? key : formats->addNew(ou(code), locale);
 }
 
 template <typename T>
@@ -568,6 +580,18 @@ void CalcSpreadsheet::writeCells(const QString &sheetName, SheetCell first,
             row.getArray()[i] = ou(texts.at(i));
         // Each text is parsed as typed input: "+1.50000E-09" becomes a number.
         range->setFormulaArray(Sequence<Sequence<OUString>>(&row, 1));
+        // A clock time ("14:33:27") becomes a time of day, but unlike typing it keeps the
+        // General format, which shows the fraction of the day (0.6065625): it gets the
+        // 24-hour time format it was written in.
+        static const QRegularExpression clockTime(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$"));
+        for (int i = 0; i < texts.size(); ++i) {
+            if (!clockTime.match(texts.at(i)).hasMatch())
+                continue;
+            Reference<css::beans::XPropertySet> cell(sheet->getCellByPosition(first.column + i,
+                                                                              first.row),
+                                                     UNO_QUERY_THROW);
+            setProp(cell, "NumberFormat", formatKey(d->book(), QStringLiteral("HH:MM:SS")));
+        }
     });
 }
 
@@ -798,13 +822,7 @@ void CalcSpreadsheet::setAxisTitle(ChartAxis axis, const QString &text)
 void CalcSpreadsheet::setAxisNumberFormat(ChartAxis axis, const QString &format)
 {
     guarded([&] {
-        Reference<css::util::XNumberFormats> formats =
-            Reference<css::util::XNumberFormatsSupplier>(d->chart, UNO_QUERY_THROW)
-                ->getNumberFormats();
-        const css::lang::Locale locale;
-        sal_Int32 key = formats->queryKey(ou(format), locale, false);
-        if (key == -1)
-            key = formats->addNew(ou(format), locale);
+        const sal_Int32 key = formatKey(d->chart, format);
         Reference<css::beans::XPropertySet> a = d->axis(axis);
         setProp(a, "NumberFormat", key);
         setProp(a, "LinkNumberFormatToSource", false);

@@ -2,6 +2,7 @@
 """Reads a saved .xlsx back for the office tests and prints what they check, as JSON: the
 sheets in order with their cells (value and whether it is a number), and per sheet the charts
 found in xl/charts/*.xml with their chart groups, series, axes and scales."""
+import datetime
 import json
 import posixpath
 import re
@@ -53,6 +54,7 @@ def main(path):
                     cells[cell.coordinate] = {
                         "value": str(cell.value),
                         "number": isinstance(cell.value, (int, float)),
+                        "time": isinstance(cell.value, datetime.time),
                     }
         charts = []
         part = sheet_parts.get(ws.title)

@@ -255,6 +255,9 @@ void TstCalcOffice::savedWorkbook()
     QVERIFY(cells.contains("A34"));
     QVERIFY(!cells.contains("A35"));
     QVERIFY(cells.value("B34").toObject().value("number").toBool());
+    // The clock time column holds times of day, shown as such.
+    for (const char *cell : {"A32", "A34"})
+        QVERIFY2(cells.value(cell).toObject().value("time").toBool(), cell);
     QCOMPARE(cells.value("K31").toObject().value("value").toString(), QStringLiteral("Z"));
     QCOMPARE(cells.value("L31").toObject().value("value").toString(), QStringLiteral("deg"));
     QVERIFY(cells.value("K32").toObject().value("number").toBool());
