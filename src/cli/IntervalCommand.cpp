@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliSheet.h"
 #include "cli/Commands.h"
+#include "cli/RunDestinations.h"
 #include "core/Messages.h"
 #include "core/interval/IntervalInputs.h"
 #include "core/interval/IntervalRun.h"
@@ -58,18 +59,11 @@ int Cli::runInterval(const QStringList &args)
         QCommandLineOption(QStringLiteral("no-settings"),
                            QStringLiteral(
                                "Leave out the nine setting lines ahead of the header.")));
-    addOutputOption(parser);
-    addPlotOption(parser);
-    addChartOptions(parser);
-    addSheetOptions(parser, true);
-    if (const int code = parseArguments(parser, QStringLiteral("interval"), args); code >= 0)
+    addRunDestinationOptions(parser);
+    std::unique_ptr<SheetSession> sheet;
+    if (const int code = parseRunDestinations(parser, QStringLiteral("interval"), args, &sheet);
+        code >= 0)
         return code;
-    if (!plotPathValid(parser))
-        return ExitInvalidInput;
-    int sheetCode = -1;
-    std::unique_ptr<SheetSession> sheet = SheetSession::fromOptions(parser, false, &sheetCode);
-    if (sheetCode >= 0)
-        return sheetCode;
 
     ParamSelection selection;
     if (!paramsFromOption(parser, &selection))

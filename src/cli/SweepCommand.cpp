@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliSheet.h"
 #include "cli/Commands.h"
+#include "cli/RunDestinations.h"
 #include "core/Messages.h"
 #include "core/output/TextResultFile.h"
 #include "core/settings/InstrumentSettings.h"
@@ -153,18 +154,11 @@ int Cli::runSweep(const QStringList &args)
         QCommandLineOption(QStringLiteral("no-settings"),
                            QStringLiteral(
                                "Leave out the eight setting lines ahead of the header.")));
-    addOutputOption(parser);
-    addPlotOption(parser);
-    addChartOptions(parser);
-    addSheetOptions(parser, true);
-    if (const int code = parseArguments(parser, QStringLiteral("sweep"), args); code >= 0)
+    addRunDestinationOptions(parser);
+    std::unique_ptr<SheetSession> sheet;
+    if (const int code = parseRunDestinations(parser, QStringLiteral("sweep"), args, &sheet);
+        code >= 0)
         return code;
-    if (!plotPathValid(parser))
-        return ExitInvalidInput;
-    int sheetCode = -1;
-    std::unique_ptr<SheetSession> sheet = SheetSession::fromOptions(parser, false, &sheetCode);
-    if (sheetCode >= 0)
-        return sheetCode;
 
     // Inputs that need no instrument are checked before connecting.
     const std::optional<SweepMode> modeOption =

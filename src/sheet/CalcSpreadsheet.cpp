@@ -578,7 +578,10 @@ void CalcSpreadsheet::writeCells(const QString &sheetName, SheetCell first,
         Sequence<OUString> row(texts.size());
         for (int i = 0; i < texts.size(); ++i)
             row.getArray()[i] = ou(texts.at(i));
-        // Each text is parsed as typed input: "+1.50000E-09" becomes a number.
+        // Each text is parsed as typed input: "+1.50000E-09" becomes a number. The cells start
+        // from the General format, so a value never shows in the format that an earlier run
+        // left in its cell (a reading as a time of day).
+        setProp(range, "NumberFormat", sal_Int32(0));
         range->setFormulaArray(Sequence<Sequence<OUString>>(&row, 1));
         // A clock time ("14:33:27") becomes a time of day, but unlike typing it keeps the
         // General format, which shows the fraction of the day (0.6065625): it gets the
