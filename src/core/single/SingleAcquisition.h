@@ -56,8 +56,13 @@ public:
     void closeDown(LineChannel *channel);
 
 private:
-    RunOutcome acquireToWorksheet(LineChannel &channel, const QStringList &captions,
-                                  RunObserver &observer, const StopToken *stop);
+    // The row's header (when the columns changed) and the row, to the cursor or the file.
+    // False with the outcome's end set when a write failed.
+    // The values go to the observer as each destination's rule says.
+    bool writeToWorksheet(const QStringList &captions, const Acquisition::Reading &reading,
+                          RunObserver &observer, RunOutcome &outcome);
+    bool writeToFile(const QStringList &captions, const Acquisition::Reading &reading,
+                     RunObserver &observer, RunOutcome &outcome);
 
     TextResultFile m_file;
     CursorWorksheet *m_worksheet = nullptr;

@@ -17,6 +17,19 @@ public:
     QStringList shown;
 };
 
+// The cursor of a spreadsheet, as rows of cells.
+class RowsAtCursor : public CursorWorksheet
+{
+public:
+    bool ensureWorkbook() override { return true; }
+    bool writeRowAtCursor(const QStringList &cells) override
+    {
+        rows << cells;
+        return true;
+    }
+    QList<QStringList> rows;
+};
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -39,6 +52,7 @@ private slots:
     void layout();
     void openFailures();
     void writeFailureLeavesTheNextAcquisitionReady();
+    void readEndings_data();
     void readEndings();
 };
 
@@ -186,14 +200,28 @@ void TstSingleAcquisition::writeFailureLeavesTheNextAcquisitionReady()
 #endif
 }
 
+void TstSingleAcquisition::readEndings_data()
+{
+    QTest::addColumn<bool>("worksheet");
+    QTest::newRow("text file") << false;
+    QTest::newRow("worksheet at the cursor") << true;
+}
+
+// The same reading rules for both destinations: an abandoned read writes nothing and says so,
+// a short reply is written with its missing field counted, a failed read ends the acquisition.
 void TstSingleAcquisition::readEndings()
 {
+    QFETCH(bool, worksheet);
     ScriptedChannel channel;
     channel.useDefaultInstrument();
     ValueRecorder observer;
     SingleAcquisition single;
+    RowsAtCursor cursor;
     const QString path = freshTestDir(QStringLiteral("single-read")) + QStringLiteral("/a.csv");
-    single.openResultFile(path);
+    if (worksheet)
+        single.setWorksheet(&cursor);
+    else
+        single.openResultFile(path);
 
     // A silent instrument with the window closing: the read is abandoned, nothing written.
     channel.setReply("MEAS?", QByteArray());
@@ -202,12 +230,22 @@ void TstSingleAcquisition::readEndings()
     const RunOutcome abandoned = single.acquireRow(channel, {"Z"}, observer, &stop);
     QCOMPARE(abandoned.end, RunEnd::Finished);
     QVERIFY(abandoned.stopped);
+    QVERIFY(abandoned.replyAbandoned);
     QCOMPARE(abandoned.rowsWritten, 0);
+    QVERIFY(cursor.rows.isEmpty());
+
+    channel.setReply("MEAS?", QByteArray("1.0E+03\r\n"));
+    const RunOutcome shortReply = single.acquireRow(channel, {"Z", "deg"}, observer);
+    QCOMPARE(shortReply.rowsWritten, 1);
+    QCOMPARE(shortReply.rowsMissingFields, 1);
 
     channel.setFailReads(true);
     QCOMPARE(single.acquireRow(channel, {"Z"}, observer).end, RunEnd::LinkFailure);
     single.closeDown(nullptr);
-    QCOMPARE(readAll(path), QByteArray());
+    if (worksheet)
+        QCOMPARE(cursor.rows, (QList<QStringList>{{"Z", "deg"}, {"1.0E+03", ""}}));
+    else
+        QCOMPARE(readAll(path), QByteArray("Z,deg\r\n1.0E+03,\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TstSingleAcquisition)
