@@ -395,16 +395,22 @@ void TstIntervalWindow::newSheetsKeepCountingAcrossRuns()
 {
     Fixture f(QStringLiteral("sheets"));
     auto sheet = std::make_shared<MemorySpreadsheet>();
+    sheet->setStartsNewInstance(true); // started by the first run only
     f.ctx.sheetThread = std::make_shared<SheetThread>(sheet);
     f.open();
     QCOMPARE(f.method(1)->text(), SpreadsheetProgram::name());
     f.method(1)->setChecked(true);
     f.window->findChild<QLineEdit *>(QStringLiteral("Text_Count"))->setText(QStringLiteral("2"));
+    QList<int> focusRequests; // per run: at its start, at its end, and once the office started
     for (int run = 1; run <= 2; ++run) {
+        QSignalSpy focus(&f.ctx, &AppContext::mainFocusRequested);
         QTest::mouseClick(f.cmd(1), Qt::LeftButton);
         QTRY_COMPARE(int(f.messages.size()), run);
         QTRY_VERIFY(!f.window->isRunning());
+        QTest::qWait(20);
+        focusRequests << int(focus.count());
     }
+    QCOMPARE(focusRequests, (QList<int>{3, 2}));
     f.ctx.sheetThread->waitIdle(std::chrono::seconds(10));
     QCOMPARE(sheet->sheetNames(), (QStringList{"time 2", "time 1", "Sheet1"}));
     QCOMPARE(sheet->cell(QStringLiteral("time 2"), 0, 0), QStringLiteral("Measurement Time"));

@@ -15,6 +15,7 @@
 #include "gui/app/ProgressText.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/SettingsQuery.h"
+#include "gui/app/SpreadsheetStarts.h"
 #include "sheet/IntervalChart.h"
 #include "sheet/SheetRunOutput.h"
 
@@ -228,6 +229,7 @@ void IntervalWindow::settingsQueried()
         plan.chart.captions = setup.captions;
         plan.chart.units = setup.units;
         plan.chart.options = GraphOptions::load(*m_ctx.store);
+        plan.programStarted = refocusMainWhenStarted(m_ctx);
         worksheet = std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan);
         worksheet->setStallTimeout(m_ctx.sheetStall);
     }

@@ -9,6 +9,7 @@
 #include "gui/app/NamedWidget.h"
 #include "gui/app/RunJob.h"
 #include "gui/app/RunReporter.h"
+#include "gui/app/SpreadsheetStarts.h"
 #include "gui/app/Twips.h"
 #include "sheet/CursorSheetOutput.h"
 #include "sheet/SpreadsheetProgram.h"
@@ -247,11 +248,7 @@ void SingleWindow::reachWorksheet()
     }
     if (!m_worksheet) {
         m_worksheet = std::make_shared<CursorSheetOutput>(*m_ctx.sheetThread);
-        QPointer<AppContext> ctx(&m_ctx);
-        m_worksheet->setProgramStarted([ctx] {
-            QMetaObject::invokeMethod(
-                ctx, [ctx] { emit ctx->mainFocusRequested(); }, Qt::QueuedConnection);
-        });
+        m_worksheet->setProgramStarted(refocusMainWhenStarted(m_ctx));
     }
     m_okButton->setEnabled(false);
     auto *answer = new QFutureWatcher<bool>(this);

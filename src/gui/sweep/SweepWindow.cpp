@@ -19,6 +19,7 @@
 #include "gui/app/ProgressText.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/SettingsQuery.h"
+#include "gui/app/SpreadsheetStarts.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
 #include "sheet/SheetRunOutput.h"
@@ -370,11 +371,7 @@ std::shared_ptr<SweepSink> SweepWindow::worksheetSink(const SweepRunSetup &setup
     plan.chart.sweepMode = m_mode;
     plan.chart.col = applyZeroRule(setup.options.stepInterval) != 0.0f ? 2 : 1;
     plan.chart.listMinDecade = m_listMinDecade;
-    QPointer<AppContext> ctx(&m_ctx);
-    plan.programStarted = [ctx] {
-        QMetaObject::invokeMethod(
-            ctx, [ctx] { emit ctx->mainFocusRequested(); }, Qt::QueuedConnection);
-    };
+    plan.programStarted = refocusMainWhenStarted(m_ctx);
     auto output = std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan);
     output->setStallTimeout(m_ctx.sheetStall);
     m_run.setWorksheet(output);
