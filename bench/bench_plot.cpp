@@ -1,6 +1,5 @@
-// Chooses the live graph's plotting library: Qt Charts against QCustomPlot with four series
-// (four measured parameters), at 1,000, 10,000 and 100,000 points each. Prints, per library
-// and size, the time to append one point to each series and redraw, and the memory the points
+// Measures the live graph's plotting library, QCustomPlot, with four series (four measured
+// parameters), at 1,000, 10,000 and 100,000 points each. Prints, per size, the time to append one point to each series and redraw, and the memory the points
 // take: heap grown while building and drawing the filled plot (kept alive), less what the
 // same plot takes without points, divided by the number of values plotted.
 // Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
@@ -8,11 +7,7 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QElapsedTimer>
-#include <QLineSeries>
-#include <QValueAxis>
 
 #include <malloc.h>
 #include <algorithm>
@@ -46,47 +41,6 @@ Figures summarise(std::vector<double> times, double kibBefore, double kibAfter)
     f.worstMs = times.back();
     f.grownKiB = kibAfter - kibBefore;
     return f;
-}
-
-Figures benchQtCharts(int points)
-{
-    const double before = heapKiB();
-    auto *chart = new QChart;
-    std::vector<QLineSeries *> series;
-    auto *x = new QValueAxis;
-    auto *y = new QValueAxis;
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (int s = 0; s < Series; ++s) {
-        auto *line = new QLineSeries;
-        QList<QPointF> data;
-        data.reserve(points);
-        for (int i = 0; i < points; ++i)
-            data.append(QPointF(i, valueAt(s, i)));
-        line->replace(data);
-        chart->addSeries(line);
-        line->attachAxis(x);
-        line->attachAxis(y);
-        series.push_back(line);
-    }
-    x->setRange(0, points + Appends);
-    y->setRange(0, 5000);
-    QChartView view(chart);
-    view.resize(800, 600);
-    view.show();
-    view.grab();
-    const double after = heapKiB();
-
-    std::vector<double> times;
-    QElapsedTimer timer;
-    for (int a = 0; a < Appends; ++a) {
-        timer.start();
-        for (int s = 0; s < Series; ++s)
-            series[s]->append(points + a, valueAt(s, points + a));
-        view.grab();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return summarise(times, before, after);
 }
 
 Figures benchQCustomPlot(int points)
@@ -136,14 +90,10 @@ void print(const char *library, int points, const Figures &f, const Figures &emp
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    // Warm both libraries up once so that first-use costs (fonts, caches) do not count.
-    benchQtCharts(100);
+    // Warm the library up once so that first-use costs (fonts, caches) do not count.
     benchQCustomPlot(100);
     const Figures emptyCustomPlot = benchQCustomPlot(0);
-    const Figures emptyCharts = benchQtCharts(0);
-    for (int points : {1000, 10000, 100000}) {
+    for (int points : {1000, 10000, 100000})
         print("QCustomPlot", points, benchQCustomPlot(points), emptyCustomPlot);
-        print("Qt Charts", points, benchQtCharts(points), emptyCharts);
-    }
     return 0;
 }

@@ -31,4 +31,7 @@ target_include_directories(lcr_uno_api SYSTEM INTERFACE ${LCR_UNO_INCLUDE} ${_un
 target_compile_definitions(lcr_uno_api INTERFACE LINUX UNX CPPU_ENV=gcc3)
 target_link_directories(lcr_uno_api INTERFACE ${LCR_OFFICE_SDK}/lib)
 target_link_libraries(lcr_uno_api INTERFACE uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
+# The run path names the office's program folder: the URE libraries themselves are linked into
+# the multiarch folder too, but what they load in turn (libreglo.so, libunoidllo.so, ...) lives
+# only there. The package carries a lintian override saying so.
 target_link_options(lcr_uno_api INTERFACE "LINKER:-rpath,${LCR_OFFICE_PROGRAM}")

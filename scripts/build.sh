@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds everything into build/ (RelWithDebInfo unless BUILD_TYPE says otherwise).
 # SANITIZE=thread or SANITIZE=address (with undefined behaviour) builds into build-tsan/ or
-# build-asan/ instead. ccache, where installed, keeps rebuilds of unchanged sources cheap.
+# build-asan/ instead. CONFIGURE_ONLY=1 stops after the configure step. ccache, where installed, keeps rebuilds of unchanged sources cheap.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
@@ -20,4 +20,5 @@ case "${SANITIZE:-}" in
 esac
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
   -DLCR_SANITIZE="${SANITIZE:-}" "${launcher[@]}" >/dev/null
+[ -n "${CONFIGURE_ONLY:-}" ] && exit 0
 cmake --build "$dir" -j "$(nproc)"

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev qt6-svg-dev libqcustomplot-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqcustomplot-dev
   libreoffice-calc libreoffice-dev python3-openpyxl
   libgl1-mesa-dev xvfb xdotool x11-apps fonts-dejavu-core
   clang-format ccache

@@ -265,10 +265,9 @@ private slots:
         startTool(process, {"identify", "--port", device.path()});
         const Result r = finish(process);
         QCOMPARE(r.exitCode, 2);
-        const QString group = PortOpenAdvice::deviceGroup(device.path());
         QVERIFY2(r.err.contains(
                      QStringLiteral("Exiting - COM port cannot be opened.\n") +
-                     QString::fromLatin1(PortOpenAdvice::PermissionText).arg(device.path(), group) +
+                     PortOpenAdvice::adviceFor(PortOpenFailure::Permission, device.path()) +
                      QLatin1Char('\n')),
                  qPrintable(r.err));
     }

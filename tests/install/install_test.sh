@@ -9,14 +9,22 @@ build=$1 version=$2 data_from_bin=$3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A program this check runs, or a failure that names the Debian package to install.
+need() { command -v "$1" >/dev/null || fail "$1 is not installed (Debian package $2; scripts/install-deps.sh installs it)"; }
+need desktop-file-validate desktop-file-utils
+need man man-db
 
 "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null
 cli=$prefix/bin/talvo-lcr-cli
 [ -x "$prefix/bin/talvo-lcr" ] || fail "talvo-lcr not installed in bin/"
 
 [ "$("$cli" --version)" = "talvo-lcr-cli $version" ] || fail "talvo-lcr-cli --version"
-[ "$(QT_QPA_PLATFORM=offscreen "$prefix/bin/talvo-lcr" --version)" = "talvo-lcr $version" ] ||
-  fail "talvo-lcr --version"
+# Without any display or platform choice, as over ssh: --version and --help still answer.
+nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+[ "$(nodisplay "$prefix/bin/talvo-lcr" --version)" = "talvo-lcr $version" ] ||
+  fail "talvo-lcr --version without a display"
+nodisplay "$prefix/bin/talvo-lcr" --help | grep -q -- '--simulate' ||
+  fail "talvo-lcr --help without a display"
 
 identity=$("$cli" identify 2>/dev/null) || fail "identify on the simulated instrument"
 grep -q 7660 <<<"$identity" || fail "identify printed: $identity"
@@ -32,12 +40,12 @@ done
 
 # Manual pages: no warnings from man and groff, and every option of every command named.
 for page in talvo-lcr-cli talvo-lcr; do
-  file=$prefix/share/man/man1/$page.1
+  file=$prefix/share/man/man1/$page.1.gz
   text=$(MANWIDTH=100 man --warnings -l "$file" 2>"$prefix/man-warnings") || fail "man -l $page"
   ! grep -i warning "$prefix/man-warnings" || fail "$page manual page has formatting warnings"
   grep -q "$version" <<<"$text" || fail "$page manual page without the version"
 done
-manual=$(MANWIDTH=200 man -l "$prefix/share/man/man1/talvo-lcr-cli.1" 2>/dev/null)
+manual=$(MANWIDTH=200 man -l "$prefix/share/man/man1/talvo-lcr-cli.1.gz" 2>/dev/null)
 commands=$("$cli" --help | sed -n 's/^  \([a-z][a-z-]*\)  .*/\1/p')
 [ -n "$commands" ] || fail "no commands in the usage text"
 for command in $commands; do
@@ -61,4 +69,19 @@ complete_words() {
 }
 [ "$(complete_words "$cli" sw)" = sweep ] || fail "completion of a command"
 [ "$(complete_words "$cli" sweep --step)" = --step-interval ] || fail "completion of an option"
+[ "$(complete_words "$cli" sweep --mode volt-c)" = volt-cv ] || fail "completion of --mode"
+[ "$(complete_words "$cli" sweep --sheet c)" = cursor ] || fail "completion of --sheet"
+[ "$(complete_words "$cli" sweep --params Z,de)" = Z,deg ] || fail "completion of --params"
+[ "$(complete_words "$cli" measure --trigger e)" = ext ] || fail "completion of --trigger"
+[ "$(complete_words "$cli" sweep --plot "$prefix/bin/talvo-lcr-c")" = "$cli" ] ||
+  fail "completion of a file name after --plot"
+[ "$(complete_words "$cli" sweep --workbook-out "$prefix/bin/talvo-lcr-c")" = "$cli" ] ||
+  fail "completion of a file name after --workbook-out"
+complete_words "$cli" identify --port /dev/pt | grep -qx /dev/ptmx || fail "completion of a device path after --port"
+complete_words "$cli" identify --port "" | grep -qx COM1 || fail "completion of the port entries"
+
+# The uninstall target removes what the install put in place.
+"${CMAKE:-cmake}" --build "$build" --target uninstall >/dev/null || fail "uninstall target"
+[ ! -e "$prefix/bin/talvo-lcr" ] && [ ! -e "$prefix/share/man/man1/talvo-lcr.1.gz" ] ||
+  fail "uninstall left the programs behind"
 echo "Installed into a temporary prefix: programs, help page, desktop entry, icons, manual pages and completion check out."

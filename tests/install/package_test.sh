@@ -7,6 +7,9 @@ build=$1 version=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A program this check runs, or a failure that names the Debian package to install.
+need() { command -v "$1" >/dev/null || fail "$1 is not installed (Debian package $2; scripts/install-deps.sh installs it)"; }
+need dpkg-deb dpkg
 
 "${CPACK:-cpack}" -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" ||
   { cat "$out/cpack.log"; fail "cpack -G DEB"; }
@@ -23,7 +26,8 @@ grep -q ';' <<<"$(dpkg-deb --field "$deb" Description)" && fail "Description gar
 contents=$(dpkg-deb --contents "$deb")
 for path in usr/bin/talvo-lcr usr/bin/talvo-lcr-cli usr/share/talvo-lcr/lcr.html \
   usr/share/applications/talvo-lcr.desktop usr/share/icons/hicolor/scalable/apps/talvo-lcr.svg \
-  usr/share/man/man1/talvo-lcr-cli.1 usr/share/bash-completion/completions/talvo-lcr-cli; do
+  usr/share/man/man1/talvo-lcr-cli.1.gz usr/share/doc/talvo-lcr/copyright \
+  usr/share/metainfo/org.talvo.talvo_lcr.metainfo.xml usr/share/bash-completion/completions/talvo-lcr-cli; do
   grep -q "\./$path" <<<"$contents" || fail "$path not in the package"
 done
 

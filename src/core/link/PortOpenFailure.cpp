@@ -43,21 +43,22 @@ QString deviceGroup(const QString &path)
 {
     const QFileInfo info(path);
     const QString group = info.exists() ? QFileInfo(info.canonicalFilePath()).group() : QString();
-    // A device owned by root's group is not one to join: the usual group of serial ports.
-    if (group.isEmpty() || group == QLatin1String("root"))
-        return QStringLiteral("dialout");
-    return group;
+    return group.isEmpty() ? QStringLiteral("dialout") : group;
 }
 
 QString adviceFor(PortOpenFailure failure, const QString &path)
 {
     switch (failure) {
-        case PortOpenFailure::Permission:
+        case PortOpenFailure::Permission: {
 #ifdef Q_OS_LINUX
-            return QString::fromLatin1(PermissionText).arg(path, deviceGroup(path));
+            const QString group = deviceGroup(path);
+            if (group == QLatin1String("root"))
+                return QString::fromLatin1(RootGroupText).arg(path);
+            return QString::fromLatin1(PermissionText).arg(path, group);
 #else
             return QString::fromLatin1(PermissionTextElsewhere).arg(path);
 #endif
+        }
         case PortOpenFailure::Busy:
             return QString::fromLatin1(BusyText).arg(path);
         default:

@@ -19,6 +19,10 @@ namespace PortOpenAdvice {
 inline constexpr auto PermissionText =
     "You may not use %1: add yourself to its group \"%2\" (sudo usermod -aG %2 $USER), "
     "then log out and log in again.";
+// A device whose group is root's admits no ordinary user through its group.
+inline constexpr auto RootGroupText =
+    "You may not use %1: its group is \"root\", which admits no other user; give it a group of "
+    "yours with a udev rule, or run the program with sudo.";
 inline constexpr auto PermissionTextElsewhere = "You may not use %1: ask for access to it.";
 inline constexpr auto BusyText =
     "%1 is busy: another program has it open. Close that program, or choose another port.";
@@ -31,7 +35,8 @@ PortOpenFailure classify(QSerialPort::SerialPortError error, const QString &path
 // empty when there is no advice to give.
 QString adviceFor(PortOpenFailure failure, const QString &path);
 
-// The group that owns the device file (symbolic links followed); "dialout" when unknown.
+// The group that owns the device file (symbolic links followed); "dialout", the usual group of
+// serial ports, when the device is not there to ask.
 QString deviceGroup(const QString &path);
 
 } // namespace PortOpenAdvice

@@ -12,59 +12,105 @@ namespace {
 // --simulate [--sim-model CODE] [--sim-variant TEXT] [--sim-dut PRESET] [--sim-fast] [--sim-steady]
 // The simulated instrument behaves like a real one unless told otherwise: every byte takes
 // its time at 9600 baud, each measurement takes its measuring time, and values vary a little.
-bool parseOptions(const QStringList &arguments, StartupOptions &options)
-{
+struct ProgramOptions {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("TALVO LCR Sample Program"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption simulate(QStringLiteral("simulate"),
-                                      QStringLiteral("Offer a simulated instrument as a port."));
-    const QCommandLineOption
-        model(QStringLiteral("sim-model"),
-              QStringLiteral("Model code of the simulated instrument (7610, 7640, 7660, 7680)."),
-              QStringLiteral("code"), QStringLiteral("7660"));
-    const QCommandLineOption
-        variant(QStringLiteral("sim-variant"),
-                QStringLiteral("Variant field of the simulated instrument (16 with 7660)."),
-                QStringLiteral("text"));
-    const QCommandLineOption dut(QStringLiteral("sim-dut"),
-                                 QStringLiteral("Component under test: %1.")
-                                     .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
-                                 QStringLiteral("preset"), QStringLiteral("capacitor"));
-    const QCommandLineOption
-        fast(QStringLiteral("sim-fast"),
-             QStringLiteral("Simulated instrument without wire pacing and measuring time."));
-    const QCommandLineOption steady(QStringLiteral("sim-steady"),
-                                    QStringLiteral(
-                                        "Simulated instrument without noise on its values."));
-    parser.addOptions({simulate, model, variant, dut, fast, steady});
-    parser.process(arguments);
+    QCommandLineOption simulate{QStringLiteral("simulate"),
+                                QStringLiteral("Offer a simulated instrument as a port.")};
+    QCommandLineOption model{
+        QStringLiteral("sim-model"),
+        QStringLiteral("Model code of the simulated instrument (7610, 7640, 7660, 7680)."),
+        QStringLiteral("code"), QStringLiteral("7660")};
+    QCommandLineOption variant{
+        QStringLiteral("sim-variant"),
+        QStringLiteral("Variant field of the simulated instrument (16 with 7660)."),
+        QStringLiteral("text")};
+    QCommandLineOption dut{QStringLiteral("sim-dut"),
+                           QStringLiteral("Component under test: %1.")
+                               .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
+                           QStringLiteral("preset"), QStringLiteral("capacitor")};
+    QCommandLineOption fast{
+        QStringLiteral("sim-fast"),
+        QStringLiteral("Simulated instrument without wire pacing and measuring time.")};
+    QCommandLineOption steady{
+        QStringLiteral("sim-steady"),
+        QStringLiteral("Simulated instrument without noise on its values.")};
 
-    options.simulate = parser.isSet(simulate);
-    options.sim.model = parser.value(model);
-    options.sim.variant = parser.value(variant);
-    options.sim.dut = parser.value(dut);
-    options.sim.pace = !parser.isSet(fast);
-    options.sim.measureTime = !parser.isSet(fast);
-    options.sim.noise = !parser.isSet(steady);
-    if (!SimOptions::dutPresets().contains(options.sim.dut)) {
-        std::fprintf(stderr, "Unknown component under test: %s\n", qPrintable(options.sim.dut));
+    ProgramOptions()
+    {
+        parser.setApplicationDescription(QStringLiteral("TALVO LCR Sample Program"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({simulate, model, variant, dut, fast, steady});
+    }
+};
+
+// Answers --help and --version before the window system is touched, so that both work on a
+// machine without a display (over ssh, in a package build, for the shell's completion).
+// Returns true when the program has answered and should end. Anything this first look cannot
+// parse (the toolkit's own options, a mistake) is left to the full parse after start-up.
+bool answeredWithoutDisplay(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    ProgramOptions options;
+    if (!options.parser.parse(arguments))
+        return false;
+    if (options.parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(options.parser.helpText()), stdout);
+        return true;
+    }
+    if (options.parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return true;
+    }
+    return false;
+}
+
+bool parseOptions(const QStringList &arguments, StartupOptions &startup)
+{
+    ProgramOptions options;
+    options.parser.process(arguments);
+    const QCommandLineParser &parser = options.parser;
+    startup.simulate = parser.isSet(options.simulate);
+    startup.sim.model = parser.value(options.model);
+    startup.sim.variant = parser.value(options.variant);
+    startup.sim.dut = parser.value(options.dut);
+    startup.sim.pace = !parser.isSet(options.fast);
+    startup.sim.measureTime = !parser.isSet(options.fast);
+    startup.sim.noise = !parser.isSet(options.steady);
+    if (!SimOptions::dutPresets().contains(startup.sim.dut)) {
+        std::fprintf(stderr, "Unknown component under test: %s\n", qPrintable(startup.sim.dut));
         return false;
     }
     return true;
+}
+
+// The window icon: the installed theme's, or the copy built into the program where the theme
+// lacks it (an installation under a prefix that the icon theme does not search).
+QIcon programIcon()
+{
+    QIcon icon = QIcon::fromTheme(QStringLiteral("talvo-lcr"));
+    if (icon.isNull()) {
+        icon.addFile(QStringLiteral(":/icons/talvo-lcr-48.png"));
+        icon.addFile(QStringLiteral(":/icons/talvo-lcr-256.png"));
+    }
+    return icon;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("talvo-lcr"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(Msg::Version));
+    if (answeredWithoutDisplay(argc, argv))
+        return 0;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("talvo-lcr"));
-    QApplication::setApplicationVersion(QString::fromLatin1(Msg::Version));
     // The desktop entry and icon installed under this name (menu entry, task bar).
     QApplication::setDesktopFileName(QStringLiteral("talvo-lcr"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("talvo-lcr")));
+    QApplication::setWindowIcon(programIcon());
     StartupOptions options;
     if (!parseOptions(app.arguments(), options))
         return 1;

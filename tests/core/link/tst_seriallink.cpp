@@ -362,12 +362,17 @@ private slots:
         }
         QCOMPARE(link.openFailure(), PortOpenFailure::Permission);
         const QString advice = link.openAdvice();
+        QVERIFY(!advice.contains(QLatin1Char('\n'))); // one line
+        // A group to join is named with the command; root's group admits nobody else.
+        if (group == QLatin1String("root")) {
+            QCOMPARE(advice, QString::fromLatin1(PortOpenAdvice::RootGroupText).arg(device.path()));
+            return;
+        }
         QCOMPARE(advice,
                  QString::fromLatin1(PortOpenAdvice::PermissionText).arg(device.path(), group));
         QVERIFY2(advice.contains(QStringLiteral("usermod -aG %1 $USER").arg(group)),
                  qPrintable(advice));
         QVERIFY(advice.contains(QLatin1String("log in again")));
-        QVERIFY(!advice.contains(QLatin1Char('\n'))); // one line
     }
 
     void otherFailuresGiveNoAdvice()
@@ -379,8 +384,13 @@ private slots:
         QCOMPARE(PortOpenAdvice::classify(QSerialPort::NoError, QString()), PortOpenFailure::None);
         QCOMPARE(PortOpenAdvice::classify(QSerialPort::UnsupportedOperationError, QString()),
                  PortOpenFailure::Other);
-        // A device owned by root's group points to the usual group of serial ports.
-        QCOMPARE(PortOpenAdvice::deviceGroup(QStringLiteral("/")), QStringLiteral("dialout"));
+        // A device that is not there points to the usual group of serial ports; one owned by
+        // root's group is named as it is, and the advice says that group admits nobody.
+        QCOMPARE(PortOpenAdvice::deviceGroup(QStringLiteral("/")), QStringLiteral("root"));
+        QCOMPARE(PortOpenAdvice::adviceFor(PortOpenFailure::Permission, QStringLiteral("/")),
+                 QString::fromLatin1(PortOpenAdvice::RootGroupText).arg(QStringLiteral("/")));
+        QVERIFY(PortOpenAdvice::adviceFor(PortOpenFailure::Permission, QStringLiteral("/"))
+                    .contains(QLatin1String("udev rule")));
         QCOMPARE(PortOpenAdvice::deviceGroup(QStringLiteral("/dev/no-such-serial-device")),
                  QStringLiteral("dialout"));
         // Any other group is named as it is (a file given the group of serial ports, gid 20
