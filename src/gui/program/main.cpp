@@ -16,24 +16,23 @@ struct ProgramOptions {
     QCommandLineParser parser;
     QCommandLineOption simulate{QStringLiteral("simulate"),
                                 QStringLiteral("Offer a simulated instrument as a port.")};
-    QCommandLineOption model{
-        QStringLiteral("sim-model"),
-        QStringLiteral("Model code of the simulated instrument (7610, 7640, 7660, 7680)."),
-        QStringLiteral("code"), QStringLiteral("7660")};
-    QCommandLineOption variant{
-        QStringLiteral("sim-variant"),
-        QStringLiteral("Variant field of the simulated instrument (16 with 7660)."),
-        QStringLiteral("text")};
+    QCommandLineOption
+        model{QStringLiteral("sim-model"),
+              QStringLiteral("Model code of the simulated instrument (7610, 7640, 7660, 7680)."),
+              QStringLiteral("code"), QStringLiteral("7660")};
+    QCommandLineOption variant{QStringLiteral("sim-variant"),
+                               QStringLiteral(
+                                   "Variant field of the simulated instrument (16 with 7660)."),
+                               QStringLiteral("text")};
     QCommandLineOption dut{QStringLiteral("sim-dut"),
                            QStringLiteral("Component under test: %1.")
                                .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
                            QStringLiteral("preset"), QStringLiteral("capacitor")};
-    QCommandLineOption fast{
-        QStringLiteral("sim-fast"),
-        QStringLiteral("Simulated instrument without wire pacing and measuring time.")};
-    QCommandLineOption steady{
-        QStringLiteral("sim-steady"),
-        QStringLiteral("Simulated instrument without noise on its values.")};
+    QCommandLineOption fast{QStringLiteral("sim-fast"),
+                            QStringLiteral(
+                                "Simulated instrument without wire pacing and measuring time.")};
+    QCommandLineOption steady{QStringLiteral("sim-steady"),
+                              QStringLiteral("Simulated instrument without noise on its values.")};
 
     ProgramOptions()
     {
