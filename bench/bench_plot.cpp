@@ -1,7 +1,8 @@
 // Measures the live graph's plotting library, QCustomPlot, with four series (four measured
-// parameters), at 1,000, 10,000 and 100,000 points each. Prints, per size, the time to append one point to each series and redraw, and the memory the points
-// take: heap grown while building and drawing the filled plot (kept alive), less what the
-// same plot takes without points, divided by the number of values plotted.
+// parameters), at 1,000, 10,000 and 100,000 points each. Prints, per size, the time to append
+// one point to each series and redraw, and the memory the points take: heap grown while
+// building and drawing the filled plot (kept alive), less what the same plot takes without
+// points, divided by the number of values plotted.
 // Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
 
 #include <qcustomplot.h>
