@@ -389,7 +389,16 @@ struct CalcSpreadsheet::Uno {
         return Reference<css::sheet::XSpreadsheetView>(controller(), UNO_QUERY_THROW);
     }
 
-    Reference<css::sheet::XSpreadsheet> activeSheet() { return view()->getActiveSheet(); }
+    // The sheet this object added last, while its run holds the workbook: another run in the
+    // same office may make its own sheet the active one at any moment.
+    Reference<css::sheet::XSpreadsheet> runSheet;
+
+    Reference<css::sheet::XSpreadsheet> activeSheet()
+    {
+        if (runSheet.is())
+            return runSheet;
+        return view()->getActiveSheet();
+    }
 
     // The pane that scrolls: with the header row frozen the view has a fixed top pane, and
     // only the last one moves.
@@ -604,7 +613,11 @@ void CalcSpreadsheet::pinActiveWorkbook()
     });
 }
 
-void CalcSpreadsheet::followActiveWorkbook() { d->pinned.clear(); }
+void CalcSpreadsheet::followActiveWorkbook()
+{
+    d->pinned.clear();
+    d->runSheet.clear();
+}
 
 void CalcSpreadsheet::endPrivateOffice()
 {
@@ -700,8 +713,8 @@ void CalcSpreadsheet::addSheet()
         const OUString name = ou(QStringLiteral("Sheet%1").arg(n));
         // Like a new sheet in the program itself: in front of the active one, then active.
         sheets->insertNewByName(name, sal_Int16(at));
-        d->view()->setActiveSheet(
-            Reference<css::sheet::XSpreadsheet>(sheets->getByName(name), UNO_QUERY_THROW));
+        d->runSheet.set(sheets->getByName(name), UNO_QUERY_THROW);
+        d->view()->setActiveSheet(d->runSheet);
     });
 }
 

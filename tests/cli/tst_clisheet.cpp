@@ -283,8 +283,9 @@ void TstCliSheet::twoRunsIntoOneSharedOffice()
     interval.closeWriteChannel();
     const Result s = finish(sweep, 180000);
     const Result i = finish(interval, 180000);
-    QVERIFY2(s.exitCode == 0, qPrintable(s.err));
-    QVERIFY2(i.exitCode == 0, qPrintable(i.err));
+    // The end of what each printed: the progress lines come first.
+    QVERIFY2(s.exitCode == 0, qPrintable(s.err.right(600)));
+    QVERIFY2(i.exitCode == 0, qPrintable(i.err.right(600)));
 
     const QJsonObject sweepSheet = sheetStartingWith(readWorkbook(dir + "/sweep.xlsx"),
                                                      "Frequency Characteristics", "Frequency");
