@@ -182,24 +182,8 @@ struct CalcSpreadsheet::Uno {
     Reference<css::drawing::XShape> chartShape;
     Reference<css::sheet::XSpreadsheetDocument> chartBook;
     // The chart's redrawing is held from its creation to finishChart(): with thousands of
-    // rows each change would otherwise redraw every point, about a second each. The
-    // workbook's views are held too, so that the sheet is not redrawn for each step.
+    // rows each change would otherwise redraw every point, about a second each.
     bool chartHeld = false;
-    Reference<css::frame::XModel> heldBook;
-
-    void holdBook()
-    {
-        heldBook.set(chartBook, UNO_QUERY_THROW);
-        heldBook->lockControllers();
-    }
-
-    void releaseBook()
-    {
-        Reference<css::frame::XModel> book = std::move(heldBook);
-        heldBook.clear();
-        if (book.is())
-            book->unlockControllers();
-    }
 
     // With every series on the secondary axis the chart has no primary group, and the .xlsx
     // export then writes the horizontal axis as a deleted secondary one (no axis, labels or
@@ -882,7 +866,6 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
 {
     guarded([&] {
         d->releaseChart(); // a builder that did not finish its chart
-        d->releaseBook();
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
         d->chartBook = d->book();
         Reference<css::table::XCellRange> block =
@@ -903,7 +886,6 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
         Reference<css::table::XTableCharts> charts =
             Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
         const QString name = d->freeChartName();
-        d->holdBook();
         charts->addNewByName(ou(name), rect, Sequence<css::table::CellRangeAddress>(&address, 1),
                              true, false);
 
@@ -1261,16 +1243,6 @@ void CalcSpreadsheet::setPlotAreaWidth(double points)
 void CalcSpreadsheet::finishChart()
 {
     guarded([&] {
-        struct ReleaseBook {
-            Uno &uno;
-            ~ReleaseBook()
-            {
-                try {
-                    uno.releaseBook();
-                } catch (const css::uno::Exception &) {
-                }
-            }
-        } book{*d};
         if (d->chart2.is()) {
             try {
                 d->keepPrimaryGroup();
