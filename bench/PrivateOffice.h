@@ -2,12 +2,13 @@
 
 #include "sheet/OfficeLauncher.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // A headless LibreOffice of the benchmark's own: a private profile in a temporary folder and a
-// pipe named after the process, started in its own process group and ended by its process id
-// with that group. The benchmark ends with a message when the office does not answer.
+// pipe named after the process, tied to the benchmark (it ends with it however it ends). The
+// benchmark ends with a message when the office does not answer.
 class PrivateOffice
 {
 public:
@@ -17,10 +18,9 @@ public:
     const OfficeOptions &options() const { return m_options; }
 
 private:
-    [[noreturn]] void fail(const char *message);
-    void stop();
+    [[noreturn]] void fail(const QString &message);
 
     QTemporaryDir m_profile;
     OfficeOptions m_options;
-    QProcess m_process;
+    std::unique_ptr<OfficeProcess> m_process;
 };

@@ -1,4 +1,4 @@
-// Spreadsheet benchmark against a private headless LibreOffice: a 1,000-point unpaced sweep to a
+// Spreadsheet benchmark against a private headless LibreOffice: a 2,000-point unpaced sweep to a
 // new sheet beside the same sweep to a text file, a 200-point sweep with 9600-baud pacing to a
 // new sheet against the same sweep to a text file, and the sweep chart built over 5,000 rows of
 // four parameters.
@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -32,11 +33,19 @@ constexpr ModelIndex Model = BenchModel;
 constexpr SweepMode FrequencyMode = SweepMode::Frequency;
 const QString SheetBaseName = QStringLiteral("Frequency Characteristics");
 
-enum class Destination { TextFile, NewSheet };
+enum class Destination { TextFile, NewSheet, NewSheetWithChart };
 
 const char *nameOf(Destination destination)
 {
-    return destination == Destination::TextFile ? "text file" : "new sheet";
+    switch (destination) {
+        case Destination::TextFile:
+            return "text file";
+        case Destination::NewSheet:
+            return "new sheet";
+        case Destination::NewSheetWithChart:
+            return "new sheet with its chart";
+    }
+    return "";
 }
 
 // Notes when the run handed its last row to the destination.
@@ -86,16 +95,25 @@ RunFigures sweep(const SimOptions &options, int points, Destination destination,
     SweepRunSetup setup = frequencySweep(points);
     setup.units = QStringList{QStringLiteral("ohm"), QStringLiteral("deg")};
     setup.settingRows = settings.sweepSettingRows(FrequencyMode);
-    setup.destination = destination == Destination::NewSheet ? DataDestination::NewSheet
-                                                             : DataDestination::TextFile;
+    setup.destination = destination == Destination::TextFile ? DataDestination::TextFile
+                                                             : DataDestination::NewSheet;
 
     std::unique_ptr<SweepSink> sink;
     std::shared_ptr<SheetRunOutput> worksheet;
-    if (destination == Destination::NewSheet) {
+    if (destination != Destination::TextFile) {
         SheetRunPlan plan;
         plan.destination = DataDestination::NewSheet;
         plan.sheetBaseName = SheetBaseName;
         plan.sheetNo = office.sheetNo;
+        if (destination == Destination::NewSheetWithChart) {
+            plan.buildChart = buildSweepChart;
+            plan.chart.captions = QStringList{"Z", "deg"};
+            plan.chart.units = setup.units;
+            plan.chart.options.create = true;
+            plan.chart.options.xLog = true;
+            plan.chart.options.secondary = {false, true, false, false};
+            plan.chart.listMinDecade = 1000;
+        }
         worksheet = std::make_shared<SheetRunOutput>(office.thread, plan);
         sink = std::make_unique<SweepWorksheetSink>(worksheet);
     } else {
@@ -121,7 +139,8 @@ RunFigures sweep(const SimOptions &options, int points, Destination destination,
     figures.seconds = clock.nsecsElapsed() / 1e9;
     figures.measuredSeconds = observer.seconds;
     if (outcome.end != RunEnd::Finished || outcome.rowsWritten != points ||
-        (worksheet && worksheet->stoppedAnswering())) {
+        (worksheet && (worksheet->stoppedAnswering() || worksheet->sheetLost() ||
+                       !worksheet->chartFailure().isEmpty()))) {
         std::fprintf(stderr, "the sweep to a %s did not finish\n", nameOf(destination));
         std::exit(1);
     }
@@ -141,7 +160,7 @@ void runOnSheetThread(Office &office, const std::function<void(Spreadsheet &)> &
 
 void benchUnpaced(Office &office, const QString &path)
 {
-    constexpr int Points = 1000;
+    constexpr int Points = 2000;
     constexpr int Rounds = 3;
     std::vector<double> textRates;
     std::vector<double> sheetRates;
@@ -174,10 +193,10 @@ void benchPaced(Office &office, const QString &path)
     std::vector<double> sheetTimes;
     for (int round = 0; round < Rounds; ++round) {
         textTimes.push_back(sweep(paced, Points, Destination::TextFile, path, office).seconds);
-        const RunFigures sheet = sweep(paced, Points, Destination::NewSheet, path, office);
+        const RunFigures sheet = sweep(paced, Points, Destination::NewSheetWithChart, path, office);
         sheetTimes.push_back(sheet.seconds);
         std::printf(
-            "(2) round %d: text file %.3f s; new sheet %.3f s (last row measured at "
+            "(2) round %d: text file %.3f s; new sheet with chart %.3f s (last row measured at "
             "%.3f s); %+.2f %%\n",
             round + 1, textTimes.back(), sheet.seconds, sheet.measuredSeconds,
             100.0 * (sheetTimes.back() - textTimes.back()) / textTimes.back());
@@ -186,7 +205,7 @@ void benchPaced(Office &office, const QString &path)
     const double sheet = median(sheetTimes);
     std::printf(
         "(2) %d-point sweep with 9600-baud pacing, median of %d: text file %.3f s; new "
-        "sheet %.3f s; %+.2f %% (goal within 3 %%)\n",
+        "sheet with its chart %.3f s; %+.2f %% (goal within 2 %%)\n",
         Points, Rounds, text, sheet, 100.0 * (sheet - text) / text);
 }
 
@@ -252,6 +271,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sweep.csv"));
+    // The runs' recovery files go to the benchmark's own folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
     PrivateOffice privateOffice;
     {
         Office office(privateOffice.options());

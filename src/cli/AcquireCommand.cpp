@@ -154,7 +154,8 @@ int Cli::runAcquire(const QStringList &args)
     if (sheet) {
         worksheet = std::make_unique<CursorSheetOutput>(sheet->thread());
         if (!worksheet->ensureWorkbook()) {
-            printError(SpreadsheetProgram::notFoundMessage());
+            const QString why = sheet->thread().spreadsheet().attachError();
+            printError(why.isEmpty() ? SpreadsheetProgram::notFoundMessage() : why);
             return ExitSpreadsheetNotFound;
         }
         single.setWorksheet(worksheet.get());

@@ -64,7 +64,8 @@ int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage)
         case RunEnd::LinkFailure:
             return CliSession::readFailed(ReadStatus::Failed, outcome.detail);
         case RunEnd::SpreadsheetNotFound:
-            printError(SpreadsheetProgram::notFoundMessage());
+            printError(outcome.detail.isEmpty() ? SpreadsheetProgram::notFoundMessage()
+                                                : outcome.detail);
             return ExitSpreadsheetNotFound;
     }
     return ExitFileError;

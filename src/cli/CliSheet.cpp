@@ -4,6 +4,8 @@
 #include "sheet/SheetRunOutput.h"
 #include "sheet/SpreadsheetProgram.h"
 
+#include <QFileInfo>
+
 #include <future>
 
 namespace Cli {
@@ -84,8 +86,44 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
     if (parser.isSet(QStringLiteral("office-pipe")))
         office.pipeName = parser.value(QStringLiteral("office-pipe"));
     session->m_calc = std::make_shared<CalcSpreadsheet>(office);
+    // The cursor is the user's, in a workbook open for them: an office started for this run
+    // alone has neither, and its rows would end with it unseen.
+    if (session->m_destination == DataDestination::SheetCursor &&
+        session->m_calc->wouldStartPrivateOffice()) {
+        printError(SpreadsheetProgram::cursorNeedsOpenOffice());
+        *code = ExitInvalidInput;
+        return nullptr;
+    }
     session->m_thread = std::make_unique<SheetThread>(session->m_calc);
     return session;
+}
+
+void SheetSession::prepare(SheetRunPlan &plan, const StopToken &stop)
+{
+    plan.stop = &stop;
+    // Said at once: the run goes on, and the user learns where the rows are.
+    plan.sheetLost = [](const QString &message) { printError(message); };
+}
+
+// The reason a copy of the workbook could not be saved, in words.
+static QString saveFailure(const QString &path, bool officeReachable)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("the folder ") + folder.filePath() +
+               QStringLiteral(" does not exist.");
+    if (!folder.isWritable())
+        return QStringLiteral("the folder ") + folder.filePath() +
+               QStringLiteral(" may not be written to.");
+    if (file.exists() && (!file.isFile() || !file.isWritable()))
+        return QStringLiteral("the file exists and may not be replaced.");
+    if (!officeReachable)
+        return SpreadsheetProgram::name() + QStringLiteral(" is no longer running.");
+    return SpreadsheetProgram::name() +
+           QStringLiteral(
+               " could not write the file (the disk may be full, or the file open in "
+               "another program).");
 }
 
 SheetSession::~SheetSession() = default;
@@ -95,18 +133,18 @@ int SheetSession::finish(int runCode)
     int code = runCode;
     std::promise<QString> saved;
     const QString path = m_workbookOut;
-    const bool endOffice = m_calc->startedPid() != 0 && OfficeOptions().headless();
     m_thread->post([&](Spreadsheet &) {
         QString error;
         if (!path.isEmpty()) {
             try {
                 m_calc->saveCopy(path);
-            } catch (const SheetError &e) {
-                error = QString::fromStdString(e.what());
+            } catch (const SheetError &) {
+                error = saveFailure(path, m_calc->reachable());
             }
         }
-        if (endOffice)
-            m_calc->terminateOffice();
+        // An office started for this run alone ends with it, after the copy is saved; one
+        // shared with the user stays open.
+        m_calc->endPrivateOffice();
         saved.set_value(error);
     });
     std::future<QString> result = saved.get_future();
@@ -127,11 +165,29 @@ int SheetSession::finish(int runCode)
 
 int SheetSession::endRun(SheetSession *session, const SheetRunOutput *output, int runCode)
 {
-    if (output && output->stoppedAnswering())
-        printError(SpreadsheetProgram::stoppedAnsweringMessage());
+    int code = runCode;
+    if (output) {
+        // A sheet that lacks rows, or a chart that could not be made, is no success: the
+        // rows are in the recovery file, and the message (said at once as well) names it.
+        bool failed = false;
+        if (output->stoppedAnswering()) {
+            printError(SpreadsheetProgram::stoppedAnsweringMessage());
+            failed = true;
+        }
+        if (output->sheetLost()) {
+            printError(output->sheetLostMessage());
+            failed = true;
+        }
+        if (!output->chartFailure().isEmpty()) {
+            printError(SpreadsheetProgram::chartFailedMessage(output->chartFailure()));
+            failed = true;
+        }
+        if (failed && code == ExitOk)
+            code = ExitSpreadsheetNotFound;
+    }
     if (!session || runCode == ExitSpreadsheetNotFound)
-        return runCode;
-    return session->finish(runCode);
+        return code;
+    return session->finish(code);
 }
 
 } // namespace Cli

@@ -12,9 +12,12 @@
 
 // The spreadsheet destination of the command-line tool: --sheet new|cursor writes into
 // LibreOffice Calc exactly as the windows do, the chart options stand for Graph Settings,
-// --workbook-out saves a copy at the end. An office that the tool started headless is ended
-// when the tool is done with it; one that was running already, or is visible, stays open.
+// --workbook-out saves a copy at the end. An office that the tool started headless is the
+// run's own (its own pipe and profile) and ends when the tool is done with it, or with the
+// tool however it ends; one that was running already, or is visible, stays open.
 class SheetRunOutput;
+struct SheetRunPlan;
+class StopToken;
 
 namespace Cli {
 
@@ -34,6 +37,10 @@ public:
     DataDestination destination() const { return m_destination; }
     const GraphOptions &graph() const { return m_graph; }
     SheetThread &thread() { return *m_thread; }
+
+    // Fills in what the tool asks of every run to a sheet: Stop ends the wait for the office,
+    // and a sheet that goes away is reported at once.
+    void prepare(SheetRunPlan &plan, const StopToken &stop);
 
     // After the run: the copy saved (--workbook-out), the office ended when the tool started
     // it headless. Gives the run's exit code, or ExitFileError when the copy failed.

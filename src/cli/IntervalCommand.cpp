@@ -125,6 +125,7 @@ int Cli::runInterval(const QStringList &args)
         plan.chart.captions = setup.captions;
         plan.chart.units = setup.units;
         plan.chart.options = sheet->graph();
+        sheet->prepare(plan, session.stop());
         worksheet = std::make_shared<SheetRunOutput>(sheet->thread(), plan);
     }
 

@@ -277,6 +277,7 @@ int Cli::runSweep(const QStringList &args)
         plan.chart.captions = setup.captions;
         plan.chart.units = setup.units;
         plan.chart.options = sheet->graph();
+        sheet->prepare(plan, session.stop());
         plan.chart.sweepMode = mode;
         plan.chart.col = applyZeroRule(options.stepInterval) != 0.0f ? 2 : 1;
         plan.chart.listMinDecade = check.listMinDecade;

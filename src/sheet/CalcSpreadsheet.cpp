@@ -1,8 +1,11 @@
 #include "sheet/CalcSpreadsheet.h"
 
+#include "sheet/SpreadsheetProgram.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
@@ -32,6 +35,7 @@
 #include <com/sun/star/chart2/data/LabeledDataSequence.hpp>
 #include <com/sun/star/chart2/data/XDataProvider.hpp>
 #include <com/sun/star/chart2/data/XDataSink.hpp>
+#include <com/sun/star/chart2/data/XDataSource.hpp>
 #include <com/sun/star/chart2/data/XLabeledDataSequence.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -57,7 +61,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
-#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -76,6 +80,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
+#include <unistd.h>
 #include <array>
 #include <mutex>
 
@@ -160,8 +165,12 @@ Reference<css::uno::XComponentContext> localContext()
 } // namespace
 
 struct CalcSpreadsheet::Uno {
-    OfficeOptions options;
-    qint64 startedPid = 0;
+    OfficeOptions shared;  // the office every run shares, as the program was given it
+    OfficeOptions options; // the office in use: the shared one, or one started here
+    std::unique_ptr<OfficeProcess> process; // the office started here
+    std::unique_ptr<QTemporaryDir> privateProfile;
+    // The workbook that operations act on while a run holds it (see pinActiveWorkbook).
+    Reference<css::sheet::XSpreadsheetDocument> pinned;
     std::mutex bridgeMutex; // abandon() may come from another thread
     Reference<css::lang::XComponent> bridge;
     Reference<css::uno::XComponentContext> remote;
@@ -172,10 +181,71 @@ struct CalcSpreadsheet::Uno {
     Reference<css::chart2::XChartDocument> chart2;
     Reference<css::drawing::XShape> chartShape;
     Reference<css::sheet::XSpreadsheetDocument> chartBook;
-    int chartCounter = 0;
     // The chart's redrawing is held from its creation to finishChart(): with thousands of
     // rows each change would otherwise redraw every point, about a second each.
     bool chartHeld = false;
+
+    // With every series on the secondary axis the chart has no primary group, and the .xlsx
+    // export then writes the horizontal axis as a deleted secondary one (no axis, labels or
+    // title in the file). A helper series on the primary axis, a copy of the first one that is
+    // neither drawn nor in the legend, keeps the primary group and its horizontal axis.
+    void keepPrimaryGroup()
+    {
+        Reference<css::chart2::XDataSeriesContainer> container = seriesContainer();
+        const Sequence<Reference<css::chart2::XDataSeries>> all = container->getDataSeries();
+        if (all.getLength() == 0)
+            return;
+        for (const Reference<css::chart2::XDataSeries> &s : all)
+            if (getProp<sal_Int32>(s, "AttachedAxisIndex") == 0)
+                return;
+        Reference<css::chart2::XDataSeries> helper(
+            remote->getServiceManager()->createInstanceWithContext("com.sun.star.chart2.DataSeries",
+                                                                   remote),
+            UNO_QUERY_THROW);
+        css::chart2::Symbol symbol;
+        symbol.Style = css::chart2::SymbolStyle_NONE;
+        setProp(helper, "Symbol", symbol);
+        setProp(helper, "LineStyle", css::drawing::LineStyle_NONE);
+        setProp(helper, "AttachedAxisIndex", sal_Int32(0));
+        try {
+            setProp(helper, "ShowLegendEntry", false);
+        } catch (const css::uno::Exception &) {
+            // An office without hidden legend entries shows it as an entry without a marker.
+        }
+        container->addDataSeries(helper);
+        Reference<css::chart2::data::XDataSink>(helper, UNO_QUERY_THROW)
+            ->setData(Reference<css::chart2::data::XDataSource>(all[0], UNO_QUERY_THROW)
+                          ->getDataSequences());
+    }
+
+    // A chart name that no sheet of the workbook uses yet: names are the workbook's, and a
+    // taken one would make the new chart fail.
+    QString freeChartName()
+    {
+        Reference<css::container::XIndexAccess> sheets(chartBook->getSheets(), UNO_QUERY_THROW);
+        QStringList taken;
+        for (int i = 0; i < sheets->getCount(); ++i) {
+            Reference<css::table::XTableChartsSupplier> supplier(sheets->getByIndex(i),
+                                                                 UNO_QUERY_THROW);
+            for (const OUString &name : supplier->getCharts()->getElementNames())
+                taken << qs(name);
+            // Other embedded objects share the names (a chart copied in from elsewhere).
+            Reference<css::container::XIndexAccess>
+                shapes(Reference<css::drawing::XDrawPageSupplier>(supplier, UNO_QUERY_THROW)
+                           ->getDrawPage(),
+                       UNO_QUERY_THROW);
+            for (int k = 0; k < shapes->getCount(); ++k) {
+                Reference<css::beans::XPropertySet> p(shapes->getByIndex(k), UNO_QUERY);
+                OUString persist;
+                if (p.is() && p->getPropertySetInfo()->hasPropertyByName("PersistName") &&
+                    (p->getPropertyValue("PersistName") >>= persist))
+                    taken << qs(persist);
+            }
+        }
+        for (int n = 1;; ++n)
+            if (!taken.contains(QStringLiteral("Chart %1").arg(n)))
+                return QStringLiteral("Chart %1").arg(n);
+    }
 
     void holdChart()
     {
@@ -266,10 +336,13 @@ struct CalcSpreadsheet::Uno {
         return books;
     }
 
-    // The active workbook: the office's current document when it is a workbook, else the one
-    // this program activated last, else the first open workbook.
+    // The active workbook: the pinned one while a run holds it, else the office's current
+    // document when it is a workbook, else the one this program activated last, else the
+    // first open workbook.
     Reference<css::sheet::XSpreadsheetDocument> book()
     {
+        if (pinned.is())
+            return pinned;
         Reference<css::sheet::XSpreadsheetDocument> current(office()->getCurrentComponent(),
                                                             UNO_QUERY);
         if (current.is()) {
@@ -300,7 +373,28 @@ struct CalcSpreadsheet::Uno {
         return Reference<css::sheet::XSpreadsheetView>(controller(), UNO_QUERY_THROW);
     }
 
-    Reference<css::sheet::XSpreadsheet> activeSheet() { return view()->getActiveSheet(); }
+    // The sheet this object added last, while its run holds the workbook: another run in the
+    // same office may make its own sheet the active one at any moment.
+    Reference<css::sheet::XSpreadsheet> runSheet;
+
+    Reference<css::sheet::XSpreadsheet> activeSheet()
+    {
+        if (runSheet.is())
+            return runSheet;
+        return view()->getActiveSheet();
+    }
+
+    // The pane that scrolls: with the header row frozen the view has a fixed top pane, and
+    // only the last one moves.
+    Reference<css::sheet::XViewPane> scrollingPane()
+    {
+        Reference<css::frame::XController> c = controller();
+        Reference<css::container::XIndexAccess> panes(c, UNO_QUERY);
+        if (panes.is() && panes->getCount() > 0)
+            return Reference<css::sheet::XViewPane>(panes->getByIndex(panes->getCount() - 1),
+                                                    UNO_QUERY_THROW);
+        return Reference<css::sheet::XViewPane>(c, UNO_QUERY_THROW);
+    }
 
     Reference<css::sheet::XSpreadsheet> sheetNamed(const QString &name)
     {
@@ -380,37 +474,103 @@ struct CalcSpreadsheet::Uno {
 
 CalcSpreadsheet::CalcSpreadsheet(OfficeOptions options) : d(std::make_unique<Uno>())
 {
-    d->options = std::move(options);
+    d->shared = std::move(options);
+    d->options = d->shared;
 }
 
 CalcSpreadsheet::~CalcSpreadsheet() = default;
 
-qint64 CalcSpreadsheet::startedPid() const { return d->startedPid; }
+qint64 CalcSpreadsheet::startedPid() const { return d->process ? d->process->pid() : 0; }
+
+bool CalcSpreadsheet::usesPrivateOffice() const { return d->process && d->process->isPrivate(); }
+
+bool CalcSpreadsheet::wouldStartPrivateOffice()
+{
+    return !d->alive() && !d->connect() && d->options.headless();
+}
 
 bool CalcSpreadsheet::attach(bool *newInstance)
 {
     if (newInstance)
         *newInstance = false;
+    setAttachError({});
+    startCancelled(); // a cancel meant for an earlier start
     if (d->alive() || d->connect())
         return true;
-    if (!d->options.mayStart)
+    // A private office that went away is not come back to: the shared one is tried, and a
+    // new start is another private office.
+    if (d->options.pipeName != d->shared.pipeName) {
+        d->options = d->shared;
+        d->process.reset();
+        d->privateProfile.reset();
+        if (d->connect())
+            return true;
+    }
+    if (!d->options.mayStart) {
+        setAttachError(SpreadsheetProgram::notFoundMessage());
         return false;
-    noticeStarting(true);
-    const qint64 pid = OfficeLauncher::start(d->options);
-    bool answered = false;
-    // Polled until it answers, within the bound.
-    for (int waited = 0; pid != 0 && waited < d->options.startTimeoutMs; waited += 100) {
-        QThread::msleep(100);
-        if (d->connect()) {
-            d->startedPid = pid;
-            answered = true;
-            break;
+    }
+    // An office nobody sees is this run's alone: its own pipe and profile, ended by the run
+    // and with this process. A visible one is the user's, on the pipe every run shares.
+    const bool privateOffice = d->options.headless();
+    OfficeOptions start = d->options;
+    if (privateOffice) {
+        static std::atomic<int> started{0};
+        start.pipeName =
+            QStringLiteral("%1_run_%2_%3").arg(d->options.pipeName).arg(::getpid()).arg(++started);
+        if (start.profileDir.isEmpty()) {
+            d->privateProfile = std::make_unique<QTemporaryDir>();
+            start.profileDir = d->privateProfile->path();
         }
     }
+    const QString program = OfficeLauncher::program();
+    if (!QFileInfo(program).isExecutable()) {
+        setAttachError(SpreadsheetProgram::notFoundMessage());
+        return false;
+    }
+    noticeStarting(true);
+    QString error;
+    std::unique_ptr<OfficeProcess> process = OfficeLauncher::start(start, privateOffice, &error);
+    if (!process) {
+        noticeStarting(false);
+        setAttachError(SpreadsheetProgram::startFailedMessage(error));
+        return false;
+    }
+    d->options = start; // reconnects go to the office started here
+    const QString log =
+        QStringLiteral(" (its output is in ") + start.officeLog() + QStringLiteral(")");
+    QString failure;
+    // Polled until it answers, it ends, the run is stopped, or the bound is reached.
+    for (int waited = 0;; waited += 100) {
+        QThread::msleep(100);
+        if (d->connect())
+            break;
+        if (startCancelled()) {
+            failure = QStringLiteral("the start was cancelled when the run was stopped.");
+        } else if (process->exited()) {
+            failure = QStringLiteral("the office program ended at once, with ") +
+                      process->exitText() + log + QLatin1Char('.');
+        } else if (waited >= d->options.startTimeoutMs) {
+            failure = QStringLiteral("it did not answer within %1 s and was ended")
+                          .arg(d->options.startTimeoutMs / 1000) +
+                      log + QLatin1Char('.');
+        } else {
+            continue;
+        }
+        break;
+    }
     noticeStarting(false);
-    if (answered && newInstance)
+    if (!failure.isEmpty()) {
+        process->end(5000);
+        d->options = d->shared;
+        d->privateProfile.reset();
+        setAttachError(SpreadsheetProgram::startFailedMessage(failure));
+        return false;
+    }
+    d->process = std::move(process);
+    if (newInstance)
         *newInstance = true;
-    return answered;
+    return true;
 }
 
 void CalcSpreadsheet::abandon()
@@ -427,16 +587,40 @@ void CalcSpreadsheet::abandon()
     }
 }
 
-void CalcSpreadsheet::terminateOffice()
+bool CalcSpreadsheet::reachable() { return d->alive(); }
+
+void CalcSpreadsheet::pinActiveWorkbook()
 {
+    guarded([&] {
+        d->pinned.clear();
+        d->pinned = d->book();
+    });
+}
+
+void CalcSpreadsheet::followActiveWorkbook()
+{
+    d->pinned.clear();
+    d->runSheet.clear();
+}
+
+void CalcSpreadsheet::endPrivateOffice()
+{
+    if (!usesPrivateOffice())
+        return;
     try {
         if (d->desktop.is())
             d->desktop->terminate();
     } catch (const css::uno::Exception &) {
         // The office closing its end of the pipe while answering is expected.
     }
+    d->pinned.clear();
+    d->active.clear();
     d->desktop.clear();
     d->remote.clear();
+    d->process->end();
+    d->process.reset();
+    d->privateProfile.reset();
+    d->options = d->shared;
 }
 
 int CalcSpreadsheet::workbookCount()
@@ -464,18 +648,27 @@ QString CalcSpreadsheet::activeWorkbookName()
 void CalcSpreadsheet::activateWorkbook(const QString &name)
 {
     guarded([&] {
-        for (const auto &b : d->workbooks()) {
-            if (qs(Reference<css::frame::XTitle>(b, UNO_QUERY_THROW)->getTitle()) != name)
-                continue;
-            d->active = b;
-            Reference<css::frame::XFrame> frame = Reference<css::frame::XModel>(b, UNO_QUERY_THROW)
-                                                      ->getCurrentController()
-                                                      ->getFrame();
-            if (frame.is() && d->desktop->getActiveFrame() != frame)
-                frame->activate();
-            return;
+        auto titleOf = [](const Reference<css::sheet::XSpreadsheetDocument> &b) {
+            return qs(Reference<css::frame::XTitle>(b, UNO_QUERY_THROW)->getTitle());
+        };
+        Reference<css::sheet::XSpreadsheetDocument> found;
+        if (d->pinned.is() && titleOf(d->pinned) == name) {
+            found = d->pinned;
+        } else {
+            for (const auto &b : d->workbooks())
+                if (titleOf(b) == name)
+                    found = b;
         }
-        throw SheetError(QStringLiteral("no workbook named ") + name);
+        if (!found.is())
+            throw SheetError(QStringLiteral("no workbook named ") + name);
+        d->active = found;
+        if (d->pinned.is())
+            d->pinned = found;
+        Reference<css::frame::XFrame> frame = Reference<css::frame::XModel>(found, UNO_QUERY_THROW)
+                                                  ->getCurrentController()
+                                                  ->getFrame();
+        if (frame.is() && d->desktop->getActiveFrame() != frame)
+            frame->activate();
     });
 }
 
@@ -504,8 +697,8 @@ void CalcSpreadsheet::addSheet()
         const OUString name = ou(QStringLiteral("Sheet%1").arg(n));
         // Like a new sheet in the program itself: in front of the active one, then active.
         sheets->insertNewByName(name, sal_Int16(at));
-        d->view()->setActiveSheet(
-            Reference<css::sheet::XSpreadsheet>(sheets->getByName(name), UNO_QUERY_THROW));
+        d->runSheet.set(sheets->getByName(name), UNO_QUERY_THROW);
+        d->view()->setActiveSheet(d->runSheet);
     });
 }
 
@@ -564,36 +757,88 @@ void CalcSpreadsheet::selectCell(SheetCell cell)
     });
 }
 
+namespace {
+
+// A clock time as the runs write it, "14:33:27".
+bool isClockTime(const QString &text)
+{
+    static const QRegularExpression clockTime(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$"));
+    return clockTime.match(text).hasMatch();
+}
+
+// What a cell holds for a text written as data: a number for a text that reads as one (the
+// meter's "+1.50000E-09", a setting value "1000"), the fraction of the day for a clock time,
+// the text itself for anything else, never a formula; nothing for an empty text.
+Any cellValue(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (text.isEmpty())
+        return Any();
+    if (number.match(text).hasMatch())
+        return Any(text.trimmed().toDouble());
+    if (isClockTime(text)) {
+        const int h = text.mid(0, 2).toInt();
+        const int m = text.mid(3, 2).toInt();
+        const int sec = text.mid(6, 2).toInt();
+        if (h < 24 && m < 60 && sec < 60)
+            return Any(((h * 60 + m) * 60 + sec) / 86400.0);
+    }
+    return Any(ou(text));
+}
+
+} // namespace
+
 void CalcSpreadsheet::writeCells(const QString &sheetName, SheetCell first,
                                  const QStringList &texts)
 {
-    if (texts.isEmpty())
+    writeBlock(sheetName, first, {texts});
+}
+
+void CalcSpreadsheet::writeBlock(const QString &sheetName, SheetCell first,
+                                 const QVector<QStringList> &rows)
+{
+    int width = 0;
+    for (const QStringList &row : rows)
+        width = std::max(width, int(row.size()));
+    if (width == 0)
         return;
     guarded([&] {
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
-        Reference<css::sheet::XCellRangeFormula>
-            range(sheet->getCellRangeByPosition(first.column, first.row,
-                                                first.column + int(texts.size()) - 1, first.row),
-                  UNO_QUERY_THROW);
-        Sequence<OUString> row(texts.size());
-        for (int i = 0; i < texts.size(); ++i)
-            row.getArray()[i] = ou(texts.at(i));
-        // Each text is parsed as typed input: "+1.50000E-09" becomes a number. The cells start
-        // from the General format, so a value never shows in the format that an earlier run
-        // left in its cell (a reading as a time of day).
+        Reference<css::table::XCellRange> range =
+            sheet->getCellRangeByPosition(first.column, first.row, first.column + width - 1,
+                                          first.row + int(rows.size()) - 1);
+        Sequence<Sequence<Any>> data(rows.size());
+        for (int r = 0; r < rows.size(); ++r) {
+            Sequence<Any> &line = data.getArray()[r];
+            line.realloc(width);
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                line.getArray()[c] = cellValue(rows.at(r).at(c));
+        }
+        // The cells start from the General format, so a value never shows in the format that
+        // an earlier run left in its cell (a reading as a time of day).
         setProp(range, "NumberFormat", sal_Int32(0));
-        range->setFormulaArray(Sequence<Sequence<OUString>>(&row, 1));
-        // A clock time ("14:33:27") becomes a time of day, but unlike typing it keeps the
-        // General format, which shows the fraction of the day (0.6065625): it gets the
-        // 24-hour time format it was written in.
-        static const QRegularExpression clockTime(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$"));
-        for (int i = 0; i < texts.size(); ++i) {
-            if (!clockTime.match(texts.at(i)).hasMatch())
-                continue;
-            Reference<css::beans::XPropertySet> cell(sheet->getCellByPosition(first.column + i,
-                                                                              first.row),
-                                                     UNO_QUERY_THROW);
-            setProp(cell, "NumberFormat", formatKey(d->book(), QStringLiteral("HH:MM:SS")));
+        // Data, not typed input: one call for the whole block, no text parsed as a formula.
+        Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->setDataArray(data);
+        // Clock times get the 24-hour time format they were written in (General would show
+        // the fraction of the day), one call for each run of them down a column.
+        sal_Int32 timeFormat = -1;
+        for (int c = 0; c < width; ++c) {
+            for (int r = 0; r < rows.size();) {
+                if (!isClockTime(rows.at(r).value(c))) {
+                    ++r;
+                    continue;
+                }
+                int end = r;
+                while (end + 1 < rows.size() && isClockTime(rows.at(end + 1).value(c)))
+                    ++end;
+                if (timeFormat < 0)
+                    timeFormat = formatKey(d->book(), QStringLiteral("HH:MM:SS"));
+                setProp(sheet->getCellRangeByPosition(first.column + c, first.row + r,
+                                                      first.column + c, first.row + end),
+                        "NumberFormat", timeFormat);
+                r = end + 1;
+            }
         }
     });
 }
@@ -608,21 +853,16 @@ void CalcSpreadsheet::freezeHeaderRow()
 
 int CalcSpreadsheet::firstVisibleRow()
 {
-    return guarded([&] {
-        return int(Reference<css::sheet::XViewPane>(d->controller(), UNO_QUERY_THROW)
-                       ->getFirstVisibleRow());
-    });
+    return guarded([&] { return int(d->scrollingPane()->getFirstVisibleRow()); });
 }
 
 void CalcSpreadsheet::setFirstVisibleRow(int row)
 {
-    guarded([&] {
-        Reference<css::sheet::XViewPane>(d->controller(), UNO_QUERY_THROW)->setFirstVisibleRow(row);
-    });
+    guarded([&] { d->scrollingPane()->setFirstVisibleRow(row); });
 }
 
 void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLeft,
-                                      SheetCell bottomRight)
+                                      SheetCell bottomRight, int chartColumn)
 {
     guarded([&] {
         d->releaseChart(); // a builder that did not finish its chart
@@ -635,22 +875,17 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
         const css::table::CellRangeAddress address =
             Reference<css::sheet::XCellRangeAddressable>(block, UNO_QUERY_THROW)->getRangeAddress();
 
-        // Beside the data and below the settings block (sheet rows 2 to 9 of columns J and
+        // Beside the data and below the settings block (sheet rows 2 to 10 of columns J and
         // K), so that the chart covers neither; 12.7 cm by 7.62 cm (360 by 216 points).
         constexpr sal_Int32 BelowSettingsBlock = 10;
         const css::awt::Point at =
-            getProp<css::awt::Point>(sheet->getCellByPosition(bottomRight.column + 2,
-                                                              BelowSettingsBlock),
+            getProp<css::awt::Point>(sheet->getCellByPosition(chartColumn, BelowSettingsBlock),
                                      "Position");
         const css::awt::Rectangle rect(at.X, at.Y, 12700, 7620);
 
         Reference<css::table::XTableCharts> charts =
             Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
-        QString name;
-        do
-            name = QStringLiteral("Chart %1").arg(++d->chartCounter);
-        while (
-            Reference<css::container::XNameAccess>(charts, UNO_QUERY_THROW)->hasByName(ou(name)));
+        const QString name = d->freeChartName();
         charts->addNewByName(ou(name), rect, Sequence<css::table::CellRangeAddress>(&address, 1),
                              true, false);
 
@@ -1007,7 +1242,16 @@ void CalcSpreadsheet::setPlotAreaWidth(double points)
 
 void CalcSpreadsheet::finishChart()
 {
-    guarded([&] { d->releaseChart(); });
+    guarded([&] {
+        if (d->chart2.is()) {
+            try {
+                d->keepPrimaryGroup();
+            } catch (const css::uno::Exception &) {
+                // The chart stays as built; only its .xlsx copy lacks the horizontal axis.
+            }
+        }
+        d->releaseChart();
+    });
 }
 
 void CalcSpreadsheet::saveCopy(const QString &path)

@@ -15,11 +15,22 @@ public:
 
     // The process id of the office this object started (0 when it attached to a running one).
     qint64 startedPid() const;
-    // Closes the office (used by the command-line tool for an office it started headless).
-    void terminateOffice();
+    // Whether the office in use was started for this object alone (headless, private pipe and
+    // profile, tied to this process).
+    bool usesPrivateOffice() const;
+    // Whether attach() would start a private office: no office answers on the shared pipe
+    // and none would be shown to the user.
+    bool wouldStartPrivateOffice();
+    // Ends a private office (after its workbook was saved); a shared office stays open.
+    void endPrivateOffice();
 
     bool attach(bool *newInstance) override;
     void abandon() override;
+    bool reachable() override;
+    void pinActiveWorkbook() override;
+    void followActiveWorkbook() override;
+    void writeBlock(const QString &sheet, SheetCell first,
+                    const QVector<QStringList> &rows) override;
     int workbookCount() override;
     void addWorkbook() override;
     QString activeWorkbookName() override;
@@ -36,7 +47,8 @@ public:
     void freezeHeaderRow() override;
     int firstVisibleRow() override;
     void setFirstVisibleRow(int row) override;
-    void addScatterChart(const QString &sheet, SheetCell topLeft, SheetCell bottomRight) override;
+    void addScatterChart(const QString &sheet, SheetCell topLeft, SheetCell bottomRight,
+                         int chartColumn) override;
     void setSeries(int index, const QString &sheet, SheetColumnRange x,
                    SheetColumnRange y) override;
     void setSeriesOnSecondaryAxis(int index, bool secondary) override;

@@ -11,6 +11,7 @@ bool CursorSheetOutput::runAndWait(const std::function<bool(Spreadsheet &)> &job
     m_thread.post([job, result](Spreadsheet &sheet) {
         bool ok = false;
         try {
+            sheet.followActiveWorkbook(); // the user's active sheet and cell, not a run's
             ok = job(sheet);
         } catch (const SheetError &) {
         }

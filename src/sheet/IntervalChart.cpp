@@ -9,7 +9,7 @@ static bool intervalChartSteps(Spreadsheet &sheet, const ChartInput &in)
         sheet.activateSheet(in.sheetName);
         if (!o.create || in.destination != DataDestination::NewSheet || o.coleCole)
             return true;
-        sheet.addScatterChart(in.sheetName, {1, 0}, {n, last});
+        sheet.addScatterChart(in.sheetName, {1, 0}, {n, last}, chartColumn(in, n));
         sheet.setPlotAreaWhite();
         for (int i = 1; i <= n; ++i) {
             sheet.setSeries(i - 1, in.sheetName, {0, 1, last}, {i, 1, last});
@@ -34,7 +34,9 @@ static bool intervalChartSteps(Spreadsheet &sheet, const ChartInput &in)
         sheet.setChartSize(sheet.chartSize() * 1.3);
         sheet.setChartFontSize(11);
         return true;
-    } catch (const SheetError &) {
+    } catch (const SheetError &e) {
+        if (in.failure)
+            *in.failure = QString::fromStdString(e.what());
         return false;
     }
 }

@@ -33,6 +33,12 @@ void MemorySpreadsheet::abandon()
     m_released.notify_all();
 }
 
+bool MemorySpreadsheet::reachable()
+{
+    std::lock_guard lock(m_mutex);
+    return m_reachable && !m_abandoned;
+}
+
 std::unique_lock<std::mutex> MemorySpreadsheet::enter(const QString &operation)
 {
     std::unique_lock lock(m_mutex);
@@ -309,7 +315,7 @@ void MemorySpreadsheet::setAutomaticLimits(ChartAxis axis, double min, double ma
 }
 
 void MemorySpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLeft,
-                                        SheetCell bottomRight)
+                                        SheetCell bottomRight, int chartColumn)
 {
     auto lock = enter(QStringLiteral("addScatterChart"));
     sheetNamed(sheetName);
@@ -317,6 +323,7 @@ void MemorySpreadsheet::addScatterChart(const QString &sheetName, SheetCell topL
     c.sheet = sheetName;
     c.topLeft = topLeft;
     c.bottomRight = bottomRight;
+    c.chartColumn = chartColumn;
     for (ChartAxis axis : {ChartAxis::X, ChartAxis::Y, ChartAxis::Y2}) {
         Axis a;
         const auto limits = m_autoLimits.value(axis, {0.0, 1.0});

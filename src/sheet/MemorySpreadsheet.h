@@ -44,6 +44,7 @@ public:
         QString sheet;
         SheetCell topLeft;
         SheetCell bottomRight;
+        int chartColumn = 0; // the chart's left edge
         QVector<Series> series;
         QMap<ChartAxis, Axis> axes;
         bool plotAreaWhite = false;
@@ -90,6 +91,7 @@ public:
 
     bool attach(bool *newInstance) override;
     void abandon() override;
+    bool reachable() override;
     int workbookCount() override;
     void addWorkbook() override;
     QString activeWorkbookName() override;
@@ -106,7 +108,8 @@ public:
     void freezeHeaderRow() override;
     int firstVisibleRow() override;
     void setFirstVisibleRow(int row) override;
-    void addScatterChart(const QString &sheet, SheetCell topLeft, SheetCell bottomRight) override;
+    void addScatterChart(const QString &sheet, SheetCell topLeft, SheetCell bottomRight,
+                         int chartColumn) override;
     void setSeries(int index, const QString &sheet, SheetColumnRange x,
                    SheetColumnRange y) override;
     void setSeriesOnSecondaryAxis(int index, bool secondary) override;

@@ -1,14 +1,30 @@
 #include "sheet/OfficeLauncher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 QString OfficeOptions::defaultPipeName() { return QStringLiteral("talvo_lcr_%1").arg(::getuid()); }
+
+int OfficeOptions::defaultStartTimeoutMs()
+{
+    bool ok = false;
+    const double seconds = qEnvironmentVariable("TALVO_LCR_OFFICE_START_TIMEOUT").toDouble(&ok);
+    return ok && seconds > 0 ? int(seconds * 1000) : 30000;
+}
 
 QString OfficeOptions::connection() const { return QStringLiteral("pipe,name=") + pipeName; }
 
@@ -23,6 +39,14 @@ bool OfficeOptions::headless() const
             break;
     }
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QString OfficeOptions::officeLog() const
+{
+    if (!logPath.isEmpty())
+        return logPath;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/talvo-lcr/office.log");
 }
 
 QStringList OfficeLauncher::arguments(const OfficeOptions &options)
@@ -47,14 +71,149 @@ QString OfficeLauncher::program()
     return onPath.isEmpty() ? QStringLiteral("/usr/lib/libreoffice/program/soffice") : onPath;
 }
 
-qint64 OfficeLauncher::start(const OfficeOptions &options)
+std::unique_ptr<OfficeProcess> OfficeLauncher::start(const OfficeOptions &options,
+                                                     bool privateOffice, QString *error)
 {
-    const QString program = OfficeLauncher::program();
-    if (!QFileInfo(program).isExecutable())
-        return 0;
-    qint64 pid = 0;
-    // Detached, so that no launcher is left behind as a zombie and the office stays open.
-    if (!QProcess::startDetached(program, arguments(options), QString(), &pid))
-        return 0;
-    return pid;
+    return OfficeProcess::start(program(), arguments(options), options.officeLog(), privateOffice,
+                                error);
+}
+
+namespace {
+
+// The keeper of a private office (a child of the program, leader of the office's process
+// group): waits until its tie to the program closes or the office ends, then ends the whole
+// group. Only async-signal-safe calls: it runs between fork and _exit.
+[[noreturn]] void keep(pid_t office, int tie)
+{
+    ::signal(SIGTERM, SIG_IGN); // the group's SIGTERM is for the office
+    pollfd watch{tie, POLLIN, 0};
+    int status = 0;
+    for (;;) {
+        if (::waitpid(office, &status, WNOHANG) == office) {
+            ::kill(0, SIGTERM); // what the launcher left behind
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }
+        if (::poll(&watch, 1, 200) > 0)
+            break; // the program ended or asked for the end: the tie closed
+    }
+    ::kill(0, SIGTERM);
+    for (int waited = 0; waited < 100; ++waited) {
+        if (::waitpid(office, &status, WNOHANG) == office)
+            break;
+        ::poll(nullptr, 0, 100);
+    }
+    ::kill(0, SIGKILL); // the keeper ends with the rest of the group
+    ::_exit(0);
+}
+
+} // namespace
+
+std::unique_ptr<OfficeProcess> OfficeProcess::start(const QString &program,
+                                                    const QStringList &arguments,
+                                                    const QString &logPath, bool tied,
+                                                    QString *error)
+{
+    if (!QFileInfo(program).isExecutable()) {
+        *error = program + QStringLiteral(" is not an executable program");
+        return nullptr;
+    }
+    QDir().mkpath(QFileInfo(logPath).absolutePath());
+    // Everything the child needs is prepared before fork: a child of a threaded process may
+    // only make async-signal-safe calls.
+    const QByteArray programPath = QFile::encodeName(program);
+    std::vector<QByteArray> storage{programPath};
+    for (const QString &a : arguments)
+        storage.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const int logFd = ::open(QFile::encodeName(logPath).constData(),
+                             O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int tie[2] = {-1, -1};
+    if (logFd < 0 || nullFd < 0 || (tied && ::pipe2(tie, O_CLOEXEC) != 0)) {
+        *error = QStringLiteral("cannot open ") + logPath + QStringLiteral(": ") +
+                 QString::fromLocal8Bit(std::strerror(errno));
+        for (int fd : {logFd, nullFd, tie[0], tie[1]})
+            if (fd >= 0)
+                ::close(fd);
+        return nullptr;
+    }
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid(); // its own session and process group, away from the program's terminal
+        ::dup2(nullFd, 0);
+        ::dup2(logFd, 1);
+        ::dup2(logFd, 2);
+        if (!tied) {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::dup2(tie[0], 3);
+        ::close_range(4, ~0U, 0); // no other tie or descriptor of the program stays open
+        const pid_t office = ::fork();
+        if (office == 0) {
+            ::close(3);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        keep(office, 3);
+    }
+    ::close(logFd);
+    ::close(nullFd);
+    if (tied)
+        ::close(tie[0]);
+    if (pid < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        if (tied)
+            ::close(tie[1]);
+        return nullptr;
+    }
+    std::unique_ptr<OfficeProcess> process(new OfficeProcess);
+    process->m_pid = pid;
+    process->m_tie = tied ? tie[1] : -1;
+    process->m_private = tied;
+    // Reaped here, so that it is never left as a zombie; the state tells whether it ended.
+    std::thread([pid, state = process->m_state] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        state->status = status;
+        state->exited = true;
+    }).detach();
+    return process;
+}
+
+OfficeProcess::~OfficeProcess()
+{
+    if (m_tie >= 0)
+        ::close(m_tie); // a private office ends with its owner
+}
+
+QString OfficeProcess::exitText() const
+{
+    if (!exited())
+        return {};
+    const int status = m_state->status.load();
+    if (WIFSIGNALED(status))
+        return QStringLiteral("signal %1").arg(WTERMSIG(status));
+    return QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
+}
+
+void OfficeProcess::end(int waitMs)
+{
+    if (m_tie >= 0) {
+        ::close(m_tie); // the keeper ends the group
+        m_tie = -1;
+    } else if (!m_private && !exited()) {
+        ::kill(pid_t(-m_pid), SIGTERM); // the office leads its own process group
+    }
+    int waited = 0;
+    for (; !exited() && waited < waitMs; waited += 50)
+        QThread::msleep(50);
+    if (!m_private && !exited())
+        ::kill(pid_t(-m_pid), SIGKILL);
 }

@@ -1,5 +1,7 @@
 #include "sheet/SheetRunOutput.h"
 
+#include "sheet/SpreadsheetProgram.h"
+
 #include <future>
 
 SheetRunOutput::SheetRunOutput(SheetThread &thread, SheetRunPlan plan)
@@ -8,8 +10,72 @@ SheetRunOutput::SheetRunOutput(SheetThread &thread, SheetRunPlan plan)
     m_state->plan = std::move(plan);
 }
 
+void SheetRunOutput::State::markLost(qint64 fromLine)
+{
+    std::function<void(const QString &)> tell;
+    QString message;
+    {
+        std::lock_guard lock(mutex);
+        if (missingFrom != 0)
+            return;
+        missingFrom = fromLine;
+        queued.clear();
+        message = SpreadsheetProgram::sheetLostMessage(missingFrom, recoveryPath);
+        tell = plan.sheetLost;
+    }
+    if (tell)
+        tell(message);
+}
+
+// The rows queued since the last flush go into the sheet in one block: while the program
+// keeps up that is one row, when rows queue it is all of them.
+void SheetRunOutput::State::flush()
+{
+    QVector<QStringList> rows;
+    int firstLine = 0;
+    {
+        std::lock_guard lock(mutex);
+        flushPosted = false;
+        rows.swap(queued);
+        firstLine = queuedFirstLine;
+        if (rows.isEmpty() || missingFrom != 0 || !session)
+            return;
+    }
+    WorksheetSession &s = *session;
+    s.reactivateOutput();
+    if (!s.writeLines(firstLine, 0, rows)) {
+        // Row by row, to find the first one the sheet lacks (a block may have been written
+        // in part); a program that went away fails at once.
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!s.writeLines(firstLine + i, 0, {rows.at(i)})) {
+                markLost(firstLine + i);
+                return;
+            }
+        }
+    }
+    const int last = firstLine + int(rows.size()) - 1;
+    {
+        std::lock_guard lock(mutex);
+        lastWritten = last;
+    }
+    s.followLatestRow(last);
+}
+
 bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList> &settingsBlock)
 {
+    if (!m_recovery.isOpen())
+        m_recovery.open(m_state->plan.sheetBaseName);
+    m_recovery.writeHead(settingsBlock, header);
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->recoveryPath = m_recovery.path();
+        m_state->dataColumns = int(header.size());
+        m_state->lastWritten = 0;
+        // A sheet lost in an earlier pass stays lost: the rest of the run goes to the
+        // recovery file only, the office is not started again.
+        if (m_state->missingFrom != 0)
+            return true;
+    }
     auto reached = std::make_shared<std::promise<bool>>();
     std::future<bool> answer = reached->get_future();
     std::shared_ptr<State> state = m_state;
@@ -18,20 +84,38 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
         state->session = std::make_unique<WorksheetSession>(sheet, plan.destination, *plan.sheetNo);
         WorksheetSession &session = *state->session;
         const bool ok = session.attach();
+        if (!ok) {
+            std::lock_guard lock(state->mutex);
+            state->unreachable = sheet.attachError();
+        }
         reached->set_value(ok);
         if (!ok)
             return;
         session.prepareOutputSheet(plan.sheetBaseName);
         session.writeLine(0, 0, header);
-        for (int k = 0; k < settingsBlock.size(); ++k)
-            session.writeLine(k + 1, 9, settingsBlock.at(k));
+        if (!settingsBlock.isEmpty())
+            session.writeLines(1, 9, settingsBlock);
         session.freezeHeaderRow();
         if (session.newInstance() && plan.programStarted)
             plan.programStarted();
     });
-    if (answer.wait_for(m_attachTimeout) != std::future_status::ready) {
-        m_thread.abandon();
-        return false;
+    // The wait ends when the program answers, when the run is stopped (a start under way is
+    // given up), or at the bound.
+    const auto deadline = std::chrono::steady_clock::now() + m_attachTimeout;
+    bool cancelled = false;
+    while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const bool stop =
+            m_stopRequested || (m_state->plan.stop && m_state->plan.stop->requested());
+        if (!cancelled && stop) {
+            m_thread.spreadsheet().cancelStart();
+            cancelled = true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            m_thread.abandon();
+            std::lock_guard lock(m_state->mutex);
+            m_state->unreachable = SpreadsheetProgram::notFoundMessage();
+            return false;
+        }
     }
     m_stopped = false;
     return answer.get();
@@ -39,17 +123,20 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
 
 void SheetRunOutput::writeRow(int line, const QStringList &cells)
 {
+    m_recovery.writeRow(cells);
     std::shared_ptr<State> state = m_state;
-    m_thread.post([state, line, cells](Spreadsheet &) {
-        if (!state->session)
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->missingFrom != 0)
             return;
-        WorksheetSession &session = *state->session;
-        session.reactivateOutput();
-        if (session.destination() == DataDestination::SheetCursor)
-            session.fetchAnchor();
-        session.writeLine(line, 0, cells);
-        session.followLatestRow(line);
-    });
+        if (state->queued.isEmpty())
+            state->queuedFirstLine = line;
+        state->queued.append(cells);
+        if (state->flushPosted)
+            return;
+        state->flushPosted = true;
+    }
+    m_thread.post([state](Spreadsheet &) { state->flush(); });
 }
 
 void SheetRunOutput::end(int rowCounter)
@@ -58,18 +145,69 @@ void SheetRunOutput::end(int rowCounter)
     m_thread.post([state, rowCounter](Spreadsheet &sheet) {
         if (!state->session)
             return;
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->missingFrom != 0)
+                return;
+        }
         WorksheetSession &session = *state->session;
         session.scrollSheetToTop();
-        if (!state->plan.buildChart)
+        // No chart over a sheet without rows (a run stopped before its first row).
+        if (!state->plan.buildChart || rowCounter <= 1)
             return;
         ChartInput input = state->plan.chart;
         input.sheetName = session.sheetName();
         input.destination = session.destination();
         input.row = rowCounter;
-        state->plan.buildChart(sheet, input);
+        input.dataColumns = state->dataColumns;
+        QString failure;
+        input.failure = &failure;
+        if (state->plan.buildChart(sheet, input))
+            return;
+        if (!sheet.reachable()) {
+            state->markLost(rowCounter);
+            return;
+        }
+        std::lock_guard lock(state->mutex);
+        state->chartFailure =
+            failure.isEmpty() ? QStringLiteral("a step of the chart failed.") : failure;
     });
     if (!m_thread.waitIdle(m_stall)) {
         m_thread.abandon();
         m_stopped = true;
+        int lastWritten = 0;
+        {
+            std::lock_guard lock(m_state->mutex);
+            lastWritten = m_state->lastWritten;
+        }
+        if (lastWritten + 1 < rowCounter)
+            m_state->markLost(lastWritten + 1);
     }
+}
+
+bool SheetRunOutput::sheetLost() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->missingFrom != 0;
+}
+
+QString SheetRunOutput::sheetLostMessage() const
+{
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->missingFrom == 0)
+        return {};
+    return SpreadsheetProgram::sheetLostMessage(m_state->missingFrom, m_state->recoveryPath);
+}
+
+QString SheetRunOutput::unreachableReason() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->unreachable.isEmpty() ? SpreadsheetProgram::notFoundMessage()
+                                          : m_state->unreachable;
+}
+
+QString SheetRunOutput::chartFailure() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->chartFailure;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/instrument/StopToken.h"
+#include "core/output/RunRecoveryFile.h"
 #include "core/output/WorksheetOutput.h"
 #include "sheet/SheetThread.h"
 #include "sheet/SweepChart.h"
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // What a sweep or interval run asks of its worksheet.
 struct SheetRunPlan {
@@ -22,12 +25,19 @@ struct SheetRunPlan {
     ChartInput chart;
     // Called on the spreadsheet thread after the header when the program was started here.
     std::function<void()> programStarted;
+    // Called at once, on the spreadsheet thread, when the sheet stops taking rows (the
+    // program went away, the workbook or sheet was closed), with the message for the user.
+    std::function<void(const QString &message)> sheetLost;
+    // The run's Stop: it also ends the wait for the program's start.
+    const StopToken *stop = nullptr;
 };
 
 // A run's worksheet on the spreadsheet thread: begin() waits only to learn whether the
-// program can be reached; rows are queued in order and never dropped; end() waits for the
-// queue while the program keeps making progress, and gives the spreadsheet side up (the run
-// goes on with its own end steps) when it stops answering.
+// program can be reached (or until the run is stopped); rows are queued in order and never
+// dropped, the rows that wait go into the sheet as one block; end() waits for the queue while
+// the program keeps making progress, and gives the spreadsheet side up (the run goes on with
+// its own end steps) when it stops answering. Every row also goes at once to a recovery file,
+// so a sheet that goes away mid-run loses nothing: the run is told at once and goes on.
 class SheetRunOutput : public WorksheetOutput
 {
 public:
@@ -37,8 +47,22 @@ public:
     void writeRow(int line, const QStringList &cells) override;
     void end(int rowCounter) override;
 
-    // The program stopped answering; what was still queued was not written.
+    // The program stopped answering; what was still queued was not written to the sheet.
     bool stoppedAnswering() const { return m_stopped; }
+    // The sheet lacks rows (the program went away or stopped answering, the sheet was
+    // closed); the message says from which row and names the recovery file.
+    bool sheetLost() const;
+    QString sheetLostMessage() const;
+    // Why begin() failed, in words for the user.
+    QString unreachableReason() const override;
+    // A chart was asked for and could not be made: why (empty when made or not asked for).
+    QString chartFailure() const;
+    // The recovery file of the run (empty when it could not be created).
+    QString recoveryPath() const { return m_recovery.path(); }
+
+    // From any thread: the run was stopped; a wait for the program's start ends at once.
+    void requestStop() { m_stopRequested = true; }
+
     void setStallTimeout(std::chrono::milliseconds stall) { m_stall = stall; }
     void setAttachTimeout(std::chrono::milliseconds timeout) { m_attachTimeout = timeout; }
 
@@ -46,11 +70,27 @@ private:
     struct State {
         SheetRunPlan plan;
         std::unique_ptr<WorksheetSession> session;
+        mutable std::mutex mutex;
+        // Rows waiting for the spreadsheet thread, data lines from queuedFirstLine.
+        QVector<QStringList> queued;
+        int queuedFirstLine = 0;
+        bool flushPosted = false;
+        int lastWritten = 0;    // the last data line in the sheet
+        qint64 missingFrom = 0; // the first data line not in the sheet; 0 while whole
+        int dataColumns = 0;
+        QString recoveryPath;
+        QString unreachable;
+        QString chartFailure;
+
+        void markLost(qint64 fromLine);
+        void flush();
     };
 
     SheetThread &m_thread;
     std::shared_ptr<State> m_state;
+    RunRecoveryFile m_recovery;
     std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_stopRequested{false};
     std::chrono::milliseconds m_stall{20000};
     std::chrono::milliseconds m_attachTimeout{60000};
 };

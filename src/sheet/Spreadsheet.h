@@ -3,7 +3,9 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 
@@ -50,11 +52,21 @@ public:
     virtual ~Spreadsheet() = default;
 
     // Attach to the running program or start it; newInstance tells whether it was started
-    // here. False when neither works.
+    // here. False when neither works; attachError() then says why.
     virtual bool attach(bool *newInstance) = 0;
     // Ends a connection that stopped answering, from any thread: a pending call and every
     // later one fail.
     virtual void abandon() = 0;
+    // Whether the program still answers (after a failed operation: was it the program that
+    // went away, or only the operation).
+    virtual bool reachable() = 0;
+    // From any thread: a start of the program under way is given up (the run was stopped).
+    void cancelStart() { m_startCancelled = true; }
+
+    // Later operations act on the workbook active now, whatever the user or another run
+    // activates meanwhile, until followActiveWorkbook().
+    virtual void pinActiveWorkbook() {}
+    virtual void followActiveWorkbook() {}
 
     virtual int workbookCount() = 0;
     virtual void addWorkbook() = 0; // the new workbook becomes the active one
@@ -70,17 +82,27 @@ public:
 
     virtual SheetCell activeCell() = 0;
     virtual void selectCell(SheetCell cell) = 0;
-    // Writes texts into consecutive cells of one row from `first`, each parsed as typed input;
-    // an empty sheet name means the active sheet.
+    // Writes texts into consecutive cells of one row from `first`, as data, never as typed
+    // input or a formula: a text that reads as a number becomes that number, a clock time
+    // "hh:mm:ss" a time of day shown so, anything else stays the text. An empty sheet name
+    // means the active sheet.
     virtual void writeCells(const QString &sheet, SheetCell first, const QStringList &texts) = 0;
+    // Rows of cells from `first` down, as writeCells writes each (a program may write the
+    // whole block at once).
+    virtual void writeBlock(const QString &sheet, SheetCell first, const QVector<QStringList> &rows)
+    {
+        for (int i = 0; i < rows.size(); ++i)
+            writeCells(sheet, {first.column, first.row + i}, rows.at(i));
+    }
 
     virtual void freezeHeaderRow() = 0; // the active sheet's first row stays in view
     virtual int firstVisibleRow() = 0;  // of the active view, from 0
     virtual void setFirstVisibleRow(int row) = 0;
 
-    // An XY scatter chart of the block (corners inclusive) embedded in the sheet.
-    virtual void addScatterChart(const QString &sheet, SheetCell topLeft,
-                                 SheetCell bottomRight) = 0;
+    // An XY scatter chart of the block (corners inclusive) embedded in the sheet, its left
+    // edge at column chartColumn below the settings block, beside every written cell.
+    virtual void addScatterChart(const QString &sheet, SheetCell topLeft, SheetCell bottomRight,
+                                 int chartColumn) = 0;
     // Series `index` (from 0) plots y against x; a new index adds a series.
     virtual void setSeries(int index, const QString &sheet, SheetColumnRange x,
                            SheetColumnRange y) = 0;
@@ -117,6 +139,9 @@ public:
     // A copy of the active workbook: .xlsx, .ods or .pdf by the file's extension.
     virtual void saveCopy(const QString &path) = 0;
 
+    // Why the last attach() failed, in words for the user.
+    QString attachError() const { return m_attachError; }
+
     // Told on the spreadsheet thread when attach() starts the program (true) and when the
     // program has answered or the start was given up (false): a start takes seconds, and the
     // windows say that it is under way. Set before the spreadsheet thread starts.
@@ -131,7 +156,12 @@ protected:
         if (m_startingNotice)
             m_startingNotice(starting);
     }
+    void setAttachError(const QString &text) { m_attachError = text; }
+    // Taken once: true when a start was cancelled since the last call.
+    bool startCancelled() { return m_startCancelled.exchange(false); }
 
 private:
     std::function<void(bool starting)> m_startingNotice;
+    QString m_attachError;
+    std::atomic<bool> m_startCancelled{false};
 };

@@ -19,6 +19,37 @@ inline QString stoppedAnsweringMessage()
 {
     return name() + QStringLiteral(" stopped answering; the rows after that were not written.");
 }
+// The program was there but its start failed: the reason follows.
+inline QString startFailedMessage(const QString &reason)
+{
+    return name() + QStringLiteral(" could not be started: ") + reason;
+}
+// The program went away, or the run's workbook or sheet was closed, during a run: the rows
+// from `missingFrom` on are not in the sheet, every row is in the recovery file.
+inline QString sheetLostMessage(qint64 missingFrom, const QString &recoveryFile)
+{
+    return name() + QStringLiteral(
+                        " went away during the run (the office ended, or the "
+                        "workbook or sheet was closed): the sheet lacks the rows "
+                        "from data row %1 on. Every row measured is in %2")
+                        .arg(missingFrom)
+                        .arg(recoveryFile);
+}
+// --sheet cursor when no office is open for the user to see the cursor in.
+inline QString cursorNeedsOpenOffice()
+{
+    return QStringLiteral("--sheet cursor writes at the cursor of a workbook open in ") + name() +
+           QStringLiteral(
+               ", and none is open: the office would be started for this run alone "
+               "and nobody would see the rows. Use --sheet new --workbook-out FILE.");
+}
+// A chart that was asked for could not be made.
+inline QString chartFailedMessage(const QString &reason)
+{
+    return QStringLiteral("The chart could not be made in ") + name() + QStringLiteral(": ") +
+           reason;
+}
+
 // Captions of the destinations in the measurement windows and the notes that name them.
 inline QString newSheetNote() { return QStringLiteral("(Create New Sheet)"); }
 inline QString cursorNote() { return QStringLiteral("(Send to cursor position on Sheet)"); }

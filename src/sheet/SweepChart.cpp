@@ -12,6 +12,11 @@ static constexpr unsigned FourthSeriesMarker = 0xFF0000;
 static constexpr double ChartScale = 1.3;
 static constexpr double ChartFontSize = 11;
 
+int chartColumn(const ChartInput &input, int blockLastColumn)
+{
+    return std::max(blockLastColumn, input.dataColumns - 1) + 2;
+}
+
 void finishChart(Spreadsheet &sheet)
 {
     try {
@@ -140,7 +145,8 @@ static bool sweepChartSteps(Spreadsheet &sheet, const ChartInput &in)
         // The chart is added over its source block: the setting column and the n parameters,
         // or for the Cole-Cole plot the fourth parameter column on.
         const int firstColumn = o.coleCole ? t + 4 : t;
-        sheet.addScatterChart(in.sheetName, {firstColumn, 0}, {t + n, last});
+        sheet.addScatterChart(in.sheetName, {firstColumn, 0}, {t + n, last},
+                              chartColumn(in, t + n));
         sheet.setPlotAreaWhite();
         if (o.coleCole) {
             sheet.setSeries(0, in.sheetName, {t + 3, 1, last}, {t + 4, 1, last});
@@ -153,7 +159,9 @@ static bool sweepChartSteps(Spreadsheet &sheet, const ChartInput &in)
         }
         ordinaryFormatting(sheet, in, n);
         return true;
-    } catch (const SheetError &) {
+    } catch (const SheetError &e) {
+        if (in.failure)
+            *in.failure = QString::fromStdString(e.what());
         return false;
     }
 }

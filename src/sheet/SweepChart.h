@@ -16,6 +16,8 @@ struct ChartInput {
     QStringList captions; // parameter captions of value rows 0 .. n-1 (n = captions.size())
     QStringList units;    // RowUnits of the same rows
     GraphOptions options;
+    int dataColumns = 0;        // columns the run's rows take, monitor values included
+    QString *failure = nullptr; // where a builder says why it ended early
     // Sweep only.
     SweepMode sweepMode = SweepMode::Frequency;
     int col = 1; // 2 with the time column, else 1
@@ -28,6 +30,9 @@ struct AxisTitles {
     QString secondary;
 };
 AxisTitles verticalAxisTitles(const ChartInput &input);
+
+// The chart's left column: two columns right of the chart's block and of every data column.
+int chartColumn(const ChartInput &input, int blockLastColumn);
 
 // The end of every chart builder: the chart drawn with all its changes, whatever failed before.
 void finishChart(Spreadsheet &sheet);

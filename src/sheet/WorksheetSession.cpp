@@ -45,6 +45,9 @@ void WorksheetSession::nameNewSheet(const QString &baseName)
 
 void WorksheetSession::prepareOutputSheet(const QString &baseName)
 {
+    // The run starts on the workbook the user has active, and keeps to it whatever is
+    // activated later.
+    attempt([&] { m_sheet.followActiveWorkbook(); });
     int workbooks = -1;
     attempt([&] { workbooks = m_sheet.workbookCount(); });
     if (workbooks == 0) {
@@ -57,6 +60,7 @@ void WorksheetSession::prepareOutputSheet(const QString &baseName)
         attempt([&] { m_sheet.moveActiveSheetFirst(); });
         nameNewSheet(baseName);
     }
+    attempt([&] { m_sheet.pinActiveWorkbook(); });
     attempt([&] { m_bookName = m_sheet.activeWorkbookName(); });
     attempt([&] { m_sheetName = m_sheet.activeSheetName(); });
     if (m_destination == DataDestination::SheetCursor)
@@ -68,14 +72,21 @@ void WorksheetSession::fetchAnchor()
     attempt([&] { m_anchor = m_sheet.activeCell(); });
 }
 
-void WorksheetSession::writeLine(int line, int column, const QStringList &texts)
+SheetCell WorksheetSession::cellOf(int line, int column) const
 {
     if (m_destination == DataDestination::NewSheet)
-        attempt([&] { m_sheet.writeCells(m_sheetName, {column, line}, texts); });
-    else
-        attempt([&] {
-            m_sheet.writeCells(QString(), {m_anchor.column + column, m_anchor.row + line}, texts);
-        });
+        return {column, line};
+    return {m_anchor.column + column, m_anchor.row + line};
+}
+
+void WorksheetSession::writeLine(int line, int column, const QStringList &texts)
+{
+    attempt([&] { m_sheet.writeCells(m_sheetName, cellOf(line, column), texts); });
+}
+
+bool WorksheetSession::writeLines(int firstLine, int column, const QVector<QStringList> &rows)
+{
+    return attempt([&] { m_sheet.writeBlock(m_sheetName, cellOf(firstLine, column), rows); });
 }
 
 void WorksheetSession::freezeHeaderRow()
@@ -96,7 +107,8 @@ void WorksheetSession::followLatestRow(int row)
 {
     if (m_destination != DataDestination::NewSheet || row <= RowsBeforeScrolling)
         return;
-    attempt([&] { m_sheet.setFirstVisibleRow(m_sheet.firstVisibleRow() + 1); });
+    // One row further for every row past the first ones: the newest row stays in view.
+    attempt([&] { m_sheet.setFirstVisibleRow(row - RowsBeforeScrolling); });
 }
 
 void WorksheetSession::scrollSheetToTop()

@@ -11,7 +11,7 @@
 // The worksheet steps that the sweep and interval runs share: attach, prepare and name the
 // output sheet, write cells by (line, column), keep the header and the latest row in view.
 // The new sheet destination writes to the run's new sheet, the cursor destination relative to
-// the active cell. Each failing
+// the cell that was active when the run started, on that sheet. Each failing
 // spreadsheet operation is skipped and counted; the run goes on.
 class WorksheetSession
 {
@@ -31,11 +31,14 @@ public:
     // PrepareOutputSheet: a workbook, a new named sheet where the destination asks for it,
     // then BookName and SheetName read back.
     void prepareOutputSheet(const QString &baseName);
-    // The anchor of the cursor destination: the active cell, fetched at the header and again
-    // before each data row.
+    // The anchor of the cursor destination: the active cell, fetched with the sheet when the
+    // run starts; the run keeps writing there whatever is selected or activated later.
     void fetchAnchor();
     // WriteOutputCell for consecutive cells of one line from `column`.
     void writeLine(int line, int column, const QStringList &texts);
+    // Lines firstLine, firstLine + 1, ... from `column`, in one operation. False when it
+    // failed (the failure is counted too).
+    bool writeLines(int firstLine, int column, const QVector<QStringList> &rows);
     void freezeHeaderRow();
     void reactivateOutput();
     void followLatestRow(int row);
@@ -49,6 +52,7 @@ public:
 private:
     // Runs one spreadsheet operation; a failure is counted and skipped.
     bool attempt(const std::function<void()> &operation);
+    SheetCell cellOf(int line, int column) const;
     void nameNewSheet(const QString &baseName);
 
     Spreadsheet &m_sheet;

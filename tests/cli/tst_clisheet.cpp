@@ -2,6 +2,8 @@
 #include "OfficeFixture.h"
 #include "TestPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,10 +23,23 @@ private slots:
     void intervalAndAcquireAtTheCursor();
     void officeCannotBeReached_data();
     void officeCannotBeReached();
+    void readingsAreWrittenAsData();
+    void everyChartedRunGetsItsChart();
+    void twoRunsIntoOneSharedOffice();
+    void officeKilledMidRunLosesNoRow();
+    void officeStartThatFails_data();
+    void officeStartThatFails();
+    void stopEndsTheWaitForTheOffice();
+    void pipelineEndsWithTheTool();
+    void secondaryOnlyChartKeepsItsHorizontalAxis();
 
 private:
     Result runAgainstOffice(QStringList args, const QByteArray &input = {});
     static QJsonArray readWorkbook(const QString &path);
+    // The tool with no office on its pipe and no display, its data folder in `dir`: an
+    // office it starts is its own.
+    static void startOnItsOwn(QProcess &process, const QString &dir, QStringList args,
+                              const QProcessEnvironment &extra = {});
 
     OfficeFixture m_office;
 };
@@ -157,10 +172,13 @@ void TstCliSheet::intervalAndAcquireAtTheCursor()
 void TstCliSheet::officeCannotBeReached_data()
 {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
     QTest::newRow("sweep") << QStringList{"sweep",      "--mode",  "freq", "--auto",
-                                          "100,1000,3", "--sheet", "new",  "--graph"};
-    QTest::newRow("interval") << QStringList{"interval", "--count", "2", "--sheet", "cursor"};
-    QTest::newRow("acquire") << QStringList{"acquire", "--sheet", "cursor"};
+                                          "100,1000,3", "--sheet", "new",  "--graph"}
+                           << 5;
+    // The cursor needs a workbook open for the user: refused, naming the way that works.
+    QTest::newRow("interval") << QStringList{"interval", "--count", "2", "--sheet", "cursor"} << 1;
+    QTest::newRow("acquire") << QStringList{"acquire", "--sheet", "cursor"} << 1;
 }
 
 // No office listens on the pipe and none can be started: exit code 5 and the message, before
@@ -168,6 +186,7 @@ void TstCliSheet::officeCannotBeReached_data()
 void TstCliSheet::officeCannotBeReached()
 {
     QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TALVO_LCR_SOFFICE", "/nonexistent/soffice");
@@ -179,9 +198,287 @@ void TstCliSheet::officeCannotBeReached()
     process.write("\n");
     process.closeWriteChannel();
     const Result r = finish(process, 60000);
-    QCOMPARE(r.exitCode, 5);
+    QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains("LibreOffice Calc"), qPrintable(r.err));
+    if (exitCode == 1)
+        QVERIFY2(r.err.contains("--sheet new --workbook-out"), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+// Replies that read as formulas are written as text; real readings as numbers; the saved
+// workbook holds no formula at all.
+void TstCliSheet::readingsAreWrittenAsData()
+{
+    const QString book = freshTestDir(QStringLiteral("cli-sheet-formula")) + "/formula.xlsx";
+    const Result r = runAgainstOffice({"interval", "--count", "3", "--params", "Z,deg,Rs,X",
+                                       "--sim-fault", "formula", "--sim-fault-after", "1",
+                                       "--sheet", "new", "--workbook-out", book});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QJsonObject sheet = readWorkbook(book).first().toObject();
+    QCOMPARE(sheet.value("formulas").toInt(), 0);
+    const QJsonObject cells = sheet.value("cells").toObject();
+    for (const char *cell : {"B2", "C2", "D2", "E2", "D3", "E4"})
+        QVERIFY2(isNumber(cells, cell), cell); // the sound first row, the later real fields
+    QCOMPARE(text(cells, "B3"), QStringLiteral("=1+1"));
+    QVERIFY(!isNumber(cells, "B3"));
+    QCOMPARE(text(cells, "C4"), QStringLiteral("=WEBSERVICE(\"http://127.0.0.1:9/\")"));
+    QVERIFY(cells.value("A2").toObject().value("time").toBool()); // the clock time
+}
+
+static int chartCount(const QJsonArray &sheets)
+{
+    int count = 0;
+    for (const QJsonValue &s : sheets)
+        count += int(s.toObject().value("charts").toArray().size());
+    return count;
+}
+
+// Three charted sweeps and a charted interval into a workbook that already holds a chart
+// ("Chart 1" at least): four more charts, every run a success.
+void TstCliSheet::everyChartedRunGetsItsChart()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-charts"));
+    const QStringList sweep{"sweep",   "--mode", "freq",    "--auto",   "100,10000,5,log",
+                            "--sheet", "new",    "--graph", "--params", "Z,deg"};
+    Result r = runAgainstOffice(sweep + QStringList{"--workbook-out", dir + "/before.xlsx"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const int before = chartCount(readWorkbook(dir + "/before.xlsx"));
+    QVERIFY(before >= 1);
+    for (int i = 0; i < 3; ++i) {
+        r = runAgainstOffice(sweep);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    }
+    r = runAgainstOffice({"interval", "--count", "4", "--params", "Z,deg", "--sheet", "new",
+                          "--graph", "--workbook-out", dir + "/after.xlsx"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(chartCount(readWorkbook(dir + "/after.xlsx")), before + 4);
+}
+
+static QJsonObject sheetStartingWith(const QJsonArray &sheets, const QString &prefix,
+                                     const QString &firstHeader)
+{
+    for (const QJsonValue &v : sheets) {
+        const QJsonObject s = v.toObject();
+        if (s.value("name").toString().startsWith(prefix) &&
+            text(s.value("cells").toObject(), "A1") == firstHeader)
+            return s;
+    }
+    return {};
+}
+
+// A sweep and an interval at the same time into the office that every run shares: neither
+// ends it under the other, each writes its own sheet whole.
+void TstCliSheet::twoRunsIntoOneSharedOffice()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-two-runs"));
+    const QString pipe = m_office.options().pipeName;
+    QProcess sweep;
+    startTool(sweep,
+              {"sweep", "--mode", "freq", "--auto", "100,100000,60,log", "--params", "Z,deg",
+               "--sheet", "new", "--office-pipe", pipe, "--workbook-out", dir + "/sweep.xlsx"});
+    QProcess interval;
+    startTool(interval, {"interval", "--count", "40", "--params", "Z,deg", "--sheet", "new",
+                         "--office-pipe", pipe, "--workbook-out", dir + "/interval.xlsx"});
+    sweep.closeWriteChannel();
+    interval.closeWriteChannel();
+    const Result s = finish(sweep, 180000);
+    const Result i = finish(interval, 180000);
+    // The end of what each printed: the progress lines come first.
+    QVERIFY2(s.exitCode == 0, qPrintable(s.err.right(600)));
+    QVERIFY2(i.exitCode == 0, qPrintable(i.err.right(600)));
+
+    const QJsonObject sweepSheet = sheetStartingWith(readWorkbook(dir + "/sweep.xlsx"),
+                                                     "Frequency Characteristics", "Frequency");
+    QJsonObject cells = sweepSheet.value("cells").toObject();
+    for (int row = 2; row <= 61; ++row)
+        QVERIFY2(isNumber(cells, qPrintable(QStringLiteral("B%1").arg(row))),
+                 qPrintable(QString::number(row)));
+    QVERIFY(!cells.contains("A62"));
+    const QJsonObject intervalSheet =
+        sheetStartingWith(readWorkbook(dir + "/interval.xlsx"), "time", "Measurement Time");
+    cells = intervalSheet.value("cells").toObject();
+    for (int row = 2; row <= 41; ++row)
+        QVERIFY2(isNumber(cells, qPrintable(QStringLiteral("B%1").arg(row))),
+                 qPrintable(QString::number(row)));
+    QVERIFY(!cells.contains("A42"));
+}
+
+void TstCliSheet::startOnItsOwn(QProcess &process, const QString &dir, QStringList args,
+                                const QProcessEnvironment &extra)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_DATA_HOME", dir + "/data");
+    env.insert("XDG_CACHE_HOME", dir + "/cache");
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
+    process.setProcessEnvironment(env);
+    const QString pipe = QStringLiteral("talvo_lcr_test_own_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QFileInfo(dir).fileName());
+    startTool(process, args << "--office-pipe" << pipe);
+    process.closeWriteChannel();
+}
+
+// The office of a run is killed mid-run: the run measures to its end, says at once that the
+// sheet lacks rows and where they all are, and ends with exit code 5; the recovery file holds
+// every row.
+void TstCliSheet::officeKilledMidRunLosesNoRow()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-killed"));
+    QProcess tool;
+    startOnItsOwn(tool, dir,
+                  {"interval", "--count", "150", "--interval", "0.05", "--params", "Z,deg",
+                   "--sheet", "new"});
+    QVERIFY2(waitForError(tool, "measurement 20 of 150", 120000), "the run did not start");
+    // The office is the run's own: the only soffice.bin on a pipe named after the tool.
+    QProcess find;
+    find.start("pgrep", {"-f", QStringLiteral("soffice.bin.*_run_%1_").arg(tool.processId())});
+    find.waitForFinished();
+    const qint64 office = find.readAllStandardOutput().trimmed().split('\n').first().toLongLong();
+    QVERIFY(office > 0);
+    ::kill(pid_t(office), SIGKILL);
+    const Result r = finish(tool, 120000);
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.err.contains("went away during the run"), qPrintable(r.err));
+    QVERIFY2(r.err.contains("measurement 150 of 150"), qPrintable(r.err)); // measured to the end
+    const QStringList files = QDir(dir + "/data/talvo-lcr/runs").entryList({"*.csv"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(r.err.contains(files.first()), qPrintable(r.err)); // the message names it
+    const QList<QByteArray> lines =
+        readAll(dir + "/data/talvo-lcr/runs/" + files.first()).split('\n');
+    int rows = 0;
+    for (const QByteArray &line : lines)
+        if (QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d,"))
+                .match(QString::fromLatin1(line))
+                .hasMatch())
+            ++rows;
+    QCOMPARE(rows, 150);
+}
+
+void TstCliSheet::officeStartThatFails_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("hangs") << "echo $$ > \"$PIDFILE\"; exec sleep 600"
+                           << "did not answer within 3 s and was ended";
+    QTest::newRow("exits at once") << "echo $$ > \"$PIDFILE\"; exit 3"
+                                   << "ended at once, with exit code 3";
+}
+
+// A start command that hangs is ended after the bound, one that exits is not waited for;
+// either is reported as a failed start, not as a missing program.
+void TstCliSheet::officeStartThatFails()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, message);
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-start-") + QTest::currentDataTag());
+    const QString program = dir + "/fake-soffice";
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("#!/bin/sh\n" + script + "\n").toUtf8());
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment extra;
+    extra.insert("TALVO_LCR_SOFFICE", program);
+    extra.insert("TALVO_LCR_OFFICE_START_TIMEOUT", "3");
+    extra.insert("PIDFILE", dir + "/pid");
+    QElapsedTimer clock;
+    clock.start();
+    QProcess tool;
+    startOnItsOwn(tool, dir, {"sweep", "--mode", "freq", "--auto", "100,1000,3", "--sheet", "new"},
+                  extra);
+    const Result r = finish(tool, 60000);
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.err.contains("LibreOffice Calc could not be started: "), qPrintable(r.err));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(clock.elapsed() < 30000);
+    const qint64 started = readAll(dir + "/pid").trimmed().toLongLong();
+    QVERIFY(started > 0);
+    // Ended (at most a zombie that init reaps).
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(started), 0) != 0 ||
+                                 readAll(QStringLiteral("/proc/%1/stat").arg(started))
+                                     .contains(") Z "),
+                             10000);
+}
+
+// Ctrl+C while the office is starting ends the wait at once, and the start with it.
+void TstCliSheet::stopEndsTheWaitForTheOffice()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-stop-start"));
+    const QString program = dir + "/fake-soffice";
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexec sleep 600\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment extra;
+    extra.insert("TALVO_LCR_SOFFICE", program);
+    extra.insert("TALVO_LCR_OFFICE_START_TIMEOUT", "300");
+    QProcess tool;
+    startOnItsOwn(tool, dir, {"interval", "--count", "3", "--sheet", "new"}, extra);
+    QTest::qWait(3000);
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid_t(tool.processId()), SIGINT);
+    const Result r = finish(tool, 60000);
+    QVERIFY(clock.elapsed() < 15000);
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.err.contains("the start was cancelled"), qPrintable(r.err));
+}
+
+// The office never holds the tool's output: `tool | cat` ends when the tool ends, even while
+// a process the office left behind still runs, and what the office prints goes to its log.
+void TstCliSheet::pipelineEndsWithTheTool()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-pipeline"));
+    const QString program = dir + "/noisy-soffice";
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "#!/bin/sh\necho office-noise; echo office-noise >&2\n"
+        "setsid sleep 300 & echo $! > \"$PIDFILE\"\nexec soffice \"$@\"\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_CACHE_HOME", dir + "/cache");
+    env.insert("XDG_DATA_HOME", dir + "/data");
+    env.insert("TALVO_LCR_SOFFICE", program);
+    env.insert("PIDFILE", dir + "/pid");
+    QProcess shell;
+    shell.setProcessEnvironment(env);
+    shell.start("/bin/sh", {"-c", QStringLiteral("'%1' interval --count 2 --params Z --sheet new "
+                                                 "--office-pipe talvo_lcr_test_pipeline_%2 | cat")
+                                      .arg(TALVO_LCR_CLI)
+                                      .arg(QCoreApplication::applicationPid())});
+    shell.closeWriteChannel();
+    const bool ended = shell.waitForFinished(150000);
+    const qint64 stray = readAll(dir + "/pid").trimmed().toLongLong();
+    if (stray > 0)
+        ::kill(pid_t(stray), SIGKILL);
+    if (!ended)
+        shell.kill();
+    QVERIFY2(ended, "the pipeline waited for the office");
+    QVERIFY(!shell.readAllStandardOutput().contains("office-noise"));
+    QVERIFY(!shell.readAllStandardError().contains("office-noise"));
+    QVERIFY(readAll(dir + "/cache/talvo-lcr/office.log").contains("office-noise"));
+}
+
+// Every parameter on the secondary axis: the saved .xlsx still has the horizontal axis with
+// its title.
+void TstCliSheet::secondaryOnlyChartKeepsItsHorizontalAxis()
+{
+    const QString book = freshTestDir(QStringLiteral("cli-sheet-secondary")) + "/secondary.xlsx";
+    const Result r = runAgainstOffice({"sweep", "--mode", "freq", "--auto", "100,100000,7,log",
+                                       "--params", "Z,deg,Rs,X", "--sheet", "new", "--graph",
+                                       "--secondary", "1,2,3,4", "--workbook-out", book});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QJsonArray charts = readWorkbook(book).first().toObject().value("charts").toArray();
+    QCOMPARE(charts.size(), 1);
+    QVERIFY(charts.first().toObject().value("horizontalAxisTitled").toBool());
 }
 
 QTEST_GUILESS_MAIN(TstCliSheet)

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -312,6 +313,7 @@ void TstSweepWindow::newSheetDestinationReachesTheSpreadsheet()
 // its end message says the rows after that were not written.
 void TstSweepWindow::spreadsheetThatStopsAnsweringIsReported()
 {
+    QStandardPaths::setTestModeEnabled(true); // the run's recovery file
     Session s(QStringLiteral("sheet-hung"), false);
     auto sheet = std::make_shared<MemorySpreadsheet>();
     sheet->holdOperation(QStringLiteral("writeCells"), 2);
@@ -324,9 +326,15 @@ void TstSweepWindow::spreadsheetThatStopsAnsweringIsReported()
     child<QRadioButton>(window, "OpnMethod(1)")->setChecked(true);
     child<QPushButton>(window, "Cmd(1)")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!s.messageTexts().isEmpty(), 10000);
-    QCOMPARE(s.messageTexts(),
-             QStringList{QString::fromLatin1(Msg::MeasurementFinished) + QStringLiteral("\r\n") +
-                         SpreadsheetProgram::stoppedAnsweringMessage()});
+    QCOMPARE(s.messageTexts().size(), 1);
+    const QString message = s.messageTexts().first();
+    QVERIFY2(message.startsWith(QString::fromLatin1(Msg::MeasurementFinished) +
+                                QStringLiteral("\r\n") +
+                                SpreadsheetProgram::stoppedAnsweringMessage()),
+             qPrintable(message));
+    // Which rows the sheet lacks, and where they all are.
+    QVERIFY2(message.contains(QStringLiteral("from data row 1 on")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("talvo-lcr/runs/")), qPrintable(message));
     QTRY_VERIFY(!window->isRunning());
     QCOMPARE(s.channel->sent().last(), QStringLiteral("TRIG INT"));
     sheet->release();

@@ -4,20 +4,21 @@
 #include "sheet/CalcSpreadsheet.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
-#include <unistd.h>
-#include <csignal>
-
-OfficeFixture::OfficeFixture()
+OfficeFixture::OfficeFixture(const QString &name)
 {
+    const QString suite = QCoreApplication::applicationName() + name;
     m_options.pipeName =
-        QStringLiteral("talvo_lcr_test_%1").arg(QCoreApplication::applicationPid());
+        QStringLiteral("talvo_lcr_test_%1%2").arg(QCoreApplication::applicationPid()).arg(name);
     m_options.display = OfficeOptions::Display::Headless;
-    // A profile per suite: two offices on one profile would be one office.
-    m_options.profileDir =
-        freshTestDir(QStringLiteral("office-profile-") + QCoreApplication::applicationName());
+    // A profile per office: two offices on one profile would be one office.
+    m_options.profileDir = freshTestDir(QStringLiteral("office-profile-") + suite);
+    m_options.logPath =
+        freshTestDir(QStringLiteral("office-log-") + suite) + QStringLiteral("/office.log");
     m_options.mayStart = false; // the suite's office is this fixture's, started by start()
 }
 
@@ -25,38 +26,51 @@ OfficeFixture::~OfficeFixture() { stop(); }
 
 bool OfficeFixture::start(QString *error)
 {
-    m_process.setProgram(QStringLiteral("soffice"));
-    m_process.setArguments(OfficeLauncher::arguments(m_options));
-    // Its own process group, so that the office the launcher starts ends with it.
-    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start();
-    if (!m_process.waitForStarted(10000)) {
-        *error = QStringLiteral("soffice did not start: ") + m_process.errorString();
+    m_process = OfficeLauncher::start(m_options, true, error);
+    if (!m_process)
         return false;
-    }
     CalcSpreadsheet probe(m_options);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 60000) {
         if (probe.attach(nullptr))
             return true;
-        if (m_process.state() == QProcess::NotRunning && m_process.exitCode() != 0)
+        if (m_process->exited())
             break;
         QThread::msleep(200);
     }
-    *error = QStringLiteral("soffice did not answer on its pipe");
+    *error = QStringLiteral("soffice did not answer on its pipe; see ") + m_options.logPath;
     return false;
 }
 
 void OfficeFixture::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    const qint64 pid = m_process.processId();
-    ::kill(pid_t(-pid), SIGTERM);
-    if (!m_process.waitForFinished(20000)) {
-        ::kill(pid_t(-pid), SIGKILL);
-        m_process.waitForFinished(5000);
+    if (m_process)
+        m_process->end();
+    m_process.reset();
+}
+
+qint64 OfficeFixture::officePid() const
+{
+    if (!m_process)
+        return 0;
+    // The office's processes share the keeper's process group.
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLocal8Bit(stat.readAll());
+        // pid (comm) state ppid pgrp ...
+        const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
+        const QStringList fields = text.mid(close + 2).split(QLatin1Char(' '));
+        if (text.contains(QStringLiteral("(soffice.bin)")) && fields.size() > 2 &&
+            fields.at(2).toLongLong() == m_process->pid())
+            return pid;
     }
+    return 0;
 }

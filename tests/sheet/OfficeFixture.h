@@ -2,24 +2,29 @@
 
 #include "sheet/OfficeLauncher.h"
 
-#include <QProcess>
 #include <QString>
 
+#include <memory>
+
 // A headless LibreOffice for one test suite: started with a private profile under the build's
-// test folder on a pipe of its own, and ended by its own process id when the suite is done.
+// test folder on a pipe of its own, its output in office.log there. It is tied to the test
+// process: it ends when stop() is called or when the test process ends in any way (a crash, a
+// sanitizer's abort, a time-out's kill), so it never outlives the suite or holds its output.
 class OfficeFixture
 {
 public:
-    OfficeFixture();
+    // `name` tells apart two offices of one suite.
+    explicit OfficeFixture(const QString &name = QString());
     ~OfficeFixture();
 
     // Starts the office and waits until it answers on its pipe. False with a reason.
     bool start(QString *error);
     void stop();
     const OfficeOptions &options() const { return m_options; }
-    qint64 pid() const { return m_process.processId(); }
+    // The office's own process (soffice.bin), 0 when none runs.
+    qint64 officePid() const;
 
 private:
     OfficeOptions m_options;
-    QProcess m_process;
+    std::unique_ptr<OfficeProcess> m_process;
 };

@@ -4,10 +4,15 @@
 #include "sheet/SheetRunOutput.h"
 #include "sheet/SheetThread.h"
 
+#include <QStandardPaths>
+
 #include <memory>
 
-// An in-memory spreadsheet program behind its own spreadsheet thread.
+// An in-memory spreadsheet program behind its own spreadsheet thread. The runs' recovery
+// files go to the test location of the data folder, not the user's.
 struct SheetRig {
+    SheetRig() { QStandardPaths::setTestModeEnabled(true); }
+
     std::shared_ptr<MemorySpreadsheet> sheet = std::make_shared<MemorySpreadsheet>();
     std::unique_ptr<SheetThread> thread = std::make_unique<SheetThread>(sheet);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads a saved .xlsx back for the office tests and prints what they check, as JSON: the
 sheets in order with their cells (value and whether it is a number), and per sheet the charts
-found in xl/charts/*.xml with their chart groups, series, axes and scales."""
+found in xl/charts/*.xml with their chart groups, series, axes and scales, and the number of
+formula cells in the sheet's part."""
 import datetime
 import json
 import posixpath
@@ -23,8 +24,19 @@ def rels(archive, path):
             for t in re.findall(r'Target="([^"]+)"', text)]
 
 
+def horizontal_axis_titled(xml):
+    """Whether the chart has a shown horizontal value axis (at the bottom) with a title."""
+    for block in xml.split("<c:valAx>")[1:]:
+        block = block.split("</c:valAx>")[0]
+        if ('<c:axPos val="b"/>' in block and "<c:title>" in block
+                and '<c:delete val="1"/>' not in block):
+            return True
+    return False
+
+
 def chart_facts(xml):
     return {
+        "horizontalAxisTitled": horizontal_axis_titled(xml),
         "scatterGroups": xml.count("<c:scatterChart>"),
         "series": xml.count("<c:ser>"),
         "valueAxes": xml.count("<c:valAx>"),
@@ -62,7 +74,9 @@ def main(path):
             for chart in rels(archive, drawing):
                 if "/charts/" in chart:
                     charts.append(chart_facts(archive.read(chart).decode()))
-        result["sheets"].append({"name": ws.title, "cells": cells, "charts": charts})
+        formulas = len(re.findall(r"<f[ >/]", archive.read(part).decode())) if part else 0
+        result["sheets"].append({"name": ws.title, "cells": cells, "charts": charts,
+                                 "formulas": formulas})
     json.dump(result, sys.stdout)
 
 

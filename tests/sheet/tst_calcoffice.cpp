@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <atomic>
@@ -67,6 +68,7 @@ SweepRunSetup sweepSetup(int passes)
 
 void TstCalcOffice::initTestCase()
 {
+    QStandardPaths::setTestModeEnabled(true); // the runs' recovery files
     QString error;
     QVERIFY2(m_office.start(&error), qPrintable(error));
     m_calc = std::make_shared<CalcSpreadsheet>(m_office.options());
@@ -76,7 +78,6 @@ void TstCalcOffice::initTestCase()
 void TstCalcOffice::cleanupTestCase()
 {
     m_thread.reset();
-    m_calc->terminateOffice();
     m_calc.reset();
     m_office.stop();
 }

@@ -1,5 +1,6 @@
 #include "RunRig.h"
 #include "SheetRig.h"
+#include "TestFiles.h"
 #include "core/interval/IntervalRun.h"
 #include "core/single/SingleAcquisition.h"
 #include "core/sweep/SweepRun.h"
@@ -19,6 +20,10 @@ private slots:
     void hungProgramDoesNotHoldTheRun();
     void slowProgramLosesNoRow();
     void chartAtTheEndOfTheRun();
+    void chartBesideEveryWrittenColumn();
+    void chartOnlyOverRowsAndFailuresReported();
+    void queuedRowsGoInAsOneBlock();
+    void sheetThatStopsTakingRowsIsReported();
     void singleAcquisitionAtTheCursor();
     void singleAcquisitionFailure_data();
     void singleAcquisitionFailure();
@@ -135,6 +140,107 @@ void TstSheetOutput::chartAtTheEndOfTheRun()
     QCOMPARE(charts.size(), 1);
     QCOMPARE(charts.first().sheet, QStringLiteral("time 1"));
     QCOMPARE(charts.first().series.first().x, (SheetColumnRange{0, 1, 20}));
+}
+
+namespace {
+
+// The interval chart plan of Z and deg.
+SheetRunPlan intervalChartPlan()
+{
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("time");
+    plan.buildChart = buildIntervalChart;
+    plan.chart.captions = QStringList{"Z", "deg"};
+    plan.chart.units = QStringList{"ohm", "deg"};
+    plan.chart.options.create = true;
+    return plan;
+}
+
+} // namespace
+
+// With the monitor values the rows take columns A to E: the chart starts two columns right of
+// them, not over Vmoni and Imoni.
+void TstSheetOutput::chartBesideEveryWrittenColumn()
+{
+    SheetRig rig;
+    auto out = rig.output(intervalChartPlan());
+    QVERIFY(out->begin({"Measurement Time", "Z(ohm)", "deg(deg)", "Vmoni(V)", "Imoni(A)"}, {}));
+    out->writeRow(1, {"12:00:00", "1", "2", "3", "4"});
+    out->end(2);
+    const auto charts = rig.sheet->charts();
+    QCOMPARE(charts.size(), 1);
+    QCOMPARE(charts.first().chartColumn, 6); // column G, past Imoni in E
+}
+
+// A run stopped before its first row gets no chart; a chart that cannot be made is reported.
+void TstSheetOutput::chartOnlyOverRowsAndFailuresReported()
+{
+    SheetRig rig;
+    auto empty = rig.output(intervalChartPlan());
+    QVERIFY(empty->begin({"Measurement Time", "Z(ohm)", "deg(deg)"}, {}));
+    empty->end(1);
+    QVERIFY(rig.sheet->charts().isEmpty());
+    QVERIFY(empty->chartFailure().isEmpty());
+
+    rig.sheet->failOperation(QStringLiteral("addScatterChart"));
+    auto failing = rig.output(intervalChartPlan());
+    QVERIFY(failing->begin({"Measurement Time", "Z(ohm)", "deg(deg)"}, {}));
+    failing->writeRow(1, {"12:00:00", "1", "2"});
+    failing->end(2);
+    QVERIFY(!failing->chartFailure().isEmpty());
+    QVERIFY(!failing->sheetLost()); // the rows are all there
+}
+
+// Rows that arrive while the program is busy wait, and then go in as one block, in order.
+void TstSheetOutput::queuedRowsGoInAsOneBlock()
+{
+    SheetRig rig;
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("time");
+    auto out = rig.output(plan);
+    QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {}));
+    rig.settle();
+    rig.sheet->holdOperation(QStringLiteral("writeCells"), 0);
+    out->writeRow(1, {"12:00:01", "1"});
+    // Row 1 is being written (the header was the first write), held there.
+    QTRY_COMPARE(rig.sheet->calls().count(QStringLiteral("writeCells")), 2);
+    for (int line = 2; line <= 50; ++line)
+        out->writeRow(line, {"12:00:02", QString::number(line)});
+    QCOMPARE(rig.thread->pending(), size_t(2)); // row 1, and one block for the other 49
+    rig.sheet->release();
+    out->end(51);
+    const auto s = rig.sheet->sheet(QStringLiteral("time 1"));
+    for (int line = 2; line <= 50; ++line)
+        QCOMPARE(s.cells.value({1, line}), QString::number(line));
+    QVERIFY(!out->sheetLost());
+}
+
+// From the row that cannot be written on, the sheet is given up and that is said at once, with
+// the row and the recovery file that holds every row.
+void TstSheetOutput::sheetThatStopsTakingRowsIsReported()
+{
+    SheetRig rig;
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("time");
+    QString told;
+    plan.sheetLost = [&told](const QString &message) { told = message; };
+    auto out = rig.output(plan);
+    QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {{"FREQ    ", "1kHz"}}));
+    out->writeRow(1, {"12:00:01", "1"});
+    rig.settle();
+    rig.sheet->failOperation(QStringLiteral("writeCells")); // the workbook was closed
+    out->writeRow(2, {"12:00:02", "2"});
+    rig.settle();
+    QVERIFY(told.contains(QStringLiteral("from data row 2 on")));
+    QVERIFY(told.contains(out->recoveryPath()));
+    out->writeRow(3, {"12:00:03", "3"});
+    out->end(4);
+    QVERIFY(out->sheetLost());
+    QCOMPARE(out->sheetLostMessage(), told);
+    QCOMPARE(rig.sheet->sheet(QStringLiteral("time 1")).cells.value({1, 1}), QStringLiteral("1"));
+    QCOMPARE(fileLines(out->recoveryPath()),
+             (QStringList{"FREQ    ,1kHz", "Measurement Time,Z(ohm)", "12:00:01,1", "12:00:02,2",
+                          "12:00:03,3"}));
 }
 
 void TstSheetOutput::singleAcquisitionAtTheCursor()

@@ -1,5 +1,6 @@
 #include "RunRig.h"
 #include "SheetRig.h"
+#include "TestFiles.h"
 #include "core/interval/IntervalRun.h"
 #include "core/sweep/SweepRun.h"
 #include "sheet/WorksheetSession.h"
@@ -145,12 +146,14 @@ void TstWorksheetSteps::cursorMovedDuringARun()
     QVERIFY(out->begin({QStringLiteral("H")}, {}));
     out->writeRow(1, {QStringLiteral("a")});
     rig.settle();
-    rig.sheet->moveCursor({0, 19}); // the operator clicks A20
+    rig.sheet->moveCursor({0, 19}); // the operator (or another run) clicks A20
+    rig.sheet->addWorkbookWithSheets(QStringLiteral("Book2"), {QStringLiteral("Other")});
     out->writeRow(2, {QStringLiteral("b")});
     out->end(3);
+    // The run keeps to the sheet and cell it started at.
     QCOMPARE(rig.sheet->cell(QStringLiteral("Sheet1"), 2, 5), QStringLiteral("a"));
-    // Line 2 lands two rows below the new anchor.
-    QCOMPARE(rig.sheet->cell(QStringLiteral("Sheet1"), 0, 21), QStringLiteral("b"));
+    QCOMPARE(rig.sheet->cell(QStringLiteral("Sheet1"), 2, 6), QStringLiteral("b"));
+    QVERIFY(rig.sheet->cell(QStringLiteral("Sheet1"), 0, 21).isEmpty());
 }
 
 void TstWorksheetSteps::scrolling_data()
@@ -265,6 +268,8 @@ void TstWorksheetSteps::sheetNoAcrossIntervalRuns()
     QCOMPARE(*sheetNo, 4);
 }
 
+// A failing step of the sheet's set-up is skipped; a row whose write fails once is tried
+// again, so a passing failure loses nothing.
 void TstWorksheetSteps::failingOperationIsSkipped()
 {
     SheetRig rig;
@@ -275,15 +280,17 @@ void TstWorksheetSteps::failingOperationIsSkipped()
     run.channel.useDefaultInstrument();
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("Frequency Characteristics");
-    SweepWorksheetSink sink(rig.output(plan));
+    auto output = rig.output(plan);
+    SweepWorksheetSink sink(output);
     const RunOutcome outcome = runSweep(run, sink, 1);
     QCOMPARE(outcome.end, RunEnd::Finished);
     QCOMPARE(outcome.rowsWritten, 3);
     QVERIFY(run.channel.sent().contains(QStringLiteral("TRIG INT")));
     const auto s = rig.sheet->sheet(QStringLiteral("Frequency Characteristics 1"));
     QCOMPARE(s.cells.value({0, 1}), QStringLiteral("100"));
-    QVERIFY(!s.cells.contains({0, 2})); // the failed row is missing
+    QCOMPARE(s.cells.value({0, 2}), QStringLiteral("1000"));
     QCOMPARE(s.cells.value({0, 3}), QStringLiteral("10000"));
+    QVERIFY(!output->sheetLost());
     QVERIFY(!s.frozen);
 }
 

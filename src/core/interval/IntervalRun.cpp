@@ -38,6 +38,8 @@ RunOutcome IntervalRun::run()
                 settingsBlock.append({row.name, row.value});
         if (!m_worksheet || !m_worksheet->begin(worksheetHeader(m_setup), settingsBlock)) {
             m_outcome.end = RunEnd::SpreadsheetNotFound;
+            if (m_worksheet)
+                m_outcome.detail = m_worksheet->unreachableReason();
             return m_outcome;
         }
     } else {

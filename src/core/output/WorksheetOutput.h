@@ -21,6 +21,8 @@ public:
     // End of a sweep pass or an interval run: back to the top of the sheet, then the chart;
     // rowCounter is one more than the number of data lines. Waits for the rows still queued.
     virtual void end(int rowCounter) = 0;
+    // Why begin() failed, in words for the user (empty: the program was not found).
+    virtual QString unreachableReason() const { return {}; }
 };
 
 // The single acquisition's worksheet: written at the active cell, synchronously, since the

@@ -173,6 +173,16 @@ struct PtyHost::Impl {
             case SimOptions::Fault::Flood:
                 reply += reply;
                 break;
+            case SimOptions::Fault::Formula:
+                if (measurement) {
+                    QList<QByteArray> fields = reply.trimmed().split(',');
+                    if (!fields.isEmpty())
+                        fields[0] = "=1+1";
+                    if (fields.size() > 1)
+                        fields[1] = "=WEBSERVICE(\"http://127.0.0.1:9/\")";
+                    reply = fields.join(',') + '\n';
+                }
+                break;
             case SimOptions::Fault::HangUp:
                 // Half the reply, then the device is gone: the program's reads fail.
                 sendReply(reply.left(reply.size() / 2));

@@ -18,13 +18,13 @@ QStringList SimOptions::faultNames()
 {
     return {QStringLiteral("none"),   QStringLiteral("silent"), QStringLiteral("garbage"),
             QStringLiteral("hangup"), QStringLiteral("slow"),   QStringLiteral("short"),
-            QStringLiteral("flood")};
+            QStringLiteral("flood"),  QStringLiteral("formula")};
 }
 
 bool SimOptions::faultFromName(const QString &name, Fault *fault)
 {
     static const Fault faults[] = {Fault::None, Fault::Silent, Fault::Garbage, Fault::HangUp,
-                                   Fault::Slow, Fault::Short,  Fault::Flood};
+                                   Fault::Slow, Fault::Short,  Fault::Flood,   Fault::Formula};
     const qsizetype i = faultNames().indexOf(name.toLower());
     if (i < 0)
         return false;

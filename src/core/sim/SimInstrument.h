@@ -17,15 +17,18 @@ struct SimOptions {
     bool noise = false;              // add a little noise to measured values
     bool measureTime = false;        // spend a measurement time per speed setting
     // Short: a measurement reply loses its last field. Flood: every reply is sent twice, so a
-    // stale copy waits on the line at the next query.
-    enum class Fault { None, Silent, Garbage, HangUp, Slow, Short, Flood };
+    // stale copy waits on the line at the next query. Formula: the first two fields of a
+    // measurement reply are spreadsheet formulas (=1+1 and a WEBSERVICE call), as a faulty
+    // meter or a line bridged from elsewhere might send.
+    enum class Fault { None, Silent, Garbage, HangUp, Slow, Short, Flood, Formula };
     Fault fault = Fault::None;
     int slowMs = 2000;   // reply delay of Fault::Slow
     int faultAfter = -1; // 0 or more: the fault starts after this many measurement replies
 
     // Names accepted on command lines: "resistor", "capacitor", "inductor", "cell".
     static QStringList dutPresets();
-    // Names of the fault modes: "none", "silent", "garbage", "hangup", "slow", "short", "flood".
+    // Names of the fault modes: "none", "silent", "garbage", "hangup", "slow", "short", "flood",
+    // "formula".
     static QStringList faultNames();
     // The fault of a name of faultNames(); false when the name is unknown.
     static bool faultFromName(const QString &name, Fault *fault);

@@ -120,6 +120,8 @@ bool SweepWorksheetSink::endRow()
     return true;
 }
 
+QString SweepWorksheetSink::failureDetail() const { return m_output->unreachableReason(); }
+
 bool SweepWorksheetSink::endPass()
 {
     m_output->end(m_row);

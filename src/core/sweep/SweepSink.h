@@ -89,6 +89,7 @@ public:
     bool endPass() override;
     void abandon() override {}
     RunEnd failureEnd() const override { return RunEnd::SpreadsheetNotFound; }
+    QString failureDetail() const override;
 
 private:
     std::shared_ptr<WorksheetOutput> m_output;

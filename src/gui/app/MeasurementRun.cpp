@@ -47,6 +47,8 @@ void MeasurementRun::requestStop()
 {
     if (m_stop)
         m_stop->request();
+    if (m_worksheet)
+        m_worksheet->requestStop(); // a start of the spreadsheet program is given up
 }
 
 void MeasurementRun::setRunning(bool running)
@@ -62,14 +64,24 @@ void MeasurementRun::setRunning(bool running)
 bool MeasurementRun::finish(const RunOutcome &outcome, const char *fileErrorText)
 {
     const QString title = QString::fromLatin1(Msg::AppTitle);
-    const bool sheetStopped = m_worksheet && m_worksheet->stoppedAnswering();
+    // What the worksheet could not do: rows the sheet lacks (all of them are in the
+    // recovery file), a chart that could not be made.
+    QStringList sheetProblems;
+    if (m_worksheet) {
+        if (m_worksheet->stoppedAnswering())
+            sheetProblems << SpreadsheetProgram::stoppedAnsweringMessage();
+        if (m_worksheet->sheetLost())
+            sheetProblems << m_worksheet->sheetLostMessage();
+        if (!m_worksheet->chartFailure().isEmpty())
+            sheetProblems << SpreadsheetProgram::chartFailedMessage(m_worksheet->chartFailure());
+    }
     m_worksheet.reset();
     switch (outcome.end) {
         case RunEnd::Finished:
-            if (sheetStopped) // the rows are on the instrument's side only: say what was lost
+            if (!sheetProblems.isEmpty())
                 Dialogs::message(m_window, title,
                                  runEndText(outcome) + QStringLiteral("\r\n") +
-                                     SpreadsheetProgram::stoppedAnsweringMessage(),
+                                     sheetProblems.join(QStringLiteral("\r\n")),
                                  Dialogs::Icon::Exclamation);
             else
                 Dialogs::message(m_window, title, runEndText(outcome));
@@ -80,7 +92,9 @@ bool MeasurementRun::finish(const RunOutcome &outcome, const char *fileErrorText
                              Dialogs::Icon::Exclamation);
             break;
         case RunEnd::SpreadsheetNotFound:
-            Dialogs::message(m_window, title, SpreadsheetProgram::notFoundMessage(),
+            Dialogs::message(m_window, title,
+                             outcome.detail.isEmpty() ? SpreadsheetProgram::notFoundMessage()
+                                                      : outcome.detail,
                              Dialogs::Icon::Exclamation);
             break;
         case RunEnd::LinkFailure:

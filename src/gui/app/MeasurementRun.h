@@ -35,7 +35,7 @@ public:
         std::function<void()> abandon);
     // The worksheet of the run about to start (none for a text file): when the spreadsheet
     // program stopped answering during the run, the end message says so.
-    void setWorksheet(std::shared_ptr<const SheetRunOutput> worksheet)
+    void setWorksheet(std::shared_ptr<SheetRunOutput> worksheet)
     {
         m_worksheet = std::move(worksheet);
     }
@@ -54,5 +54,5 @@ private:
     std::shared_ptr<RunReporter> m_reporter;
     bool m_running = false;
     std::shared_ptr<StopToken> m_stop;
-    std::shared_ptr<const SheetRunOutput> m_worksheet;
+    std::shared_ptr<SheetRunOutput> m_worksheet;
 };
