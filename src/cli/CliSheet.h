@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/ChartOptions.h"
 #include "core/instrument/RunObserver.h"
 #include "core/output/DataDestination.h"
 #include "sheet/CalcSpreadsheet.h"
@@ -33,6 +34,9 @@ public:
 
     DataDestination destination() const { return m_destination; }
     const GraphOptions &graph() const { return m_graph; }
+    // The chart's axes as the chart options say (read once the measured parameters are known,
+    // so that --secondary takes their names as well as their positions).
+    void useChart(const ChartOptions &chart);
     SheetThread &thread() { return *m_thread; }
 
     // After the run: the copy saved (--workbook-out), the office ended when the tool started
