@@ -394,6 +394,7 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
         // Its close box hides it: the Window menu brings it back, with everything the run has
         // measured meanwhile, during the run and after it.
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_graphWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_graphEntry->setEnabled(true);
     }
     // Each run shows it again, beside the windows it must not cover, without taking the focus
