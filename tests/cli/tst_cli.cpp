@@ -289,8 +289,9 @@ private slots:
         QVERIFY(!acquire.contains(QLatin1String("new sheet")));
         QVERIFY(!acquire.contains(QLatin1String("--graph")));
         r = runTool({"sweep", "--help"});
-        QVERIFY(r.out.join(QLatin1Char(' ')).simplified().contains(
-            QLatin1String("frequency, the default")));
+        QVERIFY(r.out.join(QLatin1Char(' '))
+                    .simplified()
+                    .contains(QLatin1String("frequency, the default")));
     }
 
     // Results that cannot be written to standard output are a file error, never a success.
