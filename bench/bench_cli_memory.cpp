@@ -37,6 +37,7 @@ bool run(const QString &label, const QStringList &extra, qint64 rows, const QStr
     QProcess tool;
     tool.setProcessChannelMode(QProcess::SeparateChannels);
     tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.setReadChannel(QProcess::StandardError); // what waitForReadyRead waits for
     tool.start(QStringLiteral(TALVO_LCR_CLI),
                QStringList{"interval", "--count", "0", "--interval", "0", "--no-settings", "--out",
                            dir + QStringLiteral("/log.csv")} +

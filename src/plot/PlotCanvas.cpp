@@ -21,6 +21,19 @@ constexpr double ReadoutReachPx = 30;
 class ReadableLogTicker : public QCPAxisTickerLog
 {
 protected:
+    double getTickStep(const QCPRange &range) override
+    {
+        m_plain = range.lower > 0 && range.upper / range.lower < 10;
+        if (!m_plain)
+            return QCPAxisTickerLog::getTickStep(range);
+        // Half as many plain numbers as decade labels: they take more room and must not run
+        // together on a narrow graph.
+        const int count = tickCount();
+        setTickCount(std::max(2, count / 2));
+        const double step = QCPAxisTicker::getTickStep(range);
+        setTickCount(count);
+        return step;
+    }
     QVector<double> createTickVector(double tickStep, const QCPRange &range) override
     {
         m_plain = range.lower > 0 && range.upper / range.lower < 10;

@@ -7,7 +7,6 @@
 #include "gui/app/AppContext.h"
 #include "gui/app/CentreOnScreen.h"
 #include "gui/app/Dialogs.h"
-#include "gui/app/TitleRoom.h"
 #include "gui/app/Twips.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/LogoPicture.h"
@@ -158,7 +157,6 @@ void OpeningScreen::buildControls()
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_client);
-    keepTitleWhole(*this);
 }
 
 void OpeningScreen::buildMenus()
