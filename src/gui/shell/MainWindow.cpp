@@ -133,6 +133,12 @@ void MainWindow::focusMain()
     // (the graph beside it never covers its buttons).
     if (QMdiSubWindow *sub = measurementSub())
         m_mdi->setActiveSubWindow(sub);
+    // The window system's activation (after a message box, or the office's window) arrives
+    // later and lets the workspace restore its own choice: the request is repeated then.
+    QTimer::singleShot(100, this, [this] {
+        if (QMdiSubWindow *sub = measurementSub())
+            m_mdi->setActiveSubWindow(sub);
+    });
 }
 
 QMdiSubWindow *MainWindow::measurementSub() const
