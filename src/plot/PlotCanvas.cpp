@@ -96,6 +96,12 @@ PlotCanvas::PlotCanvas(QWidget *parent) : QCustomPlot(parent)
     axisRect()->setRangeZoomAxes({xAxis}, {yAxis, yAxis2});
     legend->setVisible(true);
     legend->setBrush(QColor(255, 255, 255, 220));
+    // The legend goes in a row of its own under the axes, so it never covers a curve.
+    axisRect()->insetLayout()->take(legend);
+    plotLayout()->addElement(1, 0, legend);
+    plotLayout()->setRowStretchFactor(1, 0.001);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setMargins(QMargins(4, 2, 4, 2));
     // Any zoom by the operator stops the axes following the points, until a double click.
     connect(this, &QCustomPlot::mouseWheel, this, [this] { m_zoomed = true; });
     connect(selectionRect(), &QCPSelectionRect::accepted, this, [this] { m_zoomed = true; });
