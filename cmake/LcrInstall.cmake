@@ -73,6 +73,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The windows are laid out for Arial: Liberation Sans has its metrics, so the value window's
+# readings keep their designed size.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
 # The spreadsheet destinations drive LibreOffice Calc; everything else works without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-calc")

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqcustomplot-dev
   libreoffice-calc libreoffice-dev python3-openpyxl
-  libgl1-mesa-dev xvfb xdotool x11-apps fonts-dejavu-core
+  libgl1-mesa-dev xvfb xdotool x11-apps fonts-dejavu-core fonts-liberation2
   clang-format ccache
   desktop-file-utils man-db dpkg-dev
 )
@@ -17,5 +17,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}"
 fi

@@ -63,4 +63,39 @@ bool chartOptionsFrom(const QCommandLineParser &parser, const QStringList &capti
     return true;
 }
 
+bool chartOptionsHaveAChart(const QCommandLineParser &parser)
+{
+    if (parser.isSet(QStringLiteral("plot")) || parser.isSet(QStringLiteral("graph")))
+        return true;
+    for (const char *name : {"x-log", "y-log", "y2-log", "cole-cole", "no-invert", "secondary"}) {
+        if (parser.isSet(QLatin1String(name))) {
+            printError(QStringLiteral("--%1 sets up a chart: it needs --plot FILE or --graph "
+                                      "(with --sheet new).")
+                           .arg(QLatin1String(name)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool coleColeDrawable(const QCommandLineParser &parser, const ParamSelection &selection,
+                      bool frequencySweep)
+{
+    if (!parser.isSet(QStringLiteral("cole-cole")))
+        return true;
+    if (!frequencySweep) {
+        printError(
+            QStringLiteral("--cole-cole needs a frequency sweep (sweep --mode freq): "
+                           "the plot draws X against Rs over frequency."));
+        return false;
+    }
+    if (selection.count < 4) {
+        printError(
+            QStringLiteral("--cole-cole needs four parameters, the fourth drawn against "
+                           "the third (--params Z,deg,Rs,X)."));
+        return false;
+    }
+    return true;
+}
+
 } // namespace Cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/params/ParamSelection.h"
+
 #include <QCommandLineParser>
 #include <QStringList>
 
@@ -25,5 +27,14 @@ void addChartOptions(QCommandLineParser &parser);
 // names as well as their positions 1 to 4. False after printing why.
 bool chartOptionsFrom(const QCommandLineParser &parser, const QStringList &captions,
                       ChartOptions *options);
+
+// The chart options change a picture (--plot) or a spreadsheet chart (--graph) only: given
+// without either, they are refused. False after printing which option needs what.
+bool chartOptionsHaveAChart(const QCommandLineParser &parser);
+
+// --cole-cole draws the fourth parameter against the third of a frequency sweep: asked for on
+// any other run, or with fewer than four parameters, it is refused. False after printing why.
+bool coleColeDrawable(const QCommandLineParser &parser, const ParamSelection &selection,
+                      bool frequencySweep);
 
 } // namespace Cli

@@ -1,5 +1,6 @@
 #include "cli/CliCommon.h"
 
+#include "core/Messages.h"
 #include "core/instrument/Model.h"
 #include "core/params/Catalogue.h"
 #include "core/params/NumberText.h"
@@ -106,7 +107,8 @@ int finishStandardOutput(int exitCode)
 
 bool checkNumberText(const QString &name, const QString &text, NumberKind kind, const QString &what)
 {
-    if (isPlainNumber(text, kind == NumberKind::Decimal))
+    // A plain number has no sign of its own but a minus (the ranges say what is taken).
+    if (!text.startsWith(QLatin1Char('+')) && isPlainNumber(text, kind == NumberKind::Decimal))
         return true;
     printError(QStringLiteral("--%1%2 takes %3, not \"%4\".")
                    .arg(name, what.isEmpty() ? QString() : QLatin1Char(' ') + what,
@@ -122,6 +124,12 @@ bool numberOption(const QCommandLineParser &parser, const QString &name, NumberK
 {
     *text = parser.value(name);
     return checkNumberText(name, *text, kind);
+}
+
+void printOutOfRange(const QString &name, const QString &range, const QString &text)
+{
+    printError(QString::fromLatin1(Msg::NumericalValueOutOfRange));
+    printError(QStringLiteral("--%1 takes %2, not \"%3\".").arg(name, range, text));
 }
 
 void addReplyTimeoutOption(QCommandLineParser &parser)
@@ -266,6 +274,7 @@ sigset_t stopSignalSet()
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
     return set;
 }
 } // namespace

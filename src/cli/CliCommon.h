@@ -20,6 +20,7 @@ enum ExitCode {
     ExitNoResponse = 3,   // the instrument does not answer (or the line failed)
     ExitFileError = 4,
     ExitSpreadsheetNotFound = 5, // the spreadsheet program cannot be reached
+    ExitStopped = 6,             // a stop signal ended the run before its last point
 };
 
 // Parses the arguments of one command (args without the program and command names) into
@@ -56,6 +57,10 @@ bool checkNumberText(const QString &name, const QString &text, NumberKind kind,
 bool numberOption(const QCommandLineParser &parser, const QString &name, NumberKind kind,
                   QString *text);
 
+// The message for a number outside its option's range: the instrument program's own text,
+// then a line naming the option and its range ("0 to 32000").
+void printOutOfRange(const QString &name, const QString &range, const QString &text);
+
 // --reply-timeout S: a reply not come within S seconds (default 60) ends the run as stopped
 // while waiting for the instrument.
 void addReplyTimeoutOption(QCommandLineParser &parser);
@@ -81,11 +86,12 @@ bool triggerFromOption(const QCommandLineParser &parser, bool *external);
 // --monitor: also read the voltage and current monitor.
 void addMonitorOption(QCommandLineParser &parser);
 
-// SIGINT and SIGTERM. A StopSignals object is made first in main(), before any thread starts,
-// and lives until main returns: its destructor ends the watcher thread and waits for it, so
-// nothing of the signal handling runs while the program's statics are torn down.
-// While a handler is set, the first signal calls it (from the watcher thread); without one,
-// or on a second signal, the tool ends at once with exit code 130. setStopHandler waits for a
+// SIGINT, SIGTERM and SIGHUP (a closed terminal or a dropped remote session is a stop as
+// Ctrl+C is, so the instrument still gets its end commands). A StopSignals object is made first in
+// main(), before any thread starts, and lives until main returns: its destructor ends the watcher
+// thread and waits for it, so nothing of the signal handling runs while the program's statics are
+// torn down. While a handler is set, the first signal calls it (from the watcher thread); without
+// one, or on a second signal, the tool ends at once with exit code 130. setStopHandler waits for a
 // handler call in progress, so that after setStopHandler({}) the old handler never runs again.
 class StopSignals
 {

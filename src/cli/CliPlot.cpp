@@ -47,9 +47,20 @@ bool plotPathValid(const QCommandLineParser &parser)
 
 void RowRecorder::rowMeasured(const MeasuredRow &row)
 {
-    {
+    if (m_keep) {
         std::lock_guard lock(m_mutex);
-        m_rows.append(row);
+        if (m_seen++ % m_stride == 0) {
+            if (m_rows.size() == MaxRows) {
+                // Every second row goes; the rows left are again m_stride * 2 apart.
+                qsizetype kept = 0;
+                for (qsizetype i = 0; i < m_rows.size(); i += 2)
+                    m_rows[kept++] = std::move(m_rows[i]);
+                m_rows.resize(kept);
+                m_stride *= 2;
+            }
+            if ((m_seen - 1) % m_stride == 0)
+                m_rows.append(row);
+        }
     }
     m_next.rowMeasured(row);
 }

@@ -22,11 +22,16 @@ bool argumentsAskForPlot(int argc, char *argv[]);
 // Checks the --plot name before anything is measured. False after printing why.
 bool plotPathValid(const QCommandLineParser &parser);
 
-// Passes every report on to the next observer and keeps each row's values for the picture.
+// Passes every report on to the next observer and, when a picture is asked for, keeps rows
+// for it. The rows kept are bounded: past MaxRows every second one is dropped and from then on
+// only every second (fourth, ...) row is taken, so a run of any length draws its whole course
+// in a fixed amount of memory. Without a picture nothing is kept.
 class RowRecorder : public RunObserver
 {
 public:
-    explicit RowRecorder(RunObserver &next) : m_next(next) {}
+    static constexpr qsizetype MaxRows = 8192;
+
+    RowRecorder(RunObserver &next, bool keep) : m_next(next), m_keep(keep) {}
 
     void showValue(int row, const QString &text) override { m_next.showValue(row, text); }
     void showSettingValue(const QString &text) override { m_next.showSettingValue(text); }
@@ -39,8 +44,11 @@ public:
 
 private:
     RunObserver &m_next;
+    const bool m_keep;
     mutable std::mutex m_mutex;
     QVector<MeasuredRow> m_rows;
+    qint64 m_seen = 0;   // rows reported so far
+    qint64 m_stride = 1; // one row kept of every m_stride
 };
 
 // The graph of the run's measured parameters (captions and units of the value rows).

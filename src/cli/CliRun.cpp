@@ -18,14 +18,25 @@ void addOutputOption(QCommandLineParser &parser)
                            QStringLiteral("FILE")));
 }
 
+bool outputNameGiven(const QCommandLineParser &parser, const QString &option)
+{
+    if (!parser.isSet(option) || !parser.value(option).isEmpty())
+        return true;
+    printError(QStringLiteral("--%1 takes a file name, not an empty text.").arg(option));
+    return false;
+}
+
 bool openOutput(const QCommandLineParser &parser, TextResultFile &file)
 {
-    const bool opened =
-        parser.isSet(QStringLiteral("out"))
-            ? file.open(parser.value(QStringLiteral("out")), TextResultFile::OpenMode::Replace)
-            : file.openStdout();
+    const QString path = parser.value(QStringLiteral("out"));
+    const bool opened = parser.isSet(QStringLiteral("out"))
+                            ? file.open(path, TextResultFile::OpenMode::Replace)
+                            : file.openStdout();
     if (!opened)
-        printError(file.errorString());
+        printError(parser.isSet(QStringLiteral("out"))
+                       ? QStringLiteral("The result file %1 cannot be opened: %2")
+                             .arg(path, file.errorString())
+                       : file.errorString());
     return opened;
 }
 
@@ -47,10 +58,20 @@ QStringList valueUnits(const ParamSelection &selection, ModelIndex modelIndex)
     return units;
 }
 
-int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage)
+int exitCodeOfRun(const RunOutcome &outcome, qint64 plannedRows, bool stopSignalled,
+                  const char *fileErrorMessage)
 {
     switch (outcome.end) {
         case RunEnd::Finished:
+            // A run without an end (count 0) ends normally with its stop; so does one whose
+            // last point was written before the stop arrived.
+            if (stopSignalled && !outcome.replyTimedOut && plannedRows > 0 &&
+                outcome.rowsWritten < plannedRows) {
+                printError(runEndText(outcome, QStringLiteral("Stopped after %1 of %2 points.")
+                                                   .arg(outcome.rowsWritten)
+                                                   .arg(plannedRows)));
+                return ExitStopped;
+            }
             printError(runEndText(outcome));
             // Rows with missing fields, or a run given up while waiting, did not measure
             // what was asked for.

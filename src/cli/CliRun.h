@@ -14,6 +14,8 @@ namespace Cli {
 
 // --out FILE: the result file, replaced; standard output when absent.
 void addOutputOption(QCommandLineParser &parser);
+// False after printing why when option (out, list, ...) was given an empty text.
+bool outputNameGiven(const QCommandLineParser &parser, const QString &option);
 // Opens the --out file (replaced) or standard output. False after printing why it failed.
 bool openOutput(const QCommandLineParser &parser, TextResultFile &file);
 
@@ -23,8 +25,12 @@ QStringList valueCaptions(const ParamSelection &selection, ModelIndex modelIndex
 QStringList valueUnits(const ParamSelection &selection, ModelIndex modelIndex);
 
 // Prints how the run ended and gives the exit code; fileErrorMessage is the run's own text
-// for a file that could not be written. A run that stopped while waiting for the instrument,
-// or wrote rows with missing fields, ends with ExitNoResponse.
-int exitCodeOfRun(const RunOutcome &outcome, const char *fileErrorMessage);
+// for a file that could not be written. plannedRows is what a complete run writes (0 when it
+// runs until stopped); stopSignalled says a stop signal arrived. A run that a signal ended
+// before its last point says "Stopped after N of M points." and ends with ExitStopped; one
+// whose reply time-out passed, or that wrote rows with missing fields, ends with
+// ExitNoResponse.
+int exitCodeOfRun(const RunOutcome &outcome, qint64 plannedRows, bool stopSignalled,
+                  const char *fileErrorMessage);
 
 } // namespace Cli

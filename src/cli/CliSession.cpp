@@ -47,7 +47,9 @@ void CliSession::addSimOptions(QCommandLineParser &parser, const QString &prefix
             option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     };
-    add(QStringLiteral("model"), QStringLiteral("Simulated model code (default 7660)."),
+    add(QStringLiteral("model"),
+        QStringLiteral("Simulated model code: 7610, 7640, 7660 (default) or 7680; any other "
+                       "number simulates a model the program does not know."),
         QStringLiteral("CODE"));
     add(QStringLiteral("variant"),
         QStringLiteral("Simulated variant field (\"16\" with 7660: model 4)."),
@@ -70,8 +72,17 @@ void CliSession::addSimOptions(QCommandLineParser &parser, const QString &prefix
 bool CliSession::simOptionsFrom(const QCommandLineParser &parser, const QString &prefix,
                                 SimOptions *options, QString *error)
 {
-    if (parser.isSet(prefix + QStringLiteral("model")))
+    if (parser.isSet(prefix + QStringLiteral("model"))) {
         options->model = parser.value(prefix + QStringLiteral("model"));
+        if (!isPlainNumber(options->model, false) || options->model.startsWith(QLatin1Char('-')) ||
+            options->model.startsWith(QLatin1Char('+'))) {
+            *error = QStringLiteral(
+                         "--%1model takes a model code such as 7610, 7640, 7660 or "
+                         "7680, not \"%2\".")
+                         .arg(prefix, options->model);
+            return false;
+        }
+    }
     if (parser.isSet(prefix + QStringLiteral("variant")))
         options->variant = parser.value(prefix + QStringLiteral("variant"));
     if (parser.isSet(prefix + QStringLiteral("dut"))) {
@@ -133,6 +144,15 @@ int CliSession::connect(const QCommandLineParser &parser)
                                                                  : QStringLiteral("capacitor"),
                                  device));
     } else {
+        // The simulated instrument's options do nothing on a real port: refused, not ignored.
+        for (const QString &name : parser.optionNames()) {
+            if (name.startsWith(QLatin1String("sim-")) && parser.isSet(name)) {
+                Cli::printError(QStringLiteral("--%1 sets up the simulated instrument: it needs "
+                                               "--port sim (the default), not --port %2.")
+                                    .arg(name, device));
+                return Cli::ExitInvalidInput;
+            }
+        }
         entry = PortCatalogue::indexOfComName(device);
     }
 
@@ -191,6 +211,11 @@ int CliSession::connect(const QCommandLineParser &parser)
                 Cli::printError(QStringLiteral("(%1: %2)").arg(device, detail));
             return Cli::ExitPortFailed;
         case Outcome::NoResponse:
+            // Ctrl+C cuts the connection check short: that is a stop, not a silent instrument.
+            if (m_stop.requested()) {
+                Cli::printError(QStringLiteral("Stopped while connecting to the instrument."));
+                return Cli::ExitStopped;
+            }
             Cli::printError(QString::fromLatin1(Msg::NoResponse));
             return Cli::ExitNoResponse;
         case Outcome::LinkFailed:
@@ -222,10 +247,11 @@ int CliSession::readFailed(ReadStatus status, const QString &detail)
     else if (status == ReadStatus::TimedOut)
         Cli::printError(QString::fromLatin1(Msg::NoResponse));
     else
-        Cli::printError(QStringLiteral("Stopped while waiting for the instrument."));
+        Cli::printError(QString::fromLatin1(Msg::StoppedWhileWaiting));
     if (!detail.isEmpty())
         Cli::printError(QStringLiteral("(%1)").arg(detail));
-    return Cli::ExitNoResponse;
+    // Only a stop signal aborts a read: the operator's stop has its own exit code.
+    return status == ReadStatus::Aborted ? Cli::ExitStopped : Cli::ExitNoResponse;
 }
 
 void CliSession::sendStartUp(LineChannel &channel, const ParamSelection &selection,

@@ -62,7 +62,8 @@ public:
 
     // Prints the message of a read that failed or was abandoned and gives the exit code:
     // ExitNoResponse ("LineInput Error!" for a failed line, the no-response message for a reply
-    // that did not come in time, a stop note otherwise), with the link's detail when given.
+    // that did not come in time), ExitStopped with a stop note for a read a stop signal cut
+    // short; the link's detail follows when given.
     static int readFailed(ReadStatus status, const QString &detail = {});
 
     // The simulated instrument's options from --PREFIXmodel, --PREFIXvariant, --PREFIXdut,

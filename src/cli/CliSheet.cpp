@@ -10,13 +10,29 @@
 
 namespace Cli {
 
+namespace {
+// What --workbook-out can save, by the file name's extension.
+QStringList workbookSuffixes()
+{
+    return {QStringLiteral("xlsx"), QStringLiteral("ods"), QStringLiteral("pdf")};
+}
+} // namespace
+
 void addSheetOptions(QCommandLineParser &parser, bool charts)
 {
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("sheet"),
-        QStringLiteral("Write into LibreOffice Calc instead of a text file: new (a new sheet) "
-                       "or cursor (at the cursor of the active sheet)."),
-        QStringLiteral("new|cursor")));
+    // Only sweep and interval runs (the ones with charts) open a sheet of their own.
+    parser.addOption(
+        charts
+            ? QCommandLineOption(QStringLiteral("sheet"),
+                                 QStringLiteral(
+                                     "Write into LibreOffice Calc instead of a text file: new (a "
+                                     "new sheet) or cursor (at the cursor of the active sheet)."),
+                                 QStringLiteral("new|cursor"))
+            : QCommandLineOption(QStringLiteral("sheet"),
+                                 QStringLiteral(
+                                     "Write into LibreOffice Calc instead of a text file, at the "
+                                     "cursor of the active sheet."),
+                                 QStringLiteral("cursor")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("workbook-out"),
         QStringLiteral("At the end, save a copy of the workbook as .xlsx, .ods or .pdf (by the "
@@ -38,11 +54,30 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
                                                         bool cursorOnly, int *code)
 {
     *code = -1;
+    auto isSet = [&](const char *name) {
+        return parser.optionNames().contains(QLatin1String(name)) &&
+               parser.isSet(QLatin1String(name));
+    };
     if (!parser.isSet(QStringLiteral("sheet"))) {
-        if (parser.isSet(QStringLiteral("workbook-out"))) {
-            printError(QStringLiteral("--workbook-out needs --sheet."));
-            *code = ExitInvalidInput;
+        for (const char *name : {"workbook-out", "office-pipe", "graph"}) {
+            if (isSet(name)) {
+                printError(QStringLiteral("--%1 needs --sheet%2.")
+                               .arg(QLatin1String(name), qstrcmp(name, "graph") == 0
+                                                             ? QStringLiteral(" new")
+                                                             : QString()));
+                *code = ExitInvalidInput;
+                return nullptr;
+            }
         }
+        return nullptr;
+    }
+    const QString workbookOut = parser.value(QStringLiteral("workbook-out"));
+    if (!workbookOut.isEmpty() &&
+        !workbookSuffixes().contains(QFileInfo(workbookOut).suffix().toLower())) {
+        printError(QStringLiteral("--workbook-out saves .xlsx, .ods or .pdf (by the file "
+                                  "name's extension), not \"%1\".")
+                       .arg(QFileInfo(workbookOut).fileName()));
+        *code = ExitInvalidInput;
         return nullptr;
     }
     auto session = std::unique_ptr<SheetSession>(new SheetSession);
@@ -57,10 +92,13 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
         *code = ExitInvalidInput;
         return nullptr;
     }
-    auto isSet = [&](const char *name) {
-        return parser.optionNames().contains(QLatin1String(name)) &&
-               parser.isSet(QLatin1String(name));
-    };
+    if (isSet("graph") && session->m_destination != DataDestination::NewSheet) {
+        printError(
+            QStringLiteral("--graph needs --sheet new: the chart is built on the run's "
+                           "new sheet."));
+        *code = ExitInvalidInput;
+        return nullptr;
+    }
     GraphOptions &g = session->m_graph;
     g.create = isSet("graph");
     g.xLog = isSet("x-log");
@@ -68,19 +106,7 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
     g.y2Log = isSet("y2-log");
     g.coleCole = isSet("cole-cole");
     g.invert = !isSet("no-invert");
-    if (isSet("secondary")) {
-        for (const QString &part :
-             parser.value(QStringLiteral("secondary")).split(QLatin1Char(','))) {
-            bool ok = false;
-            const int n = part.trimmed().toInt(&ok);
-            if (!ok || n < 1 || n > 4) {
-                printError(QStringLiteral("--secondary takes parameter positions 1 to 4."));
-                *code = ExitInvalidInput;
-                return nullptr;
-            }
-            g.secondary[size_t(n - 1)] = true;
-        }
-    }
+    // --secondary (positions or names of the measured parameters) comes with useChart().
     session->m_workbookOut = parser.value(QStringLiteral("workbook-out"));
     OfficeOptions office;
     if (parser.isSet(QStringLiteral("office-pipe")))
@@ -127,6 +153,17 @@ static QString saveFailure(const QString &path, bool officeReachable)
 }
 
 SheetSession::~SheetSession() = default;
+
+void SheetSession::useChart(const ChartOptions &chart)
+{
+    m_graph.xLog = chart.xLog;
+    m_graph.yLog = chart.yLog;
+    m_graph.y2Log = chart.y2Log;
+    m_graph.coleCole = chart.coleCole;
+    m_graph.invert = chart.invert;
+    for (size_t i = 0; i < chart.secondary.size(); ++i)
+        m_graph.secondary[i] = chart.secondary[i];
+}
 
 int SheetSession::finish(int runCode)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/ChartOptions.h"
 #include "core/instrument/RunObserver.h"
 #include "core/output/DataDestination.h"
 #include "sheet/CalcSpreadsheet.h"
@@ -36,6 +37,9 @@ public:
 
     DataDestination destination() const { return m_destination; }
     const GraphOptions &graph() const { return m_graph; }
+    // The chart's axes as the chart options say (read once the measured parameters are known,
+    // so that --secondary takes their names as well as their positions).
+    void useChart(const ChartOptions &chart);
     SheetThread &thread() { return *m_thread; }
 
     // Fills in what the tool asks of every run to a sheet: Stop ends the wait for the office,

@@ -66,7 +66,7 @@ int Cli::runInterval(const QStringList &args)
         return code;
 
     ParamSelection selection;
-    if (!paramsFromOption(parser, &selection))
+    if (!paramsFromOption(parser, &selection) || !coleColeDrawable(parser, selection, false))
         return ExitInvalidInput;
     // A plain number each, then the window's checks, interval first; nothing is contacted
     // when an input is wrong.
@@ -75,8 +75,14 @@ int Cli::runInterval(const QStringList &args)
     if (!numberOption(parser, QStringLiteral("interval"), NumberKind::Decimal, &intervalText) ||
         !numberOption(parser, QStringLiteral("count"), NumberKind::Whole, &countText))
         return ExitInvalidInput;
-    if (!IntervalInputs::checkInterval(intervalText) || !IntervalInputs::checkCount(countText)) {
-        printError(QString::fromLatin1(Msg::NumericalValueOutOfRange));
+    if (!IntervalInputs::checkInterval(intervalText)) {
+        printOutOfRange(QStringLiteral("interval"), QStringLiteral("seconds from 0 to 32000"),
+                        intervalText);
+        return ExitInvalidInput;
+    }
+    if (!IntervalInputs::checkCount(countText)) {
+        printOutOfRange(QStringLiteral("count"),
+                        QStringLiteral("0 to 32000 (0: until interrupted)"), countText);
         return ExitInvalidInput;
     }
     int replyTimeoutMs = 0;
@@ -96,6 +102,8 @@ int Cli::runInterval(const QStringList &args)
     ChartOptions chart;
     if (!chartOptionsFrom(parser, valueCaptions(selection, model), &chart))
         return ExitInvalidInput;
+    if (sheet)
+        sheet->useChart(chart);
     PlotSetup plot = plotSetup(chart, selection, model);
     plot.kind = PlotSetup::Kind::Interval;
 
@@ -132,15 +140,17 @@ int Cli::runInterval(const QStringList &args)
     // From here an interrupt is Stop: the measurement in progress is completed and written.
     session.stopRunOnSignal();
     ProgressPrinter progress;
-    RowRecorder recorder(progress);
+    RowRecorder recorder(progress, parser.isSet(QStringLiteral("plot")));
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
         IntervalRun run(channel, setup, &file, session.stop(), recorder);
         run.setWorksheet(worksheet.get());
         outcome = run.run();
     });
-    const int code = SheetSession::endRun(sheet.get(), worksheet.get(),
-                                          exitCodeOfRun(outcome, Msg::SavingFileError));
+    const int code =
+        SheetSession::endRun(sheet.get(), worksheet.get(),
+                             exitCodeOfRun(outcome, setup.count, session.stop().requested(),
+                                           Msg::SavingFileError));
     const int plotCode = writePlot(parser, plot, recorder.rows());
     return code != ExitOk ? code : plotCode;
 }

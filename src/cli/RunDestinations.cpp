@@ -20,8 +20,17 @@ int parseRunDestinations(QCommandLineParser &parser, const QString &command,
 {
     if (const int code = parseArguments(parser, command, args); code >= 0)
         return code;
-    if (!plotPathValid(parser))
+    if (!outputNameGiven(parser, QStringLiteral("out")) ||
+        !outputNameGiven(parser, QStringLiteral("workbook-out")) || !plotPathValid(parser) ||
+        !chartOptionsHaveAChart(parser))
         return ExitInvalidInput;
+    if (parser.isSet(QStringLiteral("out")) && parser.isSet(QStringLiteral("sheet"))) {
+        printError(
+            QStringLiteral("--out and --sheet cannot be given together: the rows go "
+                           "either to a file or into LibreOffice Calc (--workbook-out "
+                           "saves a copy of the workbook)."));
+        return ExitInvalidInput;
+    }
     int sheetCode = -1;
     *sheet = SheetSession::fromOptions(parser, false, &sheetCode);
     return sheetCode;

@@ -57,7 +57,8 @@ bool stepIntervalFromText(const QString &text, float *seconds)
         return false;
     const OptionCheck check = checkOptionTexts({}, QStringLiteral("1"), QStringLiteral("0"), text);
     if (!check.ok()) {
-        Cli::printError(QString::fromLatin1(Msg::NumericalValueOutOfRange));
+        Cli::printOutOfRange(QStringLiteral("step-interval"),
+                             QStringLiteral("seconds from 0 to 32000"), text);
         return false;
     }
     *seconds = check.options.stepInterval;
@@ -110,7 +111,13 @@ private:
 void printListFault(const SettingListCheck &check)
 {
     Cli::printError(check.message);
-    if (check.lineNumber > 0)
+    // The list's length is the one fault without an offending entry.
+    if (check.message == QLatin1String(Msg::FatalError) && check.offendingText.isEmpty())
+        Cli::printError(QStringLiteral("The list holds more than %1 values, the most a sweep "
+                                       "takes (line %2).")
+                            .arg(MaxSettingValues)
+                            .arg(check.lineNumber));
+    else if (check.lineNumber > 0)
         Cli::printError(
             QStringLiteral("line %1: %2").arg(check.lineNumber).arg(check.offendingText));
 }
@@ -130,11 +137,13 @@ int Cli::runSweep(const QStringList &args)
         "acts as Stop. Progress goes to standard error."));
     CliSession::addOptions(parser);
     addParamsOption(parser);
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("mode"),
-        QStringLiteral("What is swept: 0 or freq (frequency), 1 or volt-v (voltage, V mode), "
-                       "2 or volt-cv (voltage, CV mode), 3 or curr-cc (current, CC mode)."),
-        QStringLiteral("M")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("mode"),
+                           QStringLiteral(
+                               "What is swept: 0 or freq (frequency, the default), 1 or volt-v "
+                               "(voltage, V mode), 2 or volt-cv (voltage, CV mode), 3 or curr-cc "
+                               "(current, CC mode)."),
+                           QStringLiteral("M"), QStringLiteral("freq")));
     parser.addOption(QCommandLineOption(QStringLiteral("list"),
                                         QStringLiteral("Setting list file: one value per line."),
                                         QStringLiteral("FILE")));
@@ -195,6 +204,15 @@ int Cli::runSweep(const QStringList &args)
             !checkNumberText(autoName, autoFields.at(2), NumberKind::Whole,
                              QStringLiteral("COUNT")))
             return ExitInvalidInput;
+        // The count's range is the same on every model: it is checked before connecting.
+        if (const int count = autoFields.at(2).toInt();
+            count < 1 || count > AutoSetup::MaxDataCount) {
+            printError(QString::fromLatin1(Msg::OutOfRange));
+            printError(QStringLiteral("--auto COUNT takes 1 to %1, not \"%2\".")
+                           .arg(AutoSetup::MaxDataCount)
+                           .arg(autoFields.at(2)));
+            return ExitInvalidInput;
+        }
     }
     SweepOptions options;
     options.sendSettings = !parser.isSet(QStringLiteral("no-settings"));
@@ -207,12 +225,22 @@ int Cli::runSweep(const QStringList &args)
     ParamSelection selection;
     if (!paramsFromOption(parser, &selection))
         return ExitInvalidInput;
+    if (!coleColeDrawable(parser, selection, mode == SweepMode::Frequency))
+        return ExitInvalidInput;
     QString listText;
     if (fromList) {
         const QString path = parser.value(QStringLiteral("list"));
-        if (SettingListFile::read(path, listText) != SettingListFile::ReadResult::Loaded) {
-            printError(QString::fromLatin1(Msg::ReadingFileError) + QLatin1Char(' ') + path);
-            return ExitFileError;
+        QString reason;
+        switch (SettingListFile::read(path, listText, &reason)) {
+            case SettingListFile::ReadResult::Loaded:
+                break;
+            case SettingListFile::ReadResult::Missing:
+                reason = QStringLiteral("no such file");
+                [[fallthrough]];
+            case SettingListFile::ReadResult::Failed:
+                printError(QString::fromLatin1(Msg::ReadingFileError) + QLatin1Char(' ') + path);
+                printError(QStringLiteral("(%1: %2)").arg(path, reason));
+                return ExitFileError;
         }
     }
 
@@ -251,6 +279,8 @@ int Cli::runSweep(const QStringList &args)
     ChartOptions chart;
     if (!chartOptionsFrom(parser, valueCaptions(selection, model), &chart))
         return ExitInvalidInput;
+    if (sheet)
+        sheet->useChart(chart);
     PlotSetup plot = plotSetup(chart, selection, model);
     plot.kind = PlotSetup::Kind::Sweep;
     plot.sweepMode = mode;
@@ -290,7 +320,7 @@ int Cli::runSweep(const QStringList &args)
     // From here an interrupt is Stop: the run ends as a stopped run does.
     session.stopRunOnSignal();
     ProgressPrinter progress;
-    RowRecorder recorder(progress);
+    RowRecorder recorder(progress, parser.isSet(QStringLiteral("plot")));
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
         SweepRun run(channel, setup, *sink, recorder, session.stop());
@@ -298,8 +328,11 @@ int Cli::runSweep(const QStringList &args)
     });
     setStopHandler({});
     progress.finish();
-    const int code = SheetSession::endRun(sheet.get(), worksheet.get(),
-                                          exitCodeOfRun(outcome, Msg::SweepFileSavingError));
+    const int code =
+        SheetSession::endRun(sheet.get(), worksheet.get(),
+                             exitCodeOfRun(outcome,
+                                           setup.settingValues.size() * SweepRun::passCount(setup),
+                                           session.stop().requested(), Msg::SweepFileSavingError));
     const int plotCode = writePlot(parser, plot, recorder.rows());
     return code != ExitOk ? code : plotCode;
 }

@@ -27,20 +27,27 @@ bool CursorSheetOutput::runAndWait(const std::function<bool(Spreadsheet &)> &job
 bool CursorSheetOutput::ensureWorkbook()
 {
     std::function<void()> started = m_started;
-    return runAndWait([started](Spreadsheet &sheet) {
+    auto newWorkbook = m_newWorkbook;
+    return runAndWait([started, newWorkbook](Spreadsheet &sheet) {
         bool newInstance = false;
         if (!sheet.attach(&newInstance))
             return false;
-        if (newInstance && started)
-            started();
+        bool opened = false;
         try {
-            if (sheet.workbookCount() == 0)
+            if (sheet.workbookCount() == 0) {
                 sheet.addWorkbook();
-            else if (sheet.sheetCount() == 0)
+                opened = true;
+            } else if (sheet.sheetCount() == 0) {
                 sheet.addSheet();
+                opened = true;
+            }
         } catch (const SheetError &) {
             // Reached all the same: the write that follows reports its own failure.
         }
+        if (opened)
+            newWorkbook->store(true);
+        if ((newInstance || opened) && started)
+            started();
         return true;
     });
 }

@@ -153,8 +153,8 @@ private slots:
                                                          {{"measure"}, "reply-timeout"},
                                                          {{"acquire", "--out", "never-written.csv"},
                                                           "reply-timeout"}};
-        const QStringList bad{"abc",    "NaN", "inf", "-inf", "0x10", "",
-                              "0.5abc", "1,5", "1e3", " 1",   "1 "};
+        const QStringList bad{"abc", "NaN", "inf", "-inf", "0x10", "",    "0.5abc",
+                              "1,5", "1e3", " 1",  "1 ",   "+5",   "1e20"};
         for (const auto &[command, option] : options) {
             for (const QString &text : bad)
                 QTest::addRow("%s --%s \"%s\"", qPrintable(command.first()), qPrintable(option),
@@ -191,21 +191,107 @@ private slots:
         QVERIFY(r.out.isEmpty());
     }
 
+    // A number outside its range names the option and the range, before connecting.
     void numericOptionsInRange_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("negative count") << QStringList{"interval", "--count", "-1"};
-        QTest::newRow("interval 32000.5") << QStringList{"interval", "--interval", "32000.5"};
-        QTest::newRow("reply time-out 0") << QStringList{"measure", "--reply-timeout", "0"};
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative count")
+            << QStringList{"interval", "--count", "-1"} << "--count takes 0 to 32000";
+        QTest::newRow("interval 32000.5") << QStringList{"interval", "--interval", "32000.5"}
+                                          << "--interval takes seconds from 0 to 32000";
+        QTest::newRow("step interval 32001")
+            << QStringList{"sweep", "--auto", "100,1000,3", "--step-interval", "32001"}
+            << "--step-interval takes seconds from 0 to 32000";
+        QTest::newRow("auto count 0")
+            << QStringList{"sweep", "--auto", "100,1000,0"} << "--auto COUNT takes 1 to 5000";
+        QTest::newRow("auto count 5001")
+            << QStringList{"sweep", "--auto", "100,1000,5001"} << "--auto COUNT takes 1 to 5000";
+        QTest::newRow("reply time-out 0")
+            << QStringList{"measure", "--reply-timeout", "0"} << "--reply-timeout";
         QTest::newRow("reply time-out of a year")
-            << QStringList{"measure", "--reply-timeout", "31536000"};
+            << QStringList{"measure", "--reply-timeout", "31536000"} << "--reply-timeout";
     }
     void numericOptionsInRange()
     {
         QFETCH(QStringList, args);
+        QFETCH(QString, message);
         const Result r = runTool(args + QStringList{"--port", "/dev/no-such-lcr-port"});
         QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
+    }
+
+    // Options that would have no effect, or a pair that cannot go together, are refused before
+    // anything is contacted, naming the option and what it needs; other faults say why.
+    void refusedOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QStringList sweep{"sweep", "--auto", "100,1000,3"};
+        QTest::newRow("--graph without --sheet")
+            << QStringList{"interval", "--graph"} << "--graph needs --sheet new";
+        QTest::newRow("--graph with --sheet cursor")
+            << QStringList{"interval", "--sheet", "cursor", "--graph"}
+            << "--graph needs --sheet new";
+        QTest::newRow("chart option without a chart")
+            << QStringList{"interval", "--x-log"} << "--x-log sets up a chart";
+        QTest::newRow("--secondary without a chart")
+            << sweep + QStringList{"--secondary", "deg"} << "--secondary sets up a chart";
+        QTest::newRow("Cole-Cole on a voltage sweep")
+            << QStringList{"sweep",    "--mode",     "volt-v",      "--auto", "0.1,1,3",
+                           "--params", "Z,deg,Rs,X", "--cole-cole", "--plot", "c.png"}
+            << "--cole-cole needs a frequency sweep";
+        QTest::newRow("Cole-Cole on an interval run")
+            << QStringList{"interval", "--params", "Z,deg,Rs,X", "--cole-cole", "--plot", "c.png"}
+            << "--cole-cole needs a frequency sweep";
+        QTest::newRow("Cole-Cole of two parameters")
+            << sweep + QStringList{"--cole-cole", "--plot", "c.png"}
+            << "--cole-cole needs four parameters";
+        QTest::newRow("--out with --sheet")
+            << QStringList{"interval", "--out", "keep.csv", "--sheet", "new"}
+            << "--out and --sheet cannot be given together";
+        QTest::newRow("workbook of another type")
+            << QStringList{"interval", "--sheet", "new", "--workbook-out", "x.txt"}
+            << "--workbook-out saves .xlsx, .ods or .pdf";
+        QTest::newRow("--workbook-out without --sheet")
+            << QStringList{"interval", "--workbook-out", "x.xlsx"}
+            << "--workbook-out needs --sheet";
+        QTest::newRow("empty --out")
+            << QStringList{"interval", "--out", ""} << "--out takes a file name";
+        QTest::newRow("model code not a number")
+            << QStringList{"identify", "--sim-model", "abc"} << "--sim-model takes a model code";
+        QTest::newRow("simulator option on a real port")
+            << QStringList{"identify", "--port", "/dev/null", "--sim-model", "7610"}
+            << "--sim-model sets up the simulated instrument";
+        QTest::newRow("acquire opens no new sheet")
+            << QStringList{"acquire", "--sheet", "new"} << "--sheet takes cursor";
+    }
+    void refusedOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Result r = runTool(args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("QFSFileEngine")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // Each command's help lists what it accepts: acquire writes at the cursor only.
+    void helpListsWhatIsAccepted()
+    {
+        Result r = runTool({"acquire", "--help"});
+        QCOMPARE(r.exitCode, 0);
+        const QString acquire = r.out.join(QLatin1Char('\n'));
+        QVERIFY2(acquire.contains(QLatin1String("--sheet <cursor>")), qPrintable(acquire));
+        QVERIFY(!acquire.contains(QLatin1String("new sheet")));
+        QVERIFY(!acquire.contains(QLatin1String("--graph")));
+        r = runTool({"sweep", "--help"});
+        QVERIFY(r.out.join(QLatin1Char(' '))
+                    .simplified()
+                    .contains(QLatin1String("frequency, the default")));
     }
 
     // Results that cannot be written to standard output are a file error, never a success.

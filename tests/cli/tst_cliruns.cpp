@@ -17,6 +17,10 @@ private slots:
     void intervalInputsOutOfRange_data();
     void intervalInputsOutOfRange();
     void intervalCountZeroStopsOnInterrupt();
+    void stoppedRunsToldFromComplete_data();
+    void stoppedRunsToldFromComplete();
+    void interruptWhileConnecting();
+    void hangUpSaysTheLineClosed();
     void silentInstrumentMidRun_data();
     void silentInstrumentMidRun();
     void shortRepliesWriteEmptyFields_data();
@@ -61,17 +65,22 @@ void TstCliRuns::intervalToFileReplacesIt()
 void TstCliRuns::intervalInputsOutOfRange_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("count 32001") << QStringList{"--count", "32001"};
-    QTest::newRow("interval 99999") << QStringList{"--interval", "99999"};
-    QTest::newRow("negative count") << QStringList{"--count", "-1"};
+    QTest::addColumn<QString>("range");
+    QTest::newRow("count 32001") << QStringList{"--count", "32001"} << "--count takes 0 to 32000";
+    QTest::newRow("interval 99999")
+        << QStringList{"--interval", "99999"} << "--interval takes seconds from 0 to 32000";
+    QTest::newRow("negative count") << QStringList{"--count", "-1"} << "--count takes 0 to 32000";
 }
 
+// The instrument program's own text, then a line that names the option and its range.
 void TstCliRuns::intervalInputsOutOfRange()
 {
     QFETCH(QStringList, options);
+    QFETCH(QString, range);
     const Result r = runTool(QStringList{"interval"} + options);
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QLatin1String("Numerical value out of range")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(range), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
 }
 
@@ -90,9 +99,77 @@ void TstCliRuns::intervalCountZeroStopsOnInterrupt()
     QVERIFY(content.count("\r\n") >= 4);
 }
 
+// A run that a stop signal ends before its last point says how far it came and ends with
+// exit code 6, never "Measurement finished." and 0; SIGHUP (a closed terminal) is a stop as
+// SIGINT and SIGTERM are. The rows written are whole.
+void TstCliRuns::stoppedRunsToldFromComplete_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("message");
+    const QStringList interval{"interval", "--count", "1000", "--interval", "0.05"};
+    const QStringList sweep{"sweep", "--auto", "100,1000,200", "--step-interval", "0.05"};
+    QTest::newRow("interval, SIGINT")
+        << interval << "measurement 3 of 1000" << SIGINT << "of 1000 points.";
+    QTest::newRow("interval, SIGHUP")
+        << interval << "measurement 3 of 1000" << SIGHUP << "of 1000 points.";
+    QTest::newRow("sweep, SIGTERM") << sweep << "value 3 of 200" << SIGTERM << "of 200 points.";
+    QTest::newRow("sweep, SIGHUP") << sweep << "value 3 of 200" << SIGHUP << "of 200 points.";
+}
+
+void TstCliRuns::stoppedRunsToldFromComplete()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, progress);
+    QFETCH(int, signal);
+    QFETCH(QString, message);
+    const QString path = freshTestDir(QStringLiteral("cli-stopped")) + QStringLiteral("/s.csv");
+    QProcess process;
+    startTool(process, args + QStringList{"--no-settings", "--out", path});
+    QVERIFY(waitForError(process, progress));
+    ::kill(pid_t(process.processId()), signal);
+    const Result r = finish(process);
+    QCOMPARE(r.exitCode, 6);
+    QVERIFY2(r.err.contains(QLatin1String("Stopped after ")) && r.err.contains(message),
+             qPrintable(r.err));
+    QVERIFY(!r.err.contains(QLatin1String(Msg::MeasurementFinished)));
+    const QByteArray content = readAll(path);
+    const QRegularExpression stopped(QStringLiteral("Stopped after (\\d+) of"));
+    const qsizetype rows = stopped.match(r.err).captured(1).toInt();
+    QVERIFY(rows >= 3);
+    QCOMPARE(content.count("\r\n"), 1 + rows); // the header and every row counted, whole
+    QVERIFY(content.endsWith("\r\n"));
+}
+
+// Ctrl+C while the connection check waits for a silent instrument is a stop, not "no
+// response".
+void TstCliRuns::interruptWhileConnecting()
+{
+    QProcess process;
+    startTool(process, {"identify", "--sim-fault", "silent"});
+    QVERIFY(interruptAfter(process, QStringLiteral("Connecting to")));
+    const Result r = finish(process);
+    QCOMPARE(r.exitCode, 6);
+    QVERIFY2(r.err.contains(QLatin1String("Stopped while connecting")), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QLatin1String(Msg::NoResponse)));
+}
+
+// The instrument's end of the line closes mid-run: the message says the line was closed.
+void TstCliRuns::hangUpSaysTheLineClosed()
+{
+    const Result r = runTool({"interval", "--count", "10", "--no-settings", "--sim-fault", "hangup",
+                              "--sim-fault-after", "2"});
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains(QLatin1String("LineInput Error!")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QLatin1String("the line was closed")), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QLatin1String("Unknown error")));
+}
+
 // The instrument falls silent after three measurements. A signal (after the stop grace) or the
-// reply time-out ends the run as stopped while waiting for the instrument: exit code 3, the
-// message says so, and the three rows written stay whole.
+// reply time-out ends the run as stopped while waiting for the instrument, the message says
+// so, and the three rows written stay whole: exit code 6 for the operator's stop (with how far
+// the run came), 3 for the time-out.
 void TstCliRuns::silentInstrumentMidRun_data()
 {
     QTest::addColumn<QString>("command");
@@ -125,8 +202,9 @@ void TstCliRuns::silentInstrumentMidRun()
         ::kill(pid_t(process.processId()), command == QLatin1String("sweep") ? SIGTERM : SIGINT);
     }
     const Result r = finish(process);
-    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.exitCode, signal ? 6 : 3);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.err.contains(QLatin1String("Stopped after 3 of 10 points.")), signal);
     QVERIFY(!r.err.contains(QLatin1String(Msg::MeasurementFinished)));
     const QByteArray content = readAll(path);
     QCOMPARE(content.count("\r\n"), 1 + 3);

@@ -104,7 +104,8 @@ void TstCliSheet::sweepToNewSheetWithChart()
     const QString book = freshTestDir(QStringLiteral("cli-sheet-sweep")) + "/sweep.xlsx";
     const Result r = runAgainstOffice({"sweep", "--mode", "freq", "--auto", "100,100000,7,log",
                                        "--params", "Z,deg,Rs,X", "--sheet", "new", "--graph",
-                                       "--x-log", "--secondary", "2", "--workbook-out", book});
+                                       "--x-log", "--secondary", "deg", // by name
+                                       "--workbook-out", book});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
 
     const QJsonArray sheets = readWorkbook(book);

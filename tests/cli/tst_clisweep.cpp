@@ -31,6 +31,7 @@ private slots:
     void listToFile();
     void faults_data();
     void faults();
+    void defaultModeAndMarkedList();
     void interruptDuringStepWait();
     void plotPictures_data();
     void plotPictures();
@@ -87,7 +88,14 @@ void TstCliSweep::faults_data()
     const QString list = writeList("faults", "100\r\n41\r\n");
     QTest::newRow("unknown mode") << QStringList{"--mode", "4", "--auto", "100,1000,3"} << 1
                                   << QStringList{"--mode"};
-    QTest::newRow("no list") << QStringList{"--mode", "0"} << 1 << QStringList{"--list"};
+    // A list over the length limit says the limit.
+    QByteArray longList;
+    for (int i = 0; i < 32761; ++i)
+        longList += "1000\r\n";
+    QTest::newRow("list over the length limit")
+        << QStringList{"--list", writeList("long", longList)} << 1
+        << QStringList{Msg::FatalError, "more than 32760 values"};
+    QTest::newRow("no list") << QStringList{} << 1 << QStringList{"--list"};
     QTest::newRow("list and auto") << QStringList{"--mode", "0", "--list", list, "--auto", "1,2,3"}
                                    << 1 << QStringList{"--list"};
     QTest::newRow("value out of range") << QStringList{"--mode", "0", "--list", list} << 1
@@ -117,7 +125,7 @@ void TstCliSweep::faults_data()
     for (const QString &path : {fifo, QStringLiteral("/dev/zero"), big})
         QTest::addRow("list %s", qPrintable(path.section(QLatin1Char('/'), -1)))
             << QStringList{"--mode", "0", "--list", path} << 4
-            << QStringList{Msg::ReadingFileError};
+            << QStringList{Msg::ReadingFileError, path, "(" + path + ": "};
 }
 
 void TstCliSweep::faults()
@@ -132,6 +140,21 @@ void TstCliSweep::faults()
     QVERIFY(r.out.isEmpty());
 }
 
+// Without --mode the sweep is over frequency; a list saved with a UTF-8 byte-order mark (as
+// some editors write it) reads as its values.
+void TstCliSweep::defaultModeAndMarkedList()
+{
+    const QString list = writeList("bom",
+                                   "\xEF\xBB\xBF"
+                                   "100\r\n1000\r\n");
+    const Result r = runSweep({"--list", list, "--no-settings"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.out.size(), 3);
+    QCOMPARE(r.out.at(0), QStringLiteral("Frequency,Z,deg"));
+    QVERIFY(r.out.at(1).startsWith(QLatin1String("100,")));
+    QVERIFY(r.out.at(2).startsWith(QLatin1String("1000,")));
+}
+
 void TstCliSweep::interruptDuringStepWait()
 {
     const QString list = writeList("stop", "100\r\n200\r\n300\r\n");
@@ -141,8 +164,9 @@ void TstCliSweep::interruptDuringStepWait()
                         "--no-settings", "--out", out});
     QVERIFY(interruptAfter(process, QStringLiteral("value 1 of 3"))); // acts as Stop
     const Result r = finish(process);
-    QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.err.contains(QLatin1String(Msg::MeasurementFinished)));
+    QCOMPARE(r.exitCode, 6); // stopped before its end, not finished
+    QVERIFY2(r.err.contains(QLatin1String("Stopped after 1 of 3 points.")), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QLatin1String(Msg::MeasurementFinished)));
     const QByteArray content = readAll(out);
     QCOMPARE(content.count("\r\n"), 2); // the header and the first value's row
 }

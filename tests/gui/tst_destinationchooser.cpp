@@ -93,11 +93,13 @@ private slots:
             QVERIFY(button->isEnabled());
     }
 
-    // The result file: a save dialog with the result filter; a cancelled dialog or a file that
-    // cannot be opened gives none; an existing file is replaced.
+    // The result file: a save dialog with the result filter; a cancelled dialog gives none; a
+    // file that cannot be opened is said so with its path and reason, and the dialog comes
+    // back until a good name or a cancel; an existing file is replaced.
     void resultFile()
     {
         QWidget window;
+        window.setWindowTitle(QStringLiteral("Frequency Characteristics"));
         auto *chooser = new DestinationChooser(&window);
         DialogAnswers answers;
         QTemporaryDir dir;
@@ -107,10 +109,11 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("an earlier run\r\n");
         }
-        answers.fileAnswers = {QString(), dir.filePath(QStringLiteral("no/such/folder.csv")), path};
+        const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder.csv"));
+        answers.fileAnswers = {QString(), missingFolder, dir.path(), path};
 
         QVERIFY(!chooser->askResultFile());
-        QVERIFY(!chooser->askResultFile());
+        QVERIFY(answers.messages.isEmpty()); // a cancel is no fault
         const std::shared_ptr<TextResultFile> file = chooser->askResultFile();
         QVERIFY(file && file->isOpen());
         QCOMPARE(file->path(), path);
@@ -120,10 +123,22 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("1,2\r\n"));
 
-        QCOMPARE(answers.fileRequests.size(), 3);
+        QCOMPARE(answers.fileRequests.size(), 4);
         QVERIFY(answers.fileRequests.at(0).save);
         QCOMPARE(answers.fileRequests.at(0).filter, QString::fromLatin1(Dialogs::ResultFileFilter));
-        QVERIFY(answers.messages.isEmpty());
+        QCOMPARE(answers.messages.size(), 2); // the folder missing, then a folder's own name
+        for (const QString &bad : {missingFolder, dir.path()}) {
+            const Dialogs::MessageRequest &m = answers.messages.at(bad == missingFolder ? 0 : 1);
+            QVERIFY2(m.text.startsWith(QStringLiteral("An error occurred when opening file ") +
+                                       bad),
+                     qPrintable(m.text));
+            QVERIFY(m.text.contains(QLatin1String("Choose another")));
+            QCOMPARE(m.title, window.windowTitle());
+            QCOMPARE(m.icon, Dialogs::Icon::Exclamation);
+        }
+        answers.fileAnswers = {missingFolder, QString()}; // given up after the message
+        QVERIFY(!chooser->askResultFile());
+        QCOMPARE(answers.messages.size(), 3);
     }
 };
 

@@ -141,15 +141,29 @@ private slots:
                      QLatin1String(names[row]));
     }
 
-    void onlyCloseLeaves()
+    // Escape and the window's close box act as Close: the dialog goes and its choices are
+    // stored, as Close stores them.
+    void escapeAndCloseBoxActAsClose_data()
     {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void escapeAndCloseBoxActAsClose()
+    {
+        QFETCH(bool, escape);
         InstrumentRig rig(QStringLiteral("graph-leave"));
         GraphDialog dialog(rig.ctx);
         dialog.show();
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-        QVERIFY(!dialog.close());
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(rig.store.getGraphOnOff(), 0);
+        control<QRadioButton>(dialog, QStringLiteral("Opt_graph(1)"))->click();
+        if (escape)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close();
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(rig.store.getGraphOnOff(), 1);
     }
 };
 

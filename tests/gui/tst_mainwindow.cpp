@@ -250,8 +250,7 @@ private slots:
     }
 
     // A run's start opens the Measurement Graph beside the value window, lists it in the
-    // Window menu and keeps it for the next run; Arrange Windows puts it back; closing it
-    // takes it off the menu.
+    // Window menu and keeps it for the next run; Arrange Windows puts it back.
     void graphWindowFollowsRuns()
     {
         InstrumentRig rig(QStringLiteral("main-graph"));
@@ -293,9 +292,51 @@ private slots:
         action(window, QStringLiteral("MnuWindowArrange"))->trigger();
         QCOMPARE(sub->pos(), QPoint(besideValues, 0));
 
+        // Its close box hides it; the Window menu brings it back at any time with the rows
+        // measured meanwhile, and the next run shows it again.
         sub->close();
-        QTRY_VERIFY(graph.isNull());
-        QVERIFY(!listed->isEnabled());
+        QTRY_VERIFY(!sub->isVisible());
+        QVERIFY(graph);
+        QVERIFY(listed->isEnabled());
+        reporter->rowMeasured(row);
+        QTRY_COMPARE(graph->canvas()->model().rowCount(), qint64(2));
+        listed->trigger();
+        QVERIFY(sub->isVisible());
+        QCOMPARE(graph->canvas()->model().rowCount(), qint64(2));
+        sub->close();
+        emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
+        QVERIFY(sub->isVisible());
+        QCOMPARE(window.workspace()->subWindowList().size(), 2);
+    }
+
+    // The main window grows to show a measurement window and the graph beside it, and the
+    // graph covers neither; the width stored at the end is the one the operator gave it.
+    void graphBesideMeasurementWindowWidthKept()
+    {
+        InstrumentRig rig(QStringLiteral("main-width"));
+        MainWindow window(rig.ctx);
+        window.resize(420, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int given = window.width();
+        action(window, QStringLiteral("MnuMeasScan(0)"))->trigger();
+        auto *sweep = window.findChild<SweepWindow *>();
+        QVERIFY(sweep);
+        auto *sweepSub = qobject_cast<QMdiSubWindow *>(sweep->parentWidget());
+        const std::shared_ptr<RunReporter> reporter = RunReporter::create();
+        emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
+        auto *graphSub = qobject_cast<QMdiSubWindow *>(window.graphWindow()->parentWidget());
+        QTRY_VERIFY(graphSub->isVisible());
+        QVERIFY(!graphSub->geometry().intersects(sweepSub->geometry()));
+        QVERIFY(!graphSub->geometry().intersects(window.valueWindow()->parentWidget()->geometry()));
+        QVERIFY(window.width() > given);
+
+        emit rig.ctx.mainFocusRequested(); // a run's end
+        QCOMPARE(window.workspace()->activeSubWindow(), sweepSub);
+
+        sweep->close();
+        QTRY_VERIFY(!rig.ctx.windows.anyBusy());
+        QVERIFY(qAbs(Twips::toPixelsX(window.placementTwips().width) - given) <= 1);
     }
 
     void fileMenuWorksOnSweepWindow()

@@ -1,3 +1,4 @@
+#include "DialogAnswers.h"
 #include "InstrumentRig.h"
 #include "NumberedKinds.h"
 #include "core/Messages.h"
@@ -190,6 +191,55 @@ private slots:
         const QStringList sent = rig.sent();
         QCOMPARE(sent.value(0), QStringLiteral("FREQ 1E3"));
         QCOMPARE(sent.value(1), QStringLiteral("Freq?")); // the setting values window asks again
+    }
+
+    // A quick set while a sweep or interval run goes on would be overwritten at the run's next
+    // point and never shown: it is refused with a message, at the double click or, when a run
+    // started while the dialog was open, at "Settings" (the dialog stays, nothing is sent).
+    void quickSetRefusedDuringARun_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("runFirst");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("frequency, double click") << "Label1" << true << "frequency";
+        QTest::newRow("level, double click") << "Label2" << true << "level";
+        QTest::newRow("frequency, Settings") << "Label1" << false << "frequency";
+        QTest::newRow("level, Settings") << "Label2" << false << "level";
+    }
+
+    void quickSetRefusedDuringARun()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, runFirst);
+        QFETCH(QString, what);
+        InstrumentRig rig(QStringLiteral("setvalue-refused"));
+        script(rig, {{"LEV?", "V"}, {"LEV:VOLT?", "1.000"}});
+        DialogAnswers answers;
+        SetValueWindow window(rig.ctx);
+        window.show();
+        QDialog *dialog = nullptr;
+        if (runFirst) {
+            rig.ctx.windows.setMeasuring(true);
+            QTest::mouseDClick(window.findChild<QLabel *>(caption), Qt::LeftButton);
+            QVERIFY(window.findChildren<QDialog *>().isEmpty());
+        } else {
+            dialog =
+                caption == QLatin1String("Label1")
+                    ? static_cast<QDialog *>(openByDoubleClick<FreqSetDialog>(window, "Label1"))
+                    : openByDoubleClick<LevelSetDialog>(window, "Label2");
+            QVERIFY(dialog);
+            rig.ctx.windows.setMeasuring(true);
+            rig.channel->clearSent();
+            dialog->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+            QVERIFY(dialog->isVisible());
+            rig.instrument.waitIdle();
+            QVERIFY(rig.channel->sent().isEmpty());
+        }
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY2(answers.messages.at(0).text.contains(
+                     QStringLiteral("the %1 was not set").arg(what)),
+                 qPrintable(answers.messages.at(0).text));
+        rig.ctx.windows.setMeasuring(false);
     }
 
     void levelModeChosenThenSent()

@@ -111,6 +111,53 @@ private slots:
         QCOMPARE(label(window, "Lbl_MeasValue", 2)->text(), QString());
     }
 
+    // No reading is ever clipped, whatever face stands in for Arial: the widest display texts
+    // (a sign, seven characters with the prefix) fit their label whole, all four rows in the
+    // same size; a longer text passed through unchanged gets a smaller size of its own.
+    void widestValuesFit_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("sameSize");
+        QTest::newRow("negative reactance and small resistances")
+            << QStringList{"-15.915k", "49.999m", "50.003m", "3.1419m"} << true;
+        QTest::newRow("widest digits and prefixes")
+            << QStringList{"-888.88m", "-888.88M", "-999.99u", "-888.88n"} << true;
+        QTest::newRow("overflow and a blank prefix")
+            << QStringList{"999999", "-5.0000 ", "-123.45p", "-100.00f"} << true;
+        QTest::newRow("text passed through unchanged")
+            << QStringList{"-1.2345E+09", "-1.2345E+09", "1.2345k", "-12.34"} << false;
+    }
+
+    void widestValuesFit()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, sameSize);
+        AppContext ctx;
+        ctx.selection = ParamSelection{qint16(0x1205), 4}; // Z, deg, Rs, X
+        ValueWindow window(ctx);
+        window.dispParameter();
+        window.show();
+        for (int row = 0; row < ValueWindow::Rows; ++row)
+            window.dispMeas(texts.at(row), row);
+        QTRY_COMPARE(label(window, "Lbl_MeasValue", 3)->text(), texts.at(3));
+        for (int row = 0; row < ValueWindow::Rows; ++row) {
+            QLabel *value = label(window, "Lbl_MeasValue", row);
+            const int room = value->contentsRect().width() - value->indent();
+            const int width = QFontMetrics(value->font()).horizontalAdvance(texts.at(row));
+            QVERIFY2(width <= room, qPrintable(QStringLiteral("%1: %2 px in %3 px at %4 pt")
+                                                   .arg(texts.at(row))
+                                                   .arg(width)
+                                                   .arg(room)
+                                                   .arg(value->font().pointSize())));
+            QVERIFY(value->font().pointSize() <= 36);
+            if (sameSize)
+                QCOMPARE(value->font(), label(window, "Lbl_MeasValue", 0)->font());
+        }
+        // Readings of the ordinary form keep one size in every row.
+        QCOMPARE(label(window, "Lbl_MeasValue", 2)->font().pointSize(),
+                 label(window, "Lbl_MeasValue", 3)->font().pointSize());
+    }
+
     // A new layout clears the values, including one still waiting to be shown.
     void dispParameterClearsValues()
     {

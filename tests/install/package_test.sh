@@ -17,7 +17,8 @@ deb=$(ls "$out"/talvo-lcr_*.deb)
 info=$(dpkg-deb --info "$deb")
 echo "$info"
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins \
+  fonts-liberation2; do
   grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb --field "$deb" Recommends)" = libreoffice-calc ] || fail "Recommends"

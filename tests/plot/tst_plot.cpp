@@ -94,6 +94,8 @@ private slots:
     void leftOutPointsAreCountedAndNeverBendTheAxes();
     void coleColeHasEqualUnits_data();
     void coleColeHasEqualUnits();
+    void logTickLabelsDistinct_data();
+    void logTickLabelsDistinct();
     void emptyRunShowsItsAxes();
     void intervalTimeGrowsIntoMinutes();
     void nearestPointReadout();
@@ -325,6 +327,38 @@ void TstPlot::coleColeHasEqualUnits()
     // Every point stays in view.
     QVERIFY(canvas.xAxis->range().contains(11000) && canvas.xAxis->range().contains(1000));
     QVERIFY(canvas.yAxis->range().contains(-5000) && canvas.yAxis->range().contains(0));
+}
+
+// A logarithmic axis labels its ticks so that each label is distinct and not empty, on short
+// ranges within a decade as on ranges of many decades.
+void TstPlot::logTickLabelsDistinct_data()
+{
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::newRow("0.4 to 0.7") << 0.4 << 0.7;
+    QTest::newRow("0.008 to 0.03") << 0.008 << 0.03;
+    QTest::newRow("1.5 to 9") << 1.5 << 9.0;
+    QTest::newRow("100 to 100k") << 100.0 << 100000.0;
+    QTest::newRow("1e-12 to 1e3") << 1e-12 << 1e3;
+}
+
+void TstPlot::logTickLabelsDistinct()
+{
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    PlotAxes axes;
+    axes.yLog = true;
+    PlotCanvas canvas;
+    canvas.resize(800, 600);
+    canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z"}, {"ohm"}, axes));
+    canvas.yAxis->setRange(lower, upper);
+    canvas.replot();
+    const QVector<QString> labels = canvas.yAxis->tickVectorLabels();
+    QVERIFY2(labels.size() >= 2, qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
+    const QSet<QString> distinct(labels.begin(), labels.end());
+    QCOMPARE(distinct.size(), labels.size());
+    for (const QString &label : labels)
+        QVERIFY(!label.isEmpty());
 }
 
 void TstPlot::emptyRunShowsItsAxes()

@@ -4,13 +4,18 @@
 
 QString runEndText(const RunOutcome &outcome)
 {
+    return runEndText(outcome, QString::fromLatin1(Msg::MeasurementFinished));
+}
+
+QString runEndText(const RunOutcome &outcome, const QString &headline)
+{
     QString text;
     if (outcome.replyTimedOut)
         text = QString::fromLatin1(Msg::StoppedReplyTimeOut);
     else if (outcome.replyAbandoned)
         text = QString::fromLatin1(Msg::StoppedWhileWaiting);
-    else
-        text = QString::fromLatin1(Msg::MeasurementFinished);
+    if (headline != QLatin1String(Msg::MeasurementFinished) || text.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\r\n")) + headline;
     if (outcome.rowsMissingFields > 0)
         text += QStringLiteral("\r\n%1 of %2 rows had missing fields (written empty).")
                     .arg(outcome.rowsMissingFields)

@@ -8,3 +8,6 @@
 // that it stopped while waiting for the instrument; then a line for rows written with missing
 // fields and one for bytes discarded from the line, when there were any.
 QString runEndText(const RunOutcome &outcome);
+// The same with headline in place of "Measurement finished." (a run stopped before its end
+// says how far it came); the stop-while-waiting line, when there is one, stays first.
+QString runEndText(const RunOutcome &outcome, const QString &headline);

@@ -1,5 +1,7 @@
 #include "core/interval/IntervalTextLayout.h"
 
+#include "core/output/CsvField.h"
+
 namespace IntervalTextLayout {
 
 QString settingLine(const SettingRow &row) { return row.name + QLatin1Char(',') + row.value; }
@@ -19,10 +21,10 @@ QString rowLine(const QTime &time, const ReplyFields &values, int valueCount, bo
 {
     QString line = time.toString(QStringLiteral("HH:mm:ss"));
     for (int j = 0; j < valueCount; ++j)
-        line += QLatin1Char(',') + values.value(j);
+        line += QLatin1Char(',') + csvField(values.value(j));
     if (monitor)
-        line +=
-            QLatin1Char(',') + monitorValues.value(0) + QLatin1Char(',') + monitorValues.value(1);
+        line += QLatin1Char(',') + csvField(monitorValues.value(0)) + QLatin1Char(',') +
+                csvField(monitorValues.value(1));
     return line;
 }
 

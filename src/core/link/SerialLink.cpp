@@ -14,6 +14,21 @@ constexpr int ReadSliceMs = 20;
 
 // Write time-out: 2 ms per byte plus 2000 ms.
 int writeTimeoutMs(qsizetype bytes) { return int(2 * bytes + 2000); }
+
+QString readErrorText(QSerialPort::SerialPortError error, const QString &portText)
+{
+    // A hang-up (the device unplugged, the far end of a pseudo-terminal or socket closed) comes
+    // as a read or resource error, often with no text of its own beyond "Unknown error".
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return portText;
+    const QString closed = QStringLiteral(
+        "the line was closed: the device was removed or the "
+        "other end hung up");
+    if (portText.isEmpty() ||
+        portText.compare(QLatin1String("Unknown error"), Qt::CaseInsensitive) == 0)
+        return closed;
+    return closed + QStringLiteral(" (") + portText + QLatin1Char(')');
+}
 } // namespace
 
 SerialLink::SerialLink() = default;
@@ -89,7 +104,7 @@ bool SerialLink::sendLine(const QString &text)
         (m_port->flush() || m_port->error() == QSerialPort::NoError) &&
         (m_port->bytesToWrite() == 0 || m_port->waitForBytesWritten(writeTimeoutMs(bytes.size())));
     if (!written) {
-        m_error = m_port->errorString();
+        m_error = readErrorText(m_port->error(), m_port->errorString());
         m_port->clear(QSerialPort::Output);
         return false;
     }
@@ -149,11 +164,13 @@ ReadStatus SerialLink::read(const ReadLimits &limits)
         if (!m_port->waitForReadyRead(slice)) {
             const QSerialPort::SerialPortError error = m_port->error();
             if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
-                m_error = m_port->errorString();
+                m_error = readErrorText(error, m_port->errorString());
                 return ReadStatus::Failed;
             }
-            if (!m_port->isOpen())
+            if (!m_port->isOpen()) {
+                m_error = readErrorText(QSerialPort::ResourceError, {});
                 return ReadStatus::Failed;
+            }
         }
     }
 }

@@ -33,6 +33,9 @@ public:
     virtual ~CursorWorksheet() = default;
     // EnsureWorkbook: reach the program, make sure a workbook with a sheet is open.
     virtual bool ensureWorkbook() = 0;
+    // True once after ensureWorkbook() had to open a new workbook (the earlier one was closed):
+    // the rows that follow need their header there too.
+    virtual bool takeNewWorkbook() { return false; }
     // The cells at the active cell and to its right, then the cursor one row down. False when
     // a spreadsheet operation failed (the cells written before it stay).
     virtual bool writeRowAtCursor(const QStringList &cells) = 0;

@@ -52,6 +52,9 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
         outcome.end = RunEnd::SpreadsheetNotFound;
         return outcome;
     }
+    // A workbook opened afresh (the earlier one was closed) gets its header before the rows.
+    if (m_worksheet && m_worksheet->takeNewWorkbook())
+        m_lastHeader.reset();
     m_file.clearError(); // a failed acquisition does not stop the next one
     const QString query = m_triggerMode == 1 ? Cmd::trgMeas() : Cmd::meas();
     Acquisition::Reading reading; // each acquisition starts empty: no value of an earlier one

@@ -1,5 +1,7 @@
 #include "core/single/SingleTextLayout.h"
 
+#include "core/output/CsvField.h"
+
 namespace SingleTextLayout {
 
 QString headerLine(const QStringList &captions, bool monitor)
@@ -17,11 +19,11 @@ QString rowLine(const ReplyFields &values, int valueCount, bool monitor,
     for (int j = 0; j < valueCount; ++j) {
         if (j > 0)
             line += QLatin1Char(',');
-        line += values.value(j);
+        line += csvField(values.value(j));
     }
     if (monitor)
-        line +=
-            QLatin1Char(',') + monitorValues.value(0) + QLatin1Char(',') + monitorValues.value(1);
+        line += QLatin1Char(',') + csvField(monitorValues.value(0)) + QLatin1Char(',') +
+                csvField(monitorValues.value(1));
     return line;
 }
 

@@ -200,6 +200,12 @@ ParamSelection ConfigStore::loadParamSelection() const
     ParamSelection selection;
     selection.mask = qint16(read(MeasItem).toInt());
     selection.count = qint16(read(ParameterCount).toInt());
+    // A count that does not match the mask (an edited file, or a mask that did not convert and
+    // fell back to its default) would have the rows and the reply's values disagree: the
+    // mask's own count is taken, and so stored at the end.
+    const int bits = qPopulationCount(quint16(selection.mask));
+    if (selection.count != bits)
+        selection.count = qint16(bits);
     return selection;
 }
 

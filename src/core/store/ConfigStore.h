@@ -52,7 +52,8 @@ public:
     QString getComDevice() const;
     void saveComDevice(const QString &path);
 
-    // "Meas Item" (default 5) and "Parameter Count" (default 2).
+    // "Meas Item" (default 5) and "Parameter Count" (default 2); a count that does not match
+    // the mask's set bits is read as the mask's own count.
     ParamSelection loadParamSelection() const;
     void saveParamSelection(const ParamSelection &selection);
 

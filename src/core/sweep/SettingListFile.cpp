@@ -9,7 +9,10 @@ QString listTextFromContent(const QByteArray &content)
 {
     QString text;
     text.reserve(content.size() + content.size() / 4);
-    qsizetype lineStart = 0;
+    // A UTF-8 byte-order mark, as some editors put at the start of a saved file, is no part
+    // of the first value.
+    const qsizetype bomSize = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype lineStart = bomSize;
     const qsizetype size = content.size();
     auto takeLine = [&](qsizetype end) {
         if (end > lineStart) {
@@ -17,7 +20,7 @@ QString listTextFromContent(const QByteArray &content)
             text += QLatin1String("\r\n");
         }
     };
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = bomSize; i < size; ++i) {
         const char c = content.at(i);
         if (c == '\r') {
             takeLine(i);
@@ -33,20 +36,35 @@ QString listTextFromContent(const QByteArray &content)
     return text;
 }
 
-ReadResult read(const QString &path, QString &listText)
+ReadResult read(const QString &path, QString &listText, QString *reason)
 {
+    const auto failed = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return ReadResult::Failed;
+    };
     const QFileInfo info(path);
     if (!info.exists())
         return ReadResult::Missing;
-    if (!info.isFile() || info.size() > MaxFileBytes)
-        return ReadResult::Failed;
+    if (!info.isFile())
+        return failed(
+            QStringLiteral("it is not a regular file (a pipe, FIFO, device or "
+                           "folder); a setting list is read from a file"));
+    const QString tooLarge = QStringLiteral(
+                                 "it is larger than %1 MiB, the largest setting list "
+                                 "file read")
+                                 .arg(MaxFileBytes / (1024 * 1024));
+    if (info.size() > MaxFileBytes)
+        return failed(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::Failed;
+        return failed(file.errorString());
     // Bounded even when the file grows while it is read, or reports no size (/proc).
     const QByteArray content = file.read(MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || content.size() > MaxFileBytes)
-        return ReadResult::Failed;
+    if (file.error() != QFileDevice::NoError)
+        return failed(file.errorString());
+    if (content.size() > MaxFileBytes)
+        return failed(tooLarge);
     listText = listTextFromContent(content);
     return ReadResult::Loaded;
 }

@@ -8,7 +8,8 @@ namespace SettingListFile {
 
 // The list text of a file's content: every line that is not empty, as it stands (blanks
 // neither trimmed nor checked), followed by CR LF. A line ends at a CR, a CR LF pair or a
-// LF alone, so files written on any platform read as the lines they show.
+// LF alone, so files written on any platform read as the lines they show. A UTF-8 byte-order
+// mark at the start is skipped.
 QString listTextFromContent(const QByteArray &content);
 
 enum class ReadResult { Loaded, Missing, Failed };
@@ -20,8 +21,8 @@ inline constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 // ReadDataFromFile's file part: Missing when no file exists at path (not an error), Failed
 // when it cannot be read, is not a regular file (a FIFO, a device such as /dev/zero: reading
 // those could block or never end) or is larger than MaxFileBytes; listText is set only when
-// Loaded.
-ReadResult read(const QString &path, QString &listText);
+// Loaded. reason, when given, is set to why a read Failed.
+ReadResult read(const QString &path, QString &listText, QString *reason = nullptr);
 
 // WriteDataToFile's file part: the list text exactly as held, no line end added; replaces
 // any content. False when the file cannot be written.

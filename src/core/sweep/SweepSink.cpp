@@ -1,5 +1,6 @@
 #include "core/sweep/SweepSink.h"
 
+#include "core/output/CsvField.h"
 #include "core/output/TextResultFile.h"
 #include "core/output/WorksheetOutput.h"
 #include "core/sweep/SweepTextLayout.h"
@@ -32,13 +33,13 @@ bool SweepTextSink::writeSettingValue(const QString &text)
 
 bool SweepTextSink::writeValue(int, const QString &text)
 {
-    m_row += QLatin1Char(',') + text;
+    m_row += QLatin1Char(',') + csvField(text);
     return true;
 }
 
 bool SweepTextSink::writeMonitor(const QString &voltage, const QString &current)
 {
-    m_row += QLatin1Char(',') + voltage + QLatin1Char(',') + current;
+    m_row += QLatin1Char(',') + csvField(voltage) + QLatin1Char(',') + csvField(current);
     return true;
 }
 

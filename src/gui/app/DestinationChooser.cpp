@@ -1,5 +1,6 @@
 #include "gui/app/DestinationChooser.h"
 
+#include "core/Messages.h"
 #include "core/output/TextResultFile.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
@@ -78,14 +79,22 @@ void DestinationChooser::setOptionsEnabled(bool enabled)
 
 std::shared_ptr<TextResultFile> DestinationChooser::askResultFile()
 {
-    // The dialog belongs to the measurement window that holds the frame.
-    const QString path =
-        Dialogs::askFileName(parentWidget(),
-                             {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
-    if (path.isEmpty())
-        return nullptr;
-    auto file = std::make_shared<TextResultFile>();
-    if (!file->open(path, TextResultFile::OpenMode::Replace))
-        return nullptr;
-    return file;
+    // The dialog belongs to the measurement window that holds the frame. A file that cannot
+    // be written is said so, with the reason, and the dialog comes back for another choice.
+    QWidget *window = parentWidget();
+    for (;;) {
+        const QString path =
+            Dialogs::askFileName(window,
+                                 {true, QString(), QString::fromLatin1(Dialogs::ResultFileFilter)});
+        if (path.isEmpty())
+            return nullptr;
+        auto file = std::make_shared<TextResultFile>();
+        if (file->open(path, TextResultFile::OpenMode::Replace))
+            return file;
+        Dialogs::message(window, window ? window->window()->windowTitle() : QString(),
+                         QString::fromLatin1(Msg::OpeningFileError) + path +
+                             QStringLiteral("\r\n(%1)\r\nChoose another name or folder.")
+                                 .arg(file->errorString()),
+                         Dialogs::Icon::Exclamation);
+    }
 }

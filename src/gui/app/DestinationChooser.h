@@ -32,8 +32,8 @@ public:
     void setOptionsEnabled(bool enabled);
 
     // The result file of a text-file run: asks for its name and opens it, replacing an
-    // earlier file. Null when the dialog was cancelled or the file cannot be opened; either
-    // way the window stays idle without a message.
+    // earlier file. A file that cannot be opened is reported with its reason and the dialog
+    // asked again. Null when the dialog was cancelled (the window stays idle).
     std::shared_ptr<TextResultFile> askResultFile();
 
     QRadioButton *option(DataDestination destination) const;

@@ -7,6 +7,7 @@
 #include "gui/app/CentreOnScreen.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/SendLines.h"
+#include "gui/app/TitleRoom.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -132,6 +133,7 @@ GraphDialog::GraphDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     layout->addWidget(m_details);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    keepTitleWhole(*this);
 
     load();
 }
@@ -196,7 +198,9 @@ void GraphDialog::selectColeColeParams()
     emit m_ctx.valueRowsChanged();
 }
 
-void GraphDialog::reject() {}
+// Escape and the window manager's close box, which some window managers show in spite of the
+// flags, act as Close: the choices are stored either way.
+void GraphDialog::reject() { closeClicked(); }
 
 void GraphDialog::showEvent(QShowEvent *event)
 {
@@ -207,5 +211,7 @@ void GraphDialog::showEvent(QShowEvent *event)
 
 void GraphDialog::closeEvent(QCloseEvent *event)
 {
-    event->ignore(); // only Close leaves the dialog, and it stores
+    event->ignore(); // Close hides the dialog itself, after storing
+    if (isVisible())
+        closeClicked();
 }

@@ -22,7 +22,7 @@ public:
 
     explicit GraphDialog(AppContext &ctx, QWidget *parent = nullptr);
 
-    void reject() override; // Esc does not leave the dialog
+    void reject() override; // Esc acts as Close
 
 protected:
     void showEvent(QShowEvent *event) override;

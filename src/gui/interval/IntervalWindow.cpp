@@ -250,6 +250,11 @@ void IntervalWindow::settingsQueried()
 
 void IntervalWindow::runEnded(const RunOutcome &outcome)
 {
+    // The run's time stops with the run, not when its end message has been read.
+    m_clockTick.stop();
+    m_runEndedMs = m_runClock.isValid() ? m_runClock.elapsed() : -1;
+    m_nextIn = -1;
+    showTiming();
     if (m_run.finish(outcome, Msg::SavingFileError))
         m_startButton->setFocus();
 }
@@ -304,6 +309,7 @@ void IntervalWindow::showRunningState(bool running)
     if (running) {
         m_runCount = IntervalInputs::countValue(m_count->text());
         m_nextIn = -1;
+        m_runEndedMs = -1;
         m_runClock.start();
         m_clockTick.start();
         m_measurementNumber->clear();
@@ -323,7 +329,7 @@ void IntervalWindow::showRunningState(bool running)
 // the next measurement.
 void IntervalWindow::showTiming()
 {
-    QString text = ProgressText::elapsed(m_runClock.elapsed());
+    QString text = ProgressText::elapsed(m_runEndedMs >= 0 ? m_runEndedMs : m_runClock.elapsed());
     if (m_nextIn >= 0)
         text = ProgressText::nextIn(m_nextIn) + QStringLiteral("   ") + text;
     m_timing->setText(text);

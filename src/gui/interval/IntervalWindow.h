@@ -63,6 +63,7 @@ private:
     qint64 m_runCount = 0;      // measurements of the run in progress, 0 until Stop
     int m_nextIn = -1;          // seconds to the next measurement, -1 when none is waited
     QElapsedTimer m_runClock;
+    qint64 m_runEndedMs = -1; // the run's whole time once it has ended
     QTimer m_clockTick;
     QPushButton *m_closeButton = nullptr;
     QPushButton *m_startButton = nullptr;

@@ -6,6 +6,7 @@
 #include "gui/app/AppContext.h"
 #include "gui/app/CentreOnScreen.h"
 #include "gui/app/SendLines.h"
+#include "gui/app/TitleRoom.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -54,6 +55,7 @@ ParamDialog::ParamDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     layout->addLayout(grid);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    keepTitleWhole(*this);
 
     // Load: box 14 only on the model that measures Delt; the stored selection as displayed.
     const bool hasDelt = m_ctx.modelIndex == ModelIndex::M7660v16;

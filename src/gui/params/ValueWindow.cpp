@@ -26,6 +26,7 @@ constexpr int UnitLeft = 4170;
 constexpr int UnitWidth = 1530;
 constexpr int TrendHeight = 480; // the strip under a value, when the trend is shown
 
+constexpr int ValuePointSize = 36;
 constexpr int UnitPointSize = 36;
 constexpr int SmallUnitPointSize = 18; // Delt: "S/m" on the second line
 
@@ -34,6 +35,32 @@ QFont labelFont(const char *family, int pointSize, bool bold)
     QFont font(QString::fromLatin1(family));
     font.setPointSize(pointSize);
     font.setBold(bold);
+    return font;
+}
+
+// The widest display texts of a reading: a sign, six characters and the widest prefixes.
+const QStringList &widestValueTexts()
+{
+    static const QStringList texts{QStringLiteral("-888.88m"), QStringLiteral("-888.88M"),
+                                   QStringLiteral("-888.88W")};
+    return texts;
+}
+
+// Width the value label gives its text: the label less the indent at its right end.
+int valueRoom(const QLabel *label) { return label->contentsRect().width() - label->indent(); }
+
+// The largest size up to `font`'s own at which every one of texts fits in room pixels.
+QFont fittingFont(QFont font, const QStringList &texts, int room)
+{
+    const auto fits = [&] {
+        const QFontMetrics metrics(font);
+        for (const QString &text : texts)
+            if (metrics.horizontalAdvance(text) > room)
+                return false;
+        return true;
+    };
+    while (font.pointSize() > 6 && !fits())
+        font.setPointSize(font.pointSize() - 1);
     return font;
 }
 
@@ -55,7 +82,7 @@ ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
 
         auto *value = new QLabel(this);
         value->setObjectName(QStringLiteral("Lbl_MeasValue") + index);
-        value->setFont(labelFont("Arial", 36, true));
+        value->setFont(labelFont("Arial", ValuePointSize, true));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // The value and unit labels meet edge to edge; a small indent at the value's right end
         // keeps "1.5915k" and "ohm" apart on the screen.
@@ -106,6 +133,14 @@ void ValueWindow::layoutRows()
     }
     setFixedSize(px(DesignWidth),
                  qMax(py(DesignHeight) + extra * Rows, lastRowBottom + py(TopMargin)));
+
+    // A face wider than the one the layout was drawn for (a substitute for Arial) would cut a
+    // reading off at its left, the sign first: the values take the largest size at which the
+    // widest reading fits, the same in every row so the numbers line up.
+    m_valueFont = fittingFont(labelFont("Arial", ValuePointSize, true), widestValueTexts(),
+                              valueRoom(m_values[0]));
+    for (QLabel *value : m_values)
+        value->setFont(m_valueFont);
 }
 
 void ValueWindow::setTrendShown(bool shown)
@@ -181,6 +216,12 @@ void ValueWindow::showLatestValues()
 {
     for (int i = 0; i < Rows; ++i) {
         if (m_changed[i]) {
+            // A text longer than any reading (one passed through unchanged, such as
+            // 1.2345E+09) gets a smaller size of its own rather than losing characters.
+            const QFont font =
+                fittingFont(m_valueFont, QStringList{m_latest[i]}, valueRoom(m_values[i]));
+            if (font != m_values[i]->font())
+                m_values[i]->setFont(font);
             m_values[i]->setText(m_latest[i]);
             m_trend[i]->addReading(m_latest[i]);
             m_changed[i] = false;

@@ -54,6 +54,7 @@ private:
     std::array<QLabel *, Rows> m_units{};
     std::array<TrendStrip *, Rows> m_trend{};
     bool m_trendShown = false;
+    QFont m_valueFont; // the values' size: the widest reading fits the label
     std::array<QString, Rows> m_latest;
     std::array<bool, Rows> m_changed{};
     QTimer m_repaintTimer;

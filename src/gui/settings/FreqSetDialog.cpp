@@ -60,6 +60,10 @@ void FreqSetDialog::setBusy(bool busy)
 
 void FreqSetDialog::sendClicked()
 {
+    // A run started since the dialog opened would overwrite the value at its next point:
+    // nothing is sent, and the dialog stays with the typed text.
+    if (m_settingsWindow.refuseWhileMeasuring(this, windowTitle(), QStringLiteral("frequency")))
+        return;
     submitSendLines(*m_ctx.instrument, {Cmd::freq(m_frequency->text())});
     m_settingsWindow.reNew();
     close();

@@ -121,6 +121,9 @@ void LevelSetDialog::modeClicked(int mode)
 
 void LevelSetDialog::sendClicked()
 {
+    // As for the frequency: nothing is sent while a run sets the instrument.
+    if (m_settingsWindow.refuseWhileMeasuring(this, windowTitle(), QStringLiteral("level")))
+        return;
     const int mode = selectedMode();
     // SendLevelMode, then SendLevel with the text as typed.
     submitSendLines(*m_ctx.instrument, {Cmd::levelMode(mode), Cmd::level(mode, m_level->text())});

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CentreOnScreen.h"
+#include "gui/app/Dialogs.h"
 #include "gui/app/SettingsQuery.h"
 #include "gui/settings/FreqSetDialog.h"
 #include "gui/settings/LevelSetDialog.h"
@@ -148,9 +149,25 @@ bool SetValueWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool SetValueWindow::refuseWhileMeasuring(QWidget *parent, const QString &title,
+                                          const QString &what) const
+{
+    if (!m_ctx.windows.isMeasuring())
+        return false;
+    Dialogs::message(parent, title,
+                     QStringLiteral("A measurement is running: the %1 was not set.\r\nThe run "
+                                    "sets the instrument itself; set the %1 when it has ended.")
+                         .arg(what),
+                     Dialogs::Icon::Exclamation);
+    return true;
+}
+
 // One dialog of each kind at a time: a second double click brings the open one forward.
 void SetValueWindow::openFreqDialog()
 {
+    if (refuseWhileMeasuring(this, QStringLiteral("Frequency Settings"),
+                             QStringLiteral("frequency")))
+        return;
     if (!m_freqDialog)
         m_freqDialog = new FreqSetDialog(m_ctx, *this);
     m_freqDialog->show();
@@ -160,6 +177,8 @@ void SetValueWindow::openFreqDialog()
 
 void SetValueWindow::openLevelDialog()
 {
+    if (refuseWhileMeasuring(this, QStringLiteral("Level Settings"), QStringLiteral("level")))
+        return;
     if (!m_levelDialog)
         m_levelDialog = new LevelSetDialog(m_ctx, *this);
     m_levelDialog->show();

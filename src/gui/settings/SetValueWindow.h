@@ -21,6 +21,11 @@ public:
     // value labels. Works whether or not the window is shown.
     void reNew();
 
+    // A quick set while a sweep or interval run is in progress would be overwritten by the
+    // run, and the window could not show it: it is refused with a message (parent owns it,
+    // title and "the frequency"/"the level" name it). True when refused.
+    bool refuseWhileMeasuring(QWidget *parent, const QString &title, const QString &what) const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

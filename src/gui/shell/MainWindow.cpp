@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -56,6 +57,8 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     buildMenus();
     connectContext();
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
+    m_refusalShown.setSingleShot(true);
+    connect(&m_refusalShown, &QTimer::timeout, this, [this] { showRunStatus(m_runStatus); });
 
     // Load, in order: placement, captions, the start-up commands, the value window.
     applyPlacement(m_ctx.store->loadMainPlacement(Twips::screenSize()));
@@ -126,6 +129,23 @@ void MainWindow::focusMain()
 {
     raise();
     activateWindow();
+    // The measurement window that started or ended a run comes to the front of the workspace
+    // (the graph beside it never covers its buttons).
+    if (QMdiSubWindow *sub = measurementSub())
+        m_mdi->setActiveSubWindow(sub);
+    // The window system's activation (after a message box, or the office's window) arrives
+    // later and lets the workspace restore its own choice: the request is repeated then.
+    QTimer::singleShot(100, this, [this] {
+        if (QMdiSubWindow *sub = measurementSub())
+            m_mdi->setActiveSubWindow(sub);
+    });
+}
+
+QMdiSubWindow *MainWindow::measurementSub() const
+{
+    const int first = m_ctx.windows.firstBusy();
+    return first >= 0 && m_tableWindows[size_t(first)] ? subWindowOf(m_tableWindows[size_t(first)])
+                                                       : nullptr;
 }
 
 void MainWindow::buildMenus()
@@ -345,16 +365,21 @@ void MainWindow::arrangeWindows()
 {
     if (m_valueSub)
         m_valueSub->move(0, 0);
-    // The graph takes the room to the right of the value window, down to the bottom.
-    if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr) {
-        const int left = m_valueSub ? m_valueSub->geometry().right() + 1 : 0;
-        const QSize room = m_mdi->viewport()->size();
-        graph->setGeometry(left, 0, std::max(room.width() - left, 320),
-                           std::max(room.height(), 240));
-    }
     const int first = m_ctx.windows.firstBusy();
     if (first >= 0 && m_tableWindows[size_t(first)])
         placeChildWindow(m_tableWindows[size_t(first)]);
+    if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr)
+        placeGraph(graph);
+}
+
+void MainWindow::placeGraph(QMdiSubWindow *graph)
+{
+    int left = m_valueSub ? m_valueSub->geometry().right() + 1 : 0;
+    if (QMdiSubWindow *measurement = measurementSub())
+        left = std::max(left, measurement->geometry().right() + 1);
+    const QSize room = m_mdi->viewport()->size();
+    graph->setGeometry(left, 0, std::max(room.width() - left, 320), std::max(room.height(), 240));
+    widenToShow(graph);
 }
 
 GraphWindow *MainWindow::graphWindow() const { return m_graphWindow; }
@@ -369,23 +394,21 @@ void MainWindow::showGraphWindow()
 
 void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &info)
 {
-    const bool opening = !m_graphWindow;
-    if (opening) {
+    if (!m_graphWindow) {
         m_graphWindow = new GraphWindow;
         QMdiSubWindow *sub = m_mdi->addSubWindow(m_graphWindow);
-        connect(m_graphWindow, &QObject::destroyed, this, [this] {
-            if (m_graphEntry)
-                m_graphEntry->setEnabled(false);
-        });
+        // Its close box hides it: the Window menu brings it back, with everything the run has
+        // measured meanwhile, during the run and after it.
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_graphWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_graphEntry->setEnabled(true);
-        // Beside the value window, without taking the focus from the measurement window.
-        const int left = m_valueSub ? m_valueSub->geometry().right() + 1 : 0;
-        sub->resize(std::max(m_mdi->viewport()->width() - left, 480),
-                    std::max(m_mdi->viewport()->height(), 360));
-        sub->move(left, 0);
+    }
+    // Each run shows it again, beside the windows it must not cover, without taking the focus
+    // from the measurement window.
+    if (QMdiSubWindow *sub = subWindowOf(m_graphWindow); sub && !sub->isVisible()) {
         QWidget *active = m_mdi->activeSubWindow();
+        placeGraph(sub);
         sub->show();
-        widenToShow(sub);
         if (auto *previous = qobject_cast<QMdiSubWindow *>(active))
             m_mdi->setActiveSubWindow(previous);
     }
@@ -488,27 +511,50 @@ void MainWindow::placeChildWindow(QWidget *window)
     const int top = placeChildTop(height, mainHeight, displayHeight);
     sub->move(0, Twips::toPixelsY(top, screen));
     widenToShow(sub);
+    // A graph left from an earlier run moves aside rather than cover the window's buttons.
+    if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr;
+        graph && graph->isVisible() && graph->geometry().intersects(sub->geometry()))
+        placeGraph(graph);
 }
 
 void MainWindow::widenToShow(QMdiSubWindow *sub)
 {
-    // A window wider than the workspace would hide its buttons or its graph: the main window
-    // grows, moving left where the screen's right edge stops it, as far as the screen allows.
-    const int missing = sub->geometry().right() + 1 - m_mdi->viewport()->width();
-    if (missing <= 0 || isMaximized() || isFullScreen())
+    // A window larger than the workspace would hide its buttons or its graph: the main window
+    // grows, moving left or up where the screen's edge stops it, as far as the screen allows.
+    const QSize room = m_mdi->viewport()->size();
+    const int missingWidth = sub->geometry().right() + 1 - room.width();
+    const int missingHeight = sub->geometry().bottom() + 1 - room.height();
+    if ((missingWidth <= 0 && missingHeight <= 0) || isMaximized() || isFullScreen())
         return;
-    int width = this->width() + missing;
-    int left = x();
+    QSize grown = size() + QSize(std::max(missingWidth, 0), std::max(missingHeight, 0));
+    QPoint place = pos();
     if (const QScreen *screen = this->screen()) {
         const QRect available = screen->availableGeometry();
-        const int frame = frameGeometry().width() - this->width();
-        width = qMin(width, available.width() - frame);
-        left = qMax(available.left(), qMin(left, available.right() + 1 - frame - width));
+        const QSize frame = frameGeometry().size() - size();
+        grown = grown.boundedTo(available.size() - frame);
+        place.setX(
+            std::max(available.left(),
+                     std::min(place.x(), available.right() + 1 - frame.width() - grown.width())));
+        place.setY(std::max(available.top(),
+                            std::min(place.y(),
+                                     available.bottom() + 1 - frame.height() - grown.height())));
     }
-    if (width > this->width()) {
-        move(left, y());
-        resize(width, height());
+    if (grown.width() > width() || grown.height() > height()) {
+        // The size the operator gave the window is what the settings keep.
+        if (!m_sizeBeforeGrowing.isValid())
+            m_sizeBeforeGrowing = size();
+        m_grownTo = grown.expandedTo(size());
+        move(place);
+        resize(m_grownTo);
     }
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // A size the operator sets is the one to keep from now on.
+    if (m_sizeBeforeGrowing.isValid() && event->size() != m_grownTo)
+        m_sizeBeforeGrowing = QSize();
 }
 
 ConfigStore::Placement MainWindow::placementTwips() const
@@ -517,8 +563,9 @@ ConfigStore::Placement MainWindow::placementTwips() const
     ConfigStore::Placement placement;
     placement.top = Twips::fromPixelsY(y(), screen);
     placement.left = Twips::fromPixelsX(x(), screen);
-    placement.width = Twips::fromPixelsX(width(), screen);
-    placement.height = Twips::fromPixelsY(height(), screen);
+    const QSize kept = m_sizeBeforeGrowing.isValid() ? m_sizeBeforeGrowing : size();
+    placement.width = Twips::fromPixelsX(kept.width(), screen);
+    placement.height = Twips::fromPixelsY(kept.height(), screen);
     return placement;
 }
 
@@ -559,6 +606,10 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::showRunStatus(const QString &text)
 {
+    // A refusal stays readable for its time; the run's progress follows it then.
+    m_runStatus = text;
+    if (m_refusalShown.isActive())
+        return;
     if (text.isEmpty())
         statusBar()->clearMessage();
     else
@@ -586,6 +637,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (m_ctx.windows.isMeasuring() && !m_sessionEnding) {
         statusBar()->showMessage(QStringLiteral("Stop the running measurement before closing."),
                                  RefusalMessageMs);
+        m_refusalShown.start(RefusalMessageMs);
         event->ignore();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -74,6 +75,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildMenus();
@@ -108,6 +110,11 @@ private:
     QMdiSubWindow *subWindowOf(QWidget *window) const;
     QMdiSubWindow *embed(QWidget *window);
     void widenToShow(QMdiSubWindow *sub);
+    // Puts the graph beside the value window and the open measurement window, from the top
+    // to the bottom of the workspace, so it covers neither.
+    void placeGraph(QMdiSubWindow *graph);
+    // The open measurement window's sub-window (the first in table order), or null.
+    QMdiSubWindow *measurementSub() const;
     bool closeChildWindows();
     void shutDown();
     void linkFailed(const QString &message);
@@ -122,6 +129,12 @@ private:
     QPointer<SetValueWindow> m_setValueWindow;
     QPointer<GraphWindow> m_graphWindow;
     QAction *m_graphEntry = nullptr;
+    // The size the operator gave the main window before it grew to show a child window: the
+    // size stored at the end (invalid when it has not grown since).
+    QSize m_sizeBeforeGrowing;
+    QSize m_grownTo;       // the size widenToShow asked for
+    QString m_runStatus;   // the progress of the run in progress, shown in the status bar
+    QTimer m_refusalShown; // runs while a refusal message holds the status bar
     QLabel *m_sheetStarting = nullptr;
 
     QMenu *m_fileMenu = nullptr;

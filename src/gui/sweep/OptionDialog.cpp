@@ -10,6 +10,7 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/KeyFilter.h"
 #include "gui/app/NamedWidget.h"
+#include "gui/app/TitleRoom.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -154,6 +155,7 @@ void OptionDialog::buildControls()
 void OptionDialog::load(SweepMode mode)
 {
     setWindowTitle(sweepOptionCaption(mode));
+    keepTitleWhole(*this);
     m_mode = mode;
     const SweepOptions options = SweepOptions::load(m_store, mode);
     m_stepInterval->setText(singleText(options.stepInterval));

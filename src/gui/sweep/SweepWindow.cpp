@@ -69,7 +69,7 @@ SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent)
     RunReporter &reporter = m_run.reporter();
     connect(&reporter, &RunReporter::settingValueChanged, m_currentValue, &QLabel::setText);
     connect(&reporter, &RunReporter::countdownChanged, this, &SweepWindow::showCountdown);
-    connect(&reporter, &RunReporter::nextMeasurementInChanged, this, &SweepWindow::showCountdown);
+    connect(&reporter, &RunReporter::nextMeasurementInChanged, this, &SweepWindow::showStepWait);
     connect(&reporter, &RunReporter::rowsWrittenChanged, this, &SweepWindow::showProgress);
     connect(&reporter, &RunReporter::finished, this, &SweepWindow::runEnded);
 }
@@ -429,6 +429,7 @@ void SweepWindow::showRunningState(bool running)
     m_settingList->setEnabled(!running);
     m_destination->setOptionsEnabled(!running);
     if (running) {
+        m_stepWait = -1;
         showProgress(0, 0);
     } else {
         showCountdown(-1);
@@ -437,13 +438,28 @@ void SweepWindow::showRunningState(bool running)
     emit runningChanged(running);
 }
 
-// "Point n of N" (with the pass when the sweep repeats), here and in the status bar.
+// "Point n of N" (with the pass when the sweep repeats), here and in the status bar: the
+// point whose value "Current Value" shows, that is the one being set and measured after
+// `done` rows (from the end of a pass on, the first point of the next pass); the last point
+// once every row is written.
 void SweepWindow::showProgress(qint64 done, qint64 total)
 {
+    m_pointsDone = done;
+    const qint64 all = m_pointsPerPass * m_passes;
+    const qint64 point = done < all ? done + 1 : done;
     Q_UNUSED(total);
-    const QString text = ProgressText::sweep(done, m_pointsPerPass, m_passes);
-    m_progress->setText(text);
+    const QString text = ProgressText::sweep(point, m_pointsPerPass, m_passes);
+    m_progress->setText(
+        m_stepWait >= 0 ? text + QStringLiteral("\n") + ProgressText::nextIn(m_stepWait) : text);
     emit m_ctx.runStatusChanged(sweepModeCaption(m_mode) + QStringLiteral(": ") + text);
+}
+
+// The wait of the step interval inside a pass is shown under the progress line; "Later" is the
+// countdown to the next pass only.
+void SweepWindow::showStepWait(int secondsLeft)
+{
+    m_stepWait = secondsLeft;
+    showProgress(m_pointsDone, 0);
 }
 
 // The "Later" countdown: a blank, the remaining seconds and "s"; -1 hides it.

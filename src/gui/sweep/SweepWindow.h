@@ -76,6 +76,7 @@ private:
     void showRunningState(bool running);
     void showCountdown(int secondsLeft);
     void showProgress(qint64 done, qint64 total);
+    void showStepWait(int secondsLeft);
 
     AppContext &m_ctx;
     SweepMode m_mode = SweepMode::Frequency;
@@ -101,6 +102,8 @@ private:
     QLabel *m_countdown = nullptr;
     QLabel *m_progress = nullptr; // "Point n of N" while running
     qint64 m_pointsPerPass = 0;   // of the run in progress
+    qint64 m_pointsDone = 0;      // rows written so far
+    int m_stepWait = -1;          // seconds to the next trigger inside a pass; -1: none
     int m_passes = 1;
 
     bool m_shown = false; // showForm has run: the busy flag is set

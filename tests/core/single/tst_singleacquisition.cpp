@@ -22,12 +22,14 @@ class RowsAtCursor : public CursorWorksheet
 {
 public:
     bool ensureWorkbook() override { return true; }
+    bool takeNewWorkbook() override { return std::exchange(newWorkbook, false); }
     bool writeRowAtCursor(const QStringList &cells) override
     {
         rows << cells;
         return true;
     }
     QList<QStringList> rows;
+    bool newWorkbook = false;
 };
 
 QByteArray readAll(const QString &path)
@@ -48,6 +50,7 @@ private slots:
     void commands();
     void twoOpeningsAppendHeaderAndRows();
     void changedColumnsGetANewHeader();
+    void newWorkbookGetsTheHeader();
     void layout_data();
     void layout();
     void openFailures();
@@ -137,6 +140,26 @@ void TstSingleAcquisition::changedColumnsGetANewHeader()
                                 "\r\nCs,D,Vmoni,Imoni\r\n" + row + ",1.0000E+00,2.0000E-03\r\n");
 }
 
+// The workbook was closed between two acquisitions and a new one opened: the header goes
+// there first, so its rows do not stand bare.
+void TstSingleAcquisition::newWorkbookGetsTheHeader()
+{
+    ScriptedChannel channel;
+    channel.useDefaultInstrument("1.0000E+03,2.0000E-02");
+    ValueRecorder observer;
+    RowsAtCursor sheet;
+    SingleAcquisition single;
+    single.setWorksheet(&sheet);
+    single.configure(0, false);
+    single.acquireRow(channel, {"Z", "deg"}, observer);
+    single.acquireRow(channel, {"Z", "deg"}, observer);
+    sheet.newWorkbook = true;
+    single.acquireRow(channel, {"Z", "deg"}, observer);
+    const QStringList header{"Z", "deg"};
+    const QStringList row{"1.0000E+03", "2.0000E-02"};
+    QCOMPARE(sheet.rows, (QList<QStringList>{header, row, row, header, row}));
+}
+
 void TstSingleAcquisition::layout_data()
 {
     QTest::addColumn<QStringList>("captions");
@@ -147,6 +170,9 @@ void TstSingleAcquisition::layout_data()
         << QStringList{} << true << QByteArray(",Vmoni,Imoni\r\n,1.0000E+00,2.0000E-03\r\n");
     QTest::newRow("one parameter")
         << QStringList{"Z"} << false << QByteArray("Z\r\n1.2345E+04\r\n");
+    // Each reply field stays one CSV field: one holding a quote is quoted, its quotes doubled.
+    QTest::newRow("reply fields with quotes")
+        << QStringList{"Z", "deg"} << false << QByteArray("Z,deg\r\n\"\"\"1\",\"2\"\"\"\r\n");
 }
 
 void TstSingleAcquisition::layout()
@@ -156,6 +182,8 @@ void TstSingleAcquisition::layout()
     QFETCH(QByteArray, expected);
     ScriptedChannel channel;
     channel.useDefaultInstrument();
+    if (QByteArray(QTest::currentDataTag()).contains("quotes"))
+        channel.setReply(QStringLiteral("MEAS?"), "\"1,2\"\n");
     ValueRecorder observer;
     SingleAcquisition single;
     const QString path = freshTestDir(QStringLiteral("single-layout")) + QStringLiteral("/a.csv");

@@ -420,6 +420,48 @@ private slots:
         QCOMPARE(store.getTimeMeasInterval(), 0.0f);
     }
 
+    // A stored pair that cannot belong together reads as the mask with its own count, which
+    // is then what is stored: the value rows and the reply's values always agree.
+    void selectionCountMatchesMask_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("expectedCount");
+        QTest::newRow("mask beyond 16 bits") << "65535"
+                                             << "16" << 5 << 2;
+        QTest::newRow("count too large") << "5"
+                                         << "16" << 5 << 2;
+        QTest::newRow("count too small") << "4613"
+                                         << "1" << 0x1205 << 4;
+        QTest::newRow("Delt counted") << "16901"
+                                      << "4" << 0x4205 << 4;
+        QTest::newRow("consistent") << "24"
+                                    << "2" << 24 << 2;
+    }
+
+    void selectionCountMatchesMask()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, count);
+        QFETCH(int, mask);
+        QFETCH(int, expectedCount);
+        const QString path = freshIni("selection-count");
+        {
+            QSettings raw(path, QSettings::IniFormat);
+            raw.setValue("Configuration/Meas Item", item);
+            raw.setValue("Configuration/Parameter Count", count);
+        }
+        ConfigStore store(path);
+        const ParamSelection selection = store.loadParamSelection();
+        QCOMPARE(int(selection.mask), mask);
+        QCOMPARE(int(selection.count), expectedCount);
+        store.saveParamSelection(selection);
+        QSettings raw(path, QSettings::IniFormat);
+        QCOMPARE(raw.value("Configuration/Parameter Count").toString(),
+                 QString::number(expectedCount));
+    }
+
     void numbersReadBackAsWritten()
     {
         ConfigStore store(freshIni("numbers"));

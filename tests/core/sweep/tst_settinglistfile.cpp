@@ -36,6 +36,17 @@ void TstSettingListFile::lineRules_data()
     QTest::newRow("empty file") << QByteArray() << "";
     QTest::newRow("single-byte text")
         << QByteArray("1\xb5\r\n") << QString::fromLatin1("1\xb5\r\n");
+    QTest::newRow("UTF-8 byte-order mark skipped") << QByteArray(
+                                                          "\xEF\xBB\xBF"
+                                                          "100\r\n200\r\n")
+                                                   << "100\r\n200\r\n";
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << "";
+    QTest::newRow("mark only at the start") << QByteArray(
+                                                   "1\r\n\xEF\xBB\xBF"
+                                                   "2\r\n")
+                                            << QString::fromLatin1(
+                                                   "1\r\n\xEF\xBB\xBF"
+                                                   "2\r\n");
 }
 
 void TstSettingListFile::lineRules()
@@ -82,12 +93,13 @@ void TstSettingListFile::onlyBoundedRegularFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("largest valid list") << "largest" << true;
-    QTest::newRow("FIFO") << "fifo" << false;
-    QTest::newRow("/dev/zero") << "/dev/zero" << false;
-    QTest::newRow("/dev/urandom") << "/dev/urandom" << false;
-    QTest::newRow("link to /dev/zero") << "link" << false;
-    QTest::newRow("50 MB file") << "50mb" << false;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("largest valid list") << "largest" << true << "";
+    QTest::newRow("FIFO") << "fifo" << false << "not a regular file";
+    QTest::newRow("/dev/zero") << "/dev/zero" << false << "not a regular file";
+    QTest::newRow("/dev/urandom") << "/dev/urandom" << false << "not a regular file";
+    QTest::newRow("link to /dev/zero") << "link" << false << "not a regular file";
+    QTest::newRow("50 MB file") << "50mb" << false << "larger than 4 MiB";
 }
 
 // Only a regular file of bounded size is read: a FIFO would block, a device never end, a huge
@@ -97,6 +109,7 @@ void TstSettingListFile::onlyBoundedRegularFiles()
 #ifdef Q_OS_UNIX
     QFETCH(QString, kind);
     QFETCH(bool, loaded);
+    QFETCH(QString, reason);
     const QString dir = freshTestDir(QStringLiteral("settinglistfile-bounds"));
     QString path = kind;
     if (kind == QLatin1String("largest")) {
@@ -119,10 +132,12 @@ void TstSettingListFile::onlyBoundedRegularFiles()
         QVERIFY(file.resize(50 * 1024 * 1024)); // sparse: no time spent writing it
     }
     QString list = QStringLiteral("unchanged");
-    const SettingListFile::ReadResult result = SettingListFile::read(path, list);
+    QString why;
+    const SettingListFile::ReadResult result = SettingListFile::read(path, list, &why);
     QCOMPARE(result,
              loaded ? SettingListFile::ReadResult::Loaded : SettingListFile::ReadResult::Failed);
     QCOMPARE(list == QLatin1String("unchanged"), !loaded);
+    QVERIFY2(why.contains(reason), qPrintable(why)); // the reason is said
 #else
     QSKIP("needs FIFOs and /dev/zero");
 #endif

@@ -115,6 +115,7 @@ private slots:
     void stopWithSilentInstrument();
     void replyTimeoutEndsTheRun();
     void shortRepliesWriteEmptyFields();
+    void quotedReplyFields();
     void leftoverInputIsDiscarded();
     void repeatedPasses();
     void repeatOnlyForNewSheets_data();
@@ -400,6 +401,20 @@ void TstSweepRun::shortRepliesWriteEmptyFields()
                                      "200,3.0E+00,,1.1E+00,2.1E-03\r\n"
                                      "300,,,1.2E+00,2.2E-03\r\n"
                                      "400,4.0E+00,5.0E+00,1.3E+00,\r\n"));
+}
+
+void TstSweepRun::quotedReplyFields()
+{
+    // A reply field holding a quote (here the reply "1,2";3 split at its comma and semicolon)
+    // is written as one CSV field: quoted, its quotes doubled; plain numbers stay bare.
+    Fixture f(QStringLiteral("quoted"), false);
+    f.setup.settingValues = QStringList{"100"};
+    f.setup.valueCount = 3;
+    f.setup.captions = QStringList{"Z", "deg", "Rs"};
+    f.channel.setReply(QStringLiteral("*TRG;MEAS?"), "\"1,2\";3\n");
+    QCOMPARE(f.run().rowsWritten, 1);
+    QCOMPARE(f.written(), QByteArray("Frequency,Z,deg,Rs\r\n"
+                                     "100,\"\"\"1\",\"2\"\"\",3\r\n"));
 }
 
 void TstSweepRun::leftoverInputIsDiscarded()
