@@ -15,6 +15,7 @@ const std::vector<Command> &commands()
         {"acquire", "acquire one row per Enter key into a comma-separated file", runAcquire},
         {"sweep", "sweep frequency, voltage or current over a list into a comma-separated file",
          runSweep},
+        {"fit", "fit an equivalent circuit to the impedance spectrum of a sweep file", runFit},
     };
     return table;
 }

@@ -1,4 +1,5 @@
 #include "core/Messages.h"
+#include "core/sim/DutModel.h"
 #include "gui/program/Startup.h"
 
 #include <QApplication>
@@ -9,9 +10,9 @@
 
 namespace {
 
-// --simulate [--sim-model CODE] [--sim-variant TEXT] [--sim-dut PRESET] [--sim-fast] [--sim-steady]
-// The simulated instrument behaves like a real one unless told otherwise: every byte takes
-// its time at 9600 baud, each measurement takes its measuring time, and values vary a little.
+// --simulate [--sim-model CODE] [--sim-variant TEXT] [--sim-dut PRESET|CIRCUIT=VALUES] [--sim-fast]
+// [--sim-steady] The simulated instrument behaves like a real one unless told otherwise: every byte
+// takes its time at 9600 baud, each measurement takes its measuring time, and values vary a little.
 bool parseOptions(const QStringList &arguments, StartupOptions &options)
 {
     QCommandLineParser parser;
@@ -29,7 +30,8 @@ bool parseOptions(const QStringList &arguments, StartupOptions &options)
                 QStringLiteral("Variant field of the simulated instrument (16 with 7660)."),
                 QStringLiteral("text"));
     const QCommandLineOption dut(QStringLiteral("sim-dut"),
-                                 QStringLiteral("Component under test: %1.")
+                                 QStringLiteral("Component under test: %1, or a circuit with its "
+                                                "values, as \"p(R0-L0,C0)=0.5,1e-4,5e-11\".")
                                      .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
                                  QStringLiteral("preset"), QStringLiteral("capacitor"));
     const QCommandLineOption
@@ -48,8 +50,9 @@ bool parseOptions(const QStringList &arguments, StartupOptions &options)
     options.sim.pace = !parser.isSet(fast);
     options.sim.measureTime = !parser.isSet(fast);
     options.sim.noise = !parser.isSet(steady);
-    if (!SimOptions::dutPresets().contains(options.sim.dut)) {
-        std::fprintf(stderr, "Unknown component under test: %s\n", qPrintable(options.sim.dut));
+    QString dutError;
+    if (!DutModel::isValid(options.sim.dut, &dutError)) {
+        std::fprintf(stderr, "Unknown component under test: %s\n", qPrintable(dutError));
         return false;
     }
     return true;
