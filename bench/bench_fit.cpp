@@ -2,7 +2,8 @@
 // For a seven-parameter circuit, R0-p(R1,C1)-p(R2,CPE2)-L0, on 60, 120 and 200 points (three
 // columns, five significant digits), it times the whole "talvo-lcr-cli fit" process (start,
 // file, search, output) and one scipy.optimize.curve_fit call (curve_fit_reference.py, with
-// python3-scipy), and prints both with the number of starts.
+// python3-scipy), and prints both with the number of starts; then the time of a
+// "talvo-lcr-cli validate" process (the Kramers-Kronig check) on the 200 points.
 //
 // usage: bench_fit [PATH_TO_TALVO_LCR_CLI]   (default: talvo-lcr-cli beside this program)
 #include "core/circuit/Circuit.h"
@@ -101,5 +102,17 @@ int main(int argc, char *argv[])
                     result.value(QStringLiteral("starts")).toInt(), worst * 100, scipy,
                     mine / scipy);
     }
+    std::vector<double> checks;
+    const QString path = writeSpectrum(dir.path(), 200);
+    for (int r = 0; r < Repeats; ++r) {
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        process.start(cli, {QStringLiteral("validate"), path, QStringLiteral("--json")});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            qFatal("talvo-lcr-cli validate failed: %s", process.readAllStandardError().constData());
+        checks.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::printf("\ntalvo-lcr-cli validate, 200 points (process): %.0f ms\n", median(checks));
     return 0;
 }

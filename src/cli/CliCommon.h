@@ -20,6 +20,7 @@ enum ExitCode {
     ExitNoResponse = 3,   // the instrument does not answer (or the line failed)
     ExitFileError = 4,
     ExitSpreadsheetNotFound = 5, // the spreadsheet program cannot be reached
+    ExitSpectrumInvalid = 6,     // validate: the spectrum fails the Kramers-Kronig check
 };
 
 // Parses the arguments of one command (args without the program and command names) into

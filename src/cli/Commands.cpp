@@ -16,6 +16,8 @@ const std::vector<Command> &commands()
         {"sweep", "sweep frequency, voltage or current over a list into a comma-separated file",
          runSweep},
         {"fit", "fit an equivalent circuit to the impedance spectrum of a sweep file", runFit},
+        {"validate", "check a spectrum with the linear Kramers-Kronig test (exit code 6: fails)",
+         runValidate},
     };
     return table;
 }

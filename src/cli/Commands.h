@@ -24,5 +24,6 @@ int runInterval(const QStringList &args);
 int runAcquire(const QStringList &args);
 int runSweep(const QStringList &args);
 int runFit(const QStringList &args);
+int runValidate(const QStringList &args);
 
 } // namespace Cli

@@ -1,11 +1,11 @@
 #include "analysis/CircuitFit.h"
-#include "analysis/ImpedanceFile.h"
+#include "analysis/KramersKronig.h"
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
+#include "cli/SpectrumInput.h"
 #include "core/circuit/CircuitPresets.h"
 #include "plot/FitPicture.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,8 +17,6 @@
 #include <optional>
 
 namespace {
-// A spectrum file larger than this is no sweep of this program nor an exchanged spectrum.
-constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 constexpr int PictureWidth = 1200;
 constexpr int PictureHeight = 700;
 constexpr int LinePoints = 400;
@@ -27,22 +25,8 @@ constexpr int LinePoints = 400;
 const QStringList ValueOptions = {"--circuit", "--guess", "--fix", "--weight",
                                   "--fmin",    "--fmax",  "--out", "--plot"};
 
-// Takes FILE out of the arguments (wherever it stands among the options).
-QString takeFileArgument(QStringList *args)
-{
-    for (int i = 0; i < args->size(); ++i) {
-        const QString &arg = args->at(i);
-        if (ValueOptions.contains(arg)) {
-            ++i;
-            continue;
-        }
-        if (arg == QLatin1String("--"))
-            return i + 1 < args->size() ? args->takeAt(i + 1) : QString();
-        if (!arg.startsWith(QLatin1Char('-')))
-            return args->takeAt(i);
-    }
-    return {};
-}
+// The validity check's limit before a fit: its default, 0.5 % of |Z|.
+constexpr double ValidityLimit = 0.005;
 
 // A circuit value as typed: a decimal number with an optional exponent (1e-11, 0.5, 47E3),
 // above 0.
@@ -86,18 +70,6 @@ QString weightName(FitWeight weight)
     return weight == FitWeight::Modulus ? QStringLiteral("modulus") : QStringLiteral("unit");
 }
 
-QString leftOutText(const ImpedanceSpectrum &spectrum)
-{
-    QStringList parts;
-    if (spectrum.overflowCount > 0)
-        parts << QStringLiteral("%1 overflow").arg(spectrum.overflowCount);
-    if (spectrum.emptyCount > 0)
-        parts << QStringLiteral("%1 empty").arg(spectrum.emptyCount);
-    if (spectrum.outOfBandCount > 0)
-        parts << QStringLiteral("%1 outside the band").arg(spectrum.outOfBandCount);
-    return parts.isEmpty() ? QString() : QStringLiteral(" (left out: %1)").arg(parts.join(", "));
-}
-
 QString rmseText(const FitResult &result, FitWeight weight)
 {
     if (weight == FitWeight::Modulus)
@@ -120,7 +92,7 @@ QJsonValue jsonNumber(double value)
 }
 
 QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSpectrum &spectrum,
-                    const FitResult &result)
+                    const FitResult &result, const ValidityCheck &validity)
 {
     QJsonArray parameters;
     for (int k = 0; k < circuit.parameterCount(); ++k) {
@@ -141,6 +113,14 @@ QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSpe
     root.insert(QStringLiteral("rmse"), jsonNumber(result.rmse));
     root.insert(QStringLiteral("starts"), result.starts);
     root.insert(QStringLiteral("parameters"), parameters);
+    QJsonObject check;
+    check.insert(QStringLiteral("valid"),
+                 validity.outcome == ValidityCheck::Outcome::NotTestable
+                     ? QJsonValue(QJsonValue::Null)
+                     : QJsonValue(validity.outcome == ValidityCheck::Outcome::Valid));
+    check.insert(QStringLiteral("max_residual"), validity.maxResidual * 100);
+    check.insert(QStringLiteral("representation"), QString::fromStdString(validity.representation));
+    root.insert(QStringLiteral("validity"), check);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -152,7 +132,7 @@ QStringList tableLines(const Circuit &circuit, FitWeight weight, const Impedance
     lines << QStringLiteral("weight: %1").arg(weightName(weight));
     lines << QStringLiteral("points: %1 from %2%3")
                  .arg(spectrum.size())
-                 .arg(QString::fromStdString(spectrum.source), leftOutText(spectrum));
+                 .arg(QString::fromStdString(spectrum.source), Cli::leftOutText(spectrum));
     lines << QStringLiteral("%1  %2  %3").arg("name", -10).arg("value", -16).arg("std. error");
     for (int k = 0; k < circuit.parameterCount(); ++k) {
         const std::size_t i = std::size_t(k);
@@ -238,7 +218,7 @@ bool writePicture(const QString &path, const Circuit &circuit, const ImpedanceSp
 int Cli::runFit(const QStringList &arguments)
 {
     QStringList args = arguments;
-    const QString path = takeFileArgument(&args);
+    const QString path = takeFileArgument(&args, ValueOptions);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Fits an equivalent circuit to the impedance spectrum in FILE: a frequency "
@@ -264,12 +244,7 @@ int Cli::runFit(const QStringList &arguments)
         QStringLiteral("Residuals divided by the measured |Z| (modulus, the default) or not "
                        "(unit)."),
         QStringLiteral("modulus|unit"), QStringLiteral("modulus")));
-    parser.addOption(QCommandLineOption(QStringLiteral("fmin"),
-                                        QStringLiteral("Leave out points below HZ."),
-                                        QStringLiteral("HZ")));
-    parser.addOption(QCommandLineOption(QStringLiteral("fmax"),
-                                        QStringLiteral("Leave out points above HZ."),
-                                        QStringLiteral("HZ")));
+    addBandOptions(parser);
     parser.addOption(QCommandLineOption(QStringLiteral("json"),
                                         QStringLiteral("Print the result as one JSON object.")));
     parser.addOption(
@@ -350,25 +325,10 @@ int Cli::runFit(const QStringList &arguments)
             options.guess.push_back(*value);
         }
     }
-    double band[2] = {0, 0};
-    const QString bandNames[2] = {QStringLiteral("fmin"), QStringLiteral("fmax")};
-    for (int b = 0; b < 2; ++b) {
-        if (!parser.isSet(bandNames[b]))
-            continue;
-        QString text;
-        if (!numberOption(parser, bandNames[b], NumberKind::Decimal, &text))
-            return ExitInvalidInput;
-        band[b] = text.toDouble();
-        if (!(band[b] > 0)) {
-            printError(QStringLiteral("--%1 takes a frequency above 0, not \"%2\".")
-                           .arg(bandNames[b], text));
-            return ExitInvalidInput;
-        }
-    }
-    if (band[0] > 0 && band[1] > 0 && band[0] > band[1]) {
-        printError(QStringLiteral("--fmin must not be above --fmax."));
+    double fmin = 0;
+    double fmax = 0;
+    if (!bandFromOptions(parser, &fmin, &fmax))
         return ExitInvalidInput;
-    }
     for (const QString &name : {QStringLiteral("plot")}) {
         if (parser.isSet(name) && !QRegularExpression(QStringLiteral("\\.(png|svg)$"),
                                                       QRegularExpression::CaseInsensitiveOption)
@@ -379,31 +339,10 @@ int Cli::runFit(const QStringList &arguments)
         }
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-        return ExitFileError;
-    }
-    if (file.size() > MaxFileBytes) {
-        printError(QStringLiteral("%1 is larger than %2 MiB; no spectrum file is.")
-                       .arg(path)
-                       .arg(MaxFileBytes / (1024 * 1024)));
-        return ExitInvalidInput;
-    }
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        printError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-        return ExitFileError;
-    }
-    ImpedanceFileFault readFault;
-    std::optional<ImpedanceSpectrum> spectrum =
-        readImpedanceText(std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                          &readFault);
-    if (!spectrum) {
-        printError(QStringLiteral("%1: %2").arg(path, QString::fromStdString(readFault.message())));
-        return ExitInvalidInput;
-    }
-    spectrum->keepBand(band[0], band[1]);
+    int exitCode = ExitOk;
+    const std::optional<ImpedanceSpectrum> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
+    if (!spectrum)
+        return exitCode;
     int free = 0;
     for (const std::optional<double> &fixed : options.fixed)
         free += fixed ? 0 : 1;
@@ -418,9 +357,19 @@ int Cli::runFit(const QStringList &arguments)
         return ExitInvalidInput;
     }
 
+    // The data are checked first: a spectrum that fails gives values that look sound and are
+    // not, so the fit says so (and still runs).
+    const ValidityCheck validity = checkValidity(*spectrum, ValidityLimit);
+    if (validity.outcome == ValidityCheck::Outcome::Invalid)
+        printError(QStringLiteral("Warning: the spectrum fails the Kramers-Kronig check (largest "
+                                  "residual %1 % of |Z| in the %2 representation); the values "
+                                  "may not be trustworthy (see talvo-lcr-cli validate).")
+                       .arg(QString::number(validity.maxResidual * 100, 'g', 3),
+                            QString::fromStdString(validity.representation)));
     const FitResult result = fitCircuit(*circuit, *spectrum, options);
     if (parser.isSet(QStringLiteral("json"))) {
-        printLine(QString::fromUtf8(jsonText(*circuit, options.weight, *spectrum, result)));
+        printLine(
+            QString::fromUtf8(jsonText(*circuit, options.weight, *spectrum, result, validity)));
     } else {
         for (const QString &line : tableLines(*circuit, options.weight, *spectrum, result))
             printLine(line);

@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "core/circuit/Circuit.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -20,6 +21,7 @@ private slots:
     void outputFiles();
     void refusals_data();
     void refusals();
+    void validity();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -154,6 +156,51 @@ void TstCliFit::refusals()
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+// validate passes the clean simulated sweep and fails the same coil drifting by 5 % over the
+// sweep (exit code 6); fit warns about the drifting one and still fits it.
+void TstCliFit::validity()
+{
+    Result r = runTool({"validate", m_sweep});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out.join('\n')));
+    QVERIFY(r.out.contains(QStringLiteral("representation: admittance")));
+    QVERIFY(r.out.contains(QStringLiteral("result: valid")));
+
+    const std::optional<Circuit> coil = Circuit::parse("p(R0-L0,C0)", nullptr);
+    const double values[] = {0.5, 1e-4, 5e-11};
+    QByteArray text = "# a coil warming up\nfrequency,re,im\n";
+    for (int i = 0; i < 61; ++i) {
+        const double f = 1000 * std::pow(5000.0, i / 60.0);
+        const std::complex<double> z = coil->impedance(f, values) * (1 + 0.05 * i / 60);
+        text += QByteArray::number(f, 'g', 10) + ',' + QByteArray::number(z.real(), 'E', 4) + ',' +
+                QByteArray::number(z.imag(), 'E', 4) + '\n';
+    }
+    const QString drift = write("drift.txt", text);
+    r = runTool({"validate", drift, "--limit", "0.3", "--json", "--plot", path("kk.svg")});
+    QCOMPARE(r.exitCode, 6);
+    const QJsonObject check = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
+    QCOMPARE(check.value("valid"), QJsonValue(false));
+    QCOMPARE(check.value("limit").toDouble(), 0.3);
+    QVERIFY(check.value("max_residual").toDouble() > 0.3);
+    QCOMPARE(check.value("representation").toString(), QStringLiteral("admittance"));
+    QCOMPARE(check.value("points").toInt(), 61);
+    QVERIFY(!check.value("flagged").toArray().isEmpty());
+    QVERIFY(readAll(path("kk.svg")).contains("<svg"));
+
+    r = runTool({"fit", drift, "--circuit", "inductor", "--json"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.contains(QLatin1String("Warning: the spectrum fails the Kramers-Kronig check")),
+             qPrintable(r.err));
+    const QJsonObject fitted = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
+    QCOMPARE(fitted.value("validity").toObject().value("valid"), QJsonValue(false));
+
+    r = runTool({"validate", write("bad.txt", "100,1,2\n100,x,2\n")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QLatin1String("bad.txt: line 2: expected three numbers")),
+             qPrintable(r.err));
+    r = runTool({"validate", m_sweep, "--limit", "0"});
+    QCOMPARE(r.exitCode, 1);
 }
 
 QTEST_MAIN(TstCliFit)
