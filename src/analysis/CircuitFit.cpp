@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 namespace {
 using Complex = std::complex<double>;
@@ -19,6 +20,7 @@ constexpr std::size_t ScreeningPoints = 48;
 constexpr int ScreeningEvaluations = 30;
 constexpr int PolishedStarts = 12;
 constexpr int PolishEvaluations = 2000;
+constexpr unsigned MaxWorkers = 4;
 // How far a parameter may leave its plausible range (in natural logarithms: e^7 is about
 // 1000); beyond that it is reflected back, so that its derivative never vanishes.
 constexpr double RangeReach = 7.0;
@@ -254,9 +256,23 @@ FitResult fitCircuit(const Circuit &circuit, const ImpedanceSpectrum &spectrum,
         const int startCount = options.starts > 0 ? options.starts : 24 + 24 * free;
         Problem screening(circuit, spectrum, options.weight, ScreeningPoints, result.values,
                           freeIndex, starts);
-        std::vector<LocalFit> screened;
+        std::vector<Eigen::VectorXd> points;
         for (int n = 0; n < startCount; ++n)
-            screened.push_back(localFit(screening, freeOf(starts.start(n)), ScreeningEvaluations));
+            points.push_back(freeOf(starts.start(n)));
+        // The screening fits are independent: spread over the cores, each worker with its own
+        // copy of the problem (its buffers), every start's result in its own place.
+        std::vector<LocalFit> screened(points.size());
+        const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, MaxWorkers));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < workers; ++t) {
+            threads.emplace_back([&, t] {
+                Problem own = screening;
+                for (std::size_t n = std::size_t(t); n < points.size(); n += std::size_t(workers))
+                    screened[n] = localFit(own, points[n], ScreeningEvaluations);
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
         std::sort(screened.begin(), screened.end(),
                   [](const LocalFit &a, const LocalFit &b) { return a.cost < b.cost; });
         int polished = 0;
