@@ -7,6 +7,7 @@ packages=(
   libreoffice-calc libreoffice-dev python3-openpyxl
   libgl1-mesa-dev xvfb xdotool x11-apps fonts-dejavu-core fonts-liberation2
   clang-format ccache
+  libeigen3-dev clang python3-scipy
   desktop-file-utils man-db dpkg-dev
 )
 missing=()

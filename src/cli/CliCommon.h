@@ -20,7 +20,8 @@ enum ExitCode {
     ExitNoResponse = 3,   // the instrument does not answer (or the line failed)
     ExitFileError = 4,
     ExitSpreadsheetNotFound = 5, // the spreadsheet program cannot be reached
-    ExitStopped = 6,             // a stop signal ended the run before its last point
+    ExitSpectrumInvalid = 6,     // validate: the spectrum fails the Kramers-Kronig check
+    ExitStopped = 7,             // a stop signal ended the run before its last point
 };
 
 // Parses the arguments of one command (args without the program and command names) into

@@ -55,7 +55,8 @@ void CliSession::addSimOptions(QCommandLineParser &parser, const QString &prefix
         QStringLiteral("Simulated variant field (\"16\" with 7660: model 4)."),
         QStringLiteral("V"));
     add(QStringLiteral("dut"),
-        QStringLiteral("Simulated component: %1 (default capacitor).")
+        QStringLiteral("Simulated component: %1 (default capacitor), or a circuit with its "
+                       "values in parameter order, as \"p(R0-L0,C0)=0.5,1e-4,5e-11\".")
             .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
         QStringLiteral("PRESET"));
     add(QStringLiteral("pace"), QStringLiteral("Pace every byte at 9600 baud."));
@@ -87,10 +88,9 @@ bool CliSession::simOptionsFrom(const QCommandLineParser &parser, const QString 
         options->variant = parser.value(prefix + QStringLiteral("variant"));
     if (parser.isSet(prefix + QStringLiteral("dut"))) {
         options->dut = parser.value(prefix + QStringLiteral("dut"));
-        if (!DutModel::isPreset(options->dut)) {
-            *error =
-                QStringLiteral("Unknown --%1dut \"%2\"; the presets are %3.")
-                    .arg(prefix, options->dut, SimOptions::dutPresets().join(QStringLiteral(", ")));
+        QString reason;
+        if (!DutModel::isValid(options->dut, &reason)) {
+            *error = QStringLiteral("Unknown --%1dut: %2.").arg(prefix, reason);
             return false;
         }
     }
@@ -140,8 +140,9 @@ int CliSession::connect(const QCommandLineParser &parser)
                                  options.variant.isEmpty()
                                      ? QString()
                                      : QStringLiteral(" variant ") + options.variant,
-                                 DutModel::isPreset(options.dut) ? options.dut.toLower()
-                                                                 : QStringLiteral("capacitor"),
+                                 SimOptions::dutPresets().contains(options.dut.toLower())
+                                     ? options.dut.toLower()
+                                     : DutModel(options.dut).description(),
                                  device));
     } else {
         // The simulated instrument's options do nothing on a real port: refused, not ignored.

@@ -100,7 +100,7 @@ void TstCliRuns::intervalCountZeroStopsOnInterrupt()
 }
 
 // A run that a stop signal ends before its last point says how far it came and ends with
-// exit code 6, never "Measurement finished." and 0; SIGHUP (a closed terminal) is a stop as
+// exit code 7, never "Measurement finished." and 0; SIGHUP (a closed terminal) is a stop as
 // SIGINT and SIGTERM are. The rows written are whole.
 void TstCliRuns::stoppedRunsToldFromComplete_data()
 {
@@ -130,7 +130,7 @@ void TstCliRuns::stoppedRunsToldFromComplete()
     QVERIFY(waitForError(process, progress));
     ::kill(pid_t(process.processId()), signal);
     const Result r = finish(process);
-    QCOMPARE(r.exitCode, 6);
+    QCOMPARE(r.exitCode, 7);
     QVERIFY2(r.err.contains(QLatin1String("Stopped after ")) && r.err.contains(message),
              qPrintable(r.err));
     QVERIFY(!r.err.contains(QLatin1String(Msg::MeasurementFinished)));
@@ -150,7 +150,7 @@ void TstCliRuns::interruptWhileConnecting()
     startTool(process, {"identify", "--sim-fault", "silent"});
     QVERIFY(interruptAfter(process, QStringLiteral("Connecting to")));
     const Result r = finish(process);
-    QCOMPARE(r.exitCode, 6);
+    QCOMPARE(r.exitCode, 7);
     QVERIFY2(r.err.contains(QLatin1String("Stopped while connecting")), qPrintable(r.err));
     QVERIFY(!r.err.contains(QLatin1String(Msg::NoResponse)));
 }
@@ -168,7 +168,7 @@ void TstCliRuns::hangUpSaysTheLineClosed()
 
 // The instrument falls silent after three measurements. A signal (after the stop grace) or the
 // reply time-out ends the run as stopped while waiting for the instrument, the message says
-// so, and the three rows written stay whole: exit code 6 for the operator's stop (with how far
+// so, and the three rows written stay whole: exit code 7 for the operator's stop (with how far
 // the run came), 3 for the time-out.
 void TstCliRuns::silentInstrumentMidRun_data()
 {
@@ -202,7 +202,7 @@ void TstCliRuns::silentInstrumentMidRun()
         ::kill(pid_t(process.processId()), command == QLatin1String("sweep") ? SIGTERM : SIGINT);
     }
     const Result r = finish(process);
-    QCOMPARE(r.exitCode, signal ? 6 : 3);
+    QCOMPARE(r.exitCode, signal ? 7 : 3);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.err.contains(QLatin1String("Stopped after 3 of 10 points.")), signal);
     QVERIFY(!r.err.contains(QLatin1String(Msg::MeasurementFinished)));

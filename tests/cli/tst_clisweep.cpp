@@ -164,7 +164,7 @@ void TstCliSweep::interruptDuringStepWait()
                         "--no-settings", "--out", out});
     QVERIFY(interruptAfter(process, QStringLiteral("value 1 of 3"))); // acts as Stop
     const Result r = finish(process);
-    QCOMPARE(r.exitCode, 6); // stopped before its end, not finished
+    QCOMPARE(r.exitCode, 7); // stopped before its end, not finished
     QVERIFY2(r.err.contains(QLatin1String("Stopped after 1 of 3 points.")), qPrintable(r.err));
     QVERIFY(!r.err.contains(QLatin1String(Msg::MeasurementFinished)));
     const QByteArray content = readAll(out);

@@ -1,5 +1,9 @@
 #include "core/sim/DutModel.h"
 
+#include "core/circuit/CircuitPresets.h"
+
+#include <QStringList>
+
 #include <cmath>
 #include <numbers>
 
@@ -7,47 +11,107 @@ namespace {
 // Conductivity cell constant (1/m) of the Delt parameter: sigma = G * constant.
 constexpr double CellConstant = 100.0;
 
-std::complex<double> parallel(std::complex<double> a, std::complex<double> b)
+std::string joined(const std::vector<std::string> &names)
 {
-    return a * b / (a + b);
+    std::string text;
+    for (const std::string &name : names)
+        text += (text.empty() ? "" : ",") + name;
+    return text;
+}
+
+struct Preset {
+    const char *name;
+    const char *circuit;
+    std::vector<double> values;
+};
+const std::vector<Preset> &presets()
+{
+    static const std::vector<Preset> table = {
+        {"resistor", "R0-L0", {1000.0, 20e-9}},
+        {"capacitor", "R0-L0-C0", {0.05, 5e-9, 100e-9}},
+        {"inductor", "p(R0-L0,C0)", {0.5, 100e-6, 10e-12}},
+        {"cell", "R0-p(R1,C1)", {10.0, 100.0, 10e-6}},
+    };
+    return table;
 }
 } // namespace
 
-DutModel::DutModel(const QString &preset)
+DutModel::DutModel(Circuit circuit, std::vector<double> values)
+    : m_circuit(std::move(circuit)), m_values(std::move(values))
 {
-    const QString name = preset.toLower();
-    if (name == QLatin1String("resistor"))
-        m_kind = Kind::Resistor;
-    else if (name == QLatin1String("inductor"))
-        m_kind = Kind::Inductor;
-    else if (name == QLatin1String("cell"))
-        m_kind = Kind::Cell;
-    else
-        m_kind = Kind::Capacitor;
 }
 
-bool DutModel::isPreset(const QString &preset)
+DutModel::DutModel(const QString &spec) : DutModel(*Circuit::parse("R0-L0-C0", nullptr), {})
 {
-    const QString name = preset.toLower();
-    return name == QLatin1String("resistor") || name == QLatin1String("capacitor") ||
-           name == QLatin1String("inductor") || name == QLatin1String("cell");
+    if (!parse(spec, this, nullptr))
+        parse(QStringLiteral("capacitor"), this, nullptr);
+}
+
+bool DutModel::parse(const QString &spec, DutModel *model, QString *error)
+{
+    const auto refuse = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QString name = spec.trimmed().toLower();
+    for (const Preset &preset : presets()) {
+        if (name == QLatin1String(preset.name)) {
+            *model = DutModel(*Circuit::parse(preset.circuit, nullptr), preset.values);
+            return true;
+        }
+    }
+    const qsizetype equals = spec.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return refuse(QStringLiteral("\"%1\" is neither a preset (resistor, capacitor, inductor, "
+                                     "cell) nor a circuit with its values, as in "
+                                     "\"p(R0-L0,C0)=0.5,1e-4,5e-11\"")
+                          .arg(spec));
+    const std::string text = CircuitPresets::circuitText(spec.left(equals).trimmed().toStdString());
+    CircuitFault fault;
+    std::optional<Circuit> circuit = Circuit::parse(text, &fault);
+    if (!circuit)
+        return refuse(
+            QStringLiteral("circuit \"%1\" %2")
+                .arg(QString::fromStdString(text), QString::fromStdString(fault.message())));
+    const QStringList fields = spec.mid(equals + 1).split(QLatin1Char(','));
+    if (fields.size() != circuit->parameterCount())
+        return refuse(QStringLiteral("circuit \"%1\" takes %2 values (%3), not %4")
+                          .arg(QString::fromStdString(circuit->text()))
+                          .arg(circuit->parameterCount())
+                          .arg(QString::fromStdString(joined(circuit->parameterNames())))
+                          .arg(fields.size()));
+    std::vector<double> values;
+    for (const QString &field : fields) {
+        bool ok = false;
+        const double value = field.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value) || value <= 0)
+            return refuse(
+                QStringLiteral("the value \"%1\" is not a number above 0").arg(field.trimmed()));
+        values.push_back(value);
+    }
+    *model = DutModel(std::move(*circuit), std::move(values));
+    return true;
+}
+
+bool DutModel::isValid(const QString &spec, QString *error)
+{
+    DutModel model;
+    return parse(spec, &model, error);
+}
+
+QString DutModel::description() const
+{
+    QStringList values;
+    for (double value : m_values)
+        values << QString::number(value, 'g', 6);
+    return QString::fromStdString(m_circuit.text()) + QLatin1Char('=') +
+           values.join(QLatin1Char(','));
 }
 
 std::complex<double> DutModel::impedance(double frequencyHz) const
 {
-    const double w = 2.0 * std::numbers::pi * std::max(frequencyHz, 1e-3);
-    const std::complex<double> j(0.0, 1.0);
-    switch (m_kind) {
-        case Kind::Resistor:
-            return 1000.0 + j * w * 20e-9;
-        case Kind::Capacitor:
-            return 0.05 + j * w * 5e-9 + 1.0 / (j * w * 100e-9);
-        case Kind::Inductor:
-            return parallel(0.5 + j * w * 100e-6, 1.0 / (j * w * 10e-12));
-        case Kind::Cell:
-            return 10.0 + parallel(100.0, 1.0 / (j * w * 10e-6));
-    }
-    return {};
+    return m_circuit.impedance(std::max(frequencyHz, 1e-3), m_values.data());
 }
 
 double DutModel::parameter(int index, double frequencyHz) const

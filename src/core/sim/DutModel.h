@@ -1,29 +1,41 @@
 #pragma once
 
+#include "core/circuit/Circuit.h"
+
 #include <QString>
 
 #include <complex>
+#include <vector>
 
-// The component under test of the simulated instrument: an impedance model evaluated at the
-// test frequency, and the fifteen measurement parameters derived from it.
+// The component under test of the simulated instrument: a circuit with its values, evaluated
+// at the test frequency, and the fifteen measurement parameters derived from it.
 class DutModel
 {
 public:
-    // preset: "resistor" (1 kohm with a little lead inductance), "capacitor" (100 nF with
-    // series resistance and inductance), "inductor" (100 uH with winding resistance and
-    // winding capacitance), "cell" (10 ohm in series with 100 ohm parallel 10 uF: a semicircle
-    // in the Cole-Cole plot). Unknown names give the capacitor.
-    explicit DutModel(const QString &preset = QStringLiteral("capacitor"));
+    // spec: a preset, "resistor" (1 kohm with a little lead inductance: R0-L0), "capacitor"
+    // (100 nF with series resistance and inductance: R0-L0-C0), "inductor" (100 uH with
+    // winding resistance and capacitance: p(R0-L0,C0)), "cell" (10 ohm in series with
+    // 100 ohm parallel 10 uF: R0-p(R1,C1), a semicircle in the Cole-Cole plot); or a circuit
+    // (text or preset name of the fit) with its values in parameter order,
+    // "p(R0-L0,C0)=0.5,1e-4,5e-11". A spec that is neither gives the capacitor.
+    explicit DutModel(const QString &spec = QStringLiteral("capacitor"));
+
+    // Whether spec is a preset or a circuit with values; false with the reason otherwise.
+    static bool isValid(const QString &spec, QString *error = nullptr);
+
+    // "R0-L0-C0=0.05,5e-09,1e-07"
+    QString description() const;
 
     std::complex<double> impedance(double frequencyHz) const;
     // Parameter index 0 (Z) to 14 (Delt) as the instrument reports it at frequencyHz.
     double parameter(int index, double frequencyHz) const;
 
-    static bool isPreset(const QString &preset);
-
 private:
-    enum class Kind { Resistor, Capacitor, Inductor, Cell };
-    Kind m_kind = Kind::Capacitor;
+    static bool parse(const QString &spec, DutModel *model, QString *error);
+    DutModel(Circuit circuit, std::vector<double> values);
+
+    Circuit m_circuit;
+    std::vector<double> m_values;
 };
 
 // A value in the instrument's reply form: one digit, ".", four digits, "E", sign, two digits

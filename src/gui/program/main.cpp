@@ -1,4 +1,5 @@
 #include "core/Messages.h"
+#include "core/sim/DutModel.h"
 #include "gui/program/Startup.h"
 
 #include <QApplication>
@@ -9,7 +10,8 @@
 
 namespace {
 
-// --simulate [--sim-model CODE] [--sim-variant TEXT] [--sim-dut PRESET] [--sim-fast] [--sim-steady]
+// --simulate [--sim-model CODE] [--sim-variant TEXT] [--sim-dut PRESET|CIRCUIT=VALUES]
+// [--sim-fast] [--sim-steady]
 // The simulated instrument behaves like a real one unless told otherwise: every byte takes
 // its time at 9600 baud, each measurement takes its measuring time, and values vary a little.
 struct ProgramOptions {
@@ -25,7 +27,8 @@ struct ProgramOptions {
                                    "Variant field of the simulated instrument (16 with 7660)."),
                                QStringLiteral("text")};
     QCommandLineOption dut{QStringLiteral("sim-dut"),
-                           QStringLiteral("Component under test: %1.")
+                           QStringLiteral("Component under test: %1, or a circuit with its "
+                                          "values, as \"p(R0-L0,C0)=0.5,1e-4,5e-11\".")
                                .arg(SimOptions::dutPresets().join(QStringLiteral(", "))),
                            QStringLiteral("preset"), QStringLiteral("capacitor")};
     QCommandLineOption fast{QStringLiteral("sim-fast"),
@@ -79,8 +82,9 @@ bool parseOptions(const QStringList &arguments, StartupOptions &startup)
     startup.sim.pace = !parser.isSet(options.fast);
     startup.sim.measureTime = !parser.isSet(options.fast);
     startup.sim.noise = !parser.isSet(options.steady);
-    if (!SimOptions::dutPresets().contains(startup.sim.dut)) {
-        std::fprintf(stderr, "Unknown component under test: %s\n", qPrintable(startup.sim.dut));
+    QString dutError;
+    if (!DutModel::isValid(startup.sim.dut, &dutError)) {
+        std::fprintf(stderr, "Unknown component under test: %s\n", qPrintable(dutError));
         return false;
     }
     return true;

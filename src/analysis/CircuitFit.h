@@ -1,0 +1,41 @@
+#pragma once
+
+#include "analysis/ImpedanceSpectrum.h"
+#include "core/circuit/Circuit.h"
+
+#include <optional>
+#include <vector>
+
+// Weighted least squares of a circuit's impedance against a measured spectrum: the real and
+// imaginary residuals of each point, divided by the measured |Z| (modulus: spectra span
+// decades, so every point counts alike) or not (unit). Every parameter stays above 0 (the
+// search runs on their logarithms).
+enum class FitWeight { Modulus, Unit };
+
+struct FitOptions {
+    FitWeight weight = FitWeight::Modulus;
+    // One entry per circuit parameter: a value keeps it fixed; empty entries are fitted.
+    std::vector<std::optional<double>> fixed;
+    // Starting values of every parameter: one local fit from there. Empty: the global search
+    // (starts derived from the data and spread over the plausible range, the best one kept).
+    std::vector<double> guess;
+    // Starts of the global search; 0 chooses by the number of free parameters.
+    int starts = 0;
+};
+
+struct FitResult {
+    std::vector<double> values;
+    // Standard error relative to the value (0.01 is 1 %), from the covariance at the optimum;
+    // not a number for fixed parameters and those the data cannot determine.
+    std::vector<double> relativeError;
+    std::vector<bool> fixed;
+    std::vector<bool> determined;
+    double cost = 0; // sum of the squared weighted residuals
+    double rmse = 0; // sqrt(cost / (2 points)): relative to |Z|, or in ohm with unit weight
+    int starts = 0;  // local fits run
+    int freeCount = 0;
+};
+
+// The fit; the spectrum must hold at least as many points as free parameters.
+FitResult fitCircuit(const Circuit &circuit, const ImpedanceSpectrum &spectrum,
+                     const FitOptions &options);

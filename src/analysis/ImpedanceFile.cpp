@@ -1,0 +1,365 @@
+#include "analysis/ImpedanceFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+using Complex = std::complex<double>;
+constexpr Complex J{0.0, 1.0};
+// The instrument's overflow reply 99999E+99 and anything as large.
+constexpr double OverflowLimit = 9.99995e98;
+// Settings lines come before the header: at most eight of them, and a little room.
+constexpr int HeaderSearchLines = 12;
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> lines(std::string_view text)
+{
+    std::vector<std::string_view> result;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        result.push_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return result;
+}
+
+std::vector<std::string_view> commaFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const std::size_t comma = line.find(',');
+        fields.push_back(trimmed(line.substr(0, comma)));
+        if (comma == std::string_view::npos)
+            return fields;
+        line.remove_prefix(comma + 1);
+    }
+}
+
+// Fields separated by commas, tabs or blanks (runs of them count as one separator).
+std::vector<std::string_view> looseFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    const auto separator = [](char c) { return c == ',' || c == '\t' || c == ' ' || c == '\r'; };
+    while (i < line.size()) {
+        while (i < line.size() && separator(line[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !separator(line[i]))
+            ++i;
+        if (i > start)
+            fields.push_back(line.substr(start, i - start));
+    }
+    return fields;
+}
+
+// The whole field as a decimal number ("1.2345E+04", "+5", "100"); false otherwise.
+bool number(std::string_view field, double *value)
+{
+    if (!field.empty() && field.front() == '+')
+        field.remove_prefix(1);
+    if (field.empty() || field.front() == '+')
+        return false;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), *value);
+    return error == std::errc() && end == field.data() + field.size();
+}
+
+std::string quoted(std::string_view text)
+{
+    constexpr std::size_t Longest = 40;
+    std::string shown(text.substr(0, Longest));
+    for (char &c : shown) {
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            c = '?';
+    }
+    return "\"" + shown + (text.size() > Longest ? "...\"" : "\"");
+}
+
+bool fail(ImpedanceFileFault *fault, int line, std::string reason)
+{
+    fault->line = line;
+    fault->reason = std::move(reason);
+    return false;
+}
+
+// A pair of sweep parameters that gives the complex impedance at angular frequency w.
+struct ParameterPair {
+    const char *first;
+    const char *second;
+    Complex (*impedance)(double a, double b, double w);
+};
+
+Complex fromAdmittance(Complex y) { return 1.0 / y; }
+
+const std::vector<ParameterPair> &pairs()
+{
+    static const std::vector<ParameterPair> table = {
+        {"Z", "deg",
+         [](double a, double b, double) { return std::polar(a, b * std::numbers::pi / 180.0); }},
+        {"Rs", "X", [](double a, double b, double) { return Complex(a, b); }},
+        {"G", "B",
+         [](double a, double b, double) {
+             return fromAdmittance({a, b});
+         }},
+        {"Y", "deg",
+         [](double a, double b, double) {
+             return std::polar(1.0 / a, b * std::numbers::pi / 180.0);
+         }},
+        {"Rs", "Cs", [](double a, double b, double w) { return Complex(a, -1.0 / (w * b)); }},
+        {"Rs", "Ls", [](double a, double b, double w) { return Complex(a, w * b); }},
+        {"Cs", "D",
+         [](double a, double b, double w) {
+             const double x = -1.0 / (w * a);
+             return Complex(b * std::abs(x), x);
+         }},
+        {"Cs", "Q",
+         [](double a, double b, double w) {
+             const double x = -1.0 / (w * a);
+             return Complex(std::abs(x) / b, x);
+         }},
+        {"Ls", "D",
+         [](double a, double b, double w) {
+             const double x = w * a;
+             return Complex(b * std::abs(x), x);
+         }},
+        {"Ls", "Q",
+         [](double a, double b, double w) {
+             const double x = w * a;
+             return Complex(std::abs(x) / b, x);
+         }},
+        {"Cp", "Rp",
+         [](double a, double b, double w) {
+             return fromAdmittance({1.0 / b, w * a});
+         }},
+        {"Lp", "Rp",
+         [](double a, double b, double w) {
+             return fromAdmittance({1.0 / b, -1.0 / (w * a)});
+         }},
+        {"Cp", "G",
+         [](double a, double b, double w) {
+             return fromAdmittance({b, w * a});
+         }},
+        {"Lp", "G",
+         [](double a, double b, double w) {
+             return fromAdmittance({b, -1.0 / (w * a)});
+         }},
+        {"Cp", "D",
+         [](double a, double b, double w) {
+             const double y = w * a;
+             return fromAdmittance({b * std::abs(y), y});
+         }},
+        {"Cp", "Q",
+         [](double a, double b, double w) {
+             const double y = w * a;
+             return fromAdmittance({std::abs(y) / b, y});
+         }},
+        {"Lp", "D",
+         [](double a, double b, double w) {
+             const double y = -1.0 / (w * a);
+             return fromAdmittance({b * std::abs(y), y});
+         }},
+        {"Lp", "Q",
+         [](double a, double b, double w) {
+             const double y = -1.0 / (w * a);
+             return fromAdmittance({std::abs(y) / b, y});
+         }},
+    };
+    return table;
+}
+
+const char *const ParameterNames[] = {"Z", "Y",  "deg", "Cs", "Cp", "D", "Ls",  "Lp",
+                                      "Q", "Rs", "G",   "Rp", "X",  "B", "Delt"};
+
+// A caption without the unit that sheets add: "Z(ohm)" is Z.
+std::string_view captionName(std::string_view field)
+{
+    const std::size_t bracket = field.find('(');
+    return bracket == std::string_view::npos ? field : trimmed(field.substr(0, bracket));
+}
+
+bool knownCaption(std::string_view name)
+{
+    if (name == "Vmoni" || name == "Imoni")
+        return true;
+    for (const char *known : ParameterNames) {
+        if (name == known)
+            return true;
+    }
+    return false;
+}
+
+// The sweep header's setting column (0, or 1 after "Measurement Time"), -1 when the line is
+// no sweep header.
+int settingColumn(const std::vector<std::string_view> &fields)
+{
+    const std::size_t column = !fields.empty() && fields[0] == "Measurement Time" ? 1 : 0;
+    if (fields.size() < column + 2)
+        return -1;
+    const std::string_view setting = fields[column];
+    if (setting != "Frequency" && setting != "Voltage" && setting != "Current")
+        return -1;
+    for (std::size_t k = column + 1; k < fields.size(); ++k) {
+        if (!knownCaption(captionName(fields[k])))
+            return -1;
+    }
+    return int(column);
+}
+
+bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine,
+               ImpedanceSpectrum *spectrum, ImpedanceFileFault *fault)
+{
+    const std::vector<std::string_view> header = commaFields(text[headerLine]);
+    const int lineNumber = int(headerLine) + 1;
+    const int setting = settingColumn(header);
+    if (header[std::size_t(setting)] != "Frequency")
+        return fail(fault, lineNumber,
+                    "the file is a sweep of " + std::string(header[std::size_t(setting)]) +
+                        "; impedance spectra come from frequency sweeps");
+    const auto column = [&](const char *name) {
+        for (std::size_t k = std::size_t(setting) + 1; k < header.size(); ++k) {
+            if (captionName(header[k]) == name)
+                return int(k);
+        }
+        return -1;
+    };
+    const ParameterPair *pair = nullptr;
+    int first = -1;
+    int second = -1;
+    for (const ParameterPair &candidate : pairs()) {
+        first = column(candidate.first);
+        second = column(candidate.second);
+        if (first >= 0 && second >= 0) {
+            pair = &candidate;
+            break;
+        }
+    }
+    if (!pair)
+        return fail(fault, lineNumber,
+                    "the parameters of this sweep do not give the complex impedance; it needs "
+                    "Z with deg, Rs with X, G with B, Y with deg, Rs with Cs or Ls, Cs or Ls with "
+                    "D or Q, or Cp or Lp with Rp, G, D or Q");
+    spectrum->source = std::string(pair->first) + ", " + pair->second;
+    for (std::size_t i = headerLine + 1; i < text.size(); ++i) {
+        const int line = int(i) + 1;
+        if (trimmed(text[i]).empty())
+            continue;
+        const std::vector<std::string_view> fields = commaFields(text[i]);
+        const std::string_view settingText = fields.size() > std::size_t(setting)
+                                                 ? fields[std::size_t(setting)]
+                                                 : std::string_view();
+        double frequency = 0;
+        if (!number(settingText, &frequency)) {
+            // Each pass of a repeated sweep starts with its settings lines and header again.
+            if (settingColumn(fields) >= 0 || (fields.size() == 2 && i + 1 < text.size()))
+                continue;
+            return fail(fault, line, quoted(settingText) + " is not a frequency");
+        }
+        if (fields.size() != header.size())
+            return fail(fault, line,
+                        std::to_string(fields.size()) + " fields where the header has " +
+                            std::to_string(header.size()));
+        if (!std::isfinite(frequency) || frequency <= 0)
+            return fail(fault, line, "the frequency " + quoted(settingText) + " is not above 0");
+        const std::string_view a = fields[std::size_t(first)];
+        const std::string_view b = fields[std::size_t(second)];
+        if (a.empty() || b.empty()) {
+            ++spectrum->emptyCount;
+            continue;
+        }
+        double va = 0;
+        double vb = 0;
+        if (!number(a, &va) || !number(b, &vb))
+            return fail(fault, line, quoted(number(a, &va) ? b : a) + " is not a number");
+        const Complex z = pair->impedance(va, vb, 2.0 * std::numbers::pi * frequency);
+        if (std::abs(va) >= OverflowLimit || std::abs(vb) >= OverflowLimit ||
+            !std::isfinite(z.real()) || !std::isfinite(z.imag())) {
+            ++spectrum->overflowCount;
+            continue;
+        }
+        spectrum->frequency.push_back(frequency);
+        spectrum->z.push_back(z);
+    }
+    if (spectrum->size() == 0 && spectrum->overflowCount == 0 && spectrum->emptyCount == 0)
+        return fail(fault, 0, "the file holds no impedance readings");
+    return true;
+}
+
+bool readColumns(const std::vector<std::string_view> &text, ImpedanceSpectrum *spectrum,
+                 ImpedanceFileFault *fault)
+{
+    spectrum->source = "Re Z, Im Z";
+    bool headerSeen = false;
+    bool dataSeen = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int line = int(i) + 1;
+        const std::string_view content = trimmed(text[i]);
+        if (content.empty() || content.front() == '#')
+            continue;
+        const std::vector<std::string_view> fields = looseFields(content);
+        double values[3] = {};
+        bool numeric = fields.size() == 3;
+        for (std::size_t k = 0; numeric && k < 3; ++k)
+            numeric = number(fields[k], &values[k]);
+        if (!numeric) {
+            if (!headerSeen && !dataSeen) {
+                headerSeen = true;
+                continue;
+            }
+            return fail(fault, line,
+                        "expected three numbers (frequency, Re Z, Im Z), found " + quoted(content));
+        }
+        dataSeen = true;
+        if (!std::isfinite(values[0]) || values[0] <= 0)
+            return fail(fault, line, "the frequency " + quoted(fields[0]) + " is not above 0");
+        if (!std::isfinite(values[1]) || !std::isfinite(values[2]) ||
+            std::abs(values[1]) >= OverflowLimit || std::abs(values[2]) >= OverflowLimit) {
+            ++spectrum->overflowCount;
+            continue;
+        }
+        spectrum->frequency.push_back(values[0]);
+        spectrum->z.emplace_back(values[1], values[2]);
+    }
+    if (!dataSeen)
+        return fail(fault, 0, "the file holds no impedance readings");
+    return true;
+}
+} // namespace
+
+std::string ImpedanceFileFault::message() const
+{
+    return line > 0 ? "line " + std::to_string(line) + ": " + reason : reason;
+}
+
+std::optional<ImpedanceSpectrum> readImpedanceText(std::string_view text, ImpedanceFileFault *fault)
+{
+    ImpedanceFileFault ignored;
+    if (!fault)
+        fault = &ignored;
+    const std::vector<std::string_view> all = lines(text);
+    ImpedanceSpectrum spectrum;
+    bool ok = false;
+    std::size_t header = 0;
+    for (; header < all.size() && header < std::size_t(HeaderSearchLines); ++header) {
+        if (settingColumn(commaFields(all[header])) >= 0)
+            break;
+    }
+    if (header < all.size() && header < std::size_t(HeaderSearchLines))
+        ok = readSweep(all, header, &spectrum, fault);
+    else
+        ok = readColumns(all, &spectrum, fault);
+    if (!ok)
+        return std::nullopt;
+    return spectrum;
+}

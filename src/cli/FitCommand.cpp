@@ -1,0 +1,385 @@
+#include "analysis/CircuitFit.h"
+#include "analysis/KramersKronig.h"
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
+#include "cli/SpectrumInput.h"
+#include "core/circuit/CircuitPresets.h"
+#include "plot/FitPicture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace {
+constexpr int PictureWidth = 1200;
+constexpr int PictureHeight = 700;
+constexpr int LinePoints = 400;
+
+// The options that take a value; the one argument that is none of them and no option is FILE.
+const QStringList ValueOptions = {"--circuit", "--guess", "--fix", "--weight",
+                                  "--fmin",    "--fmax",  "--out", "--plot"};
+
+// The validity check's limit before a fit: its default, 0.5 % of |Z|.
+constexpr double ValidityLimit = 0.005;
+
+// A circuit value as typed: a decimal number with an optional exponent (1e-11, 0.5, 47E3),
+// above 0.
+std::optional<double> valueFromText(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\+?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    const double value = text.toDouble();
+    if (!std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+// 12.345 k with the unit; five significant digits.
+QString siText(double value, const std::string &unit)
+{
+    if (unit.empty())
+        return QString::number(value, 'g', 5);
+    static const struct {
+        double scale;
+        const char *prefix;
+    } prefixes[] = {{1e12, "T"}, {1e9, "G"},  {1e6, "M"},  {1e3, "k"},   {1, ""},
+                    {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
+    for (const auto &p : prefixes) {
+        if (std::abs(value) >= p.scale * 0.99999 || p.scale == 1e-15) {
+            // Rounded to five significant digits first, so that 99.9999 shows as 100.00.
+            const double scaled = QString::number(value / p.scale, 'g', 5).toDouble();
+            const int digits = scaled >= 100 ? 2 : scaled >= 10 ? 3 : 4;
+            return QStringLiteral("%1 %2%3").arg(QString::number(scaled, 'f', digits),
+                                                 QLatin1String(p.prefix),
+                                                 QString::fromStdString(unit));
+        }
+    }
+    return QString::number(value, 'g', 5);
+}
+
+QString weightName(FitWeight weight)
+{
+    return weight == FitWeight::Modulus ? QStringLiteral("modulus") : QStringLiteral("unit");
+}
+
+QString rmseText(const FitResult &result, FitWeight weight)
+{
+    if (weight == FitWeight::Modulus)
+        return QStringLiteral("%1 % of |Z|").arg(QString::number(result.rmse * 100, 'g', 4));
+    return siText(result.rmse, "ohm");
+}
+
+QString errorText(const FitResult &result, std::size_t k)
+{
+    if (result.fixed[k])
+        return QStringLiteral("fixed");
+    if (!result.determined[k])
+        return QStringLiteral("undetermined");
+    return QStringLiteral("%1 %").arg(QString::number(result.relativeError[k] * 100, 'g', 3));
+}
+
+QJsonValue jsonNumber(double value)
+{
+    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
+
+QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSpectrum &spectrum,
+                    const FitResult &result, const ValidityCheck &validity)
+{
+    QJsonArray parameters;
+    for (int k = 0; k < circuit.parameterCount(); ++k) {
+        const std::size_t i = std::size_t(k);
+        QJsonObject p;
+        p.insert(QStringLiteral("name"), QString::fromStdString(circuit.parameterNames()[i]));
+        p.insert(QStringLiteral("value"), jsonNumber(result.values[i]));
+        p.insert(QStringLiteral("unit"), QString::fromStdString(circuit.parameterUnit(k)));
+        p.insert(QStringLiteral("stderr"), jsonNumber(result.relativeError[i] * result.values[i]));
+        p.insert(QStringLiteral("fixed"), bool(result.fixed[i]));
+        p.insert(QStringLiteral("determined"), bool(result.determined[i]));
+        parameters.append(p);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("circuit"), QString::fromStdString(circuit.text()));
+    root.insert(QStringLiteral("weight"), weightName(weight));
+    root.insert(QStringLiteral("points"), qint64(spectrum.size()));
+    root.insert(QStringLiteral("rmse"), jsonNumber(result.rmse));
+    root.insert(QStringLiteral("starts"), result.starts);
+    root.insert(QStringLiteral("parameters"), parameters);
+    QJsonObject check;
+    check.insert(QStringLiteral("valid"),
+                 validity.outcome == ValidityCheck::Outcome::NotTestable
+                     ? QJsonValue(QJsonValue::Null)
+                     : QJsonValue(validity.outcome == ValidityCheck::Outcome::Valid));
+    check.insert(QStringLiteral("max_residual"), validity.maxResidual * 100);
+    check.insert(QStringLiteral("representation"), QString::fromStdString(validity.representation));
+    root.insert(QStringLiteral("validity"), check);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+QStringList tableLines(const Circuit &circuit, FitWeight weight, const ImpedanceSpectrum &spectrum,
+                       const FitResult &result)
+{
+    QStringList lines;
+    lines << QStringLiteral("circuit: %1").arg(QString::fromStdString(circuit.text()));
+    lines << QStringLiteral("weight: %1").arg(weightName(weight));
+    lines << QStringLiteral("points: %1 from %2%3")
+                 .arg(spectrum.size())
+                 .arg(QString::fromStdString(spectrum.source), Cli::leftOutText(spectrum));
+    lines << QStringLiteral("%1  %2  %3").arg("name", -10).arg("value", -16).arg("std. error");
+    for (int k = 0; k < circuit.parameterCount(); ++k) {
+        const std::size_t i = std::size_t(k);
+        lines << QStringLiteral("%1  %2  %3")
+                     .arg(QString::fromStdString(circuit.parameterNames()[i]), -10)
+                     .arg(siText(result.values[i], circuit.parameterUnit(k)), -16)
+                     .arg(errorText(result, i));
+    }
+    lines << QStringLiteral("rmse: %1").arg(rmseText(result, weight));
+    lines << QStringLiteral("starts: %1").arg(result.starts);
+    return lines;
+}
+
+std::vector<std::complex<double>> fittedAt(const Circuit &circuit, const FitResult &result,
+                                           const std::vector<double> &frequencies)
+{
+    std::vector<double> w;
+    for (double f : frequencies)
+        w.push_back(2.0 * std::numbers::pi * f);
+    std::vector<std::complex<double>> z(w.size());
+    circuit.spectrum(w.data(), w.size(), result.values.data(), z.data());
+    return z;
+}
+
+// --out: the parameter table as "#" lines, then the measured and fitted curves.
+bool writeCurves(const QString &path, const Circuit &circuit, FitWeight weight,
+                 const ImpedanceSpectrum &spectrum, const FitResult &result)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Cli::printError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    QByteArray text;
+    for (const QString &line : tableLines(circuit, weight, spectrum, result))
+        text += "# " + line.toUtf8() + "\n";
+    text += "Frequency,Re Z,Im Z,Re Z fit,Im Z fit\n";
+    const std::vector<std::complex<double>> fitted = fittedAt(circuit, result, spectrum.frequency);
+    const auto n = [](double v) { return QByteArray::number(v, 'g', 10); };
+    for (std::size_t i = 0; i < spectrum.size(); ++i)
+        text += n(spectrum.frequency[i]) + ',' + n(spectrum.z[i].real()) + ',' +
+                n(spectrum.z[i].imag()) + ',' + n(fitted[i].real()) + ',' + n(fitted[i].imag()) +
+                '\n';
+    if (file.write(text) != text.size() || !file.commit()) {
+        Cli::printError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool writePicture(const QString &path, const Circuit &circuit, const ImpedanceSpectrum &spectrum,
+                  const FitResult &result)
+{
+    FitCurves curves;
+    curves.title = QStringLiteral("%1, rmse %2")
+                       .arg(QString::fromStdString(circuit.text()))
+                       .arg(QString::number(result.rmse, 'g', 3));
+    double fmin = HUGE_VAL;
+    double fmax = 0;
+    for (std::size_t i = 0; i < spectrum.size(); ++i) {
+        curves.frequency << spectrum.frequency[i];
+        curves.measured << spectrum.z[i];
+        fmin = std::min(fmin, spectrum.frequency[i]);
+        fmax = std::max(fmax, spectrum.frequency[i]);
+    }
+    std::vector<double> line;
+    for (int i = 0; i < LinePoints; ++i)
+        line.push_back(fmin * std::pow(fmax / fmin, double(i) / (LinePoints - 1)));
+    curves.lineFrequency = QVector<double>(line.begin(), line.end());
+    for (const std::complex<double> &z : fittedAt(circuit, result, line))
+        curves.fitted << z;
+    QString error;
+    if (!saveFitPicture(path, curves, PictureWidth, PictureHeight, &error)) {
+        Cli::printError(error);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+// fit FILE --circuit PRESET|TEXT: fits an equivalent circuit to the impedance spectrum of a
+// frequency sweep file (or a three-column file) and prints its parameters.
+int Cli::runFit(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const QString path = takeFileArgument(&args, ValueOptions);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Fits an equivalent circuit to the impedance spectrum in FILE: a frequency "
+                       "sweep file of this program whose parameters give the complex impedance, "
+                       "or three columns (frequency, Re Z, Im Z). Without --guess the fit searches "
+                       "from many starts derived from the data and keeps the best."));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("circuit"),
+        QStringLiteral("A preset (%1) or a circuit: elements R, C, L, CPE, W, Wo, Ws with a "
+                       "number (R0, CPE1), \"-\" in series, p(a,b,...) in parallel.")
+            .arg(QString::fromStdString(CircuitPresets::namesList())),
+        QStringLiteral("PRESET|TEXT")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("guess"),
+        QStringLiteral("Starting values of every parameter in order (1e-9,...): one local fit "
+                       "from there instead of the search."),
+        QStringLiteral("V,...")));
+    parser.addOption(QCommandLineOption(QStringLiteral("fix"),
+                                        QStringLiteral("Parameters kept at a value (R0=0.05,...)."),
+                                        QStringLiteral("NAME=VALUE,...")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("weight"),
+        QStringLiteral("Residuals divided by the measured |Z| (modulus, the default) or not "
+                       "(unit)."),
+        QStringLiteral("modulus|unit"), QStringLiteral("modulus")));
+    addBandOptions(parser);
+    parser.addOption(QCommandLineOption(QStringLiteral("json"),
+                                        QStringLiteral("Print the result as one JSON object.")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("out"),
+                           QStringLiteral(
+                               "Write the parameters and the measured and fitted curves to FILE."),
+                           QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("plot"),
+        QStringLiteral("Draw the measured points and the fitted line into FILE (.png or .svg)."),
+        QStringLiteral("FILE")));
+    if (const int code = parseArguments(parser, QStringLiteral("fit"), args); code >= 0)
+        return code;
+
+    // Every option is checked before the file is read.
+    if (path.isEmpty()) {
+        printError(QStringLiteral("talvo-lcr-cli fit: name the spectrum FILE."));
+        return ExitInvalidInput;
+    }
+    if (!parser.isSet(QStringLiteral("circuit"))) {
+        printError(QStringLiteral("talvo-lcr-cli fit: --circuit is required (a preset: %1).")
+                       .arg(QString::fromStdString(CircuitPresets::namesList())));
+        return ExitInvalidInput;
+    }
+    const std::string circuitText =
+        CircuitPresets::circuitText(parser.value(QStringLiteral("circuit")).toStdString());
+    CircuitFault fault;
+    const std::optional<Circuit> circuit = Circuit::parse(circuitText, &fault);
+    if (!circuit) {
+        printError(
+            QStringLiteral("--circuit \"%1\" %2")
+                .arg(QString::fromStdString(circuitText), QString::fromStdString(fault.message())));
+        return ExitInvalidInput;
+    }
+    FitOptions options;
+    const QString weight = parser.value(QStringLiteral("weight"));
+    if (weight == QLatin1String("unit")) {
+        options.weight = FitWeight::Unit;
+    } else if (weight != QLatin1String("modulus")) {
+        printError(QStringLiteral("--weight takes modulus or unit, not \"%1\".").arg(weight));
+        return ExitInvalidInput;
+    }
+    options.fixed.assign(std::size_t(circuit->parameterCount()), std::nullopt);
+    if (parser.isSet(QStringLiteral("fix"))) {
+        for (const QString &item : parser.value(QStringLiteral("fix")).split(QLatin1Char(','))) {
+            const QString name = item.section(QLatin1Char('='), 0, 0).trimmed();
+            const int k = circuit->parameterIndex(name.toStdString());
+            const std::optional<double> value =
+                valueFromText(item.section(QLatin1Char('='), 1).trimmed());
+            if (k < 0 || !value || !item.contains(QLatin1Char('='))) {
+                printError(QStringLiteral("--fix takes NAME=VALUE,... with a parameter of the "
+                                          "circuit (%1) and a value above 0, not \"%2\".")
+                               .arg(QString::fromStdString(circuit->text()), item));
+                return ExitInvalidInput;
+            }
+            options.fixed[std::size_t(k)] = value;
+        }
+    }
+    if (parser.isSet(QStringLiteral("guess"))) {
+        const QStringList texts = parser.value(QStringLiteral("guess")).split(QLatin1Char(','));
+        QStringList names;
+        for (const std::string &name : circuit->parameterNames())
+            names << QString::fromStdString(name);
+        if (texts.size() != circuit->parameterCount()) {
+            printError(QStringLiteral("--guess takes %1 values (%2), not %3.")
+                           .arg(circuit->parameterCount())
+                           .arg(names.join(QLatin1Char(',')))
+                           .arg(texts.size()));
+            return ExitInvalidInput;
+        }
+        for (const QString &text : texts) {
+            const std::optional<double> value = valueFromText(text.trimmed());
+            if (!value) {
+                printError(QStringLiteral("--guess takes numbers above 0 (0.5, 1e-9), not \"%1\".")
+                               .arg(text));
+                return ExitInvalidInput;
+            }
+            options.guess.push_back(*value);
+        }
+    }
+    double fmin = 0;
+    double fmax = 0;
+    if (!bandFromOptions(parser, &fmin, &fmax))
+        return ExitInvalidInput;
+    for (const QString &name : {QStringLiteral("plot")}) {
+        if (parser.isSet(name) && !QRegularExpression(QStringLiteral("\\.(png|svg)$"),
+                                                      QRegularExpression::CaseInsensitiveOption)
+                                       .match(parser.value(name))
+                                       .hasMatch()) {
+            printError(QStringLiteral("--plot takes a file name ending in .png or .svg."));
+            return ExitInvalidInput;
+        }
+    }
+
+    int exitCode = ExitOk;
+    const std::optional<ImpedanceSpectrum> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
+    if (!spectrum)
+        return exitCode;
+    int free = 0;
+    for (const std::optional<double> &fixed : options.fixed)
+        free += fixed ? 0 : 1;
+    if (spectrum->size() < std::size_t(2 * free) || spectrum->size() == 0) {
+        printError(QStringLiteral("%1 holds %2 usable points%3; fitting %4 free parameters needs "
+                                  "at least %5.")
+                       .arg(path)
+                       .arg(spectrum->size())
+                       .arg(leftOutText(*spectrum))
+                       .arg(free)
+                       .arg(std::max(1, 2 * free)));
+        return ExitInvalidInput;
+    }
+
+    // The data are checked first: a spectrum that fails gives values that look sound and are
+    // not, so the fit says so (and still runs).
+    const ValidityCheck validity = checkValidity(*spectrum, ValidityLimit);
+    if (validity.outcome == ValidityCheck::Outcome::Invalid)
+        printError(QStringLiteral("Warning: the spectrum fails the Kramers-Kronig check (largest "
+                                  "residual %1 % of |Z| in the %2 representation); the values "
+                                  "may not be trustworthy (see talvo-lcr-cli validate).")
+                       .arg(QString::number(validity.maxResidual * 100, 'g', 3),
+                            QString::fromStdString(validity.representation)));
+    const FitResult result = fitCircuit(*circuit, *spectrum, options);
+    if (parser.isSet(QStringLiteral("json"))) {
+        printLine(
+            QString::fromUtf8(jsonText(*circuit, options.weight, *spectrum, result, validity)));
+    } else {
+        for (const QString &line : tableLines(*circuit, options.weight, *spectrum, result))
+            printLine(line);
+    }
+    if (parser.isSet(QStringLiteral("out")) &&
+        !writeCurves(parser.value(QStringLiteral("out")), *circuit, options.weight, *spectrum,
+                     result))
+        return ExitFileError;
+    if (parser.isSet(QStringLiteral("plot")) &&
+        !writePicture(parser.value(QStringLiteral("plot")), *circuit, *spectrum, result))
+        return ExitFileError;
+    return ExitOk;
+}

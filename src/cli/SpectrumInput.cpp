@@ -1,0 +1,114 @@
+#include "cli/SpectrumInput.h"
+
+#include "analysis/ImpedanceFile.h"
+#include "cli/CliCommon.h"
+
+#include <QFile>
+
+namespace {
+// A spectrum file larger than this is no sweep of this program nor an exchanged spectrum.
+constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+} // namespace
+
+namespace Cli {
+
+QString takeFileArgument(QStringList *args, const QStringList &valueOptions)
+{
+    for (int i = 0; i < args->size(); ++i) {
+        const QString &arg = args->at(i);
+        if (valueOptions.contains(arg)) {
+            ++i;
+            continue;
+        }
+        if (arg == QLatin1String("--"))
+            return i + 1 < args->size() ? args->takeAt(i + 1) : QString();
+        if (!arg.startsWith(QLatin1Char('-')))
+            return args->takeAt(i);
+    }
+    return {};
+}
+
+void addBandOptions(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(QStringLiteral("fmin"),
+                                        QStringLiteral("Leave out points below HZ."),
+                                        QStringLiteral("HZ")));
+    parser.addOption(QCommandLineOption(QStringLiteral("fmax"),
+                                        QStringLiteral("Leave out points above HZ."),
+                                        QStringLiteral("HZ")));
+}
+
+bool bandFromOptions(const QCommandLineParser &parser, double *fmin, double *fmax)
+{
+    double *band[2] = {fmin, fmax};
+    const QString names[2] = {QStringLiteral("fmin"), QStringLiteral("fmax")};
+    for (int b = 0; b < 2; ++b) {
+        *band[b] = 0;
+        if (!parser.isSet(names[b]))
+            continue;
+        QString text;
+        if (!numberOption(parser, names[b], NumberKind::Decimal, &text))
+            return false;
+        *band[b] = text.toDouble();
+        if (!(*band[b] > 0)) {
+            printError(
+                QStringLiteral("--%1 takes a frequency above 0, not \"%2\".").arg(names[b], text));
+            return false;
+        }
+    }
+    if (*fmin > 0 && *fmax > 0 && *fmin > *fmax) {
+        printError(QStringLiteral("--fmin must not be above --fmax."));
+        return false;
+    }
+    return true;
+}
+
+std::optional<ImpedanceSpectrum> readSpectrumFile(const QString &path, double fmin, double fmax,
+                                                  int *exitCode)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        *exitCode = ExitFileError;
+        return std::nullopt;
+    }
+    if (file.size() > MaxFileBytes) {
+        printError(QStringLiteral("%1 is larger than %2 MiB; no spectrum file is.")
+                       .arg(path)
+                       .arg(MaxFileBytes / (1024 * 1024)));
+        *exitCode = ExitInvalidInput;
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        printError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        *exitCode = ExitFileError;
+        return std::nullopt;
+    }
+    ImpedanceFileFault fault;
+    std::optional<ImpedanceSpectrum> spectrum =
+        readImpedanceText(std::string_view(bytes.constData(), std::size_t(bytes.size())), &fault);
+    if (!spectrum) {
+        printError(QStringLiteral("%1: %2").arg(path, QString::fromStdString(fault.message())));
+        *exitCode = ExitInvalidInput;
+        return std::nullopt;
+    }
+    spectrum->keepBand(fmin, fmax);
+    return spectrum;
+}
+
+QString leftOutText(const ImpedanceSpectrum &spectrum)
+{
+    QStringList parts;
+    if (spectrum.overflowCount > 0)
+        parts << QStringLiteral("%1 overflow").arg(spectrum.overflowCount);
+    if (spectrum.emptyCount > 0)
+        parts << QStringLiteral("%1 empty").arg(spectrum.emptyCount);
+    if (spectrum.outOfBandCount > 0)
+        parts << QStringLiteral("%1 outside the band").arg(spectrum.outOfBandCount);
+    return parts.isEmpty()
+               ? QString()
+               : QStringLiteral(" (left out: %1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+} // namespace Cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "analysis/ImpedanceSpectrum.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What fit and validate share: the spectrum FILE among the arguments, --fmin and --fmax, and
+// the file read into a spectrum with its faults reported.
+namespace Cli {
+
+// Takes FILE out of the arguments, wherever it stands among the options; valueOptions are the
+// options that take a value (their value is no FILE).
+QString takeFileArgument(QStringList *args, const QStringList &valueOptions);
+
+void addBandOptions(QCommandLineParser &parser);
+// The band of --fmin and --fmax (0 where not given). False after printing what is wrong.
+bool bandFromOptions(const QCommandLineParser &parser, double *fmin, double *fmax);
+
+// The spectrum of FILE within the band; nothing after printing why, with *exitCode set
+// (ExitFileError when it cannot be read, ExitInvalidInput when it holds no spectrum).
+std::optional<ImpedanceSpectrum> readSpectrumFile(const QString &path, double fmin, double fmax,
+                                                  int *exitCode);
+
+// " (left out: 2 overflow, 3 outside the band)" or empty.
+QString leftOutText(const ImpedanceSpectrum &spectrum);
+
+} // namespace Cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Circuits known by name, for the fit and the simulated instrument.
+namespace CircuitPresets {
+
+struct Preset {
+    const char *name;
+    const char *circuit;
+    const char *description;
+};
+
+// capacitor, leaky-capacitor, inductor, lossy-inductor, resonator, relaxation, randles.
+const std::vector<Preset> &all();
+// The circuit text of a preset name, or the text itself when it names none.
+std::string circuitText(std::string_view nameOrCircuit);
+// "capacitor, leaky-capacitor, ..." for messages and help.
+std::string namesList();
+
+} // namespace CircuitPresets

@@ -1,0 +1,181 @@
+#include "plot/FitPicture.h"
+
+#include "plot/PlotCanvas.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+const QColor MeasuredColour(0, 90, 200);
+const QColor FittedColour(210, 40, 40);
+
+void logAxis(QCPAxis *axis)
+{
+    axis->setScaleType(QCPAxis::stLogarithmic);
+    auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
+    ticker->setTickCount(8);
+    axis->setTicker(ticker);
+    axis->setNumberFormat(QStringLiteral("eb"));
+    axis->setNumberPrecision(0);
+    axis->grid()->setSubGridVisible(true);
+}
+
+// One measured series (points) and one fitted series (line) on the axes of rect.
+void addPair(QCustomPlot &plot, QCPAxisRect *rect, const QVector<double> &mx,
+             const QVector<double> &my, const QVector<double> &fx, const QVector<double> &fy,
+             bool curve)
+{
+    QCPAxis *x = rect->axis(QCPAxis::atBottom);
+    QCPAxis *y = rect->axis(QCPAxis::atLeft);
+    QCPAbstractPlottable *measured = nullptr;
+    auto addLine = [&](const QVector<double> &xs, const QVector<double> &ys, bool points) {
+        QCPAbstractPlottable *plottable = nullptr;
+        if (curve) {
+            auto *c = new QCPCurve(x, y);
+            c->setData(xs, ys);
+            plottable = c;
+        } else {
+            QCPGraph *g = plot.addGraph(x, y);
+            g->setData(xs, ys, true);
+            plottable = g;
+        }
+        plottable->setPen(QPen(points ? MeasuredColour : FittedColour, points ? 1 : 2));
+        if (points) {
+            plottable->setPen(Qt::NoPen);
+            const QCPScatterStyle style(QCPScatterStyle::ssCircle, MeasuredColour, 5);
+            if (auto *c = qobject_cast<QCPCurve *>(plottable)) {
+                c->setScatterStyle(style);
+                c->setLineStyle(QCPCurve::lsNone);
+            } else if (auto *g = qobject_cast<QCPGraph *>(plottable)) {
+                g->setScatterStyle(style);
+                g->setLineStyle(QCPGraph::lsNone);
+            }
+        }
+        plottable->setName(points ? QStringLiteral("measured") : QStringLiteral("fitted"));
+        if (points)
+            measured = plottable;
+    };
+    addLine(mx, my, true);
+    addLine(fx, fy, false);
+    // The axes span the measured points; the fitted line may run far beyond them near a
+    // resonance, and is cut at the frame.
+    measured->rescaleAxes(false);
+    for (QCPAxis *axis : {x, y}) {
+        const QCPRange r = axis->range();
+        if (axis->scaleType() == QCPAxis::stLogarithmic)
+            axis->setRange(r.lower / 1.15, r.upper * 1.15);
+        else
+            axis->setRange(r.lower - r.size() * 0.05, r.upper + r.size() * 0.05);
+    }
+}
+} // namespace
+
+bool saveFitPicture(const QString &path, const FitCurves &curves, int width, int height,
+                    QString *error)
+{
+    PlotCanvas canvas;
+    canvas.resize(width, height);
+    canvas.setViewport(QRect(0, 0, width, height));
+    canvas.clearPlottables();
+    canvas.legend->setVisible(false);
+    canvas.plotLayout()->clear();
+
+    auto *title = new QCPTextElement(&canvas, curves.title, QFont(QString(), 11, QFont::Bold));
+    canvas.plotLayout()->addElement(0, 0, title);
+    auto *body = new QCPLayoutGrid;
+    canvas.plotLayout()->addElement(1, 0, body);
+    auto *plane = new QCPAxisRect(&canvas);
+    auto *modulus = new QCPAxisRect(&canvas);
+    auto *phase = new QCPAxisRect(&canvas);
+    body->addElement(0, 0, plane);
+    auto *right = new QCPLayoutGrid;
+    body->addElement(0, 1, right);
+    right->addElement(0, 0, modulus);
+    right->addElement(1, 0, phase);
+
+    QVector<double> re, negIm, mod, deg, fitRe, fitNegIm, fitMod, fitDeg;
+    for (const std::complex<double> &z : curves.measured) {
+        re << z.real();
+        negIm << -z.imag();
+        mod << std::abs(z);
+        deg << std::arg(z) * 180.0 / std::numbers::pi;
+    }
+    for (const std::complex<double> &z : curves.fitted) {
+        fitRe << z.real();
+        fitNegIm << -z.imag();
+        fitMod << std::abs(z);
+        fitDeg << std::arg(z) * 180.0 / std::numbers::pi;
+    }
+    plane->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Re Z (ohm)"));
+    plane->axis(QCPAxis::atLeft)->setLabel(QStringLiteral("-Im Z (ohm)"));
+    addPair(canvas, plane, re, negIm, fitRe, fitNegIm, true);
+    // Equal units on both axes, so that a semicircle looks like one.
+    canvas.replot();
+    QCPAxis *planeX = plane->axis(QCPAxis::atBottom);
+    QCPAxis *planeY = plane->axis(QCPAxis::atLeft);
+    const double xPerPixel = planeX->range().size() / std::max(1, plane->width());
+    const double yPerPixel = planeY->range().size() / std::max(1, plane->height());
+    // The coarser axis stays; the other widens to its scale, so every point stays in view.
+    if (xPerPixel > yPerPixel)
+        planeY->setScaleRatio(planeX, 1.0);
+    else
+        planeX->setScaleRatio(planeY, 1.0);
+
+    logAxis(modulus->axis(QCPAxis::atBottom));
+    logAxis(modulus->axis(QCPAxis::atLeft));
+    modulus->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Frequency (Hz)"));
+    modulus->axis(QCPAxis::atLeft)->setLabel(QStringLiteral("|Z| (ohm)"));
+    addPair(canvas, modulus, curves.frequency, mod, curves.lineFrequency, fitMod, false);
+
+    logAxis(phase->axis(QCPAxis::atBottom));
+    phase->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Frequency (Hz)"));
+    phase->axis(QCPAxis::atLeft)->setLabel(QStringLiteral("Phase (deg)"));
+    addPair(canvas, phase, curves.frequency, deg, curves.lineFrequency, fitDeg, false);
+
+    canvas.replot();
+    return canvas.savePicture(path, width, height, error);
+}
+
+bool saveResidualPicture(const QString &path, const ResidualCurves &curves, int width, int height,
+                         QString *error)
+{
+    PlotCanvas canvas;
+    canvas.resize(width, height);
+    canvas.setViewport(QRect(0, 0, width, height));
+    canvas.clearPlottables();
+    canvas.plotLayout()->insertRow(0);
+    canvas.plotLayout()->addElement(0, 0,
+                                    new QCPTextElement(&canvas, curves.title,
+                                                       QFont(QString(), 11, QFont::Bold)));
+    logAxis(canvas.xAxis);
+    canvas.xAxis->setLabel(QStringLiteral("Frequency (Hz)"));
+    canvas.yAxis->setLabel(QStringLiteral("Residual (% of |Z|)"));
+    canvas.yAxis->setScaleType(QCPAxis::stLinear);
+    canvas.yAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+    canvas.yAxis->setNumberFormat(QStringLiteral("gb"));
+    const auto addSeries = [&](const QVector<double> &y, const QColor &colour,
+                               const QString &name) {
+        QCPGraph *graph = canvas.addGraph();
+        graph->setData(curves.frequency, y);
+        graph->setPen(QPen(colour, 1.5));
+        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, colour, 5));
+        graph->setName(name);
+    };
+    addSeries(curves.realPercent, MeasuredColour, QStringLiteral("Re"));
+    addSeries(curves.imagPercent, FittedColour, QStringLiteral("Im"));
+    canvas.rescaleAxes();
+    double lo = std::min(canvas.yAxis->range().lower, -curves.limitPercent);
+    double hi = std::max(canvas.yAxis->range().upper, curves.limitPercent);
+    canvas.yAxis->setRange(lo - (hi - lo) * 0.05, hi + (hi - lo) * 0.05);
+    const QCPRange x = canvas.xAxis->range();
+    canvas.xAxis->setRange(x.lower / 1.15, x.upper * 1.15);
+    // The limit band: what lies inside passes.
+    for (double sign : {-1.0, 1.0}) {
+        auto *line = new QCPItemStraightLine(&canvas);
+        line->point1->setCoords(1, sign * curves.limitPercent);
+        line->point2->setCoords(10, sign * curves.limitPercent);
+        line->setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+    }
+    canvas.replot();
+    return canvas.savePicture(path, width, height, error);
+}

@@ -1,0 +1,207 @@
+#include "CliRunner.h"
+#include "core/circuit/Circuit.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace CliRunner;
+
+// talvo-lcr-cli fit end to end: a sweep of a known circuit on the simulated instrument,
+// written to a file and fitted back; the output forms; the options and files it refuses.
+class TstCliFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sweepFittedBack();
+    void outputFiles();
+    void refusals_data();
+    void refusals();
+    void validity();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString write(const QString &name, const QByteArray &text) const;
+    QDir m_dir;
+    QString m_sweep;
+};
+
+QString TstCliFit::write(const QString &name, const QByteArray &text) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path(name)));
+    return path(name);
+}
+
+void TstCliFit::initTestCase()
+{
+    m_dir.setPath(qEnvironmentVariable("LCR_TEST_TMP", QDir::tempPath()) + "/clifit");
+    m_dir.removeRecursively();
+    QVERIFY(m_dir.mkpath(QStringLiteral(".")));
+    // A coil with its winding capacitance, resonating at 2.25 MHz, swept over the band.
+    m_sweep = path(QStringLiteral("coil.csv"));
+    const Result r =
+        runTool({"sweep", "--mode", "freq", "--auto", "1000,5000000,61,log", "--params", "Z,deg",
+                 "--sim-dut", "p(R0-L0,C0)=0.5,1e-4,5e-11", "--out", m_sweep});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+}
+
+void TstCliFit::sweepFittedBack()
+{
+    Result r = runTool({"fit", m_sweep, "--circuit", "inductor", "--json"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.out.size(), 1);
+    const QJsonObject result = QJsonDocument::fromJson(r.out.at(0).toUtf8()).object();
+    QCOMPARE(result.value("circuit").toString(), QStringLiteral("p(R0-L0,C0)"));
+    QCOMPARE(result.value("weight").toString(), QStringLiteral("modulus"));
+    QCOMPARE(result.value("points").toInt(), 61);
+    const QJsonArray parameters = result.value("parameters").toArray();
+    QCOMPARE(parameters.size(), 3);
+    const double known[] = {0.5, 1e-4, 5e-11};
+    const char *names[] = {"R0", "L0", "C0"};
+    const char *units[] = {"ohm", "H", "F"};
+    for (int k = 0; k < 3; ++k) {
+        const QJsonObject p = parameters.at(k).toObject();
+        QCOMPARE(p.value("name").toString(), QLatin1String(names[k]));
+        QCOMPARE(p.value("unit").toString(), QLatin1String(units[k]));
+        QVERIFY2(std::abs(p.value("value").toDouble() / known[k] - 1) < 0.005,
+                 qPrintable(r.out.at(0)));
+        QVERIFY(p.value("stderr").toDouble() > 0);
+    }
+
+    // The table, with a fixed parameter and the band cut.
+    r = runTool({"fit", "--fix", "L0=1e-4", m_sweep, "--circuit", "p(R0-L0,C0)", "--fmin", "2000"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QString table = r.out.join('\n');
+    QVERIFY2(table.contains(QRegularExpression("L0 +100.00 uH +fixed")), qPrintable(table));
+    QVERIFY2(table.contains(QRegularExpression("C0 +50.00\\d pF +\\d")), qPrintable(table));
+    QVERIFY2(table.contains(QRegularExpression("points: \\d+ from Z, deg \\(left out: \\d+ "
+                                               "outside the band\\)")),
+             qPrintable(table));
+    QVERIFY(table.contains(QStringLiteral("rmse: ")));
+}
+
+void TstCliFit::outputFiles()
+{
+    const QString out = path(QStringLiteral("fit.txt"));
+    const QString picture = path(QStringLiteral("fit.png"));
+    const Result r = runTool({"fit", m_sweep, "--circuit", "inductor", "--weight", "unit", "--out",
+                              out, "--plot", picture});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QStringList lines = QString::fromUtf8(readAll(out)).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.at(0).startsWith(QLatin1String("# circuit: p(R0-L0,C0)")));
+    const qsizetype header = lines.indexOf(QStringLiteral("Frequency,Re Z,Im Z,Re Z fit,Im Z fit"));
+    QVERIFY(header > 0);
+    QCOMPARE(lines.size() - header - 1, 61);
+    QCOMPARE(lines.at(header + 1).split(',').size(), 5);
+    QVERIFY(readAll(picture).startsWith("\x89PNG"));
+}
+
+void TstCliFit::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString sweep = m_sweep;
+    const QString tiny = write("tiny.txt", "100,1,-2\n1000,1,-0.2\n10000,1,0.1\n");
+    const QString broken = write("broken.txt", "100,1,-2\n1000,1\n");
+    QTest::newRow("no file") << QStringList{"fit", "--circuit", "inductor"} << 1
+                             << "name the spectrum FILE";
+    QTest::newRow("missing file") << QStringList{"fit", path("none.csv"), "--circuit", "inductor"}
+                                  << 4 << "Cannot read";
+    QTest::newRow("no circuit") << QStringList{"fit", sweep} << 1 << "--circuit is required";
+    QTest::newRow("bad circuit") << QStringList{"fit", sweep, "--circuit", "p(R0,C0"} << 1
+                                 << "--circuit \"p(R0,C0\" at position 2: unbalanced bracket";
+    QTest::newRow("bad weight") << QStringList{"fit",      sweep,      "--circuit",
+                                               "inductor", "--weight", "x"}
+                                << 1 << "--weight takes modulus or unit";
+    QTest::newRow("unknown fixed name")
+        << QStringList{"fit", sweep, "--circuit", "inductor", "--fix", "R9=1"} << 1
+        << "--fix takes";
+    QTest::newRow("guess count") << QStringList{"fit",      sweep,     "--circuit",
+                                                "inductor", "--guess", "1,2"}
+                                 << 1 << "--guess takes 3 values (R0,L0,C0), not 2.";
+    QTest::newRow("guess not a number")
+        << QStringList{"fit", sweep, "--circuit", "inductor", "--guess", "1,x,3"} << 1
+        << "--guess takes numbers above 0";
+    QTest::newRow("fmin text") << QStringList{"fit", sweep, "--circuit", "inductor", "--fmin", "1k"}
+                               << 1 << "--fmin takes";
+    QTest::newRow("band reversed")
+        << QStringList{"fit", sweep, "--circuit", "inductor", "--fmin", "1000", "--fmax", "100"}
+        << 1 << "--fmin must not be above --fmax.";
+    QTest::newRow("plot suffix") << QStringList{"fit",      sweep,    "--circuit",
+                                                "inductor", "--plot", path("x.gif")}
+                                 << 1 << "--plot takes a file name ending in .png or .svg.";
+    QTest::newRow("too few points")
+        << QStringList{"fit", tiny, "--circuit", "inductor"} << 1
+        << "holds 3 usable points; fitting 3 free parameters needs at least 6.";
+    QTest::newRow("malformed file") << QStringList{"fit", broken, "--circuit", "inductor"} << 1
+                                    << "broken.txt: line 2: expected three numbers";
+    QTest::newRow("band leaves too few")
+        << QStringList{"fit", sweep, "--circuit", "inductor", "--fmin", "4900000"} << 1
+        << "outside the band); fitting 3 free parameters needs at least 6.";
+}
+
+void TstCliFit::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const Result r = runTool(args);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+}
+
+// validate passes the clean simulated sweep and fails the same coil drifting by 5 % over the
+// sweep (exit code 6); fit warns about the drifting one and still fits it.
+void TstCliFit::validity()
+{
+    Result r = runTool({"validate", m_sweep});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out.join('\n')));
+    QVERIFY(r.out.contains(QStringLiteral("representation: admittance")));
+    QVERIFY(r.out.contains(QStringLiteral("result: valid")));
+
+    const std::optional<Circuit> coil = Circuit::parse("p(R0-L0,C0)", nullptr);
+    const double values[] = {0.5, 1e-4, 5e-11};
+    QByteArray text = "# a coil warming up\nfrequency,re,im\n";
+    for (int i = 0; i < 61; ++i) {
+        const double f = 1000 * std::pow(5000.0, i / 60.0);
+        const std::complex<double> z = coil->impedance(f, values) * (1 + 0.05 * i / 60);
+        text += QByteArray::number(f, 'g', 10) + ',' + QByteArray::number(z.real(), 'E', 4) + ',' +
+                QByteArray::number(z.imag(), 'E', 4) + '\n';
+    }
+    const QString drift = write("drift.txt", text);
+    r = runTool({"validate", drift, "--limit", "0.3", "--json", "--plot", path("kk.svg")});
+    QCOMPARE(r.exitCode, 6);
+    const QJsonObject check = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
+    QCOMPARE(check.value("valid"), QJsonValue(false));
+    QCOMPARE(check.value("limit").toDouble(), 0.3);
+    QVERIFY(check.value("max_residual").toDouble() > 0.3);
+    QCOMPARE(check.value("representation").toString(), QStringLiteral("admittance"));
+    QCOMPARE(check.value("points").toInt(), 61);
+    QVERIFY(!check.value("flagged").toArray().isEmpty());
+    QVERIFY(readAll(path("kk.svg")).contains("<svg"));
+
+    r = runTool({"fit", drift, "--circuit", "inductor", "--json"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.contains(QLatin1String("Warning: the spectrum fails the Kramers-Kronig check")),
+             qPrintable(r.err));
+    const QJsonObject fitted = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
+    QCOMPARE(fitted.value("validity").toObject().value("valid"), QJsonValue(false));
+
+    r = runTool({"validate", write("bad.txt", "100,1,2\n100,x,2\n")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QLatin1String("bad.txt: line 2: expected three numbers")),
+             qPrintable(r.err));
+    r = runTool({"validate", m_sweep, "--limit", "0"});
+    QCOMPARE(r.exitCode, 1);
+}
+
+QTEST_MAIN(TstCliFit)
+#include "tst_clifit.moc"
