@@ -68,12 +68,30 @@ void TstGoldenRuns::runsAsBefore_data()
     QTest::addColumn<QString>("variant");
     QTest::addColumn<QString>("autoFrequency");
     QTest::addColumn<QString>("params");
-    QTest::newRow("7610") << "7610" << "0" << "10,100000,9,log" << "Z,deg,Rs,X";
-    QTest::newRow("7640") << "7640" << "0" << "42,5000000,9,log" << "Cs,D";
-    QTest::newRow("7660") << "7660" << "0" << "42,5000000,9,log" << "Z,deg";
-    QTest::newRow("7680") << "7680" << "0" << "100000,10000000,9,log" << "Ls,Q,Rs";
-    QTest::newRow("7660-16") << "7660" << "16" << "4,1000000,9,log" << "Z,deg,Delt";
-    QTest::newRow("other") << "7620" << "0" << "42,5000000,9,log" << "Cp,Rp";
+    QTest::newRow("7610") << "7610"
+                          << "0"
+                          << "10,100000,9,log"
+                          << "Z,deg,Rs,X";
+    QTest::newRow("7640") << "7640"
+                          << "0"
+                          << "42,5000000,9,log"
+                          << "Cs,D";
+    QTest::newRow("7660") << "7660"
+                          << "0"
+                          << "42,5000000,9,log"
+                          << "Z,deg";
+    QTest::newRow("7680") << "7680"
+                          << "0"
+                          << "100000,10000000,9,log"
+                          << "Ls,Q,Rs";
+    QTest::newRow("7660-16") << "7660"
+                             << "16"
+                             << "4,1000000,9,log"
+                             << "Z,deg,Delt";
+    QTest::newRow("other") << "7620"
+                           << "0"
+                           << "42,5000000,9,log"
+                           << "Cp,Rp";
 }
 
 void TstGoldenRuns::runsAsBefore()
@@ -87,13 +105,13 @@ void TstGoldenRuns::runsAsBefore()
     int n = 0;
     for (const Run &run : runsFor(autoFrequency, params)) {
         const QString path = dir + QStringLiteral("/run%1.csv").arg(++n);
-        const QStringList args = run.args + QStringList{"--sim-model", model, "--sim-variant",
-                                                        variant, "--out", path};
+        const QStringList args =
+            run.args + QStringList{"--sim-model", model, "--sim-variant", variant, "--out", path};
         const Result r = runTool(args, run.input);
         record += "### " + QByteArray(run.name) + ": exit " + QByteArray::number(r.exitCode) +
                   "\n--- file\n" + readAll(path) + "--- standard output\n" +
-                  r.out.join('\n').toLatin1() + "\n--- standard error\n" +
-                  r.err.toLocal8Bit() + "\n";
+                  r.out.join('\n').toLatin1() + "\n--- standard error\n" + r.err.toLocal8Bit() +
+                  "\n";
     }
     QString why;
     QVERIFY2(GoldenFile::matches(QStringLiteral("runs/") + QTest::currentDataTag() +

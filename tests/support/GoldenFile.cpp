@@ -5,10 +5,7 @@
 
 namespace GoldenFile {
 
-QString path(const QString &name)
-{
-    return QStringLiteral(LCR_GOLDEN_DIR "/") + name;
-}
+QString path(const QString &name) { return QStringLiteral(LCR_GOLDEN_DIR "/") + name; }
 
 bool matches(const QString &name, const QByteArray &actual, QString *why)
 {

@@ -1,4 +1,5 @@
 #include "core/Messages.h"
+#include "core/models/MeterModel.h"
 #include "gui/program/Startup.h"
 
 #include <QApplication>
@@ -20,10 +21,10 @@ bool parseOptions(const QStringList &arguments, StartupOptions &options)
     parser.addVersionOption();
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Offer a simulated instrument as a port."));
-    const QCommandLineOption
-        model(QStringLiteral("sim-model"),
-              QStringLiteral("Model code of the simulated instrument (7610, 7640, 7660, 7680)."),
-              QStringLiteral("code"), QStringLiteral("7660"));
+    const QCommandLineOption model(QStringLiteral("sim-model"),
+                                   QStringLiteral("Model code of the simulated instrument (%1).")
+                                       .arg(meterModelCodes().join(QStringLiteral(", "))),
+                                   QStringLiteral("code"), QStringLiteral("7660"));
     const QCommandLineOption
         variant(QStringLiteral("sim-variant"),
                 QStringLiteral("Variant field of the simulated instrument (16 with 7660)."),

@@ -1,10 +1,10 @@
 #include "GoldenFile.h"
-#include "NumberedKinds.h"
 #include "ScriptedChannel.h"
 #include "core/instrument/Acquisition.h"
 #include "core/instrument/Commands.h"
 #include "core/instrument/Connection.h"
 #include "core/instrument/Model.h"
+#include "core/models/MeterModel.h"
 #include "core/params/ParamSelection.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/sweep/AutoSetup.h"
@@ -33,18 +33,18 @@ QStringList factsOf(ModelIndex model)
     out << QStringLiteral("== model index %1").arg(modelIndexNumber(model));
     for (const SweepMode mode : AllSweepModes) {
         const SweepLimits limits = sweepLimits(model, mode);
-        out << QStringLiteral("%1 limits %2 .. %3").arg(modeName(mode), number(limits.min),
-                                                         number(limits.max));
-        out << QStringLiteral("%1 help V: %2").arg(modeName(mode),
-                                                  oneLine(rangeHelpText(mode, model, "V")));
-        out << QStringLiteral("%1 help CC: %2").arg(modeName(mode),
-                                                   oneLine(rangeHelpText(mode, model, "CC")));
+        out << QStringLiteral("%1 limits %2 .. %3")
+                   .arg(modeName(mode), number(limits.min), number(limits.max));
+        out << QStringLiteral("%1 help V: %2")
+                   .arg(modeName(mode), oneLine(rangeHelpText(mode, model, "V")));
+        out << QStringLiteral("%1 help CC: %2")
+                   .arg(modeName(mode), oneLine(rangeHelpText(mode, model, "CC")));
         QStringList rounded;
         const QList<double> samples =
             mode == SweepMode::Frequency
-                ? QList<double>{0.0123456, 5.55555, 10, 12.34567, 100, 100.05, 999.95, 1000,
-                                1234.567, 9999.96, 12345.67, 99999.5, 123456.7, 999999.9,
-                                1234567.8, 12345678.9, 99999999}
+                ? QList<double>{0.0123456, 5.55555,  10,        12.34567,   100,      100.05,
+                                999.95,    1000,     1234.567,  9999.96,    12345.67, 99999.5,
+                                123456.7,  999999.9, 1234567.8, 12345678.9, 99999999}
                 : QList<double>{0.0000123456, 0.00015, 0.0123456, 0.5555, 1.23456, 4.99951};
         for (const double x : samples)
             rounded << number(AutoSetup::roundSetting(x, mode, model));
@@ -102,8 +102,8 @@ QStringList factsOf(ModelIndex model)
         instrument.setReply(Cmd::rangeQuery(), QByteArray(rangeNumber) + '\n');
         InstrumentSettings settings;
         settings.query(instrument, model);
-        out << QStringLiteral("range %1: \"%2\"").arg(QLatin1String(rangeNumber),
-                                                        settings.rangeDisplay());
+        out << QStringLiteral("range %1: \"%2\"")
+                   .arg(QLatin1String(rangeNumber), settings.rangeDisplay());
     }
     return out;
 }
@@ -116,6 +116,7 @@ class TstMeterModels : public QObject
 private slots:
     void identification_data();
     void identification();
+    void tableRows();
     void factsAsBefore();
 };
 
@@ -124,16 +125,26 @@ void TstMeterModels::identification_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("variant");
     QTest::addColumn<int>("number");
-    QTest::newRow("7610") << "7610" << "0" << 0;
-    QTest::newRow("7640") << "7640" << "0" << 1;
-    QTest::newRow("7660") << "7660" << "0" << 2;
-    QTest::newRow("7680") << "7680" << "0" << 3;
-    QTest::newRow("7660 variant 16") << "7660" << "16" << 4;
-    QTest::newRow("7660 variant 1") << "7660" << "1" << 2;
-    QTest::newRow("7680 variant 16") << "7680" << "16" << 3;
-    QTest::newRow("unknown code") << "7620" << "0" << 5;
-    QTest::newRow("code in lower case") << "7610a" << "0" << 5;
-    QTest::newRow("no fields") << "" << "" << 5;
+    QTest::newRow("7610") << "7610"
+                          << "0" << 0;
+    QTest::newRow("7640") << "7640"
+                          << "0" << 1;
+    QTest::newRow("7660") << "7660"
+                          << "0" << 2;
+    QTest::newRow("7680") << "7680"
+                          << "0" << 3;
+    QTest::newRow("7660 variant 16") << "7660"
+                                     << "16" << 4;
+    QTest::newRow("7660 variant 1") << "7660"
+                                    << "1" << 2;
+    QTest::newRow("7680 variant 16") << "7680"
+                                     << "16" << 3;
+    QTest::newRow("unknown code") << "7620"
+                                  << "0" << 5;
+    QTest::newRow("code in lower case") << "7610a"
+                                        << "0" << 5;
+    QTest::newRow("no fields") << ""
+                               << "" << 5;
 }
 
 void TstMeterModels::identification()
@@ -145,13 +156,44 @@ void TstMeterModels::identification()
     QCOMPARE(modelIndexNumber(modelIndexFromIdn(fields)), number);
 }
 
+// Each row sits at its ModelIndex and is sound in itself: ordered limits, rounding bands from 0
+// upwards, a help text for each mode, range names, and a code that finds its own row.
+void TstMeterModels::tableRows()
+{
+    const QVector<MeterModel> &rows = meterModels();
+    QCOMPARE(rows.size(), 6);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const MeterModel &m = rows.at(i);
+        QCOMPARE(qsizetype(m.index), i);
+        QCOMPARE(&meterModel(m.index), &m);
+        for (const SweepMode mode : AllSweepModes) {
+            QVERIFY2(m.limits(mode).min < m.limits(mode).max, qPrintable(m.name));
+            QVERIFY2(!m.rangeHelp(mode, false).isEmpty(), qPrintable(m.name));
+            QVERIFY2(!m.rangeHelp(mode, true).isEmpty(), qPrintable(m.name));
+        }
+        QVERIFY2(!m.frequencyRounding.isEmpty(), qPrintable(m.name));
+        QCOMPARE(m.frequencyRounding.constFirst().from, 0.0);
+        for (qsizetype b = 1; b < m.frequencyRounding.size(); ++b)
+            QVERIFY(m.frequencyRounding.at(b - 1).from < m.frequencyRounding.at(b).from);
+        QVERIFY2(!m.rangeNames.isEmpty(), qPrintable(m.name));
+        if (!m.idnCode.isEmpty())
+            QCOMPARE(&meterModelOfIdn(m.idnCode, m.idnVariant), &m);
+    }
+    QCOMPARE(meterModel(ModelIndex::Other).idnCode, QString());
+    QCOMPARE(meterModelCodes(), (QStringList{"7610", "7640", "7660", "7680"}));
+    QCOMPARE(meterModel(ModelIndex::M7610).rangeNames.size(), 10);
+    QCOMPARE(meterModel(ModelIndex::M7610).rangeNames.at(2), QStringLiteral("10ohm"));
+    QCOMPARE(meterModel(ModelIndex::M7680).rangeNames.at(1), QStringLiteral("5400-02"));
+}
+
 // The model-dependent rules of every model, compared with what they were when the rules were
-// gathered into one table.
+// gathered into one table. A new row adds its facts at the end: check them, then write the
+// reference again (LCR_GOLDEN_WRITE=1).
 void TstMeterModels::factsAsBefore()
 {
     QStringList facts;
-    for (int n = 0; n < 6; ++n)
-        facts << factsOf(modelNo(n));
+    for (const MeterModel &m : meterModels())
+        facts << factsOf(m.index);
     QString why;
     QVERIFY2(GoldenFile::matches(QStringLiteral("model-facts.txt"),
                                  facts.join('\n').toUtf8() + '\n', &why),
