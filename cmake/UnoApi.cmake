@@ -32,3 +32,10 @@ target_compile_definitions(lcr_uno_api INTERFACE LINUX UNX CPPU_ENV=gcc3)
 target_link_directories(lcr_uno_api INTERFACE ${LCR_OFFICE_SDK}/lib)
 target_link_libraries(lcr_uno_api INTERFACE uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
 target_link_options(lcr_uno_api INTERFACE "LINKER:-rpath,${LCR_OFFICE_PROGRAM}")
+# Under the undefined-behaviour sanitizer the vptr check is left out of code that sees UNO: the
+# objects the UNO bridge makes (the proxies behind every Reference) have virtual tables built at
+# run time without the C++ type information the check compares against, so each call through a
+# Reference, and its destructor, would be reported as a call on an object of the wrong type.
+if(LCR_SANITIZE STREQUAL "address")
+  target_compile_options(lcr_uno_api INTERFACE -fno-sanitize=vptr)
+endif()
