@@ -35,3 +35,10 @@ target_link_libraries(lcr_uno_api INTERFACE uno_cppuhelpergcc3 uno_cppu uno_salh
 # the multiarch folder too, but what they load in turn (libreglo.so, libunoidllo.so, ...) lives
 # only there. The package carries a lintian override saying so.
 target_link_options(lcr_uno_api INTERFACE "LINKER:-rpath,${LCR_OFFICE_PROGRAM}")
+# Under the undefined-behaviour sanitizer the vptr check is left out of code that sees UNO: the
+# objects the UNO bridge makes (the proxies behind every Reference) have virtual tables built at
+# run time without the C++ type information the check compares against, so each call through a
+# Reference, and its destructor, would be reported as a call on an object of the wrong type.
+if(LCR_SANITIZE STREQUAL "address")
+  target_compile_options(lcr_uno_api INTERFACE -fno-sanitize=vptr)
+endif()

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/instrument/Model.h"
+#include "core/models/MeterModel.h"
 #include "core/params/Catalogue.h"
 #include "core/params/NumberText.h"
 
@@ -199,7 +200,7 @@ bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selectio
 
 bool checkParamsForModel(const ParamSelection &selection, ModelIndex modelIndex)
 {
-    if ((selection.mask & (1 << Catalogue::ParamDelt)) && modelIndex != ModelIndex::M7660v16) {
+    if ((selection.mask & (1 << Catalogue::ParamDelt)) && !meterModel(modelIndex).hasDelt) {
         printError(QStringLiteral("Parameter \"Delt\" exists only on the 7660 with variant 16 "
                                   "(model index 4); this instrument is model index %1.")
                        .arg(modelIndexNumber(modelIndex)));

@@ -24,10 +24,8 @@ public:
     bool refresh(bool force = false);
     // Back to the axes that fit every point (the double click).
     void resetZoom();
-    bool isZoomed() const { return m_zoomed; }
 
     const PlotModel &model() const { return m_model; }
-    PlotModel::TimeUnit timeUnit() const { return m_timeUnit; }
     // The text shown beside the mouse at pos: the nearest point's series and values, or empty
     // when no point is within reach.
     QString readoutAt(const QPointF &pos) const;

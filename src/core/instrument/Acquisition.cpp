@@ -2,6 +2,7 @@
 
 #include "core/instrument/Commands.h"
 #include "core/instrument/Model.h"
+#include "core/models/MeterModel.h"
 #include "core/params/ValueText.h"
 
 namespace Acquisition {
@@ -9,9 +10,10 @@ namespace Acquisition {
 void sendRunSetup(LineChannel &channel, ModelIndex model)
 {
     channel.sendLine(Cmd::trigExt());
-    if (model != ModelIndex::M7640)
+    const MeterModel &row = meterModel(model);
+    if (row.takesScaleOff)
         channel.sendLine(Cmd::scaleOffShort());
-    if (model != ModelIndex::M7660v16)
+    if (row.takesCompOff)
         channel.sendLine(Cmd::compOff());
 }
 

@@ -32,8 +32,7 @@ QString dispMoni() { return QStringLiteral("DISP:MONI?"); }
 
 QStringList paramSelection(const ParamSelection &selection, ModelIndex model)
 {
-    const int lastIndex =
-        model == ModelIndex::M7660v16 ? Catalogue::ParamDelt : Catalogue::ParamDelt - 1;
+    const int lastIndex = lastParamIndex(model);
     QStringList lines;
     int n = 0;
     for (int i = 0; i <= lastIndex && n < 4; ++i) {

@@ -3,6 +3,7 @@
 #include "core/instrument/Commands.h"
 #include "core/instrument/Model.h"
 #include "core/link/LineAssembler.h"
+#include "core/models/MeterModel.h"
 
 namespace Connection {
 
@@ -43,9 +44,10 @@ void initLcr(LineChannel &channel, const ParamSelection &selection, ModelIndex m
     const MeasItemBytes bytes = getMeasItemBytes(selection, model);
     channel.sendLine(Cmd::measItem(bytes.low, bytes.high));
     channel.sendLine(Cmd::headOff());
-    if (model != ModelIndex::M7640)
+    const MeterModel &row = meterModel(model);
+    if (row.takesScaleOff)
         channel.sendLine(Cmd::scaleOffLong());
-    if (model != ModelIndex::M7660v16)
+    if (row.takesCompOff)
         channel.sendLine(Cmd::compOff());
 }
 

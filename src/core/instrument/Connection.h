@@ -28,8 +28,8 @@ struct Identity {
 // IdentifyModel: sends "*IDN?", reads its fields and sets the model index.
 Identity identifyModel(LineChannel &channel, const ReadLimits &limits = {});
 
-// InitLCR: ":MEAS:ITEM a,b", ":HEAD OFF", ":SCALE OFF" unless a 7640, "COMP OFF" unless a
-// 7660 variant 16.
+// InitLCR: ":MEAS:ITEM a,b", ":HEAD OFF", then ":SCALE OFF" and "COMP OFF" where the model
+// takes them.
 // No replies are read.
 void initLcr(LineChannel &channel, const ParamSelection &selection, ModelIndex model);
 

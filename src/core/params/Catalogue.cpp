@@ -31,19 +31,6 @@ const QStringList &paramDisplayUnits()
     return units;
 }
 
-const QStringList &rangeNames()
-{
-    static const QStringList names = {"0.1ohm", "1ohm",    "10ohm", "100ohm", "1kohm",
-                                      "10kohm", "100kohm", "1Mohm", "10Mohm", "100Mohm"};
-    return names;
-}
-
-const QStringList &accessoryRangeNames()
-{
-    static const QStringList names = {"5400-01", "5400-02", "5400-03"};
-    return names;
-}
-
 const QVector<EngPrefixRow> &engPrefixTable()
 {
     static const QVector<EngPrefixRow> table = {

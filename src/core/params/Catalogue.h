@@ -13,12 +13,10 @@ constexpr int ParamDelt = 14; // exists only on model 4
 constexpr int ParamOff = 15;
 constexpr int ParamSlots = 16;
 
-const QStringList &paramNames();          // "Z", "Y", "deg", ... "Delt", "OFF"
-const QStringList &paramWords();          // "Z", "Y", "PHAS", ... "SIGM", "OFF"
-const QStringList &paramUnits();          // file and sheet headers: "ohm", "S", ... "S/m", ""
-const QStringList &paramDisplayUnits();   // value window labels: index 14 is CR + "S/m"
-const QStringList &rangeNames();          // "0.1ohm" ... "100Mohm"
-const QStringList &accessoryRangeNames(); // "5400-01" ... "5400-03" (model 3)
+const QStringList &paramNames();        // "Z", "Y", "deg", ... "Delt", "OFF"
+const QStringList &paramWords();        // "Z", "Y", "PHAS", ... "SIGM", "OFF"
+const QStringList &paramUnits();        // file and sheet headers: "ohm", "S", ... "S/m", ""
+const QStringList &paramDisplayUnits(); // value window labels: index 14 is CR + "S/m"
 
 struct EngPrefixRow {
     QString exponent; // "E+06"

@@ -1,14 +1,17 @@
 #include "core/params/ParamSelection.h"
 
+#include "core/models/MeterModel.h"
+#include "core/params/Catalogue.h"
+
 namespace {
-constexpr ModelIndex ModelWithDelt =
-    ModelIndex::M7660v16; // only this model measures parameter 14 (Delt)
 constexpr int DeltBit = 0x4000;
+
+bool measuresDelt(ModelIndex model) { return meterModel(model).hasDelt; }
 } // namespace
 
 qint16 getParamMask(const ParamSelection &selection, ModelIndex model)
 {
-    if (model == ModelWithDelt)
+    if (measuresDelt(model))
         return selection.mask;
     return qint16(selection.mask & 0x3FFF);
 }
@@ -19,7 +22,7 @@ MeasItemBytes getMeasItemBytes(const ParamSelection &selection, ModelIndex model
     bytes.low = selection.mask & 0xFF;
     // Integer division truncating toward zero: for masks without bit 15 this is the high byte.
     bytes.high = int(selection.mask) / 256;
-    if (model != ModelWithDelt)
+    if (!measuresDelt(model))
         bytes.high &= 0x3F;
     return bytes;
 }
@@ -27,7 +30,12 @@ MeasItemBytes getMeasItemBytes(const ParamSelection &selection, ModelIndex model
 int valueCount(const ParamSelection &selection, ModelIndex model)
 {
     // A Delt selection kept from a 7660 variant 16 is not asked of other models.
-    if (model != ModelWithDelt && (selection.mask & DeltBit))
+    if (!measuresDelt(model) && (selection.mask & DeltBit))
         return selection.count - 1;
     return selection.count;
+}
+
+int lastParamIndex(ModelIndex model)
+{
+    return measuresDelt(model) ? Catalogue::ParamDelt : Catalogue::ParamDelt - 1;
 }

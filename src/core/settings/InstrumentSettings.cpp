@@ -1,14 +1,12 @@
 #include "core/settings/InstrumentSettings.h"
 
 #include "core/instrument/Commands.h"
-#include "core/params/Catalogue.h"
+#include "core/models/MeterModel.h"
 #include "core/params/NumberText.h"
 
 #include <limits>
 
 namespace {
-
-constexpr ModelIndex ModelAccessoryRanges = ModelIndex::M7680; // names its ranges by accessory
 
 // One step of the query run: the command, then one reply line into the step's own array.
 ReadStatus ask(LineChannel &channel, const QString &command, const ReadLimits &limits,
@@ -26,8 +24,7 @@ ReadStatus ask(LineChannel &channel, const QString &command, const ReadLimits &l
 QString rangeNameOf(const QString &reply, ModelIndex model)
 {
     const double number = roundHalfEven(leadingNumber(reply));
-    const QStringList &names =
-        model == ModelAccessoryRanges ? Catalogue::accessoryRangeNames() : Catalogue::rangeNames();
+    const QStringList &names = meterModel(model).rangeNames;
     if (number < 1 || number > names.size())
         return {};
     return names.at(qsizetype(number) - 1);
@@ -170,15 +167,14 @@ QString InstrumentSettings::rangeDisplay() const
 double settingCeiling(ModelIndex model, SweepMode mode, double max,
                       const InstrumentSettings &settings)
 {
-    if (model == ModelIndex::M7610 || model == ModelIndex::M7660v16)
+    const MeterModel &row = meterModel(model);
+    if (!row.levelLimitsFrequency)
         return max;
 
-    // The 7680 reaches 10 MHz, 0.5 V and 10 mA together; the 7640, 7660 and other models
-    // 1 MHz, 1 V and 20 mA.
-    const bool model3 = model == ModelIndex::M7680;
-    const double freqBound = model3 ? 10000000 : 1000000;
-    const double voltBound = model3 ? 0.5 : 1;
-    const double currBound = model3 ? 0.01 : 0.02;
+    // Above the frequency bound the level is limited, above the level bounds the frequency.
+    const double freqBound = row.levelBounds.frequency;
+    const double voltBound = row.levelBounds.voltage;
+    const double currBound = row.levelBounds.current;
 
     if (mode == SweepMode::Frequency) {
         bool levelAbove;

@@ -1,6 +1,8 @@
 #include "core/sim/SimInstrument.h"
 
+#include "core/models/MeterModel.h"
 #include "core/params/NumberText.h"
+#include "core/params/ParamSelection.h"
 #include "core/sim/DutModel.h"
 
 #include <QRandomGenerator>
@@ -116,9 +118,10 @@ struct SimInstrument::State {
 
     explicit State(const SimOptions &o) : options(o), dut(o.dut) {}
 
-    bool isModel4() const
+    // The last parameter index that the simulated model measures (Delt only on some).
+    int lastParamIndex() const
     {
-        return options.model == QLatin1String("7660") && options.variant == QLatin1String("16");
+        return ::lastParamIndex(meterModelOfIdn(options.model, options.variant).index);
     }
 
     double withNoise(double value)
@@ -145,7 +148,7 @@ struct SimInstrument::State {
     {
         busyMs += measurementTimeMs();
         QStringList values;
-        const int lastIndex = isModel4() ? 14 : 13;
+        const int lastIndex = lastParamIndex();
         for (int k = 0; k <= lastIndex && values.size() < 4; ++k) {
             if (measItem & (1 << k))
                 values.append(instrumentValueText(withNoise(dut.parameter(k, frequency))));
@@ -170,13 +173,6 @@ struct SimInstrument::State {
         }
         return instrumentValueText(withNoise(volts)) + QLatin1Char(',') +
                instrumentValueText(withNoise(amps));
-    }
-
-    QString levelQueryText() const
-    {
-        if (levelMode == QLatin1String("CC"))
-            return generalNumberText(ccurrLevel);
-        return generalNumberText(levelMode == QLatin1String("CV") ? cvoltLevel : voltLevel);
     }
 
     QString identity() const

@@ -9,7 +9,7 @@
 // Options of the simulated instrument.
 struct SimOptions {
     QString model =
-        QStringLiteral("7660"); // "*IDN?" model code: 7610, 7640, 7660, 7680 or any other
+        QStringLiteral("7660"); // "*IDN?" model code: one of meterModelCodes() or any other
     QString variant;            // "*IDN?" variant field ("0" when empty); "16" with 7660 is model 4
     QString dut =
         QStringLiteral("capacitor"); // component preset: resistor, capacitor, inductor, cell

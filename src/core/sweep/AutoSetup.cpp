@@ -77,52 +77,11 @@ double nearest(double x, double k)
     return roundHalfEven(x * inverse) / inverse;
 }
 
-double frequencyStep(double x, ModelIndex model)
-{
-    switch (model) {
-        case ModelIndex::M7610:
-            if (x >= 10000)
-                return 10;
-            if (x >= 1000)
-                return 1;
-            if (x > 100)
-                return 0.1;
-            if (x > 10)
-                return 0.01;
-            return 0.001;
-        case ModelIndex::M7680:
-            return 1;
-        default:
-            // 7660, and also 7640 and other models: the same 42 Hz to 5 MHz range, whose ends are
-            // multiples of the steps of their bands, so every rounded value stays inside it.
-            // Below 1 MHz their bands are those of the 7660 variant 16.
-            if (x >= 1000000)
-                return 1000;
-            [[fallthrough]];
-        case ModelIndex::M7660v16:
-            if (x >= 100000)
-                return 100;
-            if (x >= 10000)
-                return 10;
-            if (x >= 1000)
-                return 1;
-            return 0.1;
-    }
-}
 } // namespace
 
 double roundSetting(double x, SweepMode mode, ModelIndex model)
 {
-    switch (mode) {
-        case SweepMode::Frequency:
-            return nearest(x, frequencyStep(x, model));
-        case SweepMode::VoltageV:
-        case SweepMode::VoltageCV:
-            return nearest(x, 0.001);
-        case SweepMode::CurrentCC:
-            return nearest(x, 0.00001);
-    }
-    return x;
+    return nearest(x, meterModel(model).roundingStep(mode, x));
 }
 
 QStringList generate(const Inputs &inputs, SweepMode mode, ModelIndex model)

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "core/models/MeterModel.h"
 #include "core/types/ModelIndex.h"
 #include "core/types/SweepMode.h"
 
 #include <QString>
 
-// MinLimit and MaxLimit: the accepted range of one setting value (Hz, V or A) for a model
-// and sweep mode.
-struct SweepLimits {
-    double min = 0;
-    double max = 0;
-};
-
+// The accepted range of one setting value (Hz, V or A) for a model and sweep mode.
 SweepLimits sweepLimits(ModelIndex model, SweepMode mode);
 
 // ShowRangeHelp: the range help text of the sweep window for a mode, model and the level mode

@@ -14,8 +14,6 @@ void WindowTable::setBusy(int index, bool busy)
 
 bool WindowTable::isBusy(int index) const { return index >= 0 && index < 3 && m_busy[index]; }
 
-bool WindowTable::anyBusy() const { return firstBusy() >= 0; }
-
 int WindowTable::firstBusy() const
 {
     for (int i = 0; i < 3; ++i)

@@ -11,7 +11,6 @@ public:
     void build();
     void setBusy(int index, bool busy);
     bool isBusy(int index) const;
-    bool anyBusy() const;
     // The first open window in table order (0, 1, 2), -1 when none.
     int firstBusy() const;
 

@@ -2,7 +2,9 @@
 
 #include "core/instrument/Commands.h"
 #include "core/instrument/Model.h"
+#include "core/models/MeterModel.h"
 #include "core/params/Catalogue.h"
+#include "core/params/ParamSelection.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CentreOnScreen.h"
 #include "gui/app/SendLines.h"
@@ -58,8 +60,8 @@ ParamDialog::ParamDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     keepTitleWhole(*this);
 
     // Load: box 14 only on the model that measures Delt; the stored selection as displayed.
-    const bool hasDelt = m_ctx.modelIndex == ModelIndex::M7660v16;
-    m_lastParamIndex = hasDelt ? Catalogue::ParamDelt : Catalogue::ParamDelt - 1;
+    const bool hasDelt = meterModel(m_ctx.modelIndex).hasDelt;
+    m_lastParamIndex = lastParamIndex(m_ctx.modelIndex);
     const qint16 mask = getParamMask(m_ctx.selection, m_ctx.modelIndex);
     for (int i = 0; i <= m_lastParamIndex; ++i)
         m_paramBoxes[i]->setChecked(mask & (1 << i));

@@ -1,4 +1,5 @@
 #include "core/Messages.h"
+#include "core/models/MeterModel.h"
 #include "core/sim/DutModel.h"
 #include "gui/program/Startup.h"
 
@@ -18,10 +19,10 @@ struct ProgramOptions {
     QCommandLineParser parser;
     QCommandLineOption simulate{QStringLiteral("simulate"),
                                 QStringLiteral("Offer a simulated instrument as a port.")};
-    QCommandLineOption
-        model{QStringLiteral("sim-model"),
-              QStringLiteral("Model code of the simulated instrument (7610, 7640, 7660, 7680)."),
-              QStringLiteral("code"), QStringLiteral("7660")};
+    QCommandLineOption model{QStringLiteral("sim-model"),
+                             QStringLiteral("Model code of the simulated instrument (%1).")
+                                 .arg(meterModelCodes().join(QStringLiteral(", "))),
+                             QStringLiteral("code"), QStringLiteral("7660")};
     QCommandLineOption variant{QStringLiteral("sim-variant"),
                                QStringLiteral(
                                    "Variant field of the simulated instrument (16 with 7660)."),

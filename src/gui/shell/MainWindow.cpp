@@ -4,6 +4,7 @@
 #include "core/instrument/Connection.h"
 #include "core/instrument/Model.h"
 #include "core/instrument/TestMeasurement.h"
+#include "core/models/MeterModel.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CentreOnScreen.h"
 #include "gui/app/Dialogs.h"
@@ -259,8 +260,8 @@ void MainWindow::applyMeasureMenuRules()
         scan->setEnabled(others);
     m_intervalEntry->setEnabled(others);
     m_singleEntry->setEnabled(others);
-    if (m_ctx.modelIndex == ModelIndex::M7680)
-        m_sweepEntries[2]->setEnabled(false); // the 7680 has no CV mode
+    if (!meterModel(m_ctx.modelIndex).hasCvMode)
+        m_sweepEntries[2]->setEnabled(false); // no CV sweep on a model without the CV mode
 }
 
 void MainWindow::enableRuleEntries(const QList<QAction *> &entries)

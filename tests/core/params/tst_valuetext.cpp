@@ -115,9 +115,6 @@ private slots:
         QCOMPARE(Catalogue::paramUnits().at(14), QStringLiteral("S/m"));
         QCOMPARE(Catalogue::paramDisplayUnits().at(14), QStringLiteral("\rS/m"));
         QCOMPARE(Catalogue::paramUnits().at(5), QString());
-        QCOMPARE(Catalogue::rangeNames().size(), 10);
-        QCOMPARE(Catalogue::rangeNames().at(2), QStringLiteral("10ohm"));
-        QCOMPARE(Catalogue::accessoryRangeNames().at(1), QStringLiteral("5400-02"));
         QCOMPARE(Catalogue::paramIndexOfName(QStringLiteral("Rs")), 9);
         QCOMPARE(Catalogue::paramIndexOfName(QStringLiteral("OFF")), 15);
         QCOMPARE(Catalogue::paramIndexOfName(QStringLiteral("rs")), -1);
