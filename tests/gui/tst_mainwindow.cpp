@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(window.workspace()->activeSubWindow(), sweepSub);
 
         sweep->close();
-        QTRY_VERIFY(!rig.ctx.windows.anyBusy());
+        QTRY_COMPARE(rig.ctx.windows.firstBusy(), -1);
         QVERIFY(qAbs(Twips::toPixelsX(window.placementTwips().width) - given) <= 1);
     }
 
