@@ -23,7 +23,8 @@ cli=$prefix/bin/talvo-lcr-cli
 nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 [ "$(nodisplay "$prefix/bin/talvo-lcr" --version)" = "talvo-lcr $version" ] ||
   fail "talvo-lcr --version without a display"
-nodisplay "$prefix/bin/talvo-lcr" --help | grep -q -- '--simulate' ||
+help=$(nodisplay "$prefix/bin/talvo-lcr" --help)
+grep -q -- '--simulate' <<<"$help" ||
   fail "talvo-lcr --help without a display"
 
 identity=$("$cli" identify 2>/dev/null) || fail "identify on the simulated instrument"
@@ -77,8 +78,11 @@ complete_words() {
   fail "completion of a file name after --plot"
 [ "$(complete_words "$cli" sweep --workbook-out "$prefix/bin/talvo-lcr-c")" = "$cli" ] ||
   fail "completion of a file name after --workbook-out"
-complete_words "$cli" identify --port /dev/pt | grep -qx /dev/ptmx || fail "completion of a device path after --port"
-complete_words "$cli" identify --port "" | grep -qx COM1 || fail "completion of the port entries"
+# (Captured first: grep -q closing the pipe early would fail the pipeline under pipefail.)
+paths=$(complete_words "$cli" identify --port /dev/pt)
+grep -qx /dev/ptmx <<<"$paths" || fail "completion of a device path after --port"
+entries=$(complete_words "$cli" identify --port "")
+grep -qx COM1 <<<"$entries" || fail "completion of the port entries"
 
 # The uninstall target removes what the install put in place.
 "${CMAKE:-cmake}" --build "$build" --target uninstall >/dev/null || fail "uninstall target"
