@@ -41,40 +41,41 @@ DutModel::DutModel(Circuit circuit, std::vector<double> values)
 {
 }
 
-DutModel::DutModel(const QString &spec) : DutModel(*Circuit::parse("R0-L0-C0", nullptr), {})
+DutModel::DutModel(const QString &component) : DutModel(*Circuit::parse("R0-L0-C0", nullptr), {})
 {
-    if (!parse(spec, this, nullptr))
+    if (!parse(component, this, nullptr))
         parse(QStringLiteral("capacitor"), this, nullptr);
 }
 
-bool DutModel::parse(const QString &spec, DutModel *model, QString *error)
+bool DutModel::parse(const QString &component, DutModel *model, QString *error)
 {
     const auto refuse = [error](const QString &reason) {
         if (error)
             *error = reason;
         return false;
     };
-    const QString name = spec.trimmed().toLower();
+    const QString name = component.trimmed().toLower();
     for (const Preset &preset : presets()) {
         if (name == QLatin1String(preset.name)) {
             *model = DutModel(*Circuit::parse(preset.circuit, nullptr), preset.values);
             return true;
         }
     }
-    const qsizetype equals = spec.indexOf(QLatin1Char('='));
+    const qsizetype equals = component.indexOf(QLatin1Char('='));
     if (equals < 0)
         return refuse(QStringLiteral("\"%1\" is neither a preset (resistor, capacitor, inductor, "
                                      "cell) nor a circuit with its values, as in "
                                      "\"p(R0-L0,C0)=0.5,1e-4,5e-11\"")
-                          .arg(spec));
-    const std::string text = CircuitPresets::circuitText(spec.left(equals).trimmed().toStdString());
+                          .arg(component));
+    const std::string text =
+        CircuitPresets::circuitText(component.left(equals).trimmed().toStdString());
     CircuitFault fault;
     std::optional<Circuit> circuit = Circuit::parse(text, &fault);
     if (!circuit)
         return refuse(
             QStringLiteral("circuit \"%1\" %2")
                 .arg(QString::fromStdString(text), QString::fromStdString(fault.message())));
-    const QStringList fields = spec.mid(equals + 1).split(QLatin1Char(','));
+    const QStringList fields = component.mid(equals + 1).split(QLatin1Char(','));
     if (fields.size() != circuit->parameterCount())
         return refuse(QStringLiteral("circuit \"%1\" takes %2 values (%3), not %4")
                           .arg(QString::fromStdString(circuit->text()))
@@ -94,10 +95,10 @@ bool DutModel::parse(const QString &spec, DutModel *model, QString *error)
     return true;
 }
 
-bool DutModel::isValid(const QString &spec, QString *error)
+bool DutModel::isValid(const QString &component, QString *error)
 {
     DutModel model;
-    return parse(spec, &model, error);
+    return parse(component, &model, error);
 }
 
 QString DutModel::description() const

@@ -12,16 +12,16 @@
 class DutModel
 {
 public:
-    // spec: a preset, "resistor" (1 kohm with a little lead inductance: R0-L0), "capacitor"
+    // component: a preset, "resistor" (1 kohm with a little lead inductance: R0-L0), "capacitor"
     // (100 nF with series resistance and inductance: R0-L0-C0), "inductor" (100 uH with
     // winding resistance and capacitance: p(R0-L0,C0)), "cell" (10 ohm in series with
     // 100 ohm parallel 10 uF: R0-p(R1,C1), a semicircle in the Cole-Cole plot); or a circuit
     // (text or preset name of the fit) with its values in parameter order,
-    // "p(R0-L0,C0)=0.5,1e-4,5e-11". A spec that is neither gives the capacitor.
-    explicit DutModel(const QString &spec = QStringLiteral("capacitor"));
+    // "p(R0-L0,C0)=0.5,1e-4,5e-11". A component text that is neither gives the capacitor.
+    explicit DutModel(const QString &component = QStringLiteral("capacitor"));
 
-    // Whether spec is a preset or a circuit with values; false with the reason otherwise.
-    static bool isValid(const QString &spec, QString *error = nullptr);
+    // Whether component is a preset or a circuit with values; false with the reason otherwise.
+    static bool isValid(const QString &component, QString *error = nullptr);
 
     // "R0-L0-C0=0.05,5e-09,1e-07"
     QString description() const;
@@ -31,7 +31,7 @@ public:
     double parameter(int index, double frequencyHz) const;
 
 private:
-    static bool parse(const QString &spec, DutModel *model, QString *error);
+    static bool parse(const QString &component, DutModel *model, QString *error);
     DutModel(Circuit circuit, std::vector<double> values);
 
     Circuit m_circuit;

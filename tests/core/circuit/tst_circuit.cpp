@@ -165,7 +165,7 @@ private slots:
     // The simulated component: a preset, a circuit with values, or the reason it is neither.
     void simulatedComponent_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("component");
         QTest::addColumn<QString>("error"); // empty: valid
         QTest::newRow("preset") << "cell"
                                 << "";
@@ -188,10 +188,10 @@ private slots:
     }
     void simulatedComponent()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, component);
         QFETCH(QString, error);
         QString reason;
-        QCOMPARE(DutModel::isValid(spec, &reason), error.isEmpty());
+        QCOMPARE(DutModel::isValid(component, &reason), error.isEmpty());
         QCOMPARE(reason, error);
     }
 
