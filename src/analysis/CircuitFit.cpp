@@ -45,7 +45,7 @@ constexpr double Unreachable = 1e10;
 class Problem
 {
 public:
-    Problem(const Circuit &circuit, const ImpedanceSpectrum &spectrum, FitWeight weight,
+    Problem(const Circuit &circuit, const ImpedanceSweep &spectrum, FitWeight weight,
             std::size_t maxPoints, std::vector<double> values, std::vector<int> freeIndex,
             const FitStarts &starts)
         : m_circuit(circuit), m_values(std::move(values)), m_free(std::move(freeIndex))
@@ -208,7 +208,7 @@ void estimateErrors(Problem &problem, const Eigen::VectorXd &u, double cost,
 }
 } // namespace
 
-FitResult fitCircuit(const Circuit &circuit, const ImpedanceSpectrum &spectrum,
+FitResult fitCircuit(const Circuit &circuit, const ImpedanceSweep &spectrum,
                      const FitOptions &options)
 {
     const int count = circuit.parameterCount();

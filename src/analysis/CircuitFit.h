@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ImpedanceSpectrum.h"
+#include "analysis/ImpedanceSweep.h"
 #include "core/circuit/Circuit.h"
 
 #include <optional>
@@ -37,5 +37,5 @@ struct FitResult {
 };
 
 // The fit; the spectrum must hold at least as many points as free parameters.
-FitResult fitCircuit(const Circuit &circuit, const ImpedanceSpectrum &spectrum,
+FitResult fitCircuit(const Circuit &circuit, const ImpedanceSweep &spectrum,
                      const FitOptions &options);

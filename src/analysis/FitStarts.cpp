@@ -28,7 +28,7 @@ int prime(int k)
 }
 } // namespace
 
-FitStarts::FitStarts(const Circuit &circuit, const ImpedanceSpectrum &spectrum) : m_circuit(circuit)
+FitStarts::FitStarts(const Circuit &circuit, const ImpedanceSweep &spectrum) : m_circuit(circuit)
 {
     double zMin = HUGE_VAL;
     double zMax = 0;

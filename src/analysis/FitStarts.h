@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ImpedanceSpectrum.h"
+#include "analysis/ImpedanceSweep.h"
 #include "core/circuit/Circuit.h"
 
 #include <random>
@@ -14,7 +14,7 @@
 class FitStarts
 {
 public:
-    FitStarts(const Circuit &circuit, const ImpedanceSpectrum &spectrum);
+    FitStarts(const Circuit &circuit, const ImpedanceSweep &spectrum);
 
     // Natural logarithm of the low and high end of parameter k's plausible range.
     double low(int k) const { return m_low[std::size_t(k)]; }

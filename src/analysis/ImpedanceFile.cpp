@@ -218,7 +218,7 @@ int settingColumn(const std::vector<std::string_view> &fields)
 }
 
 bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine,
-               ImpedanceSpectrum *spectrum, ImpedanceFileFault *fault)
+               ImpedanceSweep *spectrum, ImpedanceFileFault *fault)
 {
     const std::vector<std::string_view> header = commaFields(text[headerLine]);
     const int lineNumber = int(headerLine) + 1;
@@ -296,7 +296,7 @@ bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine
     return true;
 }
 
-bool readColumns(const std::vector<std::string_view> &text, ImpedanceSpectrum *spectrum,
+bool readColumns(const std::vector<std::string_view> &text, ImpedanceSweep *spectrum,
                  ImpedanceFileFault *fault)
 {
     spectrum->source = "Re Z, Im Z";
@@ -342,13 +342,13 @@ std::string ImpedanceFileFault::message() const
     return line > 0 ? "line " + std::to_string(line) + ": " + reason : reason;
 }
 
-std::optional<ImpedanceSpectrum> readImpedanceText(std::string_view text, ImpedanceFileFault *fault)
+std::optional<ImpedanceSweep> readImpedanceText(std::string_view text, ImpedanceFileFault *fault)
 {
     ImpedanceFileFault ignored;
     if (!fault)
         fault = &ignored;
     const std::vector<std::string_view> all = lines(text);
-    ImpedanceSpectrum spectrum;
+    ImpedanceSweep spectrum;
     bool ok = false;
     std::size_t header = 0;
     for (; header < all.size() && header < std::size_t(HeaderSearchLines); ++header) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ImpedanceSpectrum.h"
+#include "analysis/ImpedanceSweep.h"
 
 #include <optional>
 #include <string>
@@ -21,5 +21,4 @@ struct ImpedanceFileFault {
 // - a text of three columns, frequency, real and imaginary part of Z, separated by commas,
 //   tabs or blanks, with "#" lines and one header line skipped.
 // Overflow replies and empty fields leave their row out, counted.
-std::optional<ImpedanceSpectrum> readImpedanceText(std::string_view text,
-                                                   ImpedanceFileFault *fault);
+std::optional<ImpedanceSweep> readImpedanceText(std::string_view text, ImpedanceFileFault *fault);

@@ -91,7 +91,7 @@ bool resonatesBothWays(const std::vector<std::pair<double, Complex>> &sorted)
 }
 } // namespace
 
-int validityElementCount(const ImpedanceSpectrum &spectrum)
+int validityElementCount(const ImpedanceSweep &spectrum)
 {
     if (spectrum.size() == 0)
         return 0;
@@ -101,7 +101,7 @@ int validityElementCount(const ImpedanceSpectrum &spectrum)
     return std::max(3, std::min(perDecade, int(spectrum.size()) / 3));
 }
 
-ValidityCheck checkValidity(const ImpedanceSpectrum &spectrum, double limit)
+ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
 {
     ValidityCheck check;
     std::vector<std::pair<double, Complex>> sorted;

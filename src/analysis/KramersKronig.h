@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ImpedanceSpectrum.h"
+#include "analysis/ImpedanceSweep.h"
 
 #include <string>
 #include <vector>
@@ -27,9 +27,9 @@ struct ValidityCheck {
 // relaxation spans about a decade, so five reproduce any distribution of them to the
 // meter's five digits), at most a third of the points (so that the fit cannot follow drift or
 // noise point by point), at least three.
-int validityElementCount(const ImpedanceSpectrum &spectrum);
+int validityElementCount(const ImpedanceSweep &spectrum);
 
 // The check at a limit (0.005 is 0.5 %). A spectrum with both a series and a parallel
 // resonance (|Z| has an inner minimum and an inner maximum: complex poles in both
 // representations) is beyond the linear test: NotTestable, with the residuals still given.
-ValidityCheck checkValidity(const ImpedanceSpectrum &spectrum, double limit);
+ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit);

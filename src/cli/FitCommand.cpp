@@ -2,7 +2,7 @@
 #include "analysis/KramersKronig.h"
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
-#include "cli/SpectrumInput.h"
+#include "cli/ImpedanceInput.h"
 #include "core/circuit/CircuitPresets.h"
 #include "plot/FitPicture.h"
 
@@ -91,7 +91,7 @@ QJsonValue jsonNumber(double value)
     return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
-QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSpectrum &spectrum,
+QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSweep &spectrum,
                     const FitResult &result, const ValidityCheck &validity)
 {
     QJsonArray parameters;
@@ -124,7 +124,7 @@ QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSpe
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-QStringList tableLines(const Circuit &circuit, FitWeight weight, const ImpedanceSpectrum &spectrum,
+QStringList tableLines(const Circuit &circuit, FitWeight weight, const ImpedanceSweep &spectrum,
                        const FitResult &result)
 {
     QStringList lines;
@@ -159,7 +159,7 @@ std::vector<std::complex<double>> fittedAt(const Circuit &circuit, const FitResu
 
 // --out: the parameter table as "#" lines, then the measured and fitted curves.
 bool writeCurves(const QString &path, const Circuit &circuit, FitWeight weight,
-                 const ImpedanceSpectrum &spectrum, const FitResult &result)
+                 const ImpedanceSweep &spectrum, const FitResult &result)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -183,7 +183,7 @@ bool writeCurves(const QString &path, const Circuit &circuit, FitWeight weight,
     return true;
 }
 
-bool writePicture(const QString &path, const Circuit &circuit, const ImpedanceSpectrum &spectrum,
+bool writePicture(const QString &path, const Circuit &circuit, const ImpedanceSweep &spectrum,
                   const FitResult &result)
 {
     FitCurves curves;
@@ -340,7 +340,7 @@ int Cli::runFit(const QStringList &arguments)
     }
 
     int exitCode = ExitOk;
-    const std::optional<ImpedanceSpectrum> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
+    const std::optional<ImpedanceSweep> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
     if (!spectrum)
         return exitCode;
     int free = 0;

@@ -1,7 +1,7 @@
 #include "analysis/KramersKronig.h"
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
-#include "cli/SpectrumInput.h"
+#include "cli/ImpedanceInput.h"
 #include "plot/FitPicture.h"
 
 #include <QJsonArray>
@@ -98,7 +98,7 @@ int runValidate(const QStringList &arguments)
         return ExitInvalidInput;
     }
     int exitCode = ExitOk;
-    const std::optional<ImpedanceSpectrum> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
+    const std::optional<ImpedanceSweep> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
     if (!spectrum)
         return exitCode;
     constexpr std::size_t MinimumPoints = 9; // three per element of the smallest chain

@@ -25,10 +25,10 @@ std::string simulatedSweep(const QString &dutSpec, double fmin, double fmax, int
     return text;
 }
 
-ImpedanceSpectrum spectrumOf(const std::string &text)
+ImpedanceSweep spectrumOf(const std::string &text)
 {
     ImpedanceFileFault fault;
-    std::optional<ImpedanceSpectrum> spectrum = readImpedanceText(text, &fault);
+    std::optional<ImpedanceSweep> spectrum = readImpedanceText(text, &fault);
     if (!spectrum)
         qFatal("%s", fault.message().c_str());
     return *spectrum;
@@ -86,7 +86,7 @@ private slots:
         QFETCH(double, fmin);
         QFETCH(double, fmax);
         const std::vector<double> known(values.begin(), values.end());
-        const ImpedanceSpectrum spectrum =
+        const ImpedanceSweep spectrum =
             spectrumOf(simulatedSweep(preset + "=" + valuesText(known), fmin, fmax));
         const FitResult result = fitCircuit(circuitOf(preset.toStdString()), spectrum, {});
         for (std::size_t k = 0; k < known.size(); ++k) {
@@ -101,7 +101,7 @@ private slots:
 
     void fixedParametersStayFixed()
     {
-        const ImpedanceSpectrum spectrum =
+        const ImpedanceSweep spectrum =
             spectrumOf(simulatedSweep(QStringLiteral("capacitor"), 100, 1e7));
         const Circuit circuit = circuitOf("capacitor");
         FitOptions options;
@@ -132,7 +132,7 @@ private slots:
     // A parallel resistance far above anything the band can see is not given a precise number.
     void undeterminedParameterMarked()
     {
-        const ImpedanceSpectrum spectrum =
+        const ImpedanceSweep spectrum =
             spectrumOf(simulatedSweep(QStringLiteral("R0-C0=10,1e-6"), 100, 1e5));
         const FitResult result = fitCircuit(circuitOf("R0-p(R1,C0)"), spectrum, {});
         QVERIFY(result.determined[0]);
@@ -149,7 +149,7 @@ private slots:
     {
         const std::vector<double> known = {2, 100, 1e-6, 1000, 1e-7, 0.85, 2e-7};
         const QString circuitText = QStringLiteral("R0-p(R1,C1)-p(R2,CPE2)-L0");
-        const ImpedanceSpectrum spectrum =
+        const ImpedanceSweep spectrum =
             spectrumOf(simulatedSweep(circuitText + "=" + valuesText(known), 1, 1e7, 121));
         const Circuit circuit = circuitOf(circuitText.toStdString());
         const FitResult search = fitCircuit(circuit, spectrum, {});

@@ -60,7 +60,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, source);
         ImpedanceFileFault fault;
-        const std::optional<ImpedanceSpectrum> spectrum =
+        const std::optional<ImpedanceSweep> spectrum =
             readImpedanceText(text.toStdString(), &fault);
         QVERIFY2(spectrum, fault.message().c_str());
         QCOMPARE(QString::fromStdString(spectrum->source), source);
@@ -84,7 +84,7 @@ private slots:
             // A repeated sweep's second pass starts with its header again.
             "Frequency,Rs,X\n"
             "1000,1,-10\n";
-        std::optional<ImpedanceSpectrum> spectrum = readImpedanceText(text, nullptr);
+        std::optional<ImpedanceSweep> spectrum = readImpedanceText(text, nullptr);
         QVERIFY(spectrum);
         QCOMPARE(spectrum->size(), std::size_t(3));
         QCOMPARE(spectrum->overflowCount, 2);

@@ -9,10 +9,10 @@
 namespace {
 // 61 points from 100 Hz to 5 MHz, five significant digits as a meter gives them; drift makes
 // the impedance grow linearly over the sweep, as a warming part's does.
-ImpedanceSpectrum spectrum(const char *circuitText, const std::vector<double> &values, double drift)
+ImpedanceSweep spectrum(const char *circuitText, const std::vector<double> &values, double drift)
 {
     const std::optional<Circuit> circuit = Circuit::parse(circuitText, nullptr);
-    ImpedanceSpectrum s;
+    ImpedanceSweep s;
     constexpr int Points = 61;
     for (int i = 0; i < Points; ++i) {
         const double f = 100 * std::pow(5e6 / 100, double(i) / (Points - 1));
@@ -76,9 +76,8 @@ private slots:
         QFETCH(double, limit);
         QFETCH(int, outcome);
         QFETCH(QString, representation);
-        const ImpedanceSpectrum s =
-            spectrum(circuit.toLatin1().constData(),
-                     std::vector<double>(values.begin(), values.end()), drift);
+        const ImpedanceSweep s = spectrum(circuit.toLatin1().constData(),
+                                          std::vector<double>(values.begin(), values.end()), drift);
         const ValidityCheck check = checkValidity(s, limit);
         qInfo("%s: %s, %d elements, largest residual %.3f %%", QTest::currentDataTag(),
               check.representation.c_str(), check.elements, check.maxResidual * 100);

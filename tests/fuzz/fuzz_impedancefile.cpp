@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     ImpedanceFileFault fault;
-    const std::optional<ImpedanceSpectrum> spectrum = readImpedanceText(text, &fault);
+    const std::optional<ImpedanceSweep> spectrum = readImpedanceText(text, &fault);
     if (!spectrum) {
         if (fault.reason.empty() || fault.line < 0 || std::size_t(fault.line) > size + 1)
             __builtin_trap();
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             !std::isfinite(spectrum->z[i].imag()))
             __builtin_trap();
     }
-    ImpedanceSpectrum band = *spectrum;
+    ImpedanceSweep band = *spectrum;
     band.keepBand(10, 1e5);
     return 0;
 }

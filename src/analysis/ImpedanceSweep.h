@@ -6,7 +6,7 @@
 
 // An impedance spectrum read from a file: frequencies (Hz, above 0) with the complex impedance
 // (ohm) at each, in the file's order, and the readings that were left out.
-struct ImpedanceSpectrum {
+struct ImpedanceSweep {
     std::vector<double> frequency;
     std::vector<std::complex<double>> z;
     int overflowCount = 0; // overflow replies (99999E+99) and readings that give no finite Z

@@ -1,4 +1,4 @@
-#include "cli/SpectrumInput.h"
+#include "cli/ImpedanceInput.h"
 
 #include "analysis/ImpedanceFile.h"
 #include "cli/CliCommon.h"
@@ -63,8 +63,8 @@ bool bandFromOptions(const QCommandLineParser &parser, double *fmin, double *fma
     return true;
 }
 
-std::optional<ImpedanceSpectrum> readSpectrumFile(const QString &path, double fmin, double fmax,
-                                                  int *exitCode)
+std::optional<ImpedanceSweep> readSpectrumFile(const QString &path, double fmin, double fmax,
+                                               int *exitCode)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -86,7 +86,7 @@ std::optional<ImpedanceSpectrum> readSpectrumFile(const QString &path, double fm
         return std::nullopt;
     }
     ImpedanceFileFault fault;
-    std::optional<ImpedanceSpectrum> spectrum =
+    std::optional<ImpedanceSweep> spectrum =
         readImpedanceText(std::string_view(bytes.constData(), std::size_t(bytes.size())), &fault);
     if (!spectrum) {
         printError(QStringLiteral("%1: %2").arg(path, QString::fromStdString(fault.message())));
@@ -97,7 +97,7 @@ std::optional<ImpedanceSpectrum> readSpectrumFile(const QString &path, double fm
     return spectrum;
 }
 
-QString leftOutText(const ImpedanceSpectrum &spectrum)
+QString leftOutText(const ImpedanceSweep &spectrum)
 {
     QStringList parts;
     if (spectrum.overflowCount > 0)

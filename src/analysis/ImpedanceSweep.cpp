@@ -1,6 +1,6 @@
-#include "analysis/ImpedanceSpectrum.h"
+#include "analysis/ImpedanceSweep.h"
 
-void ImpedanceSpectrum::keepBand(double fmin, double fmax)
+void ImpedanceSweep::keepBand(double fmin, double fmax)
 {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < frequency.size(); ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ImpedanceSpectrum.h"
+#include "analysis/ImpedanceSweep.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -22,10 +22,10 @@ bool bandFromOptions(const QCommandLineParser &parser, double *fmin, double *fma
 
 // The spectrum of FILE within the band; nothing after printing why, with *exitCode set
 // (ExitFileError when it cannot be read, ExitInvalidInput when it holds no spectrum).
-std::optional<ImpedanceSpectrum> readSpectrumFile(const QString &path, double fmin, double fmax,
-                                                  int *exitCode);
+std::optional<ImpedanceSweep> readSpectrumFile(const QString &path, double fmin, double fmax,
+                                               int *exitCode);
 
 // " (left out: 2 overflow, 3 outside the band)" or empty.
-QString leftOutText(const ImpedanceSpectrum &spectrum);
+QString leftOutText(const ImpedanceSweep &spectrum);
 
 } // namespace Cli
