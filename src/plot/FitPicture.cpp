@@ -68,15 +68,20 @@ void addPair(QCustomPlot &plot, QCPAxisRect *rect, const QVector<double> &mx,
             axis->setRange(r.lower - r.size() * 0.05, r.upper + r.size() * 0.05);
     }
 }
+// An offscreen canvas of the picture's size, without the plottables a canvas starts with.
+void clearToSize(PlotCanvas &canvas, int width, int height)
+{
+    canvas.resize(width, height);
+    canvas.setViewport(QRect(0, 0, width, height));
+    canvas.clearPlottables();
+}
 } // namespace
 
 bool saveFitPicture(const QString &path, const FitCurves &curves, int width, int height,
                     QString *error)
 {
     PlotCanvas canvas;
-    canvas.resize(width, height);
-    canvas.setViewport(QRect(0, 0, width, height));
-    canvas.clearPlottables();
+    clearToSize(canvas, width, height);
     canvas.legend->setVisible(false);
     canvas.plotLayout()->clear();
 
@@ -140,9 +145,7 @@ bool saveResidualPicture(const QString &path, const ResidualCurves &curves, int 
                          QString *error)
 {
     PlotCanvas canvas;
-    canvas.resize(width, height);
-    canvas.setViewport(QRect(0, 0, width, height));
-    canvas.clearPlottables();
+    clearToSize(canvas, width, height);
     canvas.plotLayout()->insertRow(0);
     canvas.plotLayout()->addElement(0, 0,
                                     new QCPTextElement(&canvas, curves.title,
