@@ -94,3 +94,21 @@ void GraphWindow::savePicture()
         Dialogs::message(this, QStringLiteral("Measurement Graph"), error,
                          Dialogs::Icon::Exclamation);
 }
+
+QStringList GraphWindow::impedanceSeriesNames() const { return {}; }
+
+std::optional<ImpedanceSweep> GraphWindow::impedanceSweep(const QString &name) const
+{
+    Q_UNUSED(name);
+    return std::nullopt;
+}
+
+void GraphWindow::showCircuitCurve(const QString &name, const QVector<double> &frequency,
+                                   const QVector<std::complex<double>> &z)
+{
+    Q_UNUSED(name);
+    Q_UNUSED(frequency);
+    Q_UNUSED(z);
+}
+
+void GraphWindow::clearCircuitCurves() {}

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/instrument/RunObserver.h"
+#include "analysis/ImpedanceSweep.h"
 #include "plot/PlotSetup.h"
 
 #include <QTimer>
 #include <QWidget>
+
+#include <complex>
+#include <optional>
 
 class PlotCanvas;
 class QLabel;
@@ -32,6 +36,20 @@ public:
     QString statusText() const;
     // "Save Picture...": asks for a .png or .svg file and writes the graph into it.
     void savePicture();
+
+    // The series that give an impedance sweep (opened files, and the run when its parameters
+    // and sweep allow it), by their legend names.
+    QStringList impedanceSeriesNames() const;
+    std::optional<ImpedanceSweep> impedanceSweep(const QString &name) const;
+    // Draws a circuit's curve (fitted or simulated) as a line without markers over the series
+    // `name` in every view; replaces that series' earlier curve.
+    void showCircuitCurve(const QString &name, const QVector<double> &frequency,
+                          const QVector<std::complex<double>> &z);
+    void clearCircuitCurves();
+
+signals:
+    // "Fit Circuit...": the operator asks to fit a circuit to the series `name`.
+    void fitCircuitRequested(const QString &name);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
