@@ -14,7 +14,7 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
        -I"$out/include")
 clang++ "${flags[@]}" tests/fuzz/fuzz_circuit.cpp src/core/circuit/Circuit.cpp \
   src/core/circuit/CircuitElement.cpp -o "$out/fuzz_circuit"
-clang++ "${flags[@]}" tests/fuzz/fuzz_impedancefile.cpp src/analysis/ImpedanceFile.cpp \
+clang++ "${flags[@]}" tests/fuzz/fuzz_impedancefile.cpp src/analysis/ImpedanceFile.cpp src/analysis/ImpedancePair.cpp \
   src/analysis/ImpedanceSweep.cpp -o "$out/fuzz_impedancefile"
 failed=0
 for target in circuit impedancefile; do

@@ -1,13 +1,13 @@
 #include "analysis/ImpedanceFile.h"
 
+#include "analysis/ImpedancePair.h"
+
 #include <charconv>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace {
 using Complex = std::complex<double>;
-constexpr Complex J{0.0, 1.0};
 // The instrument's overflow reply 99999E+99 and anything as large.
 constexpr double OverflowLimit = 9.99995e98;
 // Settings lines come before the header: at most eight of them, and a little room.
@@ -94,100 +94,8 @@ bool fail(ImpedanceFileFault *fault, int line, std::string reason)
     return false;
 }
 
-// A pair of sweep parameters that gives the complex impedance at angular frequency w.
-struct ParameterPair {
-    const char *first;
-    const char *second;
-    Complex (*impedance)(double a, double b, double w);
-};
-
-Complex fromAdmittance(Complex y) { return 1.0 / y; }
-
-const std::vector<ParameterPair> &pairs()
-{
-    static const std::vector<ParameterPair> table = {
-        {"Z", "deg",
-         [](double a, double b, double) { return std::polar(a, b * std::numbers::pi / 180.0); }},
-        {"Rs", "X", [](double a, double b, double) { return Complex(a, b); }},
-        {"G", "B",
-         [](double a, double b, double) {
-             return fromAdmittance({a, b});
-         }},
-        {"Y", "deg",
-         [](double a, double b, double) {
-             return std::polar(1.0 / a, b * std::numbers::pi / 180.0);
-         }},
-        {"Rs", "Cs", [](double a, double b, double w) { return Complex(a, -1.0 / (w * b)); }},
-        {"Rs", "Ls", [](double a, double b, double w) { return Complex(a, w * b); }},
-        {"Cs", "D",
-         [](double a, double b, double w) {
-             const double x = -1.0 / (w * a);
-             return Complex(b * std::abs(x), x);
-         }},
-        {"Cs", "Q",
-         [](double a, double b, double w) {
-             const double x = -1.0 / (w * a);
-             return Complex(std::abs(x) / b, x);
-         }},
-        {"Ls", "D",
-         [](double a, double b, double w) {
-             const double x = w * a;
-             return Complex(b * std::abs(x), x);
-         }},
-        {"Ls", "Q",
-         [](double a, double b, double w) {
-             const double x = w * a;
-             return Complex(std::abs(x) / b, x);
-         }},
-        {"Cp", "Rp",
-         [](double a, double b, double w) {
-             return fromAdmittance({1.0 / b, w * a});
-         }},
-        {"Lp", "Rp",
-         [](double a, double b, double w) {
-             return fromAdmittance({1.0 / b, -1.0 / (w * a)});
-         }},
-        {"Cp", "G",
-         [](double a, double b, double w) {
-             return fromAdmittance({b, w * a});
-         }},
-        {"Lp", "G",
-         [](double a, double b, double w) {
-             return fromAdmittance({b, -1.0 / (w * a)});
-         }},
-        {"Cp", "D",
-         [](double a, double b, double w) {
-             const double y = w * a;
-             return fromAdmittance({b * std::abs(y), y});
-         }},
-        {"Cp", "Q",
-         [](double a, double b, double w) {
-             const double y = w * a;
-             return fromAdmittance({std::abs(y) / b, y});
-         }},
-        {"Lp", "D",
-         [](double a, double b, double w) {
-             const double y = -1.0 / (w * a);
-             return fromAdmittance({b * std::abs(y), y});
-         }},
-        {"Lp", "Q",
-         [](double a, double b, double w) {
-             const double y = -1.0 / (w * a);
-             return fromAdmittance({std::abs(y) / b, y});
-         }},
-    };
-    return table;
-}
-
 const char *const ParameterNames[] = {"Z", "Y",  "deg", "Cs", "Cp", "D", "Ls",  "Lp",
                                       "Q", "Rs", "G",   "Rp", "X",  "B", "Delt"};
-
-// A caption without the unit that sheets add: "Z(ohm)" is Z.
-std::string_view captionName(std::string_view field)
-{
-    const std::size_t bracket = field.find('(');
-    return bracket == std::string_view::npos ? field : trimmed(field.substr(0, bracket));
-}
 
 bool knownCaption(std::string_view name)
 {
@@ -227,30 +135,17 @@ bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine
         return fail(fault, lineNumber,
                     "the file is a sweep of " + std::string(header[std::size_t(setting)]) +
                         "; impedance spectra come from frequency sweeps");
-    const auto column = [&](const char *name) {
-        for (std::size_t k = std::size_t(setting) + 1; k < header.size(); ++k) {
-            if (captionName(header[k]) == name)
-                return int(k);
-        }
-        return -1;
-    };
-    const ParameterPair *pair = nullptr;
-    int first = -1;
-    int second = -1;
-    for (const ParameterPair &candidate : pairs()) {
-        first = column(candidate.first);
-        second = column(candidate.second);
-        if (first >= 0 && second >= 0) {
-            pair = &candidate;
-            break;
-        }
-    }
+    std::vector<std::string> parameters;
+    for (std::size_t k = std::size_t(setting) + 1; k < header.size(); ++k)
+        parameters.emplace_back(header[k]);
+    const std::optional<ImpedancePair> pair = findImpedancePair(parameters);
     if (!pair)
         return fail(fault, lineNumber,
-                    "the parameters of this sweep do not give the complex impedance; it needs "
-                    "Z with deg, Rs with X, G with B, Y with deg, Rs with Cs or Ls, Cs or Ls with "
-                    "D or Q, or Cp or Lp with Rp, G, D or Q");
-    spectrum->source = std::string(pair->first) + ", " + pair->second;
+                    "the parameters of this sweep do not give the complex impedance; it needs " +
+                        impedancePairsText());
+    const std::size_t first = std::size_t(setting + 1 + pair->firstIndex);
+    const std::size_t second = std::size_t(setting + 1 + pair->secondIndex);
+    spectrum->source = pair->source();
     for (std::size_t i = headerLine + 1; i < text.size(); ++i) {
         const int line = int(i) + 1;
         if (trimmed(text[i]).empty())
@@ -272,8 +167,8 @@ bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine
                             std::to_string(header.size()));
         if (!std::isfinite(frequency) || frequency <= 0)
             return fail(fault, line, "the frequency " + quoted(settingText) + " is not above 0");
-        const std::string_view a = fields[std::size_t(first)];
-        const std::string_view b = fields[std::size_t(second)];
+        const std::string_view a = fields[first];
+        const std::string_view b = fields[second];
         if (a.empty() || b.empty()) {
             ++spectrum->emptyCount;
             continue;
@@ -282,7 +177,7 @@ bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine
         double vb = 0;
         if (!number(a, &va) || !number(b, &vb))
             return fail(fault, line, quoted(number(a, &va) ? b : a) + " is not a number");
-        const Complex z = pair->impedance(va, vb, 2.0 * std::numbers::pi * frequency);
+        const Complex z = pair->impedance(va, vb, frequency);
         if (std::abs(va) >= OverflowLimit || std::abs(vb) >= OverflowLimit ||
             !std::isfinite(z.real()) || !std::isfinite(z.imag())) {
             ++spectrum->overflowCount;

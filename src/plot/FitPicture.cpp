@@ -2,6 +2,7 @@
 
 #include "plot/PlotCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -141,44 +142,62 @@ bool saveFitPicture(const QString &path, const FitCurves &curves, int width, int
     return canvas.savePicture(path, width, height, error);
 }
 
+ResidualPlot residualPlot(const ResidualCurves &curves)
+{
+    ResidualPlot plot;
+    plot.frame.xTitle = QStringLiteral("Frequency (Hz)");
+    plot.frame.yTitle = QStringLiteral("Residual (% of |Z|)");
+    plot.frame.xLog = true;
+    const auto residual = [&](const QVector<double> &y, const QColor &colour, const QString &name,
+                              PlotSeries::Marker marker) {
+        PlotSeries series;
+        series.name = name;
+        series.colour = colour;
+        series.x = curves.frequency;
+        series.y = y;
+        series.marker = marker;
+        series.xTitle = plot.frame.xTitle;
+        series.yTitle = QStringLiteral("%1 residual (%)").arg(name);
+        plot.series << series;
+    };
+    residual(curves.realPercent, MeasuredColour, QStringLiteral("Re"), PlotSeries::Marker::Disc);
+    residual(curves.imagPercent, FittedColour, QStringLiteral("Im"), PlotSeries::Marker::Square);
+    // The limit band over the band measured: what lies inside passes.
+    if (!curves.frequency.isEmpty()) {
+        const auto [low, high] =
+            std::minmax_element(curves.frequency.begin(), curves.frequency.end());
+        for (double sign : {-1.0, 1.0}) {
+            PlotSeries limit;
+            limit.name = QStringLiteral("limit");
+            limit.colour = QColor(120, 120, 120);
+            limit.x = {*low, *high};
+            limit.y = {sign * curves.limitPercent, sign * curves.limitPercent};
+            limit.marker = PlotSeries::Marker::None;
+            limit.lineStyle = Qt::DashLine;
+            limit.lineWidth = 1;
+            limit.inLegend = false;
+            limit.xTitle = plot.frame.xTitle;
+            limit.yTitle = QStringLiteral("limit (%)");
+            plot.series << limit;
+        }
+    }
+    return plot;
+}
+
 bool saveResidualPicture(const QString &path, const ResidualCurves &curves, int width, int height,
                          QString *error)
 {
     PlotCanvas canvas;
-    clearToSize(canvas, width, height);
+    canvas.resize(width, height);
+    canvas.setViewport(QRect(0, 0, width, height));
+    const ResidualPlot plot = residualPlot(curves);
+    canvas.startFrame(plot.frame);
     canvas.plotLayout()->insertRow(0);
     canvas.plotLayout()->addElement(0, 0,
                                     new QCPTextElement(&canvas, curves.title,
                                                        QFont(QString(), 11, QFont::Bold)));
-    logAxis(canvas.xAxis);
-    canvas.xAxis->setLabel(QStringLiteral("Frequency (Hz)"));
-    canvas.yAxis->setLabel(QStringLiteral("Residual (% of |Z|)"));
-    canvas.yAxis->setScaleType(QCPAxis::stLinear);
-    canvas.yAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
-    canvas.yAxis->setNumberFormat(QStringLiteral("gb"));
-    const auto addSeries = [&](const QVector<double> &y, const QColor &colour,
-                               const QString &name) {
-        QCPGraph *graph = canvas.addGraph();
-        graph->setData(curves.frequency, y);
-        graph->setPen(QPen(colour, 1.5));
-        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, colour, 5));
-        graph->setName(name);
-    };
-    addSeries(curves.realPercent, MeasuredColour, QStringLiteral("Re"));
-    addSeries(curves.imagPercent, FittedColour, QStringLiteral("Im"));
-    canvas.rescaleAxes();
-    double lo = std::min(canvas.yAxis->range().lower, -curves.limitPercent);
-    double hi = std::max(canvas.yAxis->range().upper, curves.limitPercent);
-    canvas.yAxis->setRange(lo - (hi - lo) * 0.05, hi + (hi - lo) * 0.05);
-    const QCPRange x = canvas.xAxis->range();
-    canvas.xAxis->setRange(x.lower / 1.15, x.upper * 1.15);
-    // The limit band: what lies inside passes.
-    for (double sign : {-1.0, 1.0}) {
-        auto *line = new QCPItemStraightLine(&canvas);
-        line->point1->setCoords(1, sign * curves.limitPercent);
-        line->point2->setCoords(10, sign * curves.limitPercent);
-        line->setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
-    }
-    canvas.replot();
+    for (const PlotSeries &series : plot.series)
+        canvas.addSeries(series);
+    canvas.refresh(true);
     return canvas.savePicture(path, width, height, error);
 }

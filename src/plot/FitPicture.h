@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plot/PlotSeries.h"
+
 #include <QString>
 #include <QVector>
 
@@ -29,5 +31,12 @@ struct ResidualCurves {
     QVector<double> imagPercent;
     double limitPercent = 0.5;
 };
+// The residual graph as axes and series, drawn by the picture below and by the window's
+// residual view: Re and Im in % against frequency, and the limit band as two dashed lines.
+struct ResidualPlot {
+    PlotFrame frame;
+    QVector<PlotSeries> series;
+};
+ResidualPlot residualPlot(const ResidualCurves &curves);
 bool saveResidualPicture(const QString &path, const ResidualCurves &curves, int width, int height,
                          QString *error);

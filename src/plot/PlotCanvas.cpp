@@ -108,10 +108,18 @@ PlotCanvas::PlotCanvas(QWidget *parent) : QCustomPlot(parent)
     start(PlotSetup{});
 }
 
-void PlotCanvas::start(const PlotSetup &setup)
+void PlotCanvas::clearAll()
 {
     clearPlottables();
+    clearItems();
     m_plottables.clear();
+    m_added.clear();
+}
+
+void PlotCanvas::start(const PlotSetup &setup)
+{
+    clearAll();
+    m_framed = false;
     m_model = PlotModel(setup);
     m_timeUnit = PlotModel::TimeUnit::Seconds;
     m_lastSeconds = 0;
@@ -130,6 +138,112 @@ void PlotCanvas::start(const PlotSetup &setup)
         addSeriesPlottable(s);
     m_dirty = true;
     refresh(true);
+}
+
+void PlotCanvas::startFrame(const PlotFrame &frame)
+{
+    clearAll();
+    m_framed = true;
+    m_frame = frame;
+    m_model = PlotModel();
+    m_timeUnit = PlotModel::TimeUnit::Seconds;
+    m_lastSeconds = 0;
+    m_zoomed = false;
+    setLogarithmic(xAxis, frame.xLog);
+    setLogarithmic(yAxis, frame.yLog);
+    setLogarithmic(yAxis2, frame.y2Log);
+    yAxis2->setVisible(!frame.y2Title.isEmpty());
+    yAxis->setRangeReversed(frame.yReversed);
+    xAxis->setLabel(frame.xTitle);
+    yAxis->setLabel(frame.yTitle);
+    yAxis2->setLabel(frame.y2Title);
+    legend->setVisible(true);
+    m_dirty = true;
+    refresh(true);
+}
+
+bool PlotCanvas::equalUnits() const { return m_framed ? m_frame.equalUnits : m_model.coleCole(); }
+
+QCPAbstractPlottable *PlotCanvas::addSeries(const PlotSeries &series)
+{
+    QPen pen(series.colour);
+    pen.setWidthF(series.lineWidth);
+    pen.setStyle(series.line ? series.lineStyle : Qt::NoPen);
+    QCPScatterStyle scatter;
+    switch (series.marker) {
+        case PlotSeries::Marker::None:
+            break;
+        case PlotSeries::Marker::Disc:
+            scatter = QCPScatterStyle(QCPScatterStyle::ssDisc, 5);
+            break;
+        case PlotSeries::Marker::Square:
+            scatter = QCPScatterStyle(QCPScatterStyle::ssSquare, 5);
+            break;
+        case PlotSeries::Marker::Triangle:
+            scatter = QCPScatterStyle(QCPScatterStyle::ssTriangle, 6);
+            break;
+        case PlotSeries::Marker::Diamond:
+            scatter = QCPScatterStyle(QCPScatterStyle::ssDiamond, 6);
+            break;
+        case PlotSeries::Marker::Cross:
+            scatter = QCPScatterStyle(QCPScatterStyle::ssCross, 6);
+            break;
+    }
+    QCPAxis *valueAxis = series.secondary ? yAxis2 : yAxis;
+    QCPAbstractPlottable *plottable = nullptr;
+    if (series.inOrder) {
+        auto *curve = new QCPCurve(xAxis, valueAxis);
+        curve->setScatterStyle(scatter);
+        curve->setLineStyle(series.line ? QCPCurve::lsLine : QCPCurve::lsNone);
+        curve->setData(series.x, series.y);
+        plottable = curve;
+    } else {
+        QCPGraph *graph = addGraph(xAxis, valueAxis);
+        graph->setScatterStyle(scatter);
+        graph->setLineStyle(series.line ? QCPGraph::lsLine : QCPGraph::lsNone);
+        graph->setData(series.x, series.y);
+        plottable = graph;
+    }
+    plottable->setPen(pen);
+    plottable->setName(series.name);
+    if (!series.inLegend)
+        plottable->removeFromLegend();
+    // Front-end series make a legend worth showing, also beside a Cole-Cole run.
+    legend->setVisible(true);
+    m_added.append({plottable, {series.name, series.xTitle, series.yTitle}});
+    m_dirty = true;
+    return plottable;
+}
+
+void PlotCanvas::appendToSeries(QCPAbstractPlottable *plottable, const QVector<double> &x,
+                                const QVector<double> &y)
+{
+    if (auto *graph = qobject_cast<QCPGraph *>(plottable))
+        graph->addData(x, y);
+    else if (auto *curve = qobject_cast<QCPCurve *>(plottable))
+        curve->addData(x, y);
+    m_dirty = true;
+}
+
+void PlotCanvas::setSeriesData(QCPAbstractPlottable *plottable, const QVector<double> &x,
+                               const QVector<double> &y)
+{
+    if (auto *graph = qobject_cast<QCPGraph *>(plottable))
+        graph->setData(x, y);
+    else if (auto *curve = qobject_cast<QCPCurve *>(plottable))
+        curve->setData(x, y);
+    m_dirty = true;
+}
+
+void PlotCanvas::setPlottableVisible(QCPAbstractPlottable *plottable, bool visible)
+{
+    if (!plottable || plottable->visible() == visible)
+        return;
+    plottable->setVisible(visible);
+    // A hidden series stays in the legend, greyed, so that a click shows it again.
+    if (QCPPlottableLegendItem *item = legend->itemWithPlottable(plottable))
+        item->setTextColor(visible ? Qt::black : Qt::gray);
+    m_dirty = true;
 }
 
 QCPAxis *PlotCanvas::valueAxisOf(const PlotModel::Series &series) const
@@ -165,12 +279,8 @@ void PlotCanvas::addRow(const MeasuredRow &row)
     while (m_plottables.size() < m_model.series().size())
         addSeriesPlottable(m_model.series().at(m_plottables.size()));
 
-    if (m_model.setup().kind == PlotSetup::Kind::Interval) {
-        m_lastSeconds = double(row.elapsedMs) / 1000.0;
-        const PlotModel::TimeUnit unit = PlotModel::timeUnitFor(m_lastSeconds);
-        if (unit != m_timeUnit)
-            applyTimeUnit(unit);
-    }
+    if (m_model.setup().kind == PlotSetup::Kind::Interval)
+        showTimeUpTo(double(row.elapsedMs) / 1000.0);
     const double xScale =
         m_model.setup().kind == PlotSetup::Kind::Interval ? PlotModel::secondsPer(m_timeUnit) : 1;
     for (const PlotModel::Point &p : points) {
@@ -183,12 +293,21 @@ void PlotCanvas::addRow(const MeasuredRow &row)
     m_dirty = true;
 }
 
+void PlotCanvas::showTimeUpTo(double seconds)
+{
+    m_lastSeconds = std::max(m_lastSeconds, seconds);
+    const PlotModel::TimeUnit unit = PlotModel::timeUnitFor(m_lastSeconds);
+    if (unit != m_timeUnit)
+        applyTimeUnit(unit);
+}
+
 // A run that grows past a few minutes (or hours) is shown in the larger unit: the points
-// already drawn are rescaled once.
+// already drawn, the run's and the front end's, are rescaled once.
 void PlotCanvas::applyTimeUnit(PlotModel::TimeUnit unit)
 {
     const double factor = PlotModel::secondsPer(m_timeUnit) / PlotModel::secondsPer(unit);
-    for (QCPAbstractPlottable *plottable : std::as_const(m_plottables)) {
+    for (int i = 0; i < plottableCount(); ++i) {
+        QCPAbstractPlottable *plottable = this->plottable(i);
         if (auto *graph = qobject_cast<QCPGraph *>(plottable)) {
             for (auto it = graph->data()->begin(); it != graph->data()->end(); ++it)
                 it->key *= factor;
@@ -197,28 +316,45 @@ void PlotCanvas::applyTimeUnit(PlotModel::TimeUnit unit)
     if (m_zoomed)
         xAxis->setRange(xAxis->range().lower * factor, xAxis->range().upper * factor);
     m_timeUnit = unit;
-    xAxis->setLabel(m_model.xTitle(unit));
+    if (!m_framed) {
+        xAxis->setLabel(m_model.xTitle(unit));
+    } else if (m_frame.timeAxis) {
+        PlotSetup interval;
+        interval.kind = PlotSetup::Kind::Interval;
+        xAxis->setLabel(PlotModel(interval).xTitle(unit));
+    }
 }
 
 void PlotCanvas::fitAxes()
 {
     bool anyPoint = false;
-    for (QCPAbstractPlottable *p : std::as_const(m_plottables))
-        anyPoint = anyPoint || !p->interface1D() || p->interface1D()->dataCount() > 0;
+    for (int i = 0; i < plottableCount(); ++i) {
+        QCPAbstractPlottable *p = plottable(i);
+        anyPoint =
+            anyPoint || (p->visible() && (!p->interface1D() || p->interface1D()->dataCount() > 0));
+    }
 
     if (!anyPoint) {
         // A run without rows (yet): the axes alone.
         for (QCPAxis *axis : {xAxis, yAxis, yAxis2})
             axis->setRange(axis->scaleType() == QCPAxis::stLogarithmic ? QCPRange(1, 10)
                                                                        : QCPRange(0, 1));
-        if (m_model.setup().kind == PlotSetup::Kind::Interval)
+        if (!m_framed && m_model.setup().kind == PlotSetup::Kind::Interval)
             xAxis->setRange(0, 10);
         return;
     }
-    rescaleAxes();
+    rescaleAxes(true);
     for (QCPAxis *axis : {xAxis, yAxis, yAxis2})
         addMargin(axis);
-    if (m_model.coleCole()) {
+    if (m_framed && m_frame.equalUnits) {
+        // Re Z from 0, and -Im Z from 0 on whichever side the points lie.
+        if (xAxis->range().lower > 0)
+            xAxis->setRangeLower(0);
+        if (yAxis->range().upper < 0)
+            yAxis->setRangeUpper(0);
+        else if (yAxis->range().lower > 0)
+            yAxis->setRangeLower(0);
+    } else if (m_model.coleCole()) {
         // Rs from 0, as the Cole-Cole chart of the worksheet starts it.
         if (xAxis->range().lower > 0 || xAxis->range().lower > -xAxis->range().size() * 0.05)
             xAxis->setRangeLower(0);
@@ -258,7 +394,7 @@ bool PlotCanvas::refresh(bool force)
     if (!m_zoomed)
         fitAxes();
     replot(QCustomPlot::rpImmediateRefresh);
-    if (m_model.coleCole() && !m_zoomed) {
+    if (equalUnits() && !m_zoomed) {
         // The axis rectangle depends on the tick labels, which depend on the ranges: settle.
         for (int i = 0; i < 3; ++i) {
             equaliseUnits();
@@ -293,12 +429,37 @@ void PlotCanvas::mouseMoveEvent(QMouseEvent *event)
         QToolTip::showText(event->globalPosition().toPoint(), text, this);
 }
 
+void PlotCanvas::mousePressEvent(QMouseEvent *event)
+{
+    m_pressAt = event->position();
+    QCustomPlot::mousePressEvent(event);
+}
+
+void PlotCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    QCustomPlot::mouseReleaseEvent(event);
+    const QPointF at = event->position();
+    if (event->button() != Qt::LeftButton || (at - m_pressAt).manhattanLength() > 4)
+        return;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        auto *item = qobject_cast<QCPPlottableLegendItem *>(legend->item(i));
+        if (item && item->outerRect().contains(at.toPoint())) {
+            emit legendItemClicked(item->plottable());
+            return;
+        }
+    }
+}
+
 QString PlotCanvas::readoutAt(const QPointF &pos) const
 {
     double best = ReadoutReachPx;
     QString text;
-    for (int i = 0; i < m_plottables.size(); ++i) {
-        QCPAbstractPlottable *plottable = m_plottables.at(i);
+    for (int i = 0; i < m_plottables.size() + m_added.size(); ++i) {
+        QCPAbstractPlottable *plottable = i < m_plottables.size()
+                                              ? m_plottables.at(i)
+                                              : m_added.at(i - m_plottables.size()).plottable;
+        if (!plottable->visible())
+            continue;
         QVariant details;
         if (plottable->selectTest(pos, false, &details) < 0)
             continue;
@@ -320,17 +481,24 @@ QString PlotCanvas::readoutAt(const QPointF &pos) const
         if (distance >= best)
             continue;
         best = distance;
-        const PlotModel::Series &series = m_model.series().at(i);
-        const QString yLabel =
-            m_model.coleCole()
-                ? m_model.yTitle()
-                : QStringLiteral("%1(%2)").arg(m_model.setup().captions.value(series.parameter),
-                                               m_model.setup().units.value(series.parameter));
+        const Titles titles = titlesOf(i);
         text = QStringLiteral("%1\n%2: %3\n%4: %5")
-                   .arg(series.name, m_model.xTitle(m_timeUnit), numberText(key), yLabel,
-                        numberText(value));
+                   .arg(titles.name, titles.x, numberText(key), titles.y, numberText(value));
     }
     return text;
+}
+
+PlotCanvas::Titles PlotCanvas::titlesOf(int plottable) const
+{
+    if (plottable >= m_plottables.size())
+        return m_added.at(plottable - m_plottables.size()).titles;
+    const PlotModel::Series &series = m_model.series().at(plottable);
+    const QString yLabel =
+        m_model.coleCole()
+            ? m_model.yTitle()
+            : QStringLiteral("%1(%2)").arg(m_model.setup().captions.value(series.parameter),
+                                           m_model.setup().units.value(series.parameter));
+    return {series.name, m_model.xTitle(m_timeUnit), yLabel};
 }
 
 bool PlotCanvas::savePicture(const QString &path, int width, int height, QString *error)

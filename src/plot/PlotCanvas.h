@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plot/PlotModel.h"
+#include "plot/PlotSeries.h"
 
 #include <qcustomplot.h>
 
@@ -10,7 +11,8 @@
 // without drawing; refresh() fits the axes (unless the operator has zoomed) and redraws, so
 // the caller decides how often a graph is redrawn. The operator zooms with the wheel and a
 // rubber band and resets with a double click; the values of the point nearest the mouse are
-// shown beside it.
+// shown beside it. Beside a run's series the front end may add series of its own (addSeries),
+// and a view without a run starts with axes of the front end's choosing (startFrame).
 class PlotCanvas : public QCustomPlot
 {
     Q_OBJECT
@@ -19,7 +21,25 @@ public:
 
     // An empty graph with the run's axes and titles.
     void start(const PlotSetup &setup);
+    // An empty graph with the frame's axes and no run.
+    void startFrame(const PlotFrame &frame);
     void addRow(const MeasuredRow &row);
+    // A series of the front end's, drawn from the next refresh; its plottable stays the
+    // canvas's until the next start.
+    QCPAbstractPlottable *addSeries(const PlotSeries &series);
+    // Points appended to a series that addSeries made.
+    void appendToSeries(QCPAbstractPlottable *plottable, const QVector<double> &x,
+                        const QVector<double> &y);
+    // Interval graphs: the time axis shows at least this many seconds in its unit (minutes
+    // or hours for long runs); the front end divides its times in seconds by timeScale().
+    void showTimeUpTo(double seconds);
+    double timeScale() const { return PlotModel::secondsPer(m_timeUnit); }
+    // A series' points replaced (the front end recomputed them).
+    void setSeriesData(QCPAbstractPlottable *plottable, const QVector<double> &x,
+                       const QVector<double> &y);
+    // A run's series (model order) and the front end's series, shown or hidden.
+    QCPAbstractPlottable *runPlottable(int series) const { return m_plottables.value(series); }
+    void setPlottableVisible(QCPAbstractPlottable *plottable, bool visible);
     // Redraws when rows came in since the last redraw (or force). Returns whether it drew.
     bool refresh(bool force = false);
     // Back to the axes that fit every point (the double click).
@@ -37,10 +57,14 @@ public:
 signals:
     // After a redraw: the status text may have changed.
     void redrawn();
+    // A click on a series' legend entry.
+    void legendItemClicked(QCPAbstractPlottable *plottable);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void fitAxes();
@@ -48,11 +72,28 @@ private:
     void applyTimeUnit(PlotModel::TimeUnit unit);
     QCPAxis *valueAxisOf(const PlotModel::Series &series) const;
     void addSeriesPlottable(const PlotModel::Series &series);
+    void clearAll();
+    bool equalUnits() const;
+    // The readout's names of a plottable's two values.
+    struct Titles {
+        QString name;
+        QString x;
+        QString y;
+    };
+    Titles titlesOf(int plottable) const;
 
     PlotModel m_model;
     QVector<QCPAbstractPlottable *> m_plottables; // one per model series
+    struct Added {
+        QCPAbstractPlottable *plottable;
+        Titles titles;
+    };
+    QVector<Added> m_added; // the front end's series
+    bool m_framed = false;  // started by startFrame: the frame gives the axes
+    PlotFrame m_frame;
     PlotModel::TimeUnit m_timeUnit = PlotModel::TimeUnit::Seconds;
     double m_lastSeconds = 0;
     bool m_dirty = false;
     bool m_zoomed = false;
+    QPointF m_pressAt;
 };

@@ -258,7 +258,8 @@ private slots:
         window.resize(1200, 900);
         window.show();
         QAction *listed = action(window, QStringLiteral("MnuWindowGraph"));
-        QVERIFY(!listed->isEnabled());
+        QVERIFY(listed->isEnabled()); // it opens the graph for files before any run
+        QVERIFY(!window.graphWindow());
 
         const std::shared_ptr<RunReporter> reporter = RunReporter::create();
         emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});

@@ -29,6 +29,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -88,6 +90,7 @@ class TstSweepWindow : public QObject
 private slots:
     void opensInItsMode();
     void textFileRunAgainstTheSimulator();
+    void validityCheckAfterFrequencySweep();
     void listFaultSelectsTheOffendingText();
     void cancelledResultFileStartsNoRun();
     void excelNotReachable();
@@ -224,6 +227,37 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QVERIFY(list->isEnabled());
     QVERIFY(!s.ctx.windows.isMeasuring());
     QVERIFY(configurationEnabled);
+}
+
+// After a frequency sweep the window's status line gives the Kramers-Kronig check of the
+// spectrum measured (the simulated capacitor passes); a sweep too short for it says so.
+void TstSweepWindow::validityCheckAfterFrequencySweep()
+{
+    Session s(QStringLiteral("validity"));
+    s.store.saveScanOutputSetup(SweepMode::Frequency, false);
+    SweepWindow *window = s.open(SweepMode::Frequency);
+    s.settle();
+    auto *validity = child<QLabel>(window, "Lbl_Validity");
+    QVERIFY(validity->text().isEmpty());
+    window->clearTextBox();
+    for (int i = 0; i < 25; ++i)
+        window->setDataFromAuto(QString::number(100 * std::pow(1000.0, i / 24.0), 'g', 5));
+    s.fileAnswers << s.dir + QStringLiteral("/spectrum.csv");
+    child<QRadioButton>(window, "OpnMethod(0)")->click();
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_VERIFY(s.messageTexts().contains(QString::fromLatin1(Msg::MeasurementFinished)));
+    QTRY_VERIFY2(validity->text().startsWith(
+                     QStringLiteral("Kramers-Kronig check: valid, largest residual")),
+                 qPrintable(validity->text()));
+
+    window->clearTextBox();
+    window->setDataFromAuto(QStringLiteral("1000"));
+    window->setDataFromAuto(QStringLiteral("2000"));
+    s.fileAnswers << s.dir + QStringLiteral("/short.csv");
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_COMPARE(validity->text(),
+                 QStringLiteral(
+                     "Kramers-Kronig check: 2 usable points; the check needs at least 9"));
 }
 
 void TstSweepWindow::listFaultSelectsTheOffendingText()

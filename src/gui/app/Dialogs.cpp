@@ -21,6 +21,12 @@ FileHandler &fileHandler()
     return handler;
 }
 
+FilesHandler &filesHandler()
+{
+    static FilesHandler handler;
+    return handler;
+}
+
 TextHandler &textHandler()
 {
     static TextHandler handler;
@@ -72,6 +78,14 @@ QString askToolkit(QWidget *parent, const FileRequest &request)
 }
 } // namespace
 
+QStringList askFileNames(QWidget *parent, const FileRequest &request)
+{
+    if (filesHandler())
+        return filesHandler()(request);
+    return QFileDialog::getOpenFileNames(parent, request.title, QString(),
+                                         toolkitFilter(request.filter));
+}
+
 QString askFileName(QWidget *parent, const FileRequest &request)
 {
     const QString path = fileHandler() ? fileHandler()(request) : askToolkit(parent, request);
@@ -116,6 +130,8 @@ QString toolkitFilter(const QString &filter)
 void setMessageHandler(MessageHandler handler) { messageHandler() = std::move(handler); }
 
 void setFileHandler(FileHandler handler) { fileHandler() = std::move(handler); }
+
+void setFilesHandler(FilesHandler handler) { filesHandler() = std::move(handler); }
 
 void setTextHandler(TextHandler handler) { textHandler() = std::move(handler); }
 

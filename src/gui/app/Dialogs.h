@@ -41,6 +41,8 @@ inline constexpr auto ListFileFilter = "Settings File (*.txt)|*.txt|All files (*
 // was named without an extension gets the extension of the filter's first type (".csv").
 QString askFileName(QWidget *parent, const FileRequest &request);
 
+// The files chosen in an open dialog that takes several at once; empty when cancelled.
+QStringList askFileNames(QWidget *parent, const FileRequest &request);
 // The name a new file is written under: `path` with the first type's extension of `filter`
 // when it has none of its own and is not an existing file.
 QString withDefaultSuffix(const QString &path, const QString &filter);
@@ -63,9 +65,11 @@ QString askText(QWidget *parent, const TextRequest &request);
 // instead of showing them. An empty handler restores the real dialogs.
 using MessageHandler = std::function<bool(const MessageRequest &)>;
 using FileHandler = std::function<QString(const FileRequest &)>;
+using FilesHandler = std::function<QStringList(const FileRequest &)>;
 using TextHandler = std::function<QString(const TextRequest &)>;
 void setMessageHandler(MessageHandler handler);
 void setFileHandler(FileHandler handler);
+void setFilesHandler(FilesHandler handler);
 void setTextHandler(TextHandler handler);
 
 } // namespace Dialogs

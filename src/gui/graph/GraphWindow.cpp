@@ -1,59 +1,174 @@
 #include "gui/graph/GraphWindow.h"
 
+#include "analysis/KramersKronig.h"
 #include "gui/app/Dialogs.h"
+#include "gui/app/ValidityText.h"
+#include "gui/graph/GraphViews.h"
+#include "plot/FitPicture.h"
 #include "plot/PlotCanvas.h"
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+// The run's colour first, then one colour per opened file.
+const QColor Palette[] = {QColor(0, 84, 166),   QColor(200, 40, 40), QColor(0, 140, 60),
+                          QColor(150, 80, 170), QColor(230, 120, 0), QColor(0, 150, 160),
+                          QColor(120, 80, 40),  QColor(200, 0, 130), QColor(90, 90, 90)};
+constexpr int PaletteSize = int(sizeof(Palette) / sizeof(Palette[0]));
+
+QString title() { return QStringLiteral("Measurement Graph"); }
+
+QIcon colourIcon(const QColor &colour)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+ResultTable::Kind tableKind(PlotSetup::Kind kind)
+{
+    return kind == PlotSetup::Kind::Sweep ? ResultTable::Kind::Sweep : ResultTable::Kind::Interval;
+}
+} // namespace
 
 GraphWindow::GraphWindow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm_MeasGraph"));
-    setWindowTitle(QStringLiteral("Measurement Graph"));
+    setWindowTitle(title());
     setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    resize(760, 480);
+
+    m_redraw.setSingleShot(true);
+    m_redraw.setInterval(RedrawIntervalMs);
+    connect(&m_redraw, &QTimer::timeout, this, &GraphWindow::redrawNow);
+    connect(m_canvas, &PlotCanvas::redrawn, this, &GraphWindow::showStatus);
+    connect(m_canvas, &PlotCanvas::legendItemClicked, this, &GraphWindow::legendClicked);
+    showStatus();
+}
+
+void GraphWindow::buildControls()
+{
     m_canvas = new PlotCanvas(this);
     m_canvas->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves it
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Lbl_GraphStatus"));
+    m_status->setWordWrap(true);
+
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("Tlb_Graph"));
+    tools->setIconSize(QSize(16, 16));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto action = [&](const QString &name, const QString &text, auto slot) {
+        QAction *a = tools->addAction(text);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    m_openAction = action(QStringLiteral("Act_OpenResults"), QStringLiteral("Open Results..."),
+                          &GraphWindow::openResultsAsked);
+    m_removeAction = action(QStringLiteral("Act_RemoveSeries"), QStringLiteral("Remove"),
+                            [this] { removeSeries(selectedName()); });
+    m_clearAction = action(QStringLiteral("Act_ClearSeries"), QStringLiteral("Clear All"),
+                           &GraphWindow::clearFiles);
+    m_fitAction = action(QStringLiteral("Act_FitCircuit"), QStringLiteral("Fit Circuit..."),
+                         &GraphWindow::fitCircuitAsked);
+    tools->addSeparator();
+    auto *viewLabel = new QLabel(QStringLiteral(" View "), tools);
+    tools->addWidget(viewLabel);
+    m_viewChoice = new QComboBox(tools);
+    m_viewChoice->setObjectName(QStringLiteral("Cbo_GraphView"));
+    m_viewChoice->addItems({QStringLiteral("Graph Settings"), QStringLiteral("Complex Plane"),
+                            QStringLiteral("Bode"), QStringLiteral("Residuals")});
+    tools->addWidget(m_viewChoice);
+    connect(m_viewChoice, &QComboBox::currentIndexChanged, this,
+            [this](int index) { setView(View(index)); });
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("Lst_GraphSeries"));
+    m_list->setMaximumWidth(170);
+    m_list->setToolTip(
+        QStringLiteral("The series: the box shows or hides one; the selected one "
+                       "is the one Remove, Residuals and Fit Circuit take."));
+    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        setSeriesVisible(item->text(), item->checkState() == Qt::Checked);
+    });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] {
+        m_removeAction->setEnabled(!selectedName().isEmpty() && selectedName() != RunName);
+        if (m_view == View::Residuals)
+            rebuildView();
+    });
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(m_canvas, 1);
+    body->addWidget(m_list);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_canvas, 1);
+    layout->addWidget(tools);
+    layout->addLayout(body, 1);
     layout->addWidget(m_status);
-    resize(640, 480);
-
-    m_redraw.setSingleShot(true);
-    m_redraw.setInterval(RedrawIntervalMs);
-    connect(&m_redraw, &QTimer::timeout, this, [this] { m_canvas->refresh(); });
-    connect(m_canvas, &PlotCanvas::redrawn, this, &GraphWindow::showStatus);
-    showStatus();
+    refreshList();
 }
+
+// --- The run ------------------------------------------------------------------------------------
+
+GraphSource *GraphWindow::run() { return m_runStarted ? &m_sources[0] : nullptr; }
 
 void GraphWindow::startRun(const PlotSetup &setup)
 {
     m_redraw.stop();
-    m_canvas->start(setup);
+    if (!m_runStarted) {
+        GraphSource source;
+        source.name = RunName;
+        source.isRun = true;
+        source.colour = Palette[0];
+        m_sources.prepend(source);
+        m_runStarted = true;
+    }
+    m_runSetup = setup;
+    GraphSource &source = m_sources[0];
+    source.table = ResultTable{};
+    source.table->kind = tableKind(setup.kind);
+    source.table->sweepMode = setup.sweepMode;
+    source.table->captions = setup.captions;
+    source.table->passes = setup.passes;
+    m_curves.remove(RunName); // a curve fitted to the last run
+    refreshList();
+    rebuildView();
 }
 
-void GraphWindow::addRow(const MeasuredRow &row)
-{
-    m_canvas->addRow(row);
-    scheduleRedraw();
-}
+void GraphWindow::addRow(const MeasuredRow &row) { addRows({row}); }
 
 void GraphWindow::addRows(const QVector<MeasuredRow> &rows)
 {
-    for (const MeasuredRow &row : rows)
-        m_canvas->addRow(row);
+    if (!m_runStarted)
+        return;
+    m_sources[0].table->rows += rows;
+    if (m_view == View::GraphSettings) {
+        for (const MeasuredRow &row : rows)
+            m_canvas->addRow(row);
+    }
+    m_runChanged = true;
     scheduleRedraw();
 }
 
 void GraphWindow::finishRun()
 {
     m_redraw.stop();
-    m_canvas->refresh();
+    if (m_view == View::Residuals)
+        rebuildView(); // the check of the whole run
+    else
+        redrawNow();
+    m_canvas->refresh(true);
 }
 
 // The first row after a redraw arms the timer; rows that follow within the interval ride
@@ -64,13 +179,522 @@ void GraphWindow::scheduleRedraw()
         m_redraw.start();
 }
 
+void GraphWindow::redrawNow()
+{
+    if (m_runChanged && m_runStarted) {
+        m_runChanged = false;
+        if (m_view == View::ComplexPlane || m_view == View::Bode)
+            updateRunImpedance();
+        else if (m_view == View::GraphSettings && !m_sources[0].visible) {
+            // A pass seen for the first time brings new series: hidden like the others.
+            for (int i = 0; i < m_canvas->model().series().size(); ++i)
+                m_canvas->setPlottableVisible(m_canvas->runPlottable(i), false);
+        }
+    }
+    m_canvas->refresh();
+}
+
+// The run's points in an impedance view, recomputed from its rows (a sweep has at most some
+// thousand; the redraw rate bounds how often).
+void GraphWindow::updateRunImpedance()
+{
+    const std::optional<ImpedanceSweep> z = m_sources[0].impedance();
+    if (!z)
+        return;
+    const QVector<PlotSeries> series =
+        m_view == View::ComplexPlane
+            ? GraphViews::complexPlaneSeries(RunName, Palette[0], z->frequency, z->z,
+                                             GraphViews::Style::Points)
+            : GraphViews::bodeSeries(RunName, Palette[0], z->frequency, z->z,
+                                     GraphViews::Style::Points);
+    const QVector<QCPAbstractPlottable *> &plotted = m_plotted.value(0);
+    if (plotted.size() < series.size()) {
+        rebuildView(); // its first impedance point
+        return;
+    }
+    for (int i = 0; i < series.size(); ++i)
+        m_canvas->setSeriesData(plotted.at(i), series.at(i).x, series.at(i).y);
+}
+
+void GraphWindow::setIdleSetup(const PlotSetup &setup)
+{
+    m_idleSetup = setup;
+    if (!m_runStarted && m_view == View::GraphSettings && !m_sources.isEmpty())
+        rebuildView();
+}
+
+// The Graph Settings view's axes: the run's; without a run those of Graph Settings for a run
+// of the first file's kind (with the file's parameters when none are chosen).
+PlotSetup GraphWindow::viewSetup() const
+{
+    if (m_runStarted)
+        return m_runSetup;
+    PlotSetup setup = m_idleSetup;
+    for (const GraphSource &source : m_sources) {
+        if (source.table) {
+            setup.kind = source.table->kind == ResultTable::Kind::Sweep ? PlotSetup::Kind::Sweep
+                                                                        : PlotSetup::Kind::Interval;
+            setup.sweepMode = source.table->sweepMode;
+            if (setup.captions.isEmpty()) {
+                setup.captions = source.table->captions;
+                setup.units.clear();
+                for (const QString &caption : std::as_const(setup.captions))
+                    setup.units << GraphViews::unitOf(caption);
+            }
+            return setup;
+        }
+        if (source.spectrum) {
+            setup.kind = PlotSetup::Kind::Sweep;
+            setup.sweepMode = SweepMode::Frequency;
+            if (setup.captions.isEmpty()) {
+                setup.captions = {QStringLiteral("Z"), QStringLiteral("deg")};
+                setup.units = {GraphViews::unitOf(setup.captions[0]),
+                               GraphViews::unitOf(setup.captions[1])};
+            }
+            return setup;
+        }
+    }
+    return setup;
+}
+
+// --- Views --------------------------------------------------------------------------------------
+
+void GraphWindow::setView(View view)
+{
+    if (m_viewChoice->currentIndex() != int(view)) {
+        m_viewChoice->setCurrentIndex(int(view)); // comes back here
+        return;
+    }
+    if (view == m_view)
+        return;
+    m_view = view;
+    rebuildView();
+}
+
+void GraphWindow::rebuildView()
+{
+    m_plotted = QVector<QVector<QCPAbstractPlottable *>>(m_sources.size());
+    QStringList notes;
+    m_viewInfo.clear();
+    switch (m_view) {
+        case View::GraphSettings:
+            drawSettingsView(&notes);
+            break;
+        case View::ComplexPlane:
+        case View::Bode:
+            drawImpedanceView(&notes);
+            break;
+        case View::Residuals:
+            drawResidualView(&notes);
+            break;
+    }
+    if (m_view != View::Residuals)
+        drawCircuitCurves();
+    for (int i = 0; i < m_sources.size(); ++i)
+        for (QCPAbstractPlottable *plottable : std::as_const(m_plotted[i]))
+            m_canvas->setPlottableVisible(plottable, m_sources.at(i).visible);
+    m_notes = notes;
+    m_runChanged = false;
+    m_canvas->refresh(true);
+    showStatus();
+}
+
+void GraphWindow::addPlotted(int source, const QVector<PlotSeries> &series)
+{
+    for (const PlotSeries &s : series)
+        m_plotted[source] << m_canvas->addSeries(s);
+}
+
+void GraphWindow::drawSettingsView(QStringList *notes)
+{
+    const PlotSetup setup = viewSetup();
+    if (m_runStarted) {
+        m_canvas->start(m_runSetup);
+        for (const MeasuredRow &row : std::as_const(m_sources[0].table->rows))
+            m_canvas->addRow(row);
+        for (int i = 0; i < m_canvas->model().series().size(); ++i)
+            m_plotted[0] << m_canvas->runPlottable(i);
+    } else {
+        m_canvas->startFrame(GraphViews::settingsFrame(setup));
+    }
+    if (setup.kind == PlotSetup::Kind::Interval) {
+        // The time axis in the unit that the longest series needs.
+        for (const GraphSource &source : std::as_const(m_sources))
+            if (!source.isRun && source.table && !source.table->rows.isEmpty())
+                m_canvas->showTimeUpTo(double(source.table->rows.last().elapsedMs) / 1000.0);
+    }
+    for (int i = 0; i < m_sources.size(); ++i) {
+        const GraphSource &source = m_sources.at(i);
+        if (source.isRun)
+            continue;
+        QString lacking;
+        addPlotted(i, GraphViews::settingsSeries(source, setup, m_canvas->timeScale(), &lacking));
+        if (!lacking.isEmpty())
+            *notes << lacking;
+    }
+}
+
+void GraphWindow::drawImpedanceView(QStringList *notes)
+{
+    const bool plane = m_view == View::ComplexPlane;
+    m_canvas->startFrame(plane ? GraphViews::complexPlaneFrame() : GraphViews::bodeFrame());
+    for (int i = 0; i < m_sources.size(); ++i) {
+        const GraphSource &source = m_sources.at(i);
+        const std::optional<ImpedanceSweep> z = source.impedance();
+        if (!z) {
+            // A run without rows yet is no fault of the run.
+            if (!source.isRun || !source.table->rows.isEmpty())
+                *notes << source.noImpedanceReason();
+            continue;
+        }
+        addPlotted(i, plane
+                          ? GraphViews::complexPlaneSeries(source.name, source.colour, z->frequency,
+                                                           z->z, GraphViews::Style::Points)
+                          : GraphViews::bodeSeries(source.name, source.colour, z->frequency, z->z,
+                                                   GraphViews::Style::Points));
+    }
+}
+
+void GraphWindow::drawResidualView(QStringList *notes)
+{
+    const QStringList names = impedanceSeriesNames();
+    QString name = selectedName();
+    if (!names.contains(name))
+        name = names.value(0);
+    ResidualCurves curves;
+    curves.limitPercent = ValidityLimit * 100;
+    const int index = indexOf(name);
+    const std::optional<ImpedanceSweep> z =
+        index >= 0 ? m_sources.at(index).impedance() : std::nullopt;
+    if (!z) {
+        m_canvas->startFrame(residualPlot(curves).frame);
+        *notes << QStringLiteral("no series gives an impedance spectrum");
+        return;
+    }
+    if (z->size() < ValidityMinimumPoints) {
+        m_canvas->startFrame(residualPlot(curves).frame);
+        m_viewInfo = QStringLiteral("%1: %2 points; the Kramers-Kronig check needs at least %3")
+                         .arg(name)
+                         .arg(z->size())
+                         .arg(ValidityMinimumPoints);
+        return;
+    }
+    const ValidityCheck check = checkValidity(*z, ValidityLimit);
+    curves.title = name;
+    for (std::size_t i = 0; i < z->size(); ++i) {
+        curves.frequency << z->frequency[i];
+        curves.realPercent << check.residualRe.at(i) * 100;
+        curves.imagPercent << check.residualIm.at(i) * 100;
+    }
+    ResidualPlot plot = residualPlot(curves);
+    for (PlotSeries &series : plot.series)
+        if (series.inLegend)
+            series.name = name + QLatin1Char(' ') + series.name;
+    m_canvas->startFrame(plot.frame);
+    addPlotted(index, plot.series);
+    m_viewInfo = name + QStringLiteral(": ") + validityText(check, ValidityLimit);
+}
+
+void GraphWindow::drawCircuitCurves()
+{
+    for (auto it = m_curves.cbegin(); it != m_curves.cend(); ++it) {
+        const int index = indexOf(it.key());
+        if (index < 0)
+            continue;
+        const QColor colour = m_sources.at(index).colour.darker(130);
+        const CircuitCurve &curve = it.value();
+        QVector<PlotSeries> series;
+        if (m_view == View::ComplexPlane)
+            series = GraphViews::complexPlaneSeries(it.key(), colour, curve.frequency, curve.z,
+                                                    GraphViews::Style::Curve);
+        else if (m_view == View::Bode)
+            series = GraphViews::bodeSeries(it.key(), colour, curve.frequency, curve.z,
+                                            GraphViews::Style::Curve);
+        else
+            series = GraphViews::settingsSeriesOfImpedance(it.key(), colour, curve.frequency,
+                                                           curve.z, viewSetup(),
+                                                           GraphViews::Style::Curve, nullptr);
+        addPlotted(index, series);
+    }
+}
+
+// --- Files and series ---------------------------------------------------------------------------
+
+void GraphWindow::openResultsAsked()
+{
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Open Results");
+    request.filter = QStringLiteral("Result Files (*.csv *.txt)|*.csv;*.txt|All files (*)|*|");
+    const QStringList paths = Dialogs::askFileNames(this, request);
+    if (!paths.isEmpty())
+        openFiles(paths);
+}
+
+bool GraphWindow::openFiles(const QStringList &paths)
+{
+    QStringList refused;
+    for (const QString &path : paths) {
+        QString error;
+        std::optional<GraphSource> source = readGraphSource(path, &error);
+        if (!source) {
+            refused << error;
+            continue;
+        }
+        // The same file again is read again in its place, with its colour and name.
+        int existing = -1;
+        for (int i = 0; i < m_sources.size(); ++i)
+            if (!m_sources.at(i).isRun && QFileInfo(m_sources.at(i).path) == QFileInfo(path))
+                existing = i;
+        if (existing >= 0) {
+            source->name = m_sources.at(existing).name;
+            source->colour = m_sources.at(existing).colour;
+            source->visible = m_sources.at(existing).visible;
+            m_sources[existing] = *source;
+        } else {
+            source->name = uniqueName(source->name);
+            source->colour = nextColour();
+            m_sources << *source;
+        }
+    }
+    refreshList();
+    rebuildView();
+    if (!refused.isEmpty())
+        Dialogs::message(this, title(),
+                         (refused.size() == 1
+                              ? QStringLiteral("This file could not be opened:")
+                              : QStringLiteral("These files could not be opened:")) +
+                             QStringLiteral("\n") + refused.join(QStringLiteral("\n")),
+                         Dialogs::Icon::Exclamation);
+    return refused.isEmpty();
+}
+
+QString GraphWindow::uniqueName(const QString &name) const
+{
+    QString unique = name;
+    for (int n = 2; indexOf(unique) >= 0 || unique == RunName; ++n)
+        unique = QStringLiteral("%1 (%2)").arg(name).arg(n);
+    return unique;
+}
+
+QColor GraphWindow::nextColour() const
+{
+    for (int k = 1; k < PaletteSize; ++k) {
+        bool used = false;
+        for (const GraphSource &source : m_sources)
+            used = used || source.colour == Palette[k];
+        if (!used)
+            return Palette[k];
+    }
+    return Palette[1 + m_sources.size() % (PaletteSize - 1)];
+}
+
+int GraphWindow::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_sources.size(); ++i)
+        if (m_sources.at(i).name == name)
+            return i;
+    return -1;
+}
+
+QStringList GraphWindow::seriesNames() const
+{
+    QStringList names;
+    for (const GraphSource &source : m_sources)
+        names << source.name;
+    return names;
+}
+
+QString GraphWindow::selectedName() const
+{
+    const QListWidgetItem *item = m_list->currentItem();
+    return item ? item->text() : QString();
+}
+
+void GraphWindow::selectSeries(const QString &name)
+{
+    const QList<QListWidgetItem *> items = m_list->findItems(name, Qt::MatchExactly);
+    if (!items.isEmpty())
+        m_list->setCurrentItem(items.first());
+}
+
+void GraphWindow::removeSeries(const QString &name)
+{
+    const int index = indexOf(name);
+    if (index < 0)
+        return;
+    if (m_sources.at(index).isRun) {
+        setSeriesVisible(name, false); // the run stays until the next one
+        return;
+    }
+    m_sources.removeAt(index);
+    m_curves.remove(name);
+    refreshList();
+    rebuildView();
+}
+
+void GraphWindow::clearFiles()
+{
+    for (int i = int(m_sources.size()) - 1; i >= 0; --i) {
+        if (m_sources.at(i).isRun)
+            continue;
+        m_curves.remove(m_sources.at(i).name);
+        m_sources.removeAt(i);
+    }
+    refreshList();
+    rebuildView();
+}
+
+bool GraphWindow::isSeriesVisible(const QString &name) const
+{
+    const int index = indexOf(name);
+    return index >= 0 && m_sources.at(index).visible;
+}
+
+void GraphWindow::setSeriesVisible(const QString &name, bool visible)
+{
+    const int index = indexOf(name);
+    if (index < 0 || m_sources.at(index).visible == visible)
+        return;
+    m_sources[index].visible = visible;
+    for (QCPAbstractPlottable *plottable : std::as_const(m_plotted[index]))
+        m_canvas->setPlottableVisible(plottable, visible);
+    if (m_sources.at(index).isRun && m_view == View::GraphSettings)
+        for (int i = 0; i < m_canvas->model().series().size(); ++i)
+            m_canvas->setPlottableVisible(m_canvas->runPlottable(i), visible);
+    const QList<QListWidgetItem *> items = m_list->findItems(name, Qt::MatchExactly);
+    if (!items.isEmpty()) {
+        const QSignalBlocker quiet(m_list);
+        items.first()->setCheckState(visible ? Qt::Checked : Qt::Unchecked);
+    }
+    m_canvas->refresh(true);
+}
+
+void GraphWindow::legendClicked(QCPAbstractPlottable *plottable)
+{
+    for (int i = 0; i < m_plotted.size() && i < m_sources.size(); ++i) {
+        bool found = m_plotted.at(i).contains(plottable);
+        if (m_sources.at(i).isRun && m_view == View::GraphSettings)
+            for (int k = 0; k < m_canvas->model().series().size(); ++k)
+                found = found || m_canvas->runPlottable(k) == plottable;
+        if (found) {
+            setSeriesVisible(m_sources.at(i).name, !m_sources.at(i).visible);
+            return;
+        }
+    }
+}
+
+void GraphWindow::refreshList()
+{
+    const QString selected = selectedName();
+    {
+        const QSignalBlocker quiet(m_list);
+        m_list->clear();
+        for (const GraphSource &source : std::as_const(m_sources)) {
+            auto *item = new QListWidgetItem(colourIcon(source.colour), source.name, m_list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(source.visible ? Qt::Checked : Qt::Unchecked);
+            item->setToolTip(source.path.isEmpty() ? QStringLiteral("The run") : source.path);
+        }
+        selectSeries(selected);
+    }
+    m_removeAction->setEnabled(!selectedName().isEmpty() && selectedName() != RunName);
+    bool anyFile = false;
+    for (const GraphSource &source : std::as_const(m_sources))
+        anyFile = anyFile || !source.isRun;
+    m_clearAction->setEnabled(anyFile);
+}
+
+// --- Impedance series and circuit curves -------------------------------------------------------
+
+QStringList GraphWindow::impedanceSeriesNames() const
+{
+    QStringList names;
+    for (const GraphSource &source : m_sources)
+        if (source.impedance())
+            names << source.name;
+    return names;
+}
+
+std::optional<ImpedanceSweep> GraphWindow::impedanceSweep(const QString &name) const
+{
+    const int index = indexOf(name);
+    return index >= 0 ? m_sources.at(index).impedance() : std::nullopt;
+}
+
+void GraphWindow::showCircuitCurve(const QString &name, const QVector<double> &frequency,
+                                   const QVector<std::complex<double>> &z)
+{
+    if (indexOf(name) < 0)
+        return;
+    CircuitCurve curve;
+    curve.frequency.assign(frequency.begin(), frequency.end());
+    curve.z.assign(z.begin(), z.end());
+    curve.z.resize(std::min(curve.z.size(), curve.frequency.size()));
+    curve.frequency.resize(curve.z.size());
+    m_curves.insert(name, curve);
+    rebuildView();
+}
+
+void GraphWindow::clearCircuitCurves()
+{
+    if (m_curves.isEmpty())
+        return;
+    m_curves.clear();
+    rebuildView();
+}
+
+void GraphWindow::fitCircuitAsked()
+{
+    const QStringList names = impedanceSeriesNames();
+    const QString selected = selectedName();
+    if (names.contains(selected)) {
+        emit fitCircuitRequested(selected);
+    } else if (names.size() == 1) {
+        emit fitCircuitRequested(names.first());
+    } else if (names.isEmpty()) {
+        Dialogs::message(this, title(),
+                         QStringLiteral("No series gives an impedance spectrum. Open a frequency "
+                                        "sweep whose parameters give Z (such as Z and deg, or Rs "
+                                        "and X) or a three-column file (frequency, Re Z, Im Z)."),
+                         Dialogs::Icon::Exclamation);
+    } else {
+        Dialogs::message(this, title(),
+                         QStringLiteral("Select the series to fit in the list beside the graph."),
+                         Dialogs::Icon::Exclamation);
+    }
+}
+
+// --- Status, menu, picture ----------------------------------------------------------------------
+
 QString GraphWindow::statusText() const { return m_status->text(); }
 
-void GraphWindow::showStatus() { m_status->setText(m_canvas->model().statusText()); }
+// The run's rows and left-out points, what the view says about its series, and the series it
+// cannot show.
+void GraphWindow::showStatus()
+{
+    QStringList parts;
+    if (m_view == View::GraphSettings && (m_runStarted || m_sources.isEmpty()))
+        parts << m_canvas->model().statusText();
+    else if (m_runStarted)
+        parts << (m_sources[0].table->rows.size() == 1
+                      ? QStringLiteral("1 row")
+                      : QStringLiteral("%1 rows").arg(m_sources[0].table->rows.size()));
+    if (!m_viewInfo.isEmpty())
+        parts << m_viewInfo;
+    if (!m_notes.isEmpty())
+        parts << QStringLiteral("Not shown: ") + m_notes.join(QStringLiteral("; "));
+    m_status->setText(parts.join(QStringLiteral("; ")));
+}
 
 void GraphWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
+    menu.addAction(m_openAction);
+    menu.addAction(m_removeAction);
+    menu.addAction(m_clearAction);
+    menu.addSeparator();
+    menu.addAction(m_fitAction);
+    menu.addSeparator();
     menu.addAction(QStringLiteral("Save Picture..."), this, &GraphWindow::savePicture);
     menu.addAction(QStringLiteral("Reset Zoom"), m_canvas, &PlotCanvas::resetZoom);
     menu.exec(event->globalPos());
@@ -91,24 +715,5 @@ void GraphWindow::savePicture()
         path += QStringLiteral(".png");
     QString error;
     if (!m_canvas->savePicture(path, 0, 0, &error))
-        Dialogs::message(this, QStringLiteral("Measurement Graph"), error,
-                         Dialogs::Icon::Exclamation);
+        Dialogs::message(this, title(), error, Dialogs::Icon::Exclamation);
 }
-
-QStringList GraphWindow::impedanceSeriesNames() const { return {}; }
-
-std::optional<ImpedanceSweep> GraphWindow::impedanceSweep(const QString &name) const
-{
-    Q_UNUSED(name);
-    return std::nullopt;
-}
-
-void GraphWindow::showCircuitCurve(const QString &name, const QVector<double> &frequency,
-                                   const QVector<std::complex<double>> &z)
-{
-    Q_UNUSED(name);
-    Q_UNUSED(frequency);
-    Q_UNUSED(z);
-}
-
-void GraphWindow::clearCircuitCurves() {}

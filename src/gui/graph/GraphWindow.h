@@ -1,9 +1,12 @@
 #pragma once
 
-#include "core/instrument/RunObserver.h"
 #include "analysis/ImpedanceSweep.h"
+#include "core/instrument/RunObserver.h"
+#include "gui/graph/GraphSource.h"
+#include "plot/PlotSeries.h"
 #include "plot/PlotSetup.h"
 
+#include <QMap>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,31 +14,64 @@
 #include <optional>
 
 class PlotCanvas;
+class QAction;
+class QComboBox;
+class QCPAbstractPlottable;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 
 // "Measurement Graph": the live graph of the sweep or interval run in progress, and of the
-// last run until it is closed or the next run starts. Rows are appended as they arrive; the
-// graph is redrawn at most 25 times a second. Its context menu saves a picture and resets the
-// zoom; the status line counts the rows and the points left out.
+// last run until the next run starts, with result files opened beside it (each a series of
+// its own colour, named after its file in the legend and the series list, kept when a run
+// starts). Rows are appended as they arrive; the graph is redrawn at most 25 times a second.
+// Four views: the axes of Graph Settings, the complex plane (Re Z against -Im Z, equal
+// units), Bode (|Z| and phase against frequency) and the Kramers-Kronig residuals of one
+// series. A series is hidden by a click on its legend entry or its box in the list. The status
+// line counts the rows and the points left out and names what a view cannot show.
 class GraphWindow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int RedrawIntervalMs = 40; // at most 25 redraws a second
+    static constexpr int RedrawIntervalMs = 40;    // at most 25 redraws a second
+    static constexpr double ValidityLimit = 0.005; // the check's limit in the residual view
+    // The run's name in the legend and the series list.
+    static inline const QString RunName = QStringLiteral("Run");
+
+    enum class View { GraphSettings, ComplexPlane, Bode, Residuals };
 
     explicit GraphWindow(QWidget *parent = nullptr);
 
-    // A new run: an empty graph with the run's axes.
+    // A new run: its series start empty with the run's axes; opened files stay.
     void startRun(const PlotSetup &setup);
     void addRow(const MeasuredRow &row);
     void addRows(const QVector<MeasuredRow> &rows);
     // The run has ended: the last rows are drawn at once.
     void finishRun();
+    // The Graph Settings view's axes while no run has been shown (the main window keeps them
+    // as Graph Settings stand).
+    void setIdleSetup(const PlotSetup &setup);
 
     PlotCanvas *canvas() const { return m_canvas; }
     QString statusText() const;
     // "Save Picture...": asks for a .png or .svg file and writes the graph into it.
     void savePicture();
+
+    // "Open Results...": asks for files (several at once) and opens them.
+    void openResultsAsked();
+    // Opens result files of this program and three-column impedance files. A file that is
+    // neither is refused with a message naming it and its line. True when all were opened.
+    bool openFiles(const QStringList &paths);
+    // The names of the series, the run's first.
+    QStringList seriesNames() const;
+    void removeSeries(const QString &name); // a file; the run is only hidden
+    void setSeriesVisible(const QString &name, bool visible);
+    bool isSeriesVisible(const QString &name) const;
+    void clearFiles();
+    void setView(View view);
+    View view() const { return m_view; }
+    // The series the residual view and "Fit Circuit..." take: the one selected in the list.
+    void selectSeries(const QString &name);
 
     // The series that give an impedance sweep (opened files, and the run when its parameters
     // and sweep allow it), by their legend names.
@@ -55,10 +91,51 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    struct CircuitCurve {
+        std::vector<double> frequency;
+        std::vector<std::complex<double>> z;
+    };
+
+    void buildControls();
     void scheduleRedraw();
+    void redrawNow();
     void showStatus();
+    void rebuildView();
+    void drawSettingsView(QStringList *notes);
+    void drawImpedanceView(QStringList *notes);
+    void drawResidualView(QStringList *notes);
+    void drawCircuitCurves();
+    void addPlotted(int source, const QVector<PlotSeries> &series);
+    void updateRunImpedance();
+    void refreshList();
+    void fitCircuitAsked();
+    void legendClicked(QCPAbstractPlottable *plottable);
+    int indexOf(const QString &name) const;
+    QString selectedName() const;
+    QString uniqueName(const QString &name) const;
+    QColor nextColour() const;
+    PlotSetup viewSetup() const;
+    GraphSource *run();
 
     PlotCanvas *m_canvas;
     QLabel *m_status;
+    QComboBox *m_viewChoice = nullptr;
+    QListWidget *m_list = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_removeAction = nullptr;
+    QAction *m_clearAction = nullptr;
+    QAction *m_fitAction = nullptr;
     QTimer m_redraw;
+
+    View m_view = View::GraphSettings;
+    PlotSetup m_runSetup;
+    PlotSetup m_idleSetup;
+    bool m_runStarted = false;
+    bool m_runChanged = false;
+    QVector<GraphSource> m_sources; // the run (once started) first, then the files
+    QMap<QString, CircuitCurve> m_curves;
+    // What each source has on the canvas in the present view (its plottables), by source.
+    QVector<QVector<QCPAbstractPlottable *>> m_plotted;
+    QStringList m_notes; // what the present view cannot show, for the status line
+    QString m_viewInfo;  // what the view says of its series (the residual view's check)
 };

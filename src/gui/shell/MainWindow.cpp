@@ -226,9 +226,9 @@ void MainWindow::buildMenus()
           &MainWindow::arrangeWindows);
     // The live graph, listed while it is open.
     windowMenu->addSeparator();
+    // The graph: the last run's, and files opened into it at any time.
     m_graphEntry = entry(windowMenu, "MnuWindowGraph", QStringLiteral("Measurement Graph"),
                          &MainWindow::showGraphWindow);
-    m_graphEntry->setEnabled(false);
 
     QMenu *helpMenu = bar->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("MnuHelp"));
@@ -387,23 +387,33 @@ GraphWindow *MainWindow::graphWindow() const { return m_graphWindow; }
 
 void MainWindow::showGraphWindow()
 {
-    if (QMdiSubWindow *sub = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr) {
+    if (!m_graphWindow) {
+        createGraphWindow();
+        placeGraph(subWindowOf(m_graphWindow));
+    }
+    // Files opened before any run are drawn on the axes that Graph Settings choose now.
+    m_graphWindow->setIdleSetup(livePlotSetup(m_ctx, PlotSetup::Kind::Sweep,
+                                              valueCount(m_ctx.selection, m_ctx.modelIndex)));
+    if (QMdiSubWindow *sub = subWindowOf(m_graphWindow)) {
         sub->showNormal();
         m_mdi->setActiveSubWindow(sub);
     }
 }
 
+void MainWindow::createGraphWindow()
+{
+    m_graphWindow = new GraphWindow;
+    QMdiSubWindow *sub = m_mdi->addSubWindow(m_graphWindow);
+    // Its close box hides it: the Window menu brings it back, with everything the run has
+    // measured meanwhile, during the run and after it.
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_graphWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
 void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &info)
 {
-    if (!m_graphWindow) {
-        m_graphWindow = new GraphWindow;
-        QMdiSubWindow *sub = m_mdi->addSubWindow(m_graphWindow);
-        // Its close box hides it: the Window menu brings it back, with everything the run has
-        // measured meanwhile, during the run and after it.
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_graphWindow->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_graphEntry->setEnabled(true);
-    }
+    if (!m_graphWindow)
+        createGraphWindow();
     // Each run shows it again, beside the windows it must not cover, without taking the focus
     // from the measurement window.
     if (QMdiSubWindow *sub = subWindowOf(m_graphWindow); sub && !sub->isVisible()) {

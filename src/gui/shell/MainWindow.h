@@ -99,6 +99,7 @@ private:
     void toggleTestMeasurement();
     void arrangeWindows();
     void showGraphWindow();
+    void createGraphWindow();
     void showHelp();
     void showVersionInfo();
 

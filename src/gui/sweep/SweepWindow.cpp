@@ -22,6 +22,7 @@
 #include "gui/app/SpreadsheetStarts.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
+#include "gui/sweep/ValidityLine.h"
 #include "sheet/SheetRunOutput.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent)
     connect(&reporter, &RunReporter::countdownChanged, this, &SweepWindow::showCountdown);
     connect(&reporter, &RunReporter::nextMeasurementInChanged, this, &SweepWindow::showStepWait);
     connect(&reporter, &RunReporter::rowsWrittenChanged, this, &SweepWindow::showProgress);
+    connect(&reporter, &RunReporter::rowsMeasured, m_validity, &ValidityLine::addRows);
     connect(&reporter, &RunReporter::finished, this, &SweepWindow::runEnded);
 }
 
@@ -137,9 +139,13 @@ void SweepWindow::buildControls()
     rightColumn->addStretch(1);
     rightColumn->addLayout(controls);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(listColumn, 1);
-    layout->addLayout(rightColumn);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(listColumn, 1);
+    columns->addLayout(rightColumn);
+    m_validity = new ValidityLine(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addWidget(m_validity);
 
     connect(m_closeButton, &QPushButton::clicked, this, &SweepWindow::closeClicked);
     connect(m_startButton, &QPushButton::clicked, this, &SweepWindow::startClicked);
@@ -343,6 +349,7 @@ void SweepWindow::settingsQueried()
     if (isWorksheet(destination))
         sink = worksheetSink(setup);
 
+    m_validity->startRun(m_mode == SweepMode::Frequency, setup.captions);
     m_pointsPerPass = setup.settingValues.size();
     m_passes = SweepRun::passCount(setup);
     emit m_ctx.graphRunStarted(&m_run.reporter(),
@@ -391,6 +398,7 @@ bool SweepWindow::reportListFault(const SettingListCheck &check)
 
 void SweepWindow::runEnded(const RunOutcome &outcome)
 {
+    m_validity->finishRun();
     m_run.finish(outcome, Msg::SweepFileSavingError);
 }
 

@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class DestinationChooser;
 class SweepSink;
+class ValidityLine;
 struct SweepRunSetup;
 class AppContext;
 struct SettingListCheck;
@@ -100,10 +101,11 @@ private:
     QLabel *m_currentValue = nullptr;
     QLabel *m_countdownCaption = nullptr;
     QLabel *m_countdown = nullptr;
-    QLabel *m_progress = nullptr; // "Point n of N" while running
-    qint64 m_pointsPerPass = 0;   // of the run in progress
-    qint64 m_pointsDone = 0;      // rows written so far
-    int m_stepWait = -1;          // seconds to the next trigger inside a pass; -1: none
+    QLabel *m_progress = nullptr;       // "Point n of N" while running
+    ValidityLine *m_validity = nullptr; // the Kramers-Kronig check of the last frequency sweep
+    qint64 m_pointsPerPass = 0;         // of the run in progress
+    qint64 m_pointsDone = 0;            // rows written so far
+    int m_stepWait = -1;                // seconds to the next trigger inside a pass; -1: none
     int m_passes = 1;
 
     bool m_shown = false; // showForm has run: the busy flag is set

@@ -1,0 +1,52 @@
+#include "gui/app/RunImpedance.h"
+
+#include "analysis/ImpedancePair.h"
+#include "core/params/NumberText.h"
+
+#include <cmath>
+
+namespace {
+// The instrument's overflow reply 99999E+99 and anything as large.
+constexpr double OverflowLimit = 9.99995e98;
+} // namespace
+
+std::optional<ImpedanceSweep> runImpedance(const QStringList &captions,
+                                           const QVector<MeasuredRow> &rows, int pass)
+{
+    std::vector<std::string> names;
+    for (const QString &caption : captions)
+        names.push_back(caption.toStdString());
+    const std::optional<ImpedancePair> pair = findImpedancePair(names);
+    if (!pair)
+        return std::nullopt;
+    if (pass == 0 && !rows.isEmpty())
+        pass = rows.last().pass;
+    ImpedanceSweep spectrum;
+    spectrum.source = pair->source();
+    for (const MeasuredRow &row : rows) {
+        if (row.pass != pass)
+            continue;
+        bool ok = false;
+        const double frequency = leadingNumber(row.settingValue, &ok);
+        const QString a = row.values.value(pair->firstIndex).trimmed();
+        const QString b = row.values.value(pair->secondIndex).trimmed();
+        if (a.isEmpty() || b.isEmpty()) {
+            ++spectrum.emptyCount;
+            continue;
+        }
+        bool okA = false;
+        bool okB = false;
+        const double va = a.toDouble(&okA);
+        const double vb = b.toDouble(&okB);
+        const std::complex<double> z =
+            ok && okA && okB ? pair->impedance(va, vb, frequency) : std::complex<double>(NAN, NAN);
+        if (!ok || frequency <= 0 || std::abs(va) >= OverflowLimit ||
+            std::abs(vb) >= OverflowLimit || !std::isfinite(z.real()) || !std::isfinite(z.imag())) {
+            ++spectrum.overflowCount;
+            continue;
+        }
+        spectrum.frequency.push_back(frequency);
+        spectrum.z.push_back(z);
+    }
+    return spectrum;
+}

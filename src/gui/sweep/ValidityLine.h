@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/instrument/RunObserver.h"
+
+#include <QLabel>
+#include <QStringList>
+#include <QVector>
+
+// The sweep window's status line for the Kramers-Kronig check of a frequency sweep: the rows
+// of the run are kept as they arrive; when the run ends the check runs off the window thread
+// and the line gives its result (valid, or not valid with the largest residual, or not
+// testable), or why the sweep cannot be checked.
+class ValidityLine : public QLabel
+{
+    Q_OBJECT
+public:
+    static constexpr double Limit = 0.005; // 0.5 % of |Z|, the command-line tool's default
+
+    explicit ValidityLine(QWidget *parent = nullptr);
+
+    // A new run: a frequency sweep of these parameters is checked at its end; other sweeps
+    // leave the line empty.
+    void startRun(bool frequencySweep, const QStringList &captions);
+    void addRows(const QVector<MeasuredRow> &rows);
+    void finishRun();
+
+private:
+    bool m_frequencySweep = false;
+    QStringList m_captions;
+    QVector<MeasuredRow> m_rows;
+    int m_generation = 0; // a check's result arriving after the next run started is dropped
+};
