@@ -69,7 +69,9 @@ void writeText(const QString &path, const QString &text)
     file.write(text.toUtf8());
 }
 
-// A frequency sweep file as the program writes it: Z, deg, Rs and X of the cell.
+// A frequency sweep file as the program writes it: Z, deg, Rs and X of the cell. (A drift that
+// shrinks |Z| keeps it monotonic: one that grows it gives |Z| an inner minimum and maximum,
+// which the check calls not testable.)
 QString writeSweep(const QString &path, double r1, double c1, double drift = 0, int points = 31)
 {
     QString text = QStringLiteral("Freq    ,1.0000kHz\r\nFrequency,Z,deg,Rs,X\r\n");
@@ -216,8 +218,8 @@ private slots:
         // The Graph Settings view: the run's Z and deg, and the same parameters of each file (a
         // three-column file gives them from Z).
         const QStringList legend = plottedNames(w.canvas());
-        for (const QString &name : {"Z", "deg", "cap-a.csv Z", "cap-a.csv deg", "cap-b.csv Z",
-                                    "cell.txt Z", "cell.txt deg"})
+        for (const char *name : {"Z", "deg", "cap-a.csv Z", "cap-a.csv deg", "cap-b.csv Z",
+                                 "cell.txt Z", "cell.txt deg"})
             QVERIFY2(legend.contains(name), qPrintable(legend.join(", ")));
         QCPAbstractPlottable *a = plotted(w.canvas(), "cap-a.csv Z");
         QCPAbstractPlottable *b = plotted(w.canvas(), "cap-b.csv Z");
@@ -409,7 +411,7 @@ private slots:
         GraphWindow window;
         window.resize(800, 500);
         QVERIFY(window.openFiles({writeColumns(dir + "/clean.txt", 1000, 1e-7),
-                                  writeSweep(dir + "/drift.csv", 1000, 1e-7, 0.05, 61)}));
+                                  writeSweep(dir + "/drift.csv", 1000, 1e-7, -0.1, 61)}));
         window.selectSeries("clean.txt");
         window.setView(GraphWindow::View::Residuals);
         QVERIFY2(window.statusText().startsWith(

@@ -5,6 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
+double replyNumber(const QString &text, bool *ok)
+{
+    const QString trimmed = text.trimmed();
+    double value = trimmed.toDouble(ok);
+    if (*ok)
+        return value;
+    const qsizetype blank = trimmed.lastIndexOf(QLatin1Char(' '));
+    if (blank < 0 || !trimmed.startsWith(QLatin1Char(':')))
+        return 0;
+    value = trimmed.mid(blank + 1).toDouble(ok);
+    return *ok ? value : 0;
+}
+
 double leadingNumber(const QString &text, bool *ok)
 {
     if (ok)

@@ -10,6 +10,10 @@
 // number text does not convert (an exponent too large, such as 1E999).
 double leadingNumber(const QString &text, bool *ok = nullptr);
 
+// A measured value as received and written to a result file: the whole text as a number, or
+// the number after an instrument header (":MEAS 1.5915E+04"). ok is false for anything else.
+double replyNumber(const QString &text, bool *ok);
+
 // A plain number as a command-line option takes it: an optional sign, then digits, with one
 // "." among or after them when fraction is allowed ("12", "-3", "0.5", ".5"). Nothing else:
 // no blanks, exponent, hexadecimal, "NaN", "inf", decimal comma or trailing text.

@@ -1,6 +1,7 @@
 #include "core/results/ResultFileText.h"
 
 #include "core/params/Catalogue.h"
+#include "core/params/NumberText.h"
 
 #include <QTime>
 
@@ -190,7 +191,9 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
         }
         for (int k = 0; k < header.captions.size(); ++k) {
             const QString &value = fields.at(header.firstParameter + k);
-            if (!value.isEmpty() && !numberText(value))
+            bool number = false;
+            replyNumber(value, &number);
+            if (!value.isEmpty() && !number)
                 return fail(fault, lineNumber,
                             QStringLiteral("%1 is not a number").arg(quoted(value)));
             row.values << value;

@@ -28,5 +28,6 @@ struct ResultFileFault {
 };
 
 // Reads a result file's text. Monitor columns (Vmoni, Imoni) are left out; value fields stay
-// as written (an overflow reply is the graph's to leave out); an empty field is kept empty.
+// as written (an overflow reply, or a value after the instrument's header, is the graph's to
+// read or leave out); an empty field is kept empty, a field that holds no number is a fault.
 std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *fault);

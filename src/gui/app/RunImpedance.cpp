@@ -36,8 +36,8 @@ std::optional<ImpedanceSweep> runImpedance(const QStringList &captions,
         }
         bool okA = false;
         bool okB = false;
-        const double va = a.toDouble(&okA);
-        const double vb = b.toDouble(&okB);
+        const double va = replyNumber(a, &okA);
+        const double vb = replyNumber(b, &okB);
         const std::complex<double> z =
             ok && okA && okB ? pair->impedance(va, vb, frequency) : std::complex<double>(NAN, NAN);
         if (!ok || frequency <= 0 || std::abs(va) >= OverflowLimit ||

@@ -17,18 +17,21 @@ const PlotSeries::Marker ParameterMarkers[] = {PlotSeries::Marker::Disc, PlotSer
                                                PlotSeries::Marker::Diamond};
 const Qt::PenStyle PassStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
 
-PlotSeries styled(const QString &name, const QColor &colour, Style style)
+// A series named after its source, with what it shows after the name ("cap.csv Z",
+// "cap.csv circuit Z").
+PlotSeries styled(const QString &name, const QString &what, const QColor &colour, Style style)
 {
     PlotSeries series;
-    series.name = name;
     series.colour = colour;
+    QString shown = what.isEmpty() ? QString() : QLatin1Char(' ') + what;
     if (style == Style::Curve) {
         series.marker = PlotSeries::Marker::None;
         series.lineWidth = 2;
-        series.name = name + QStringLiteral(" circuit");
+        shown = QStringLiteral(" circuit") + shown;
     } else {
         series.lineWidth = 1;
     }
+    series.name = name + shown;
     return series;
 }
 
@@ -161,8 +164,7 @@ QVector<PlotSeries> settingsSeries(const GraphSource &source, const PlotSetup &v
     QVector<PlotSeries> result;
     for (int i = 0; i < model.series().size(); ++i) {
         const PlotModel::Series &s = model.series().at(i);
-        PlotSeries series =
-            styled(source.name + QLatin1Char(' ') + s.name, source.colour, Style::Points);
+        PlotSeries series = styled(source.name, s.name, source.colour, Style::Points);
         const int parameter = parameters.value(coleCole ? 0 : s.parameter);
         series.marker = ParameterMarkers[parameter % 4];
         series.lineStyle = PassStyles[(s.pass - 1) % 4];
@@ -193,9 +195,7 @@ QVector<PlotSeries> settingsSeriesOfImpedance(const QString &name, const QColor 
     QVector<PlotSeries> result;
     const auto add = [&](const QString &caption, const QString &xCaption, bool secondary, bool logY,
                          int parameter) {
-        PlotSeries series = styled(name + QLatin1Char(' ') + caption, colour, style);
-        if (model.coleCole())
-            series.name = style == Style::Curve ? name + QStringLiteral(" circuit") : name;
+        PlotSeries series = styled(name, model.coleCole() ? QString() : caption, colour, style);
         if (style == Style::Points)
             series.marker = ParameterMarkers[parameter % 4];
         series.secondary = secondary;
@@ -248,7 +248,7 @@ QVector<PlotSeries> complexPlaneSeries(const QString &name, const QColor &colour
                                        const std::vector<std::complex<double>> &z, Style style)
 {
     Q_UNUSED(frequency);
-    PlotSeries series = styled(name, colour, style);
+    PlotSeries series = styled(name, QString(), colour, style);
     series.inOrder = true;
     series.xTitle = QStringLiteral("Re Z(ohm)");
     series.yTitle = QStringLiteral("-Im Z(ohm)");
@@ -274,14 +274,10 @@ QVector<PlotSeries> bodeSeries(const QString &name, const QColor &colour,
                                const std::vector<double> &frequency,
                                const std::vector<std::complex<double>> &z, Style style)
 {
-    PlotSeries modulus = styled(name + QStringLiteral(" |Z|"), colour, style);
-    PlotSeries phase = styled(name + QStringLiteral(" phase"), colour, style);
-    if (style == Style::Curve) {
-        modulus.name = name + QStringLiteral(" circuit |Z|");
-        phase.name = name + QStringLiteral(" circuit phase");
-    } else {
+    PlotSeries modulus = styled(name, QStringLiteral("|Z|"), colour, style);
+    PlotSeries phase = styled(name, QStringLiteral("phase"), colour, style);
+    if (style == Style::Points)
         phase.marker = PlotSeries::Marker::Triangle;
-    }
     phase.lineStyle = Qt::DashLine;
     phase.secondary = true;
     modulus.xTitle = phase.xTitle = QStringLiteral("Frequency(Hz)");

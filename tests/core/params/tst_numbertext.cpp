@@ -39,6 +39,31 @@ private slots:
         QCOMPARE(converted, ok);
     }
 
+    // A measured value as received: plain, or after the instrument's header.
+    void replyNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << "1.5915E+04" << 1.5915e4 << true;
+        QTest::newRow("blanks") << " -9.0000E+01 " << -90.0 << true;
+        QTest::newRow("header") << ":MEAS 1.5915E+04" << 1.5915e4 << true;
+        QTest::newRow("overflow") << "99999E+99" << 99999e99 << true;
+        QTest::newRow("word") << "abc" << 0.0 << false;
+        QTest::newRow("two numbers") << "1 2" << 0.0 << false;
+        QTest::newRow("header without number") << ":MEAS x" << 0.0 << false;
+        QTest::newRow("empty") << "" << 0.0 << false;
+    }
+    void replyNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(bool, ok);
+        bool converted = !ok;
+        QCOMPARE(::replyNumber(text, &converted), value);
+        QCOMPARE(converted, ok);
+    }
+
     void roundHalfEven_data()
     {
         QTest::addColumn<double>("value");

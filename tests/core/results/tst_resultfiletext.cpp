@@ -16,7 +16,7 @@ private slots:
             "Freq    ,1.0000kHz\r\n"
             "Level   ,V /  1.000V\r\n"
             "Measurement Time,Frequency,Z,deg,Vmoni,Imoni\r\n"
-            "10:00:00,100,1.5915E+03,-8.9E+01,1.0E+00,6.2E-04\r\n"
+            "10:00:00,100,:MEAS 1.5915E+03,-8.9E+01,1.0E+00,6.2E-04\r\n"
             "10:00:01,1000,,-8.9E+01,1.0E+00,6.2E-03\r\n"
             "Freq    ,1.0000kHz\r\n"
             "Level   ,V /  1.000V\r\n"
@@ -31,7 +31,7 @@ private slots:
         QCOMPARE(table->passes, 2);
         QCOMPARE(table->rows.size(), 3);
         QCOMPARE(table->rows[0].settingValue, QStringLiteral("100"));
-        QCOMPARE(table->rows[0].values, (QStringList{"1.5915E+03", "-8.9E+01"}));
+        QCOMPARE(table->rows[0].values, (QStringList{":MEAS 1.5915E+03", "-8.9E+01"}));
         QCOMPARE(table->rows[1].values, (QStringList{"", "-8.9E+01"})); // empty kept empty
         QCOMPARE(table->rows[2].pass, 2);
         QCOMPARE(table->rows[2].values.first(), QStringLiteral("99999E+99"));
