@@ -429,6 +429,14 @@ void PlotCanvas::mouseMoveEvent(QMouseEvent *event)
         QToolTip::showText(event->globalPosition().toPoint(), text, this);
 }
 
+// Equal units depend on the axis rectangle's shape: a new size sets them again.
+void PlotCanvas::resizeEvent(QResizeEvent *event)
+{
+    QCustomPlot::resizeEvent(event);
+    if (equalUnits() && !m_zoomed)
+        refresh(true);
+}
+
 void PlotCanvas::mousePressEvent(QMouseEvent *event)
 {
     m_pressAt = event->position();

@@ -681,6 +681,9 @@ void GraphWindow::showStatus()
                       : QStringLiteral("%1 rows").arg(m_sources[0].table->rows.size()));
     if (!m_viewInfo.isEmpty())
         parts << m_viewInfo;
+    const qsizetype files = m_sources.size() - (m_runStarted ? 1 : 0);
+    if (!m_runStarted && files > 0)
+        parts << (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));
     if (!m_notes.isEmpty())
         parts << QStringLiteral("Not shown: ") + m_notes.join(QStringLiteral("; "));
     m_status->setText(parts.join(QStringLiteral("; ")));
