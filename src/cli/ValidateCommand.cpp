@@ -36,8 +36,8 @@ QString validityLine(const ValidityCheck &check)
                 .arg(check.flagged.size());
         case ValidityCheck::Outcome::NotTestable:
             return QStringLiteral(
-                "not testable with the linear test (the spectrum resonates both "
-                "in series and in parallel)");
+                "not testable (the spectrum resonates both in series and in parallel, and no "
+                "rational fit of it could be made)");
     }
     return {};
 }
@@ -122,6 +122,9 @@ int runValidate(const QStringList &arguments)
         root.insert(QStringLiteral("max_residual"), check.maxResidual * 100);
         root.insert(QStringLiteral("representation"), QString::fromStdString(check.representation));
         root.insert(QStringLiteral("elements"), check.elements);
+        root.insert(QStringLiteral("method"), check.method == ValidityCheck::Method::Rational
+                                                  ? QStringLiteral("rational")
+                                                  : QStringLiteral("linear"));
         root.insert(QStringLiteral("points"), qint64(spectrum->size()));
         QJsonArray flagged;
         for (double f : check.flagged)
@@ -134,7 +137,15 @@ int runValidate(const QStringList &arguments)
                       .arg(QString::fromStdString(spectrum->source), leftOutText(*spectrum)));
         printLine(
             QStringLiteral("representation: %1").arg(QString::fromStdString(check.representation)));
-        printLine(QStringLiteral("elements: %1").arg(check.elements));
+        if (check.method == ValidityCheck::Method::Rational) {
+            // The spectrum resonates both ways: the RC chain cannot hold it.
+            printLine(
+                QStringLiteral("test: rational fit with stable poles (the spectrum "
+                               "resonates both in series and in parallel)"));
+            printLine(QStringLiteral("poles: %1").arg(check.elements));
+        } else {
+            printLine(QStringLiteral("elements: %1").arg(check.elements));
+        }
         printLine(QStringLiteral("max residual: %1 %").arg(percentText(check.maxResidual)));
         printLine(QStringLiteral("limit: %1 %").arg(percentText(limit)));
         printLine(QStringLiteral("result: %1").arg(validityLine(check)));
