@@ -197,6 +197,7 @@ void FitCircuitDialog::buildControls()
 
 void FitCircuitDialog::setSweep(const QString &name, const ImpedanceSweep &sweep)
 {
+    stopClicked(); // a fit of the sweep before is of no use now
     m_seriesName = name;
     m_sweep = sweep;
     m_last.reset();
@@ -213,6 +214,7 @@ void FitCircuitDialog::setSweep(const QString &name, const ImpedanceSweep &sweep
 
 void FitCircuitDialog::clearSweep()
 {
+    stopClicked();
     m_seriesName.clear();
     m_sweep.reset();
     m_last.reset();
