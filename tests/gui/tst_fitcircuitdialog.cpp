@@ -4,6 +4,9 @@
 #include "core/circuit/Circuit.h"
 #include "core/sim/DutModel.h"
 #include "gui/fit/FitCircuitDialog.h"
+#include "sheet/FitSheet.h"
+#include "sheet/MemorySpreadsheet.h"
+#include "sheet/SheetThread.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -152,6 +155,49 @@ private slots:
         const QByteArray savedBytes = saved.readAll();
         QVERIFY(savedBytes.startsWith("# circuit: R0-p(R1,CPE1)\n"));
         QCOMPARE(savedBytes, written.readAll());
+    }
+
+    // A fit of a sweep that went to a sheet goes there too, on the spreadsheet thread: the
+    // parameter table beside the settings block and the fitted series in the run's chart.
+    void fitWrittenIntoTheSweepsSheet()
+    {
+        const QString name = QStringLiteral("Frequency Characteristics 1");
+        auto sheet = std::make_shared<MemorySpreadsheet>();
+        sheet->addWorkbookWithSheets(QStringLiteral("Book1"), {name});
+        auto thread = std::make_shared<SheetThread>(sheet);
+        thread->post([&](Spreadsheet &s) { // the run's chart: Rs and X against the frequency
+            s.addScatterChart(name, {0, 0}, {2, 61}, 5);
+            s.setSeries(0, name, {0, 1, 61}, {1, 1, 61});
+            s.setSeries(1, name, {0, 1, 61}, {2, 1, 61});
+            s.finishChart();
+        });
+        auto target = std::make_shared<FitSheetTarget>();
+        target->bookName = QStringLiteral("Book1");
+        target->sheetName = name;
+        target->dataColumns = 3;
+        target->captions = QStringList{"Rs", "X"};
+        target->options.create = true;
+
+        FitCircuitDialog dialog;
+        dialog.show();
+        dialog.setSweep(QStringLiteral("cell.csv"), sweepOf(m_sweepFile));
+        dialog.setSheetTarget(thread, target);
+        dialog.setCircuitText(QStringLiteral("R0-p(R1,C1)"));
+        setStartValues(dialog, {"5", "50", "1e-6"}); // one local fit from there
+        QSignalSpy written(&dialog, &FitCircuitDialog::sheetWritten);
+        QTest::mouseClick(child<QPushButton>(dialog, "Cmd_Fit"), Qt::LeftButton);
+        QVERIFY(written.wait(60000));
+        QVERIFY2(written.first().at(0).toBool(), qPrintable(written.first().at(1).toString()));
+        QVERIFY(child<QLabel>(dialog, "Lbl_Result")->text().contains(name));
+
+        QCOMPARE(sheet->cell(name, 12, 3), QStringLiteral("R0"));
+        QVERIFY(std::abs(sheet->cell(name, 13, 4).toDouble() / 100 - 1) < 0.01); // R1
+        QCOMPARE(sheet->cell(name, 17, 0), QStringLiteral("Frequency fit"));
+        QCOMPARE(sheet->cell(name, 19, 0), QStringLiteral("X fit"));
+        const auto series = sheet->charts().first().series;
+        QCOMPARE(series.size(), 4);
+        QVERIFY(!series.at(1).line && series.at(2).line && series.at(3).line);
+        QCOMPARE(series.at(3).y, (SheetColumnRange{19, 1, FitCircuitDialog::CurvePoints}));
     }
 
     void badCircuitNeverFits_data()
