@@ -217,6 +217,8 @@ private slots:
         dialog.show();
         dialog.setSweep(QStringLiteral("cell.csv"), sweepOf(m_sweepFile));
         QVERIFY(child<QPushButton>(dialog, "Cmd_Fit")->isEnabled());
+        dialog.setCircuitText(QStringLiteral("R0-L0"));
+        setStartValues(dialog, {"7"});
         child<QLineEdit>(dialog, "Txt_Circuit")->clear();
         QTest::keyClicks(child<QLineEdit>(dialog, "Txt_Circuit"), text);
         const QString fault = child<QLabel>(dialog, "Lbl_CircuitFault")->text();
@@ -231,8 +233,10 @@ private slots:
         QVERIFY(!dialog.isFitting());
         QCOMPARE(curves.size(), 0);
 
-        // Mended, the circuit may be fitted again.
+        QVERIFY(!table(dialog)->isEnabled());
+        // Mended, the circuit may be fitted again; the starting values typed before stay.
         dialog.setCircuitText(QStringLiteral("R0-p(R1,C1)"));
+        QCOMPARE(table(dialog)->item(0, FitCircuitDialog::Start)->text(), QStringLiteral("7"));
         QVERIFY(child<QLabel>(dialog, "Lbl_CircuitFault")->text().isEmpty());
         QVERIFY(child<QPushButton>(dialog, "Cmd_Fit")->isEnabled());
     }

@@ -297,18 +297,18 @@ void FitCircuitDialog::circuitEdited()
 }
 
 // One row per parameter; a parameter of the same name keeps its starting value and its fixed
-// box from the circuit before.
+// box from the last good circuit (a text being typed is bad on its way: its rows wait, shut).
 void FitCircuitDialog::rebuildTable()
 {
+    m_table->setEnabled(m_circuit.has_value());
+    if (!m_circuit)
+        return;
     QHash<QString, QPair<QString, bool>> kept;
     for (int row = 0; row < m_table->rowCount(); ++row)
         kept.insert(m_table->item(row, Name)->text(),
                     {m_table->item(row, Start)->text(), rowFixed(row)});
     const QSignalBlocker quiet(m_table);
     m_table->setRowCount(0);
-    m_table->setEnabled(m_circuit.has_value());
-    if (!m_circuit)
-        return;
     m_table->setRowCount(m_circuit->parameterCount());
     for (int row = 0; row < m_circuit->parameterCount(); ++row) {
         const QString name = QString::fromStdString(m_circuit->parameterNames()[std::size_t(row)]);
