@@ -155,6 +155,11 @@ private slots:
         const QByteArray savedBytes = saved.readAll();
         QVERIFY(savedBytes.startsWith("# circuit: R0-p(R1,CPE1)\n"));
         QCOMPARE(savedBytes, written.readAll());
+
+        // Another sweep: the results of this one are not shown beside it, nor saved for it.
+        dialog.setSweep(QStringLiteral("again.csv"), sweepOf(m_sweepFile));
+        QVERIFY(table(dialog)->item(0, FitCircuitDialog::Result)->text().isEmpty());
+        QVERIFY(!child<QPushButton>(dialog, "Cmd_Save")->isEnabled());
     }
 
     // A fit of a sweep that went to a sheet goes there too, on the spreadsheet thread: the

@@ -200,7 +200,7 @@ void FitCircuitDialog::setSweep(const QString &name, const ImpedanceSweep &sweep
     stopClicked(); // a fit of the sweep before is of no use now
     m_seriesName = name;
     m_sweep = sweep;
-    m_last.reset();
+    clearResults();
     const auto [low, high] = std::minmax_element(sweep.frequency.begin(), sweep.frequency.end());
     m_sweepFmin = low != sweep.frequency.end() ? *low : DefaultFmin;
     m_sweepFmax = high != sweep.frequency.end() ? *high : DefaultFmax;
@@ -217,7 +217,7 @@ void FitCircuitDialog::clearSweep()
     stopClicked();
     m_seriesName.clear();
     m_sweep.reset();
-    m_last.reset();
+    clearResults();
     m_sweepFmin = 0;
     m_sweepFmax = 0;
     showBand(DefaultFmin, DefaultFmax);
@@ -360,6 +360,18 @@ void FitCircuitDialog::updateButtons()
 }
 
 void FitCircuitDialog::showStatus(const QString &text) { m_status->setText(text); }
+
+// The results of a fit of another sweep: not shown beside this one, not saved for it.
+void FitCircuitDialog::clearResults()
+{
+    m_last.reset();
+    const QSignalBlocker quiet(m_table);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        m_table->item(row, Result)->setText(QString());
+        m_table->item(row, Error)->setText(QString());
+    }
+    showStatus(QString());
+}
 
 // --- Fit, Stop, Simulate ----------------------------------------------------------------------
 

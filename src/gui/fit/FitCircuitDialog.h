@@ -91,6 +91,7 @@ private:
     void copyClicked();
     void saveClicked();
     void showResult(const FitResult &result);
+    void clearResults();
     void writeToSheet(const FitResult &result);
     void showStatus(const QString &text);
 
