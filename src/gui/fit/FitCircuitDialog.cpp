@@ -283,7 +283,7 @@ void FitCircuitDialog::circuitEdited()
         m_fault->clear();
         m_circuitText->setStyleSheet(QString());
     } else {
-        m_fault->setText(markedText(text, fault.position) + QStringLiteral("<br>") +
+        m_fault->setText(markedText(text, fault.position) + QStringLiteral("&nbsp;&nbsp;") +
                          QString::fromStdString(fault.message()).toHtmlEscaped());
         m_circuitText->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid red; }"));
     }
