@@ -1,4 +1,5 @@
 #include "analysis/KramersKronig.h"
+#include "analysis/report/FitReport.h"
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
@@ -106,7 +107,7 @@ int runValidate(const QStringList &arguments)
         printError(QStringLiteral("%1 holds %2 usable points%3; the check needs at least %4.")
                        .arg(path)
                        .arg(spectrum->size())
-                       .arg(leftOutText(*spectrum))
+                       .arg(FitReport::leftOutText(*spectrum))
                        .arg(MinimumPoints));
         return ExitInvalidInput;
     }
@@ -132,9 +133,10 @@ int runValidate(const QStringList &arguments)
         root.insert(QStringLiteral("flagged"), flagged);
         printLine(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
     } else {
-        printLine(QStringLiteral("points: %1 from %2%3")
-                      .arg(spectrum->size())
-                      .arg(QString::fromStdString(spectrum->source), leftOutText(*spectrum)));
+        printLine(
+            QStringLiteral("points: %1 from %2%3")
+                .arg(spectrum->size())
+                .arg(QString::fromStdString(spectrum->source), FitReport::leftOutText(*spectrum)));
         printLine(
             QStringLiteral("representation: %1").arg(QString::fromStdString(check.representation)));
         if (check.method == ValidityCheck::Method::Rational) {
