@@ -70,8 +70,8 @@ void writeText(const QString &path, const QString &text)
 }
 
 // A frequency sweep file as the program writes it: Z, deg, Rs and X of the cell. (A drift that
-// shrinks |Z| keeps it monotonic: one that grows it gives |Z| an inner minimum and maximum,
-// which the check calls not testable.)
+// shrinks |Z| keeps it monotonic, so the linear test decides: one that grows it gives |Z| an
+// inner minimum and maximum, as a resonator's has.)
 QString writeSweep(const QString &path, double r1, double c1, double drift = 0, int points = 31)
 {
     QString text = QStringLiteral("Freq    ,1.0000kHz\r\nFrequency,Z,deg,Rs,X\r\n");

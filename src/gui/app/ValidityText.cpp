@@ -9,9 +9,14 @@ QString percent(double fraction)
 
 QString validityText(const ValidityCheck &check, double limit)
 {
-    const QString how = QStringLiteral("%1, %2 elements")
-                            .arg(QString::fromStdString(check.representation))
-                            .arg(check.elements);
+    // The linear test's RC elements, or the poles of the rational fit that decides on resonators.
+    const QString how = check.method == ValidityCheck::Method::Rational
+                            ? QStringLiteral("rational fit with stable poles, %1, %2 poles")
+                                  .arg(QString::fromStdString(check.representation))
+                                  .arg(check.elements)
+                            : QStringLiteral("%1, %2 elements")
+                                  .arg(QString::fromStdString(check.representation))
+                                  .arg(check.elements);
     switch (check.outcome) {
         case ValidityCheck::Outcome::Valid:
             return QStringLiteral("Kramers-Kronig check: valid, largest residual %1 (%2)")
