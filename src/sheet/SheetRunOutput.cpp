@@ -104,7 +104,6 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
         m_state->recoveryPath = m_recovery.path();
         m_state->dataColumns = int(header.size());
         m_state->lastWritten = 0;
-        m_state->chartBuilt = false;
         // A sheet lost in an earlier pass stays lost: the rest of the run goes to the
         // recovery file only, the office is not started again.
         if (m_state->missingFrom != 0)
@@ -115,6 +114,7 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
     std::shared_ptr<State> state = m_state;
     m_thread.post([state, reached, header, settingsBlock](Spreadsheet &sheet) {
         const SheetRunPlan &plan = state->plan;
+        state->chartBuilt = false; // a new pass, a new chart
         state->session = std::make_unique<WorksheetSession>(sheet, plan.destination, *plan.sheetNo);
         WorksheetSession &session = *state->session;
         const bool ok = session.attach();

@@ -81,7 +81,8 @@ private:
         QString recoveryPath;
         QString unreachable;
         QString chartFailure;
-        bool chartBuilt = false; // this pass's chart, built ahead of its rows
+        // This pass's chart was built ahead of its rows (spreadsheet thread only).
+        bool chartBuilt = false;
 
         void markLost(qint64 fromLine);
         void flush(Spreadsheet &sheet);
