@@ -154,12 +154,25 @@ struct LocalFit {
     double cost = std::numeric_limits<double>::infinity();
 };
 
-LocalFit localFit(Problem &problem, Eigen::VectorXd u, int maxEvaluations)
+bool cancelled(const std::atomic<bool> *cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+// One Levenberg-Marquardt descent from u; a cancel ends it after the iteration in progress.
+LocalFit localFit(Problem &problem, Eigen::VectorXd u, int maxEvaluations,
+                  const std::atomic<bool> *cancel)
 {
     Functor functor(problem);
     Eigen::LevenbergMarquardt<Functor> lm(functor);
     lm.setMaxfev(maxEvaluations);
-    lm.minimize(u);
+    Eigen::LevenbergMarquardtSpace::Status status = lm.minimizeInit(u);
+    while (status == Eigen::LevenbergMarquardtSpace::NotStarted ||
+           status == Eigen::LevenbergMarquardtSpace::Running) {
+        if (cancelled(cancel))
+            break;
+        status = lm.minimizeOneStep(u);
+    }
     Eigen::VectorXd r(problem.residualCount());
     problem.residuals(u, r);
     LocalFit fit;
@@ -250,14 +263,14 @@ FitResult fitCircuit(const Circuit &circuit, const ImpedanceSweep &spectrum,
         std::vector<double> logs;
         for (double g : options.guess)
             logs.push_back(std::log(g));
-        best = localFit(full, freeOf(logs), PolishEvaluations);
+        best = localFit(full, freeOf(logs), PolishEvaluations, options.cancel);
         result.starts = 1;
     } else {
         const int startCount = options.starts > 0 ? options.starts : 24 + 24 * free;
         Problem screening(circuit, spectrum, options.weight, ScreeningPoints, result.values,
                           freeIndex, starts);
         std::vector<Eigen::VectorXd> points;
-        for (int n = 0; n < startCount; ++n)
+        for (int n = 0; n < startCount && !cancelled(options.cancel); ++n)
             points.push_back(freeOf(starts.start(n)));
         // The screening fits are independent: spread over the cores, each worker with its own
         // copy of the problem (its buffers), every start's result in its own place.
@@ -267,8 +280,9 @@ FitResult fitCircuit(const Circuit &circuit, const ImpedanceSweep &spectrum,
         for (int t = 0; t < workers; ++t) {
             threads.emplace_back([&, t] {
                 Problem own = screening;
-                for (std::size_t n = std::size_t(t); n < points.size(); n += std::size_t(workers))
-                    screened[n] = localFit(own, points[n], ScreeningEvaluations);
+                for (std::size_t n = std::size_t(t);
+                     n < points.size() && !cancelled(options.cancel); n += std::size_t(workers))
+                    screened[n] = localFit(own, points[n], ScreeningEvaluations, options.cancel);
             });
         }
         for (std::thread &thread : threads)
@@ -278,7 +292,7 @@ FitResult fitCircuit(const Circuit &circuit, const ImpedanceSweep &spectrum,
         int polished = 0;
         std::vector<Eigen::VectorXd> seen;
         for (const LocalFit &candidate : screened) {
-            if (polished >= PolishedStarts)
+            if (polished >= PolishedStarts || cancelled(options.cancel))
                 break;
             // Starts that ended in the same place are polished once.
             const bool repeated = std::any_of(seen.begin(), seen.end(), [&](const auto &u) {
@@ -288,13 +302,17 @@ FitResult fitCircuit(const Circuit &circuit, const ImpedanceSweep &spectrum,
                 continue;
             seen.push_back(candidate.u);
             ++polished;
-            LocalFit fit = localFit(full, candidate.u, PolishEvaluations);
+            LocalFit fit = localFit(full, candidate.u, PolishEvaluations, options.cancel);
             if (fit.cost < best.cost)
                 best = fit;
         }
         result.starts = startCount;
     }
 
+    if (cancelled(options.cancel)) {
+        result.cancelled = true;
+        return result;
+    }
     full.setFree(best.u);
     result.values = full.values();
     result.cost = best.cost;

@@ -3,6 +3,7 @@
 #include "analysis/ImpedanceSweep.h"
 #include "core/circuit/Circuit.h"
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct FitOptions {
     std::vector<double> guess;
     // Starts of the global search; 0 chooses by the number of free parameters.
     int starts = 0;
+    // Set from any thread to end the fit early: it is checked between the solver's
+    // iterations and between starts, and the fit returns at once with `cancelled` set.
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 struct FitResult {
@@ -34,6 +38,7 @@ struct FitResult {
     double rmse = 0; // sqrt(cost / (2 points)): relative to |Z|, or in ohm with unit weight
     int starts = 0;  // local fits run
     int freeCount = 0;
+    bool cancelled = false; // stopped through FitOptions::cancel: the values are not a result
 };
 
 // The fit; the spectrum must hold at least as many points as free parameters.

@@ -1,5 +1,7 @@
 #include "analysis/KramersKronig.h"
 
+#include "analysis/VectorFit.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -10,12 +12,30 @@ namespace {
 using Complex = std::complex<double>;
 constexpr Complex J{0.0, 1.0};
 constexpr double ElementsPerDecade = 5.0;
+constexpr int RationalPairs = 4;
+constexpr int PointsPerRationalPair = 8;
 
 struct Fit {
     std::vector<double> re;
     std::vector<double> im;
     double maxResidual = HUGE_VAL;
 };
+
+// Residuals of fitted impedances relative to |Z|.
+Fit residualsOf(const std::vector<Complex> &z, const std::vector<Complex> &zFit)
+{
+    Fit fit;
+    fit.maxResidual = 0;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        const Complex d = (z[i] - zFit[i]) / std::abs(z[i]);
+        const double re = std::isfinite(d.real()) ? d.real() : HUGE_VAL;
+        const double im = std::isfinite(d.imag()) ? d.imag() : HUGE_VAL;
+        fit.re.push_back(re);
+        fit.im.push_back(im);
+        fit.maxResidual = std::max({fit.maxResidual, std::abs(re), std::abs(im)});
+    }
+    return fit;
+}
 
 // Linear least squares of the representation's model on the real and imaginary parts, each
 // row weighted by 1 / |value|; residuals of the impedance relative to |Z|.
@@ -61,18 +81,29 @@ Fit linearFit(const std::vector<double> &w, const std::vector<Complex> &z, int e
     }
     const Eigen::VectorXd x = a.completeOrthogonalDecomposition().solve(b).cwiseQuotient(norms);
     const Eigen::VectorXcd fitted = basis * x.cast<Complex>();
-    Fit fit;
-    fit.maxResidual = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Complex zFit = admittance ? 1.0 / fitted[Eigen::Index(i)] : fitted[Eigen::Index(i)];
-        const Complex d = (z[i] - zFit) / std::abs(z[i]);
-        const double re = std::isfinite(d.real()) ? d.real() : HUGE_VAL;
-        const double im = std::isfinite(d.imag()) ? d.imag() : HUGE_VAL;
-        fit.re.push_back(re);
-        fit.im.push_back(im);
-        fit.maxResidual = std::max({fit.maxResidual, std::abs(re), std::abs(im)});
+    std::vector<Complex> zFit(n);
+    for (std::size_t i = 0; i < n; ++i)
+        zFit[i] = admittance ? 1.0 / fitted[Eigen::Index(i)] : fitted[Eigen::Index(i)];
+    return residualsOf(z, zFit);
+}
+
+// The rational fit of the impedance or of the admittance.
+Fit rationalFit(const std::vector<double> &w, const std::vector<Complex> &z, int poles,
+                bool admittance)
+{
+    std::vector<Complex> target = z;
+    if (admittance) {
+        for (Complex &value : target)
+            value = 1.0 / value;
     }
-    return fit;
+    std::vector<Complex> fitted = fitRational(w, target, poles / 2).fitted;
+    if (fitted.size() != z.size()) // no fit: residuals that pass nothing
+        fitted.assign(z.size(), Complex(HUGE_VAL, HUGE_VAL));
+    if (admittance) {
+        for (Complex &value : fitted)
+            value = 1.0 / value;
+    }
+    return residualsOf(z, fitted);
 }
 
 // |Z| has an inner minimum (a series resonance) and an inner maximum (a parallel one).
@@ -101,6 +132,12 @@ int validityElementCount(const ImpedanceSweep &spectrum)
     return std::max(3, std::min(perDecade, int(spectrum.size()) / 3));
 }
 
+int rationalPoleCount(const ImpedanceSweep &spectrum)
+{
+    const int pairs = int(spectrum.size()) / PointsPerRationalPair;
+    return 2 * std::clamp(pairs, 1, RationalPairs);
+}
+
 ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
 {
     ValidityCheck check;
@@ -118,8 +155,15 @@ ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
     check.elements = validityElementCount(spectrum);
     if (w.size() < 2)
         return check;
-    const Fit impedance = linearFit(w, z, check.elements, false);
-    const Fit admittance = linearFit(w, z, check.elements, true);
+    Fit impedance = linearFit(w, z, check.elements, false);
+    Fit admittance = linearFit(w, z, check.elements, true);
+    const bool resonator = resonatesBothWays(sorted);
+    if (resonator && std::min(impedance.maxResidual, admittance.maxResidual) > limit) {
+        check.method = ValidityCheck::Method::Rational;
+        check.elements = rationalPoleCount(spectrum);
+        impedance = rationalFit(w, z, check.elements, false);
+        admittance = rationalFit(w, z, check.elements, true);
+    }
     const bool useAdmittance = admittance.maxResidual < impedance.maxResidual;
     const Fit &best = useAdmittance ? admittance : impedance;
     check.representation = useAdmittance ? "admittance" : "impedance";
@@ -141,7 +185,7 @@ ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
     }
     if (check.maxResidual <= limit)
         check.outcome = ValidityCheck::Outcome::Valid;
-    else if (resonatesBothWays(sorted))
+    else if (resonator && !std::isfinite(check.maxResidual))
         check.outcome = ValidityCheck::Outcome::NotTestable;
     else
         check.outcome = ValidityCheck::Outcome::Invalid;

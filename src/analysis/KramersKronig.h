@@ -13,9 +13,11 @@
 // is a pole in one of them only; the one with the smaller residual is reported.
 struct ValidityCheck {
     enum class Outcome { Valid, Invalid, NotTestable };
+    enum class Method { Linear, Rational };
     Outcome outcome = Outcome::Valid;
+    Method method = Method::Linear;
     std::string representation; // "impedance" or "admittance"
-    int elements = 0;           // RC elements
+    int elements = 0;           // RC elements; poles of the rational fit
     double maxResidual = 0;     // largest residual, relative to |Z| (0.01 is 1 %)
     // Per point, relative to |Z|: (Z - Z_fit) / |Z|, real and imaginary part.
     std::vector<double> residualRe;
@@ -29,7 +31,16 @@ struct ValidityCheck {
 // noise point by point), at least three.
 int validityElementCount(const ImpedanceSweep &spectrum);
 
+// The poles of the rational fit that stands in for the linear test on resonators: four
+// complex pairs hold a component with two resonances and its losses to the meter's digits,
+// while a fit of 61 points stays far from following drift point by point (a 5 % drift leaves
+// residuals of 0.6 to 0.8 %, as the linear test leaves on components without resonance); at
+// most one pair per eight points, at least one.
+int rationalPoleCount(const ImpedanceSweep &spectrum);
+
 // The check at a limit (0.005 is 0.5 %). A spectrum with both a series and a parallel
 // resonance (|Z| has an inner minimum and an inner maximum: complex poles in both
-// representations) is beyond the linear test: NotTestable, with the residuals still given.
+// representations) is beyond the linear test; when the linear test fails on one, a rational
+// fit with stable poles (VectorFit) decides instead (Method::Rational). NotTestable remains
+// for a resonator whose rational fit gives no finite values.
 ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit);

@@ -97,18 +97,4 @@ std::optional<ImpedanceSweep> readSpectrumFile(const QString &path, double fmin,
     return spectrum;
 }
 
-QString leftOutText(const ImpedanceSweep &spectrum)
-{
-    QStringList parts;
-    if (spectrum.overflowCount > 0)
-        parts << QStringLiteral("%1 overflow").arg(spectrum.overflowCount);
-    if (spectrum.emptyCount > 0)
-        parts << QStringLiteral("%1 empty").arg(spectrum.emptyCount);
-    if (spectrum.outOfBandCount > 0)
-        parts << QStringLiteral("%1 outside the band").arg(spectrum.outOfBandCount);
-    return parts.isEmpty()
-               ? QString()
-               : QStringLiteral(" (left out: %1)").arg(parts.join(QStringLiteral(", ")));
-}
-
 } // namespace Cli

@@ -25,7 +25,4 @@ bool bandFromOptions(const QCommandLineParser &parser, double *fmin, double *fma
 std::optional<ImpedanceSweep> readSpectrumFile(const QString &path, double fmin, double fmax,
                                                int *exitCode);
 
-// " (left out: 2 overflow, 3 outside the band)" or empty.
-QString leftOutText(const ImpedanceSweep &spectrum);
-
 } // namespace Cli

@@ -1,4 +1,5 @@
 #include "analysis/KramersKronig.h"
+#include "analysis/report/FitReport.h"
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
@@ -36,8 +37,8 @@ QString validityLine(const ValidityCheck &check)
                 .arg(check.flagged.size());
         case ValidityCheck::Outcome::NotTestable:
             return QStringLiteral(
-                "not testable with the linear test (the spectrum resonates both "
-                "in series and in parallel)");
+                "not testable (the spectrum resonates both in series and in parallel, and no "
+                "rational fit of it could be made)");
     }
     return {};
 }
@@ -106,7 +107,7 @@ int runValidate(const QStringList &arguments)
         printError(QStringLiteral("%1 holds %2 usable points%3; the check needs at least %4.")
                        .arg(path)
                        .arg(spectrum->size())
-                       .arg(leftOutText(*spectrum))
+                       .arg(FitReport::leftOutText(*spectrum))
                        .arg(MinimumPoints));
         return ExitInvalidInput;
     }
@@ -122,6 +123,9 @@ int runValidate(const QStringList &arguments)
         root.insert(QStringLiteral("max_residual"), check.maxResidual * 100);
         root.insert(QStringLiteral("representation"), QString::fromStdString(check.representation));
         root.insert(QStringLiteral("elements"), check.elements);
+        root.insert(QStringLiteral("method"), check.method == ValidityCheck::Method::Rational
+                                                  ? QStringLiteral("rational")
+                                                  : QStringLiteral("linear"));
         root.insert(QStringLiteral("points"), qint64(spectrum->size()));
         QJsonArray flagged;
         for (double f : check.flagged)
@@ -129,12 +133,21 @@ int runValidate(const QStringList &arguments)
         root.insert(QStringLiteral("flagged"), flagged);
         printLine(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
     } else {
-        printLine(QStringLiteral("points: %1 from %2%3")
-                      .arg(spectrum->size())
-                      .arg(QString::fromStdString(spectrum->source), leftOutText(*spectrum)));
+        printLine(
+            QStringLiteral("points: %1 from %2%3")
+                .arg(spectrum->size())
+                .arg(QString::fromStdString(spectrum->source), FitReport::leftOutText(*spectrum)));
         printLine(
             QStringLiteral("representation: %1").arg(QString::fromStdString(check.representation)));
-        printLine(QStringLiteral("elements: %1").arg(check.elements));
+        if (check.method == ValidityCheck::Method::Rational) {
+            // The spectrum resonates both ways: the RC chain cannot hold it.
+            printLine(
+                QStringLiteral("test: rational fit with stable poles (the spectrum "
+                               "resonates both in series and in parallel)"));
+            printLine(QStringLiteral("poles: %1").arg(check.elements));
+        } else {
+            printLine(QStringLiteral("elements: %1").arg(check.elements));
+        }
         printLine(QStringLiteral("max residual: %1 %").arg(percentText(check.maxResidual)));
         printLine(QStringLiteral("limit: %1 %").arg(percentText(limit)));
         printLine(QStringLiteral("result: %1").arg(validityLine(check)));

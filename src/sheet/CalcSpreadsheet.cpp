@@ -1293,3 +1293,53 @@ void CalcSpreadsheet::saveCopy(const QString &path)
                                       std::array{filterName, overwrite}.data(), 2));
     });
 }
+
+void CalcSpreadsheet::openChart(const QString &sheetName)
+{
+    guarded([&] {
+        d->releaseChart(); // a builder that did not finish its chart
+        Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
+        Reference<css::table::XTableCharts> charts =
+            Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
+        Reference<css::container::XIndexAccess> list(charts, UNO_QUERY_THROW);
+        if (list->getCount() == 0)
+            throw SheetError(QStringLiteral("the sheet has no chart"));
+        Reference<css::container::XNamed> named(list->getByIndex(0), UNO_QUERY_THROW);
+        Reference<css::document::XEmbeddedObjectSupplier> embedded(named, UNO_QUERY_THROW);
+        d->chartBook = d->book();
+        d->chart.set(embedded->getEmbeddedObject(), UNO_QUERY_THROW);
+        d->chart2.set(d->chart, UNO_QUERY_THROW);
+        d->holdChart();
+        // The shape that shows it, for its size.
+        Reference<css::container::XIndexAccess> shapes(
+            Reference<css::drawing::XDrawPageSupplier>(sheet, UNO_QUERY_THROW)->getDrawPage(),
+            UNO_QUERY_THROW);
+        d->chartShape.clear();
+        for (int i = 0; i < shapes->getCount(); ++i) {
+            Reference<css::beans::XPropertySet> p(shapes->getByIndex(i), UNO_QUERY);
+            OUString persist;
+            if (p.is() && p->getPropertySetInfo()->hasPropertyByName("PersistName") &&
+                (p->getPropertyValue("PersistName") >>= persist) && persist == named->getName())
+                d->chartShape.set(p, UNO_QUERY);
+        }
+    });
+}
+
+int CalcSpreadsheet::seriesCount()
+{
+    int count = 0;
+    guarded([&] { count = int(d->seriesContainer()->getDataSeries().getLength()); });
+    return count;
+}
+
+void CalcSpreadsheet::setSeriesLine(int index)
+{
+    guarded([&] {
+        Reference<css::chart2::XDataSeries> series = d->series(index);
+        css::chart2::Symbol symbol = getProp<css::chart2::Symbol>(series, "Symbol");
+        symbol.Style = css::chart2::SymbolStyle_NONE;
+        setProp(series, "Symbol", symbol);
+        setProp(series, "LineStyle", css::drawing::LineStyle_SOLID);
+        setProp(series, "LineWidth", sal_Int32(35)); // 1/100 mm: a clear, thin line
+    });
+}

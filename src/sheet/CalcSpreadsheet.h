@@ -79,6 +79,9 @@ public:
     void setPlotAreaHeight(double points) override;
     void setPlotAreaWidth(double points) override;
     void finishChart() override;
+    void openChart(const QString &sheet) override;
+    int seriesCount() override;
+    void setSeriesLine(int index) override;
     void saveCopy(const QString &path) override;
 
 private:

@@ -170,9 +170,9 @@ MemorySpreadsheet::Sheet &MemorySpreadsheet::sheetNamed(const QString &name)
 
 MemorySpreadsheet::Chart &MemorySpreadsheet::chart()
 {
-    if (m_charts.isEmpty())
+    if (m_chartIndex < 0 || m_chartIndex >= m_charts.size())
         throw SheetError(QStringLiteral("no chart"));
-    return m_charts.last();
+    return m_charts[m_chartIndex];
 }
 
 MemorySpreadsheet::Axis &MemorySpreadsheet::axisOf(ChartAxis axis) { return chart().axes[axis]; }
@@ -332,6 +332,35 @@ void MemorySpreadsheet::addScatterChart(const QString &sheetName, SheetCell topL
         c.axes.insert(axis, a);
     }
     m_charts.append(c);
+    m_chartIndex = int(m_charts.size()) - 1;
+}
+
+void MemorySpreadsheet::openChart(const QString &sheetName)
+{
+    auto lock = enter(QStringLiteral("openChart"));
+    sheetNamed(sheetName);
+    for (int i = 0; i < m_charts.size(); ++i) {
+        if (m_charts[i].sheet == sheetName) {
+            m_chartIndex = i;
+            return;
+        }
+    }
+    throw SheetError(QStringLiteral("no chart on the sheet"));
+}
+
+int MemorySpreadsheet::seriesCount()
+{
+    auto lock = enter(QStringLiteral("seriesCount"));
+    return int(chart().series.size());
+}
+
+void MemorySpreadsheet::setSeriesLine(int index)
+{
+    auto lock = enter(QStringLiteral("setSeriesLine"));
+    Chart &c = chart();
+    if (index < 0 || index >= c.series.size())
+        throw SheetError(QStringLiteral("no such series"));
+    c.series[index].line = true;
 }
 
 void MemorySpreadsheet::setSeries(int index, const QString &, SheetColumnRange x,

@@ -39,6 +39,7 @@ public:
         SheetColumnRange y;
         bool secondary = false;
         std::optional<unsigned> markerColour;
+        bool line = false; // a line without markers
     };
     struct Chart {
         QString sheet;
@@ -137,6 +138,9 @@ public:
     void setPlotAreaHeight(double points) override;
     void setPlotAreaWidth(double points) override;
     void finishChart() override;
+    void openChart(const QString &sheet) override;
+    int seriesCount() override;
+    void setSeriesLine(int index) override;
     void saveCopy(const QString &path) override;
 
     // The automatic limits that the next chart's axis reports while it is automatic.
@@ -169,5 +173,6 @@ private:
     int m_activeBook = -1;
     int m_untitled = 0;
     QVector<Chart> m_charts;
+    int m_chartIndex = -1; // the chart that chart operations act on
     QMap<ChartAxis, QPair<double, double>> m_autoLimits;
 };

@@ -126,6 +126,11 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
         if (!ok)
             return;
         session.prepareOutputSheet(plan.sheetBaseName);
+        {
+            std::lock_guard lock(state->mutex);
+            state->written = {session.bookName(), session.sheetName(), session.origin(),
+                              int(header.size())};
+        }
         session.writeLine(0, 0, header);
         if (!settingsBlock.isEmpty())
             session.writeLines(1, 9, settingsBlock);
@@ -228,4 +233,10 @@ QString SheetRunOutput::chartFailure() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->chartFailure;
+}
+
+WrittenSheet SheetRunOutput::writtenSheet() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->written;
 }

@@ -13,6 +13,15 @@
 #include <memory>
 #include <mutex>
 
+// Where a run wrote its rows: the workbook, the sheet (the last pass's, for a repeated sweep),
+// the run's first cell and the columns of its rows. Empty names until the sheet is prepared.
+struct WrittenSheet {
+    QString bookName;
+    QString sheetName;
+    SheetCell origin;
+    int dataColumns = 0;
+};
+
 // What a sweep or interval run asks of its worksheet.
 struct SheetRunPlan {
     DataDestination destination = DataDestination::NewSheet;
@@ -57,6 +66,7 @@ public:
     QString unreachableReason() const override;
     // A chart was asked for and could not be made: why (empty when made or not asked for).
     QString chartFailure() const;
+    WrittenSheet writtenSheet() const;
     // The recovery file of the run (empty when it could not be created).
     QString recoveryPath() const { return m_recovery.path(); }
 
@@ -83,6 +93,7 @@ private:
         QString chartFailure;
         // This pass's chart was built ahead of its rows (spreadsheet thread only).
         bool chartBuilt = false;
+        WrittenSheet written;
 
         void markLost(qint64 fromLine);
         void flush(Spreadsheet &sheet);

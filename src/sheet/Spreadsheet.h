@@ -135,6 +135,12 @@ public:
     // The chart built: a program may hold back redrawing the chart from addScatterChart until
     // this call, which every builder makes last, after a failing step too.
     virtual void finishChart() = 0;
+    // Later chart operations act on the first chart of `sheet` (the one its run made), as on a
+    // chart just added; finishChart() ends the changes. Throws when the sheet has none.
+    virtual void openChart(const QString &sheet) = 0;
+    virtual int seriesCount() = 0;
+    // Series `index` drawn as a line without markers (a computed curve over measured points).
+    virtual void setSeriesLine(int index) = 0;
 
     // A copy of the active workbook: .xlsx, .ods or .pdf by the file's extension.
     virtual void saveCopy(const QString &path) = 0;

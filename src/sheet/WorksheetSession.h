@@ -45,6 +45,8 @@ public:
     void scrollSheetToTop();
 
     DataDestination destination() const { return m_destination; }
+    // The cell of line 0, column 0: A1 on a new sheet, the anchor at the cursor.
+    SheetCell origin() const { return cellOf(0, 0); }
     const QString &bookName() const { return m_bookName; }
     const QString &sheetName() const { return m_sheetName; }
     int failedOperations() const { return m_failed; }

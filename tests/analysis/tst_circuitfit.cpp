@@ -5,7 +5,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <random>
 
 namespace {
@@ -177,6 +179,34 @@ private slots:
         for (std::size_t k = 0; k < known.size(); ++k)
             QVERIFY2(std::abs(search.values[k] / known[k] - 1) < 0.005,
                      qPrintable(valuesText(search.values)));
+    }
+
+    // A cancel ends the fit between iterations and starts: set before, it returns without a
+    // result; set during a search that would take minutes (a hundred thousand starts), it
+    // returns soon after, marked cancelled.
+    void cancelEndsTheFit()
+    {
+        const ImpedanceSweep spectrum =
+            spectrumOf(simulatedSweep("p(R0-L0,C0,R1)=0.5,1e-4,1e-11,1e5", 10, 2e7));
+        const Circuit circuit = circuitOf("lossy-inductor");
+        std::atomic<bool> cancel{true};
+        FitOptions options;
+        options.cancel = &cancel;
+        QVERIFY(fitCircuit(circuit, spectrum, options).cancelled);
+
+        cancel = false;
+        options.starts = 100000;
+        std::future<FitResult> running =
+            std::async(std::launch::async, [&] { return fitCircuit(circuit, spectrum, options); });
+        QVERIFY(running.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout);
+        cancel = true;
+        // Without the cancel this would run for minutes and the suite would time out.
+        const FitResult result = running.get();
+        QVERIFY(result.cancelled);
+
+        cancel = false;
+        options.starts = 0;
+        QVERIFY(!fitCircuit(circuit, spectrum, options).cancelled);
     }
 };
 

@@ -30,7 +30,7 @@ ImpedanceSweep spectrum(const char *circuitText, const std::vector<double> &valu
 } // namespace
 
 // The linear Kramers-Kronig check: clean spectra of components pass in the representation
-// without their resonance, drifting ones fail, a resonator is beyond the test.
+// without their resonance, drifting ones fail; a resonator is judged by the rational fit.
 class tst_KramersKronig : public QObject
 {
     Q_OBJECT
@@ -64,9 +64,13 @@ private slots:
             << "R0-L0-C0" << capacitor << 0.05 << 0.003 << invalid << "impedance";
         QTest::newRow("inductor 5 % drift")
             << "p(R0-L0,C0)" << inductor << 0.05 << 0.003 << invalid << "admittance";
-        QTest::newRow("resonator")
-            << "p(C0,R1-L1-C1)" << QVector<double>{1e-9, 100, 1e-3, 1e-9} << 0.0 << 0.005
-            << int(ValidityCheck::Outcome::NotTestable) << "";
+        // A resonator has complex poles both ways: the rational fit with stable poles decides.
+        const QVector<double> resonator{1e-9, 100, 1e-3, 1e-9};
+        for (double limit : {0.005, 0.003})
+            QTest::newRow(qPrintable(QStringLiteral("resonator clean at %1 %").arg(limit * 100)))
+                << "p(C0,R1-L1-C1)" << resonator << 0.0 << limit << valid << "";
+        QTest::newRow("resonator 5 % drift")
+            << "p(C0,R1-L1-C1)" << resonator << 0.05 << 0.003 << invalid << "";
     }
     void cases()
     {
@@ -84,7 +88,11 @@ private slots:
         QCOMPARE(int(check.outcome), outcome);
         if (!representation.isEmpty())
             QCOMPARE(QString::fromStdString(check.representation), representation);
-        QCOMPARE(check.elements, 20); // 61 / 3, below the 25 of five per decade
+        const bool resonator = circuit.startsWith(QStringLiteral("p(C0,"));
+        QCOMPARE(int(check.method),
+                 int(resonator ? ValidityCheck::Method::Rational : ValidityCheck::Method::Linear));
+        // RC elements: 61 / 3, below the 25 of five per decade; poles: four pairs.
+        QCOMPARE(check.elements, resonator ? 8 : 20);
         QCOMPARE(check.residualRe.size(), s.size());
         QCOMPARE(check.flagged.empty(), outcome == int(ValidityCheck::Outcome::Valid));
     }

@@ -5,6 +5,7 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/Twips.h"
+#include "gui/fit/FitCircuitDialog.h"
 #include "gui/graph/GraphWindow.h"
 #include "gui/params/ValueWindow.h"
 #include "gui/shell/HelpWindow.h"
@@ -247,6 +248,30 @@ private slots:
         sub->close(); // what its own Close button does
         QTRY_COMPARE(window.workspace()->subWindowList().size(), 1);
         QVERIFY(!rig.ctx.windows.isBusy(busyIndex));
+    }
+
+    // "Fit Circuit..." from the sweep window (through the context) and from the graph open the
+    // one fit dialog; with no impedance series it offers simulation alone.
+    void fitDialogOpensFromSweepAndGraph()
+    {
+        InstrumentRig rig(QStringLiteral("main-fit"));
+        MainWindow window(rig.ctx);
+        window.show();
+        QVERIFY(!window.fitDialog());
+        emit rig.ctx.circuitFitRequested(nullptr);
+        QPointer<FitCircuitDialog> dialog = window.fitDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("Cmd_Fit"))->isEnabled());
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+
+        const std::shared_ptr<RunReporter> reporter = RunReporter::create();
+        emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
+        emit window.graphWindow()->fitCircuitRequested(QStringLiteral("run"));
+        dialog = window.fitDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        emit rig.ctx.circuitFitRequested(nullptr);
+        QCOMPARE(window.fitDialog(), dialog.data()); // the same dialog, brought up again
     }
 
     // A run's start opens the Measurement Graph beside the value window, lists it in the

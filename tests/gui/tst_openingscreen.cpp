@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/link/SerialLink.h"
 #include "gui/app/Dialogs.h"
+#include "gui/app/TitleRoom.h"
 #include "gui/app/Twips.h"
 #include "gui/shell/OpeningScreen.h"
 
@@ -135,9 +136,11 @@ private slots:
         for (int i = 0; i < 8; ++i)
             QVERIFY(portEntry(s.screen, i)->text().startsWith(QStringLiteral("COM%1").arg(i + 1)));
         QVERIFY(s.screen.findChild<QMenuBar *>()->isVisible());
-        // The design width in twips, at the screen's resolution; the OK button is never cut off.
-        QCOMPARE(s.screen.width(), Twips::toPixelsX(4425));
+        // The design width in twips, at the screen's resolution, or the title's width where
+        // the title bar needs more; the OK button is never cut off and stays centred.
+        QCOMPARE(s.screen.width(), qMax(Twips::toPixelsX(4425), titleBarWidth(s.screen)));
         QVERIFY(s.ok()->geometry().bottom() < s.ok()->parentWidget()->height());
+        QVERIFY(qAbs(s.ok()->geometry().center().x() - s.screen.width() / 2) <= 2);
     }
 
     void connects_data()

@@ -12,6 +12,7 @@
 #include "gui/sweep/OptionDialog.h"
 #include "gui/sweep/SweepWindow.h"
 #include "plot/PlotCanvas.h"
+#include "sheet/FitSheet.h"
 #include "sheet/MemorySpreadsheet.h"
 #include "sheet/SheetThread.h"
 #include "sheet/SpreadsheetProgram.h"
@@ -92,6 +93,7 @@ private slots:
     void cancelledResultFileStartsNoRun();
     void excelNotReachable();
     void newSheetDestinationReachesTheSpreadsheet();
+    void frequencySheetRunCanBeFitted();
     void spreadsheetThatStopsAnsweringIsReported();
     void stopDuringStepWait();
     void listFiles();
@@ -162,6 +164,7 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
 
     SweepWindow *window = s.open(SweepMode::Frequency);
     s.settle();
+    QVERIFY(!child<QPushButton>(window, "Cmd_FitCircuit")->isEnabled()); // nothing measured
     auto *list = child<QPlainTextEdit>(window, "Text_Data");
     list->setFocus();
     QTest::keyClicks(list, QStringLiteral("1E3"));
@@ -224,6 +227,21 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QVERIFY(list->isEnabled());
     QVERIFY(!s.ctx.windows.isMeasuring());
     QVERIFY(configurationEnabled);
+
+    // The finished frequency sweep can be fitted: the request goes to the main window, without
+    // a sheet for a text file.
+    int asked = 0;
+    std::shared_ptr<FitSheetTarget> target = std::make_shared<FitSheetTarget>();
+    QObject::connect(&s.ctx, &AppContext::circuitFitRequested,
+                     [&](std::shared_ptr<FitSheetTarget> sheet) {
+                         ++asked;
+                         target = sheet;
+                     });
+    auto *fit = child<QPushButton>(window, "Cmd_FitCircuit");
+    QVERIFY(fit->isEnabled());
+    fit->click();
+    QCOMPARE(asked, 1);
+    QVERIFY(!target);
 }
 
 void TstSweepWindow::listFaultSelectsTheOffendingText()
@@ -307,6 +325,43 @@ void TstSweepWindow::newSheetDestinationReachesTheSpreadsheet()
     QCOMPARE(sheet->charts().size(), 1);
     QCOMPARE(sheet->charts().first().axes[ChartAxis::X].title,
              std::optional<QString>(QStringLiteral("Current(A)")));
+    QVERIFY(!child<QPushButton>(window, "Cmd_FitCircuit")->isEnabled()); // not a frequency sweep
+}
+
+// A frequency sweep into a new sheet: Fit Circuit... names the workbook and sheet it wrote,
+// the columns of its rows and its chart, for the fit to be written beside them.
+void TstSweepWindow::frequencySheetRunCanBeFitted()
+{
+    Session s(QStringLiteral("fit-sheet"), false);
+    auto sheet = std::make_shared<MemorySpreadsheet>();
+    s.ctx.sheetThread = std::make_shared<SheetThread>(sheet);
+    s.store.saveGraphOnOff(1);
+    SweepWindow *window = s.open(SweepMode::Frequency);
+    s.settle();
+    window->setDataFromAuto(QStringLiteral("1000"));
+    window->setDataFromAuto(QStringLiteral("2000"));
+    child<QRadioButton>(window, "OpnMethod(1)")->setChecked(true);
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_COMPARE(s.messageTexts(), QStringList{QString::fromLatin1(Msg::MeasurementFinished)});
+    QTRY_VERIFY(!window->isRunning());
+    s.ctx.sheetThread->waitIdle(std::chrono::seconds(10));
+
+    std::shared_ptr<FitSheetTarget> target;
+    QObject::connect(&s.ctx, &AppContext::circuitFitRequested,
+                     [&](std::shared_ptr<FitSheetTarget> asked) { target = asked; });
+    child<QPushButton>(window, "Cmd_FitCircuit")->click();
+    QVERIFY(target);
+    QCOMPARE(target->sheetName, QStringLiteral("Frequency Characteristics 1"));
+    QCOMPARE(target->bookName, sheet->activeWorkbookName());
+    QCOMPARE(target->origin, SheetCell{});
+    QVERIFY(target->dataColumns >= 3); // frequency and two parameters at least
+    const auto header = sheet->sheet(target->sheetName).cells;
+    QCOMPARE(header.value({0, 0}), QStringLiteral("Frequency"));
+    QVERIFY(!header.value({target->dataColumns - 1, 0}).isEmpty());
+    QVERIFY(header.value({target->dataColumns, 0}).isEmpty());
+    QCOMPARE(target->captions.size(),
+             s.ctx.valueRows.captions(s.ctx.selection, s.ctx.modelIndex).size());
+    QVERIFY(target->options.create);
 }
 
 // The office hangs on the first data row: the sweep still ends with its own end steps, and

@@ -34,8 +34,15 @@ def horizontal_axis_titled(xml):
     return False
 
 
+def unmarked_series(xml):
+    """Series drawn without markers (a computed line over measured points)."""
+    return sum('<c:symbol val="none"/>' in block.split("</c:ser>")[0]
+               for block in xml.split("<c:ser>")[1:])
+
+
 def chart_facts(xml):
     return {
+        "unmarkedSeries": unmarked_series(xml),
         "horizontalAxisTitled": horizontal_axis_titled(xml),
         "scatterGroups": xml.count("<c:scatterChart>"),
         "series": xml.count("<c:ser>"),

@@ -1,9 +1,12 @@
 #include "sheet/ColeCole.h"
+#include "sheet/FitSheet.h"
 #include "sheet/IntervalChart.h"
 #include "sheet/MemorySpreadsheet.h"
 #include "sheet/SweepChart.h"
 
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -42,6 +45,7 @@ private slots:
     void coleColePlot_data();
     void coleColePlot();
     void chartEndsAtItsFirstFailure();
+    void fitBesideColeColeAndAtTheCursor();
 };
 
 void TstCharts::noChart_data()
@@ -264,3 +268,46 @@ void TstCharts::chartEndsAtItsFirstFailure()
 
 QTEST_GUILESS_MAIN(TstCharts)
 #include "tst_charts.moc"
+
+// A fit written beside a Cole-Cole sweep adds the fitted Rs against X to its chart once, however
+// often it is written; at the cursor it goes beside the run's block, and there is no chart.
+void TstCharts::fitBesideColeColeAndAtTheCursor()
+{
+    MemorySpreadsheet sheet;
+    addOutputSheet(sheet);
+    ChartInput in = sweepInput(4);
+    in.options.coleCole = true;
+    QVERIFY(buildSweepChart(sheet, in));
+    FitSheetTarget target;
+    target.bookName = QStringLiteral("Book1");
+    target.sheetName = Sheet;
+    target.dataColumns = 5;
+    target.captions = in.captions;
+    target.options = in.options;
+    FitSheetContent fit;
+    fit.circuit = QStringLiteral("R0-p(R1,C1)");
+    fit.parameters = {{"R0", 10, "ohm", "0.1"}, {"R1", 100, "ohm", "0.2"}, {"C1", 1e-5, "F", "1"}};
+    for (double f : {100.0, 1000.0, 10000.0}) {
+        fit.frequency << f;
+        fit.z << std::complex<double>(10 + 100 / (1 + f / 1000), -50 * f / 1000);
+    }
+    QString failure;
+    QVERIFY2(writeFitToSheet(sheet, target, fit, &failure), qPrintable(failure));
+    QVERIFY2(writeFitToSheet(sheet, target, fit, &failure), qPrintable(failure));
+    const MemorySpreadsheet::Chart c = sheet.charts().first();
+    QCOMPARE(c.series.size(), 2);
+    QCOMPARE(c.series[1].x, (SheetColumnRange{20, 1, 3})); // Rs fit, column U
+    QCOMPARE(c.series[1].y, (SheetColumnRange{21, 1, 3})); // X fit
+    QVERIFY(c.series[1].line && !c.series[0].line);
+    QCOMPARE(sheet.cell(Sheet, 20, 0), QStringLiteral("Rs fit"));
+    QVERIFY(std::abs(sheet.cell(Sheet, 20, 1).toDouble() - (10 + 100 / 1.1)) < 1e-7); // ten digits
+
+    // At the cursor (C5), relative to the run's first cell, with no chart to add to.
+    target.origin = {2, 4};
+    target.fitSeries = 0;
+    const int calls = int(sheet.calls().size());
+    QVERIFY2(writeFitToSheet(sheet, target, fit, &failure), qPrintable(failure));
+    QCOMPARE(sheet.cell(Sheet, 2 + 12, 4), QStringLiteral("Circuit"));
+    QCOMPARE(sheet.cell(Sheet, 2 + 17, 4 + 3), QStringLiteral("10000"));
+    QVERIFY(!sheet.calls().mid(calls).contains(QStringLiteral("openChart")));
+}

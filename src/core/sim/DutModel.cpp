@@ -1,6 +1,8 @@
 #include "core/sim/DutModel.h"
 
 #include "core/circuit/CircuitPresets.h"
+#include "core/params/Catalogue.h"
+#include "core/params/ImpedanceParameter.h"
 
 #include <QStringList>
 
@@ -117,47 +119,12 @@ std::complex<double> DutModel::impedance(double frequencyHz) const
 
 double DutModel::parameter(int index, double frequencyHz) const
 {
-    const double w = 2.0 * std::numbers::pi * std::max(frequencyHz, 1e-3);
     const std::complex<double> z = impedance(frequencyHz);
-    const std::complex<double> y = 1.0 / z;
-    const double r = z.real();
-    const double x = z.imag();
-    const double g = y.real();
-    const double b = y.imag();
-    switch (index) {
-        case 0:
-            return std::abs(z); // Z
-        case 1:
-            return std::abs(y); // Y
-        case 2:
-            return std::arg(z) * 180.0 / std::numbers::pi; // deg
-        case 3:
-            return -1.0 / (w * x); // Cs
-        case 4:
-            return b / w; // Cp
-        case 5:
-            return r / std::abs(x); // D
-        case 6:
-            return x / w; // Ls
-        case 7:
-            return -1.0 / (w * b); // Lp
-        case 8:
-            return std::abs(x) / r; // Q
-        case 9:
-            return r; // Rs
-        case 10:
-            return g; // G
-        case 11:
-            return 1.0 / g; // Rp
-        case 12:
-            return x; // X
-        case 13:
-            return b; // B
-        case 14:
-            return g * CellConstant; // Delt
-        default:
-            return 0.0;
-    }
+    if (index == Catalogue::ParamDelt)
+        return (1.0 / z).real() * CellConstant;
+    if (index < 0 || index > Catalogue::ParamDelt)
+        return 0.0;
+    return impedanceParameter(index, frequencyHz, z);
 }
 
 QString instrumentValueText(double value)

@@ -17,10 +17,12 @@
 #include <memory>
 
 class SheetThread;
+struct FitSheetTarget;
 
 class QWidget;
 class RunReporter;
 Q_MOC_INCLUDE("gui/app/RunReporter.h")
+Q_MOC_INCLUDE("sheet/FitSheet.h")
 
 // What the live graph needs to know of a sweep or interval run when it starts.
 struct GraphRunInfo {
@@ -72,6 +74,10 @@ signals:
     // The spreadsheet program is being started (true) or has answered or been given up
     // (false); the main window's status bar says so meanwhile.
     void spreadsheetStarting(bool starting);
+    // "Fit Circuit..." after a frequency sweep: the main window opens the fit dialog on the
+    // run's series in the Measurement Graph; `sheet` is where the run wrote (null for a text
+    // file), for the fit to be written beside it.
+    void circuitFitRequested(std::shared_ptr<FitSheetTarget> sheet);
     // A run has started or ended: the main window takes the focus.
     void mainFocusRequested();
     // A read or write on the serial line failed for good: the main window shows the message,

@@ -39,6 +39,7 @@ public:
     {
         m_worksheet = std::move(worksheet);
     }
+    std::shared_ptr<SheetRunOutput> worksheet() const { return m_worksheet; }
     // Stop, and the window closing: the run ends at its next wait.
     void requestStop();
     void setRunning(bool running);

@@ -11,6 +11,7 @@
 #include "gui/app/RunJob.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/Twips.h"
+#include "gui/fit/FitCircuitDialog.h"
 #include "gui/graph/GraphDialog.h"
 #include "gui/graph/GraphWindow.h"
 #include "gui/graph/LivePlotSetup.h"
@@ -100,6 +101,7 @@ void MainWindow::connectContext()
             &MainWindow::placeChildWindow);
     connect(&m_ctx, &AppContext::mainFocusRequested, this, &MainWindow::focusMain);
     connect(&m_ctx, &AppContext::graphRunStarted, this, &MainWindow::followRunInGraph);
+    connect(&m_ctx, &AppContext::circuitFitRequested, this, &MainWindow::fitRunCircuit);
     connect(&m_ctx, &AppContext::linkFailed, this, &MainWindow::linkFailed);
     connect(&m_ctx, &AppContext::spreadsheetStarting, this, &MainWindow::showSpreadsheetStarting);
 
@@ -403,6 +405,8 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         m_graphWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_graphEntry->setEnabled(true);
+        connect(m_graphWindow, &GraphWindow::fitCircuitRequested, this,
+                [this](const QString &name) { openFitDialog(name, nullptr); });
     }
     // Each run shows it again, beside the windows it must not cover, without taking the focus
     // from the measurement window.
@@ -423,6 +427,41 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
     connect(reporter, &RunReporter::finished, m_graphWindow, &GraphWindow::finishRun,
             Qt::UniqueConnection);
 }
+
+// The sweep window's "Fit Circuit...": the run's series is the first impedance series the
+// graph lists (the run comes before the files opened beside it).
+void MainWindow::fitRunCircuit(std::shared_ptr<FitSheetTarget> sheet)
+{
+    const QStringList names = m_graphWindow ? m_graphWindow->impedanceSeriesNames() : QStringList();
+    openFitDialog(names.value(0), std::move(sheet));
+}
+
+void MainWindow::openFitDialog(const QString &name, std::shared_ptr<FitSheetTarget> sheet)
+{
+    if (!m_fitDialog) {
+        m_fitDialog = new FitCircuitDialog(this);
+        m_fitDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_fitDialog, &FitCircuitDialog::curveReady, this,
+                [this](const QString &series, const QVector<double> &frequency,
+                       const QVector<std::complex<double>> &z) {
+                    if (m_graphWindow)
+                        m_graphWindow->showCircuitCurve(series, frequency, z);
+                });
+    }
+    const std::optional<ImpedanceSweep> sweep =
+        m_graphWindow && !name.isEmpty() ? m_graphWindow->impedanceSweep(name) : std::nullopt;
+    if (sweep)
+        m_fitDialog->setSweep(name, *sweep);
+    else
+        m_fitDialog->clearSweep();
+    std::shared_ptr<SheetThread> thread = sheet ? m_ctx.sheetThread : nullptr;
+    m_fitDialog->setSheetTarget(std::move(thread), std::move(sheet));
+    m_fitDialog->show();
+    m_fitDialog->raise();
+    m_fitDialog->activateWindow();
+}
+
+FitCircuitDialog *MainWindow::fitDialog() const { return m_fitDialog; }
 
 void MainWindow::showHelp() { HelpWindow::showHelp(this); }
 

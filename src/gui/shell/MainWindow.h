@@ -18,7 +18,9 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class FitCircuitDialog;
 class GraphWindow;
+struct FitSheetTarget;
 class RunReporter;
 struct GraphRunInfo;
 class SetValueWindow;
@@ -63,6 +65,11 @@ public:
     // an empty graph and follows the run's rows.
     void followRunInGraph(RunReporter *reporter, const GraphRunInfo &info);
     GraphWindow *graphWindow() const;
+    // "Fit Circuit...": the fit dialog (one, kept open) on the graph's series `name` (none:
+    // simulation only), writing into `sheet` where the sweep went to one; its curve is drawn
+    // in the graph.
+    void openFitDialog(const QString &name, std::shared_ptr<FitSheetTarget> sheet);
+    FitCircuitDialog *fitDialog() const;
 
     // The main window's placement in twips, as the store keeps it.
     ConfigStore::Placement placementTwips() const;
@@ -99,6 +106,7 @@ private:
     void toggleTestMeasurement();
     void arrangeWindows();
     void showGraphWindow();
+    void fitRunCircuit(std::shared_ptr<FitSheetTarget> sheet);
     void showHelp();
     void showVersionInfo();
 
@@ -128,6 +136,7 @@ private:
     QPointer<SweepWindow> m_sweepWindow;
     QPointer<SetValueWindow> m_setValueWindow;
     QPointer<GraphWindow> m_graphWindow;
+    QPointer<FitCircuitDialog> m_fitDialog;
     QAction *m_graphEntry = nullptr;
     // The size the operator gave the main window before it grew to show a child window: the
     // size stored at the end (invalid when it has not grown since).

@@ -7,6 +7,7 @@
 #include "gui/app/AppContext.h"
 #include "gui/app/CentreOnScreen.h"
 #include "gui/app/Dialogs.h"
+#include "gui/app/TitleRoom.h"
 #include "gui/app/Twips.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/LogoPicture.h"
@@ -236,7 +237,15 @@ void OpeningScreen::prepareForm(bool infoOnly)
     }
     // Never cut off the OK button, whatever the menu bar and fonts take.
     height = qMax(height, m_okButton->geometry().bottom() + Twips::toPixelsY(Margin, screen));
-    m_client->setFixedSize(Twips::toPixelsX(WindowWidth, screen), height);
+    // Nor the title in the title bar: the window widens past its design width when the
+    // title needs it, and the centred texts and OK stay centred.
+    const int designWidth = Twips::toPixelsX(WindowWidth, screen);
+    const int width = qMax(designWidth, titleBarWidth(*this));
+    for (QLabel *label : {m_titleLines[0], m_titleLines[1], m_version})
+        label->setGeometry(0, label->y(), width, label->height());
+    const QRect ok = Twips::toPixels(OkLeft, OkTop, OkWidth, OkHeight, screen);
+    m_okButton->move(ok.x() + (width - designWidth) / 2, ok.y());
+    m_client->setFixedSize(width, height);
     adjustSize();
 
     centreOnScreen(*this);

@@ -22,6 +22,7 @@
 #include "gui/app/SpreadsheetStarts.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
+#include "sheet/FitSheet.h"
 #include "sheet/SheetRunOutput.h"
 
 #include <QApplication>
@@ -103,6 +104,10 @@ void SweepWindow::buildControls()
     m_optionButton->setObjectName(QStringLiteral("Cmd_Option"));
     m_autoSetupButton = new QPushButton(QStringLiteral("Auto Setup"), this);
     m_autoSetupButton->setObjectName(QStringLiteral("Cmd_auto"));
+    m_fitCircuitButton = namedWidget<QPushButton>(QStringLiteral("Cmd_FitCircuit"),
+                                                  QStringLiteral("Fit Circuit..."), this);
+    m_fitCircuitButton->setToolTip(
+        QStringLiteral("Fit an equivalent circuit to the last frequency sweep"));
     m_closeButton =
         namedWidget<QPushButton>(QStringLiteral("Cmd(0)"), QStringLiteral("Close"), this);
     m_startButton =
@@ -135,6 +140,7 @@ void SweepWindow::buildControls()
     rightColumn->addWidget(m_rangeHelp);
     rightColumn->addWidget(m_destination);
     rightColumn->addStretch(1);
+    rightColumn->addWidget(m_fitCircuitButton);
     rightColumn->addLayout(controls);
 
     auto *layout = new QHBoxLayout(this);
@@ -146,6 +152,7 @@ void SweepWindow::buildControls()
     connect(m_stopButton, &QPushButton::clicked, this, &SweepWindow::stopClicked);
     connect(m_optionButton, &QPushButton::clicked, this, &SweepWindow::optionClicked);
     connect(m_autoSetupButton, &QPushButton::clicked, this, &SweepWindow::autoClicked);
+    connect(m_fitCircuitButton, &QPushButton::clicked, this, &SweepWindow::fitCircuitClicked);
 }
 
 void SweepWindow::showForm(SweepMode mode)
@@ -343,6 +350,12 @@ void SweepWindow::settingsQueried()
     if (isWorksheet(destination))
         sink = worksheetSink(setup);
 
+    m_lastWorksheet.reset();
+    if (isWorksheet(destination) && m_ctx.sheetThread)
+        m_lastWorksheet = m_run.worksheet();
+    m_lastCaptions = setup.captions;
+    m_lastSheet.reset();
+    m_fitReady = false;
     m_pointsPerPass = setup.settingValues.size();
     m_passes = SweepRun::passCount(setup);
     emit m_ctx.graphRunStarted(&m_run.reporter(),
@@ -368,6 +381,7 @@ std::shared_ptr<SweepSink> SweepWindow::worksheetSink(const SweepRunSetup &setup
     plan.chart.captions = setup.captions;
     plan.chart.units = setup.units;
     plan.chart.options = GraphOptions::load(*m_ctx.store);
+    m_lastChartOptions = plan.chart.options;
     plan.chart.sweepMode = m_mode;
     plan.chart.col = applyZeroRule(setup.options.stepInterval) != 0.0f ? 2 : 1;
     plan.chart.listMinDecade = m_listMinDecade;
@@ -392,7 +406,30 @@ bool SweepWindow::reportListFault(const SettingListCheck &check)
 
 void SweepWindow::runEnded(const RunOutcome &outcome)
 {
+    // A finished frequency sweep can be fitted; where its rows went to a sheet, the fit is
+    // written beside them (the last pass's sheet of a repeated sweep).
+    m_fitReady = m_mode == SweepMode::Frequency && outcome.end == RunEnd::Finished &&
+                 outcome.rowsWritten > 0;
+    if (m_fitReady && m_lastWorksheet && !m_lastWorksheet->sheetLost()) {
+        const WrittenSheet written = m_lastWorksheet->writtenSheet();
+        if (!written.sheetName.isEmpty()) {
+            m_lastSheet = std::make_shared<FitSheetTarget>();
+            m_lastSheet->bookName = written.bookName;
+            m_lastSheet->sheetName = written.sheetName;
+            m_lastSheet->origin = written.origin;
+            m_lastSheet->dataColumns = written.dataColumns;
+            m_lastSheet->captions = m_lastCaptions;
+            m_lastSheet->options = m_lastChartOptions;
+        }
+    }
+    m_lastWorksheet.reset();
     m_run.finish(outcome, Msg::SweepFileSavingError);
+}
+
+void SweepWindow::fitCircuitClicked()
+{
+    if (m_fitReady && !m_run.isRunning())
+        emit m_ctx.circuitFitRequested(m_lastSheet);
 }
 
 void SweepWindow::stopClicked()
@@ -428,6 +465,7 @@ void SweepWindow::showRunningState(bool running)
           static_cast<QWidget *>(m_currentValue), static_cast<QWidget *>(m_progress)})
         runningOnly->setVisible(running);
     m_settingList->setEnabled(!running);
+    m_fitCircuitButton->setEnabled(!running && m_fitReady);
     m_destination->setOptionsEnabled(!running);
     if (running) {
         m_stepWait = -1;

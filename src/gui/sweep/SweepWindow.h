@@ -3,6 +3,7 @@
 #include "core/settings/InstrumentSettings.h"
 #include "core/sweep/SweepLimits.h"
 #include "gui/app/MeasurementRun.h"
+#include "sheet/GraphOptions.h"
 
 #include <QWidget>
 
@@ -12,7 +13,9 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class DestinationChooser;
+class SheetRunOutput;
 class SweepSink;
+struct FitSheetTarget;
 struct SweepRunSetup;
 class AppContext;
 struct SettingListCheck;
@@ -72,6 +75,7 @@ private:
     void closeClicked();
     void optionClicked();
     void autoClicked();
+    void fitCircuitClicked();
 
     void showRunningState(bool running);
     void showCountdown(int secondsLeft);
@@ -91,6 +95,7 @@ private:
     DestinationChooser *m_destination = nullptr;
     QPushButton *m_optionButton = nullptr;
     QPushButton *m_autoSetupButton = nullptr;
+    QPushButton *m_fitCircuitButton = nullptr;
     QPushButton *m_closeButton = nullptr;
     QPushButton *m_startButton = nullptr;
     QPushButton *m_stopButton = nullptr;
@@ -105,6 +110,14 @@ private:
     qint64 m_pointsDone = 0;      // rows written so far
     int m_stepWait = -1;          // seconds to the next trigger inside a pass; -1: none
     int m_passes = 1;
+
+    // The worksheet of the last run (none for a text file) and what a fit needs of its sheet;
+    // whether the last run was a frequency sweep that finished, so it can be fitted.
+    std::shared_ptr<SheetRunOutput> m_lastWorksheet;
+    QStringList m_lastCaptions;
+    GraphOptions m_lastChartOptions;
+    std::shared_ptr<FitSheetTarget> m_lastSheet;
+    bool m_fitReady = false;
 
     bool m_shown = false; // showForm has run: the busy flag is set
     MeasurementRun m_run;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <complex>
+#include <vector>
+
+// A rational fit of bounded order with stable poles (vector fitting, Gustavsen and Semlyen
+// 1999): f(s) = sum r_n / (s - p_n) + d + e s + g / s at s = jw. Its poles are moved by a few
+// linearised least-squares passes (the zeros of a weighting function become the next poles),
+// unstable ones are mirrored into the left half plane, and the residues are fitted last with
+// the poles fixed. A function of this form is causal and stable, so what it cannot reproduce
+// is not the spectrum of a linear, stable, causal part; unlike the RC chain of the linear
+// Kramers-Kronig test it holds resonances in both directions (complex poles).
+struct RationalFit {
+    std::vector<std::complex<double>> poles;  // each complex pair once, imaginary part above 0
+    std::vector<std::complex<double>> fitted; // the fitted values at the given frequencies
+};
+
+// The fit of values at angular frequencies w (above 0) with `pairs` complex pole pairs; each
+// row is weighted by 1 / |value|, so every point counts alike whatever its size.
+RationalFit fitRational(const std::vector<double> &w,
+                        const std::vector<std::complex<double>> &values, int pairs);

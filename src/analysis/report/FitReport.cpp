@@ -1,0 +1,132 @@
+#include "analysis/report/FitReport.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+#include <numbers>
+
+namespace FitReport {
+
+QString siText(double value, const std::string &unit)
+{
+    if (unit.empty())
+        return QString::number(value, 'g', 5);
+    static const struct {
+        double scale;
+        const char *prefix;
+    } prefixes[] = {{1e12, "T"}, {1e9, "G"},  {1e6, "M"},  {1e3, "k"},   {1, ""},
+                    {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
+    for (const auto &p : prefixes) {
+        if (std::abs(value) >= p.scale * 0.99999 || p.scale == 1e-15) {
+            // Rounded to five significant digits first, so that 99.9999 shows as 100.00.
+            const double scaled = QString::number(value / p.scale, 'g', 5).toDouble();
+            const int digits = scaled >= 100 ? 2 : scaled >= 10 ? 3 : 4;
+            return QStringLiteral("%1 %2%3").arg(QString::number(scaled, 'f', digits),
+                                                 QLatin1String(p.prefix),
+                                                 QString::fromStdString(unit));
+        }
+    }
+    return QString::number(value, 'g', 5);
+}
+
+QString weightName(FitWeight weight)
+{
+    return weight == FitWeight::Modulus ? QStringLiteral("modulus") : QStringLiteral("unit");
+}
+
+QString rmseText(const FitResult &result, FitWeight weight)
+{
+    if (weight == FitWeight::Modulus)
+        return QStringLiteral("%1 % of |Z|").arg(QString::number(result.rmse * 100, 'g', 4));
+    return siText(result.rmse, "ohm");
+}
+
+QString errorText(const FitResult &result, std::size_t k)
+{
+    if (result.fixed[k])
+        return QStringLiteral("fixed");
+    if (!result.determined[k])
+        return QStringLiteral("undetermined");
+    return QStringLiteral("%1 %").arg(QString::number(result.relativeError[k] * 100, 'g', 3));
+}
+
+QString leftOutText(const ImpedanceSweep &spectrum)
+{
+    QStringList parts;
+    if (spectrum.overflowCount > 0)
+        parts << QStringLiteral("%1 overflow").arg(spectrum.overflowCount);
+    if (spectrum.emptyCount > 0)
+        parts << QStringLiteral("%1 empty").arg(spectrum.emptyCount);
+    if (spectrum.outOfBandCount > 0)
+        parts << QStringLiteral("%1 outside the band").arg(spectrum.outOfBandCount);
+    return parts.isEmpty()
+               ? QString()
+               : QStringLiteral(" (left out: %1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+QStringList tableLines(const Circuit &circuit, FitWeight weight, const ImpedanceSweep &spectrum,
+                       const FitResult &result)
+{
+    QStringList lines;
+    lines << QStringLiteral("circuit: %1").arg(QString::fromStdString(circuit.text()));
+    lines << QStringLiteral("weight: %1").arg(weightName(weight));
+    lines << QStringLiteral("points: %1 from %2%3")
+                 .arg(spectrum.size())
+                 .arg(QString::fromStdString(spectrum.source), leftOutText(spectrum));
+    lines << QStringLiteral("%1  %2  %3").arg("name", -10).arg("value", -16).arg("std. error");
+    for (int k = 0; k < circuit.parameterCount(); ++k) {
+        const std::size_t i = std::size_t(k);
+        lines << QStringLiteral("%1  %2  %3")
+                     .arg(QString::fromStdString(circuit.parameterNames()[i]), -10)
+                     .arg(siText(result.values[i], circuit.parameterUnit(k)), -16)
+                     .arg(errorText(result, i));
+    }
+    lines << QStringLiteral("rmse: %1").arg(rmseText(result, weight));
+    lines << QStringLiteral("starts: %1").arg(result.starts);
+    return lines;
+}
+
+std::vector<std::complex<double>> fittedAt(const Circuit &circuit, const FitResult &result,
+                                           const std::vector<double> &frequencies)
+{
+    std::vector<double> w;
+    for (double f : frequencies)
+        w.push_back(2.0 * std::numbers::pi * f);
+    std::vector<std::complex<double>> z(w.size());
+    circuit.spectrum(w.data(), w.size(), result.values.data(), z.data());
+    return z;
+}
+
+QByteArray fitFileText(const Circuit &circuit, FitWeight weight, const ImpedanceSweep &spectrum,
+                       const FitResult &result)
+{
+    QByteArray text;
+    for (const QString &line : tableLines(circuit, weight, spectrum, result))
+        text += "# " + line.toUtf8() + "\n";
+    text += "Frequency,Re Z,Im Z,Re Z fit,Im Z fit\n";
+    const std::vector<std::complex<double>> fitted = fittedAt(circuit, result, spectrum.frequency);
+    const auto n = [](double v) { return QByteArray::number(v, 'g', 10); };
+    for (std::size_t i = 0; i < spectrum.size(); ++i)
+        text += n(spectrum.frequency[i]) + ',' + n(spectrum.z[i].real()) + ',' +
+                n(spectrum.z[i].imag()) + ',' + n(fitted[i].real()) + ',' + n(fitted[i].imag()) +
+                '\n';
+    return text;
+}
+
+bool writeFitFile(const QString &path, const Circuit &circuit, FitWeight weight,
+                  const ImpedanceSweep &spectrum, const FitResult &result, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray text = fitFileText(circuit, weight, spectrum, result);
+    if (file.write(text) != text.size() || !file.commit()) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace FitReport

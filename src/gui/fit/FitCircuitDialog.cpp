@@ -1,0 +1,630 @@
+#include "gui/fit/FitCircuitDialog.h"
+
+#include "analysis/CircuitCurve.h"
+#include "analysis/report/FitReport.h"
+#include "core/circuit/CircuitPresets.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/NamedWidget.h"
+#include "sheet/FitSheet.h"
+#include "sheet/SheetThread.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The band offered when there is no measured sweep.
+constexpr double DefaultFmin = 100;
+constexpr double DefaultFmax = 1e6;
+const QString FileFilter = QStringLiteral("Text Files (*.txt)|*.txt|All files (*)|*|");
+
+// A value typed: a number above 0 (1e-9, 0.5, 47E3).
+std::optional<double> positiveNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+// The circuit text with the character at the fault's position (from 1) marked; a fault past
+// the end (an open bracket) marks the place after the last character.
+QString markedText(const QString &text, std::size_t position)
+{
+    const qsizetype at = std::clamp<qsizetype>(qsizetype(position) - 1, 0, text.size());
+    const QString marked =
+        at < text.size() ? text.mid(at, 1).toHtmlEscaped() : QStringLiteral("&nbsp;");
+    return QStringLiteral("<code>%1<span style=\"background-color:#ff8080\">%2</span>%3</code>")
+        .arg(text.left(at).toHtmlEscaped(), marked, text.mid(at + 1).toHtmlEscaped());
+}
+
+QString errorCell(const FitResult &result, std::size_t k)
+{
+    if (result.fixed[k])
+        return QStringLiteral("fixed");
+    if (!result.determined[k])
+        return QStringLiteral("undetermined");
+    return QString::number(result.relativeError[k] * 100, 'g', 3);
+}
+
+QVector<double> toQVector(const std::vector<double> &v) { return {v.begin(), v.end()}; }
+QVector<std::complex<double>> toQVector(const std::vector<std::complex<double>> &v)
+{
+    return {v.begin(), v.end()};
+}
+} // namespace
+
+FitCircuitDialog::FitCircuitDialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_FitCircuit"));
+    setWindowTitle(QStringLiteral("Fit Circuit"));
+    buildControls();
+    clearSweep();
+    setCircuitText(QString::fromLatin1(CircuitPresets::all().front().circuit));
+}
+
+FitCircuitDialog::~FitCircuitDialog()
+{
+    if (m_cancel)
+        m_cancel->store(true); // the worker ends at its next iteration; its result is dropped
+}
+
+void FitCircuitDialog::buildControls()
+{
+    m_preset = new QComboBox(this);
+    m_preset->setObjectName(QStringLiteral("Cmb_Preset"));
+    m_preset->addItem(QStringLiteral("(typed circuit)"));
+    for (const CircuitPresets::Preset &p : CircuitPresets::all())
+        m_preset->addItem(QStringLiteral("%1: %2").arg(QLatin1String(p.name),
+                                                       QLatin1String(p.circuit)),
+                          QString::fromLatin1(p.circuit));
+    m_circuitText = new QLineEdit(this);
+    m_circuitText->setObjectName(QStringLiteral("Txt_Circuit"));
+    m_circuitText->setToolTip(
+        QStringLiteral("Elements R, C, L, CPE, W, Wo, Ws with a number (R0, CPE1); \"-\" in "
+                       "series, p(a,b,...) in parallel."));
+    m_fault = namedLabel(QStringLiteral("Lbl_CircuitFault"), QString(), this);
+    m_fault->setTextFormat(Qt::RichText);
+    m_fault->setWordWrap(true);
+
+    m_table = new QTableWidget(0, ColumnCount, this);
+    m_table->setObjectName(QStringLiteral("Tbl_Parameters"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Start value"),
+                                        QStringLiteral("Fixed"), QStringLiteral("Result"),
+                                        QStringLiteral("Unit"), QStringLiteral("Std. error (%)")});
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    m_weight = new QComboBox(this);
+    m_weight->setObjectName(QStringLiteral("Cmb_Weight"));
+    m_weight->addItem(QStringLiteral("modulus"), int(FitWeight::Modulus));
+    m_weight->addItem(QStringLiteral("unit"), int(FitWeight::Unit));
+    m_weight->setToolTip(
+        QStringLiteral("Residuals divided by the measured |Z| (modulus) or not "
+                       "(unit)."));
+    m_fmin = new QLineEdit(this);
+    m_fmin->setObjectName(QStringLiteral("Txt_Fmin"));
+    m_fmax = new QLineEdit(this);
+    m_fmax->setObjectName(QStringLiteral("Txt_Fmax"));
+
+    m_series = namedLabel(QStringLiteral("Lbl_Series"), QString(), this);
+    m_busy = new QProgressBar(this);
+    m_busy->setObjectName(QStringLiteral("Prg_Fit"));
+    m_busy->setRange(0, 0); // busy: a fit gives no fraction done
+    m_busy->hide();
+    m_status = namedLabel(QStringLiteral("Lbl_Result"), QString(), this);
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_fitButton = namedWidget<QPushButton>(QStringLiteral("Cmd_Fit"), QStringLiteral("Fit"), this);
+    m_stopButton =
+        namedWidget<QPushButton>(QStringLiteral("Cmd_Stop"), QStringLiteral("Stop"), this);
+    m_simulateButton =
+        namedWidget<QPushButton>(QStringLiteral("Cmd_Simulate"), QStringLiteral("Simulate"), this);
+    m_copyButton =
+        namedWidget<QPushButton>(QStringLiteral("Cmd_Copy"), QStringLiteral("Copy"), this);
+    m_saveButton =
+        namedWidget<QPushButton>(QStringLiteral("Cmd_Save"), QStringLiteral("Save..."), this);
+    auto *closeButton =
+        namedWidget<QPushButton>(QStringLiteral("Cmd_Close"), QStringLiteral("Close"), this);
+    m_fitButton->setDefault(true);
+
+    auto *circuitRow = new QGridLayout;
+    circuitRow->addWidget(new QLabel(QStringLiteral("Preset"), this), 0, 0);
+    circuitRow->addWidget(m_preset, 0, 1);
+    circuitRow->addWidget(new QLabel(QStringLiteral("Circuit"), this), 1, 0);
+    circuitRow->addWidget(m_circuitText, 1, 1);
+    circuitRow->addWidget(m_fault, 2, 1);
+
+    auto *options = new QHBoxLayout;
+    options->addWidget(new QLabel(QStringLiteral("Weight"), this));
+    options->addWidget(m_weight);
+    options->addSpacing(12);
+    options->addWidget(new QLabel(QStringLiteral("Band from"), this));
+    options->addWidget(m_fmin);
+    options->addWidget(new QLabel(QStringLiteral("to"), this));
+    options->addWidget(m_fmax);
+    options->addWidget(new QLabel(QStringLiteral("Hz"), this));
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {m_fitButton, m_stopButton, m_simulateButton, m_copyButton, m_saveButton})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_series);
+    layout->addLayout(circuitRow);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(options);
+    layout->addWidget(m_busy);
+    layout->addWidget(m_status);
+    layout->addLayout(buttons);
+    resize(640, 480);
+
+    connect(m_preset, &QComboBox::activated, this, &FitCircuitDialog::presetChosen);
+    connect(m_circuitText, &QLineEdit::textChanged, this, &FitCircuitDialog::circuitEdited);
+    connect(m_table, &QTableWidget::itemChanged, this, &FitCircuitDialog::updateButtons);
+    connect(m_fitButton, &QPushButton::clicked, this, &FitCircuitDialog::fitClicked);
+    connect(m_stopButton, &QPushButton::clicked, this, &FitCircuitDialog::stopClicked);
+    connect(m_simulateButton, &QPushButton::clicked, this, &FitCircuitDialog::simulateClicked);
+    connect(m_copyButton, &QPushButton::clicked, this, &FitCircuitDialog::copyClicked);
+    connect(m_saveButton, &QPushButton::clicked, this, &FitCircuitDialog::saveClicked);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+}
+
+// --- The sweep, the band and the sheet --------------------------------------------------------
+
+void FitCircuitDialog::setSweep(const QString &name, const ImpedanceSweep &sweep)
+{
+    stopClicked(); // a fit of the sweep before is of no use now
+    m_seriesName = name;
+    m_sweep = sweep;
+    clearResults();
+    const auto [low, high] = std::minmax_element(sweep.frequency.begin(), sweep.frequency.end());
+    m_sweepFmin = low != sweep.frequency.end() ? *low : DefaultFmin;
+    m_sweepFmax = high != sweep.frequency.end() ? *high : DefaultFmax;
+    showBand(m_sweepFmin, m_sweepFmax);
+    m_series->setText(QStringLiteral("Series: %1 (%2 points from %3)")
+                          .arg(name)
+                          .arg(sweep.size())
+                          .arg(QString::fromStdString(sweep.source)));
+    updateButtons();
+}
+
+void FitCircuitDialog::clearSweep()
+{
+    stopClicked();
+    m_seriesName.clear();
+    m_sweep.reset();
+    clearResults();
+    m_sweepFmin = 0;
+    m_sweepFmax = 0;
+    showBand(DefaultFmin, DefaultFmax);
+    m_series->setText(
+        QStringLiteral("No measured sweep: enter a value for every parameter and "
+                       "Simulate draws the circuit over the band."));
+    updateButtons();
+}
+
+void FitCircuitDialog::setSheetTarget(std::shared_ptr<SheetThread> thread,
+                                      std::shared_ptr<FitSheetTarget> target)
+{
+    m_sheetThread = std::move(thread);
+    m_sheetTarget = std::move(target);
+}
+
+void FitCircuitDialog::showBand(double fmin, double fmax)
+{
+    m_fmin->setText(QString::number(fmin, 'g', 6));
+    m_fmax->setText(QString::number(fmax, 'g', 6));
+}
+
+bool FitCircuitDialog::readBand(double *fmin, double *fmax)
+{
+    // A band left as the sweep's extent was shown keeps every point, whatever the rounding of
+    // its text.
+    if (m_sweep && m_fmin->text() == QString::number(m_sweepFmin, 'g', 6) &&
+        m_fmax->text() == QString::number(m_sweepFmax, 'g', 6)) {
+        *fmin = m_sweepFmin;
+        *fmax = m_sweepFmax;
+        return true;
+    }
+    const std::optional<double> low = positiveNumber(m_fmin->text());
+    const std::optional<double> high = positiveNumber(m_fmax->text());
+    if (!low || !high || *low > *high) {
+        showStatus(
+            QStringLiteral("The band takes two frequencies above 0 Hz, the lower one "
+                           "first."));
+        return false;
+    }
+    *fmin = *low;
+    *fmax = *high;
+    return true;
+}
+
+// --- The circuit and its table ----------------------------------------------------------------
+
+void FitCircuitDialog::setCircuitText(const QString &text) { m_circuitText->setText(text); }
+
+void FitCircuitDialog::presetChosen(int index)
+{
+    const QString circuit = m_preset->itemData(index).toString();
+    if (!circuit.isEmpty())
+        m_circuitText->setText(circuit);
+}
+
+void FitCircuitDialog::circuitEdited()
+{
+    const QString text = m_circuitText->text();
+    CircuitFault fault;
+    m_circuit = Circuit::parse(text.toStdString(), &fault);
+    if (m_circuit) {
+        m_fault->clear();
+        m_circuitText->setStyleSheet(QString());
+    } else {
+        m_fault->setText(markedText(text, fault.position) + QStringLiteral("&nbsp;&nbsp;") +
+                         QString::fromStdString(fault.message()).toHtmlEscaped());
+        m_circuitText->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid red; }"));
+    }
+    // The preset list names the preset typed, else the typed circuit.
+    const int preset =
+        m_circuit ? m_preset->findData(QString::fromStdString(m_circuit->text())) : -1;
+    m_preset->setCurrentIndex(std::max(preset, 0));
+    m_last.reset();
+    rebuildTable();
+    updateButtons();
+}
+
+// One row per parameter; a parameter of the same name keeps its starting value and its fixed
+// box from the last good circuit (a text being typed is bad on its way: its rows wait, shut).
+void FitCircuitDialog::rebuildTable()
+{
+    m_table->setEnabled(m_circuit.has_value());
+    if (!m_circuit)
+        return;
+    QHash<QString, QPair<QString, bool>> kept;
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        kept.insert(m_table->item(row, Name)->text(),
+                    {m_table->item(row, Start)->text(), rowFixed(row)});
+    const QSignalBlocker quiet(m_table);
+    m_table->setRowCount(0);
+    m_table->setRowCount(m_circuit->parameterCount());
+    for (int row = 0; row < m_circuit->parameterCount(); ++row) {
+        const QString name = QString::fromStdString(m_circuit->parameterNames()[std::size_t(row)]);
+        const auto readOnly = [](const QString &text) {
+            auto *item = new QTableWidgetItem(text);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            return item;
+        };
+        m_table->setItem(row, Name, readOnly(name));
+        m_table->setItem(row, Start, new QTableWidgetItem(kept.value(name).first));
+        auto *fixed = new QTableWidgetItem;
+        fixed->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        fixed->setCheckState(kept.value(name).second ? Qt::Checked : Qt::Unchecked);
+        m_table->setItem(row, Fixed, fixed);
+        m_table->setItem(row, Result, readOnly(QString()));
+        m_table->setItem(row, Unit,
+                         readOnly(QString::fromStdString(m_circuit->parameterUnit(row))));
+        m_table->setItem(row, Error, readOnly(QString()));
+    }
+}
+
+std::optional<double> FitCircuitDialog::startValue(int row) const
+{
+    return positiveNumber(m_table->item(row, Start)->text());
+}
+
+bool FitCircuitDialog::rowFixed(int row) const
+{
+    return m_table->item(row, Fixed)->checkState() == Qt::Checked;
+}
+
+void FitCircuitDialog::updateButtons()
+{
+    const bool idle = !isFitting();
+    bool allValues = m_circuit.has_value();
+    bool allFixed = m_circuit.has_value();
+    for (int row = 0; m_circuit && row < m_table->rowCount(); ++row) {
+        allValues = allValues && startValue(row).has_value();
+        allFixed = allFixed && rowFixed(row);
+    }
+    // A bad circuit never starts a fit: Fit and Simulate wait for a good one.
+    m_fitButton->setEnabled(idle && m_circuit && (m_sweep || (allFixed && allValues)));
+    m_simulateButton->setEnabled(idle && allValues);
+    m_stopButton->setEnabled(!idle);
+    m_copyButton->setEnabled(m_circuit.has_value());
+    m_saveButton->setEnabled(idle && m_last.has_value());
+    m_circuitText->setReadOnly(!idle);
+    m_preset->setEnabled(idle);
+}
+
+void FitCircuitDialog::showStatus(const QString &text) { m_status->setText(text); }
+
+// The results of a fit of another sweep: not shown beside this one, not saved for it.
+void FitCircuitDialog::clearResults()
+{
+    m_last.reset();
+    const QSignalBlocker quiet(m_table);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        m_table->item(row, Result)->setText(QString());
+        m_table->item(row, Error)->setText(QString());
+    }
+    showStatus(QString());
+}
+
+// --- Fit, Stop, Simulate ----------------------------------------------------------------------
+
+void FitCircuitDialog::fitClicked()
+{
+    if (!m_circuit || isFitting())
+        return; // a bad circuit text never starts a fit
+    FitOptions options;
+    options.weight = FitWeight(m_weight->currentData().toInt());
+    options.starts = m_searchStarts;
+    options.fixed.assign(std::size_t(m_circuit->parameterCount()), std::nullopt);
+    std::vector<double> guess;
+    int free = 0;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const std::optional<double> value = startValue(row);
+        if (rowFixed(row)) {
+            if (!value) {
+                showStatus(QStringLiteral("%1 is fixed: enter its value (a number above 0).")
+                               .arg(m_table->item(row, Name)->text()));
+                return;
+            }
+            options.fixed[std::size_t(row)] = value;
+        } else {
+            ++free;
+        }
+        if (value)
+            guess.push_back(*value);
+    }
+    // Starting values for every parameter: one local fit from there; else the search.
+    if (guess.size() == std::size_t(m_circuit->parameterCount()))
+        options.guess = guess;
+    if (!m_sweep) {
+        simulateClicked(); // every value fixed and nothing measured: the circuit alone
+        return;
+    }
+    double fmin = 0;
+    double fmax = 0;
+    if (!readBand(&fmin, &fmax))
+        return;
+    ImpedanceSweep sweep = *m_sweep;
+    if (fmin != m_sweepFmin || fmax != m_sweepFmax)
+        sweep.keepBand(fmin, fmax);
+    if (sweep.size() == 0 || sweep.size() < std::size_t(2 * free)) {
+        showStatus(QStringLiteral("The band holds %1 points; fitting %2 free parameters needs at "
+                                  "least %3.")
+                       .arg(sweep.size())
+                       .arg(free)
+                       .arg(std::max(1, 2 * free)));
+        return;
+    }
+
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancel = cancel;
+    const int number = ++m_fitNumber;
+    const Circuit circuit = *m_circuit;
+    m_last = LastFit{circuit, options.weight, sweep, {}};
+    auto *watcher = new QFutureWatcher<FitResult>(this);
+    connect(watcher, &QFutureWatcher<FitResult>::finished, this, [this, watcher, number] {
+        watcher->deleteLater();
+        if (number == m_fitNumber && m_cancel)
+            fitDone(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([circuit, sweep, options, cancel] {
+        FitOptions withCancel = options;
+        withCancel.cancel = cancel.get();
+        return fitCircuit(circuit, sweep, withCancel);
+    }));
+    m_busy->show();
+    showStatus(options.guess.empty()
+                   ? QStringLiteral("Fitting %1 to %2 points from many starts...")
+                         .arg(QString::fromStdString(circuit.text()))
+                         .arg(sweep.size())
+                   : QStringLiteral("Fitting %1 to %2 points from the starting values...")
+                         .arg(QString::fromStdString(circuit.text()))
+                         .arg(sweep.size()));
+    updateButtons();
+}
+
+void FitCircuitDialog::fitDone(const FitResult &result)
+{
+    m_cancel.reset();
+    m_busy->hide();
+    if (result.cancelled || !m_last) {
+        updateButtons();
+        return;
+    }
+    m_last->result = result;
+    showResult(result);
+    const LastFit &fit = *m_last;
+    const CircuitCurve curve =
+        circuitCurve(fit.circuit, result.values,
+                     *std::min_element(fit.sweep.frequency.begin(), fit.sweep.frequency.end()),
+                     *std::max_element(fit.sweep.frequency.begin(), fit.sweep.frequency.end()),
+                     CurvePoints);
+    emit curveReady(m_seriesName, toQVector(curve.frequency), toQVector(curve.z));
+    writeToSheet(result);
+    updateButtons();
+    emit fitFinished();
+}
+
+void FitCircuitDialog::showResult(const FitResult &result)
+{
+    const QSignalBlocker quiet(m_table);
+    QStringList notes;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const std::size_t k = std::size_t(row);
+        m_table->item(row, Result)->setText(QString::number(result.values[k], 'g', 6));
+        m_table->item(row, Error)->setText(errorCell(result, k));
+        if (!result.fixed[k] && !result.determined[k])
+            notes << QStringLiteral(
+                         "%1: the data cannot determine this parameter (any value "
+                         "near the one shown fits as well).")
+                         .arg(m_table->item(row, Name)->text());
+    }
+    const QString residual = QStringLiteral("rmse: %1 (%2 points, %3 starts)")
+                                 .arg(FitReport::rmseText(result, m_last->weight))
+                                 .arg(m_last->sweep.size())
+                                 .arg(result.starts);
+    showStatus(notes.isEmpty() ? residual
+                               : residual + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
+}
+
+// Stop: the window is idle at once; the worker notices the flag at its next iteration and its
+// result is dropped.
+void FitCircuitDialog::stopClicked()
+{
+    if (!m_cancel)
+        return;
+    m_cancel->store(true);
+    m_cancel.reset();
+    ++m_fitNumber;
+    m_last.reset();
+    m_busy->hide();
+    showStatus(QStringLiteral("Fit stopped."));
+    updateButtons();
+}
+
+void FitCircuitDialog::simulateClicked()
+{
+    if (!m_circuit || isFitting())
+        return;
+    std::vector<double> values;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const std::optional<double> value = startValue(row);
+        if (!value) {
+            showStatus(QStringLiteral("Simulate needs a value for every parameter: %1 has none.")
+                           .arg(m_table->item(row, Name)->text()));
+            return;
+        }
+        values.push_back(*value);
+    }
+    double fmin = 0;
+    double fmax = 0;
+    if (!readBand(&fmin, &fmax))
+        return;
+    const CircuitCurve curve = circuitCurve(*m_circuit, values, fmin, fmax, CurvePoints);
+    const QString name = m_sweep ? m_seriesName : QString::fromStdString(m_circuit->text());
+    emit curveReady(name, toQVector(curve.frequency), toQVector(curve.z));
+    showStatus(QStringLiteral("%1 drawn from the entered values, %2 Hz to %3 Hz.")
+                   .arg(QString::fromStdString(m_circuit->text()), QString::number(fmin, 'g', 6),
+                        QString::number(fmax, 'g', 6)));
+}
+
+// --- Copy, Save, the sheet --------------------------------------------------------------------
+
+QString FitCircuitDialog::tableText() const
+{
+    QStringList lines;
+    QStringList header;
+    for (int c = 0; c < ColumnCount; ++c)
+        header << m_table->horizontalHeaderItem(c)->text();
+    lines << header.join(QLatin1Char('\t'));
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < ColumnCount; ++c)
+            cells << (c == Fixed
+                          ? (rowFixed(row) ? QStringLiteral("fixed") : QStringLiteral("free"))
+                          : m_table->item(row, c)->text());
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void FitCircuitDialog::copyClicked() { QApplication::clipboard()->setText(tableText()); }
+
+void FitCircuitDialog::saveClicked()
+{
+    const QString path = Dialogs::askFileName(this, {true, QStringLiteral("Save Fit"), FileFilter});
+    if (!path.isEmpty())
+        saveTo(path);
+}
+
+bool FitCircuitDialog::saveTo(const QString &path)
+{
+    if (!m_last)
+        return false;
+    QString error;
+    if (!FitReport::writeFitFile(path, m_last->circuit, m_last->weight, m_last->sweep,
+                                 m_last->result, &error)) {
+        Dialogs::message(this, windowTitle(), error, Dialogs::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+// The sweep went to a sheet: the parameter table, the fitted curve and its series go there,
+// on the spreadsheet thread; the result comes back as sheetWritten.
+void FitCircuitDialog::writeToSheet(const FitResult &result)
+{
+    if (!m_sheetThread || !m_sheetTarget || !m_last)
+        return;
+    FitSheetContent content;
+    content.circuit = QString::fromStdString(m_last->circuit.text());
+    content.residual = FitReport::rmseText(result, m_last->weight);
+    for (int k = 0; k < m_last->circuit.parameterCount(); ++k) {
+        const std::size_t i = std::size_t(k);
+        content.parameters.append(
+            FitSheetParameter{QString::fromStdString(m_last->circuit.parameterNames()[i]),
+                              result.values[i],
+                              QString::fromStdString(m_last->circuit.parameterUnit(k)),
+                              errorCell(result, i)});
+    }
+    const auto [low, high] =
+        std::minmax_element(m_last->sweep.frequency.begin(), m_last->sweep.frequency.end());
+    const CircuitCurve curve =
+        circuitCurve(m_last->circuit, result.values, *low, *high, CurvePoints);
+    content.frequency = toQVector(curve.frequency);
+    content.z = toQVector(curve.z);
+
+    QPointer<FitCircuitDialog> self(this);
+    std::shared_ptr<FitSheetTarget> target = m_sheetTarget;
+    showStatus(m_status->text() +
+               QStringLiteral("\nWriting the fit into sheet \"%1\"...").arg(target->sheetName));
+    m_sheetThread->post([self, target, content](Spreadsheet &sheet) {
+        QString failure;
+        const bool ok = writeFitToSheet(sheet, *target, content, &failure);
+        const QString message =
+            ok ? QStringLiteral("The fit is in sheet \"%1\".").arg(target->sheetName)
+               : QStringLiteral("The fit could not be written into sheet \"%1\": %2")
+                     .arg(target->sheetName, failure);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, ok, message] {
+            if (!self)
+                return;
+            QString text = self->m_status->text();
+            text = text.left(text.lastIndexOf(QLatin1Char('\n')));
+            self->showStatus(text + QLatin1Char('\n') + message);
+            emit self->sheetWritten(ok, message);
+        });
+    });
+}
+
+void FitCircuitDialog::closeEvent(QCloseEvent *event)
+{
+    stopClicked();
+    event->accept();
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "analysis/CircuitFit.h"
+#include "analysis/ImpedanceSweep.h"
+#include "core/circuit/Circuit.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+#include <complex>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class SheetThread;
+struct FitSheetTarget;
+
+// "Fit Circuit": fits an equivalent circuit to a measured impedance sweep, or draws a circuit
+// from entered values. The circuit comes from the presets or is typed, checked as it is typed
+// (a fault shows its reason and marks its position; Fit and Simulate stay disabled). The table
+// holds one row per parameter: name, starting value (optional: given for every parameter the
+// fit starts from there, else it searches from many starts), fixed, result, unit and standard
+// error in %. The fit runs off the window thread with a busy bar; Stop ends it at once.
+class FitCircuitDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // The columns of the parameter table.
+    enum Column { Name, Start, Fixed, Result, Unit, Error, ColumnCount };
+    // Points of a drawn curve, spread evenly in logarithms over the band.
+    static constexpr int CurvePoints = 200;
+
+    explicit FitCircuitDialog(QWidget *parent = nullptr);
+    ~FitCircuitDialog() override;
+
+    // The measured sweep to fit, by the name of its series; the band becomes its extent.
+    void setSweep(const QString &name, const ImpedanceSweep &sweep);
+    // No measured sweep: only Simulate, over the band typed.
+    void clearSweep();
+    // The sheet the sweep went to: a fit is also written there, on the spreadsheet thread.
+    void setSheetTarget(std::shared_ptr<SheetThread> thread,
+                        std::shared_ptr<FitSheetTarget> target);
+    // Starts of the search from no starting values (0: as many as the circuit needs).
+    void setSearchStarts(int starts) { m_searchStarts = starts; }
+
+    void setCircuitText(const QString &text);
+    bool isFitting() const { return m_cancel != nullptr; }
+    // The table as Copy puts it on the clipboard: a header line, then one line per parameter,
+    // the cells separated by tabs.
+    QString tableText() const;
+    // Save: writes the last fit's file (as talvo-lcr-cli fit --out) to path. False with the
+    // reason shown.
+    bool saveTo(const QString &path);
+
+signals:
+    // A circuit's curve to draw over the series `name` (fitted, or simulated from the values).
+    void curveReady(const QString &name, const QVector<double> &frequency,
+                    const QVector<std::complex<double>> &z);
+    // A fit ended with a result (not when stopped).
+    void fitFinished();
+    // The fit was written into the sheet (ok) or could not be (the message says why).
+    void sheetWritten(bool ok, const QString &message);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void circuitEdited();
+    void presetChosen(int index);
+    void rebuildTable();
+    void updateButtons();
+    void showBand(double fmin, double fmax);
+    // The band typed; false after saying what is wrong.
+    bool readBand(double *fmin, double *fmax);
+    // The value typed in a row's starting value cell.
+    std::optional<double> startValue(int row) const;
+    bool rowFixed(int row) const;
+
+    void fitClicked();
+    void fitDone(const FitResult &result);
+    void stopClicked();
+    void simulateClicked();
+    void copyClicked();
+    void saveClicked();
+    void showResult(const FitResult &result);
+    void clearResults();
+    void writeToSheet(const FitResult &result);
+    void showStatus(const QString &text);
+
+    QComboBox *m_preset = nullptr;
+    QLineEdit *m_circuitText = nullptr;
+    QLabel *m_fault = nullptr;
+    QTableWidget *m_table = nullptr;
+    QComboBox *m_weight = nullptr;
+    QLineEdit *m_fmin = nullptr;
+    QLineEdit *m_fmax = nullptr;
+    QLabel *m_series = nullptr;
+    QProgressBar *m_busy = nullptr;
+    QLabel *m_status = nullptr;
+    QPushButton *m_fitButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_simulateButton = nullptr;
+    QPushButton *m_copyButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+
+    std::optional<Circuit> m_circuit;
+    QString m_seriesName;
+    std::optional<ImpedanceSweep> m_sweep;
+    // The band of the sweep as it was shown: a band typed as shown keeps every point.
+    double m_sweepFmin = 0;
+    double m_sweepFmax = 0;
+    int m_searchStarts = 0;
+    // The fit in progress: its cancel flag (null while idle) and its number, so that the
+    // result of a stopped fit is never shown.
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    int m_fitNumber = 0;
+    // The last fit, for Save: its circuit, weight, points in the band and result.
+    struct LastFit {
+        Circuit circuit;
+        FitWeight weight;
+        ImpedanceSweep sweep;
+        FitResult result;
+    };
+    std::optional<LastFit> m_last;
+    std::shared_ptr<SheetThread> m_sheetThread;
+    std::shared_ptr<FitSheetTarget> m_sheetTarget;
+};

@@ -1,0 +1,119 @@
+#include "sheet/FitSheet.h"
+
+#include "core/params/Catalogue.h"
+#include "core/params/ImpedanceParameter.h"
+#include "sheet/SweepChart.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The settings block's value column (K).
+constexpr int SettingsLastColumn = 10;
+
+QString number(double value)
+{
+    return std::isfinite(value) ? QString::number(value, 'g', 10) : QString();
+}
+
+QVector<QStringList> tableRows(const FitSheetContent &fit)
+{
+    QVector<QStringList> rows;
+    rows << QStringList{QStringLiteral("Circuit"), fit.circuit, QString(), QString()};
+    rows << QStringList{QStringLiteral("rmse"), fit.residual, QString(), QString()};
+    rows << QStringList{QStringLiteral("Parameter"), QStringLiteral("Value"),
+                        QStringLiteral("Unit"), QStringLiteral("Std. error")};
+    for (const FitSheetParameter &p : fit.parameters)
+        rows << QStringList{p.name, number(p.value), p.unit, p.error};
+    while (rows.size() < 3 + FitSheet::TableRows)
+        rows << QStringList{QString(), QString(), QString(), QString()};
+    return rows;
+}
+
+QVector<QStringList> curveRows(const FitSheetTarget &target, const FitSheetContent &fit)
+{
+    QStringList header{QStringLiteral("Frequency fit")};
+    for (const QString &caption : target.captions)
+        header << caption + QStringLiteral(" fit");
+    QVector<QStringList> rows{header};
+    for (qsizetype i = 0; i < fit.frequency.size(); ++i) {
+        QStringList row{number(fit.frequency.at(i))};
+        for (const QString &caption : target.captions)
+            row << number(impedanceParameter(Catalogue::paramIndexOfName(caption),
+                                             fit.frequency.at(i), fit.z.at(i)));
+        rows << row;
+    }
+    return rows;
+}
+
+// The fitted series of the run's chart: one per parameter against the frequency on the
+// parameter's axis, or Rs against X for the Cole-Cole plot.
+void addChartSeries(Spreadsheet &sheet, FitSheetTarget &target, int points)
+{
+    const int c = FitSheet::curveColumn(target);
+    const int last = points; // sheet rows from 0: the header, then the points
+    struct Line {
+        int x;
+        int y;
+        bool secondary;
+    };
+    QVector<Line> lines;
+    if (target.options.coleCole) {
+        if (target.captions.size() >= 4)
+            lines << Line{c + 3, c + 4, false};
+    } else {
+        for (int i = 0; i < target.captions.size(); ++i)
+            if (Catalogue::paramIndexOfName(target.captions.at(i)) >= 0)
+                lines << Line{c, c + 1 + i, target.options.axisGroupOf(i + 1) == 2};
+    }
+    sheet.openChart(target.sheetName);
+    const int first = sheet.seriesCount();
+    for (int k = 0; k < lines.size(); ++k) {
+        const int index = first + k;
+        sheet.setSeries(index, target.sheetName, {lines.at(k).x, 1, last},
+                        {lines.at(k).y, 1, last});
+        sheet.setSeriesOnSecondaryAxis(index, lines.at(k).secondary);
+        sheet.setSeriesLine(index);
+    }
+    target.fitSeries = int(lines.size());
+}
+} // namespace
+
+namespace FitSheet {
+int tableColumn(const FitSheetTarget &target)
+{
+    return std::max(SettingsLastColumn, target.dataColumns - 1) + 2;
+}
+
+int curveColumn(const FitSheetTarget &target) { return tableColumn(target) + 5; }
+} // namespace FitSheet
+
+bool writeFitToSheet(Spreadsheet &sheet, FitSheetTarget &target, const FitSheetContent &fit,
+                     QString *failure)
+{
+    try {
+        sheet.activateWorkbook(target.bookName);
+        sheet.activateSheet(target.sheetName);
+        const SheetCell o = target.origin;
+        sheet.writeBlock(target.sheetName, {o.column + FitSheet::tableColumn(target), o.row},
+                         tableRows(fit));
+        sheet.writeBlock(target.sheetName, {o.column + FitSheet::curveColumn(target), o.row},
+                         curveRows(target, fit));
+    } catch (const SheetError &e) {
+        *failure = QString::fromStdString(e.what());
+        return false;
+    }
+    // The run made a chart only on a new sheet with "Graph OnOff"; a later fit's series are
+    // there already and follow the rewritten cells.
+    if (!target.options.create || target.origin != SheetCell{} || target.fitSeries > 0)
+        return true;
+    bool added = true;
+    try {
+        addChartSeries(sheet, target, int(fit.frequency.size()));
+    } catch (const SheetError &e) {
+        *failure = QString::fromStdString(e.what());
+        added = false;
+    }
+    finishChart(sheet);
+    return added;
+}

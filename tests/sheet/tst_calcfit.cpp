@@ -1,0 +1,178 @@
+#include "OfficeFixture.h"
+#include "RunRig.h"
+#include "analysis/CircuitCurve.h"
+#include "core/sweep/SweepRun.h"
+#include "sheet/CalcSpreadsheet.h"
+#include "sheet/FitSheet.h"
+#include "sheet/SheetRunOutput.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <future>
+
+// A circuit fit written into the sheet of a frequency sweep, in a real headless office that
+// this suite starts and ends: the sweep goes to a new sheet with its chart, the fit is written
+// beside it (twice, as a second fit would), and the saved workbook is read back.
+class TstCalcFit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void fitBesideTheSweep();
+
+private:
+    bool writeFit(FitSheetTarget &target, const FitSheetContent &content, QString *failure);
+
+    OfficeFixture m_office;
+    std::shared_ptr<CalcSpreadsheet> m_calc;
+    std::unique_ptr<SheetThread> m_thread;
+};
+
+void TstCalcFit::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true); // the run's recovery file
+    QString error;
+    QVERIFY2(m_office.start(&error), qPrintable(error));
+    m_calc = std::make_shared<CalcSpreadsheet>(m_office.options());
+    m_thread = std::make_unique<SheetThread>(m_calc);
+}
+
+void TstCalcFit::cleanupTestCase()
+{
+    m_thread.reset();
+    m_calc.reset();
+    m_office.stop();
+}
+
+bool TstCalcFit::writeFit(FitSheetTarget &target, const FitSheetContent &content, QString *failure)
+{
+    std::promise<bool> written;
+    m_thread->post([&](Spreadsheet &sheet) {
+        written.set_value(writeFitToSheet(sheet, target, content, failure));
+    });
+    return written.get_future().get();
+}
+
+void TstCalcFit::fitBesideTheSweep()
+{
+    // Z, deg, Rs and X at four frequencies, with the chart: deg on the secondary axis.
+    RunRig run(QStringLiteral("calc-fit"));
+    run.channel.useDefaultInstrument(
+        QStringLiteral("1.5000E+03,-4.5000E+01,1.0000E+03,-1.0000E+03"));
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("Frequency Characteristics");
+    plan.buildChart = buildSweepChart;
+    plan.chart.captions = QStringList{"Z", "deg", "Rs", "X"};
+    plan.chart.units = QStringList{"ohm", "deg", "ohm", "ohm"};
+    plan.chart.options.create = true;
+    plan.chart.options.xLog = true;
+    plan.chart.options.secondary = {false, true, false, false};
+    plan.chart.listMinDecade = 100;
+    auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
+    SweepWorksheetSink sink(out);
+    SweepRunSetup setup;
+    setup.modelIndex = ModelIndex::M7660;
+    setup.settingValues = QStringList{"100", "1000", "10000", "100000"};
+    setup.valueCount = 4;
+    setup.captions = plan.chart.captions;
+    setup.units = plan.chart.units;
+    setup.destination = DataDestination::NewSheet;
+    setup.options.sendSettings = false;
+    SweepRun sweep(run.channel, setup, sink, run.observer, run.stop);
+    sweep.setPacingClock(run.clock);
+    QCOMPARE(sweep.run().end, RunEnd::Finished);
+    QVERIFY(out->chartFailure().isEmpty());
+
+    const WrittenSheet written = out->writtenSheet();
+    QCOMPARE(written.sheetName, QStringLiteral("Frequency Characteristics 1"));
+    FitSheetTarget target;
+    target.bookName = written.bookName;
+    target.sheetName = written.sheetName;
+    target.origin = written.origin;
+    target.dataColumns = written.dataColumns;
+    target.captions = plan.chart.captions;
+    target.options = plan.chart.options;
+
+    CircuitFault fault;
+    const Circuit circuit = *Circuit::parse("R0-p(R1,C1)", &fault);
+    const std::vector<double> values{10, 100, 1e-5};
+    const CircuitCurve curve = circuitCurve(circuit, values, 100, 1e5, 200);
+    FitSheetContent content;
+    content.circuit = QStringLiteral("R0-p(R1,C1)");
+    content.residual = QStringLiteral("0.01 % of |Z|");
+    content.parameters = {{"R0", 10, "ohm", "0.1"},
+                          {"R1", 100, "ohm", "0.2"},
+                          {"C1", 1e-5, "F", "undetermined"}};
+    content.frequency = QVector<double>(curve.frequency.begin(), curve.frequency.end());
+    content.z = QVector<std::complex<double>>(curve.z.begin(), curve.z.end());
+    QString failure;
+    QVERIFY2(writeFit(target, content, &failure), qPrintable(failure));
+    QCOMPARE(target.fitSeries, 4);
+    // A second fit rewrites the same cells; the chart's series follow them.
+    QVERIFY2(writeFit(target, content, &failure), qPrintable(failure));
+
+    const QString path =
+        freshTestDir(QStringLiteral("calc-fit-saved")) + QStringLiteral("/book.xlsx");
+    std::promise<QString> saved;
+    m_thread->post([&](Spreadsheet &sheet) {
+        try {
+            sheet.saveCopy(path);
+            saved.set_value(QString());
+        } catch (const SheetError &e) {
+            saved.set_value(QString::fromStdString(e.what()));
+        }
+    });
+    const QString error = saved.get_future().get();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(READ_WORKBOOK_SCRIPT), path});
+    QVERIFY(reader.waitForFinished(60000));
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    QJsonObject sheet;
+    for (const QJsonValue &v :
+         QJsonDocument::fromJson(reader.readAllStandardOutput()).object().value("sheets").toArray())
+        if (v.toObject().value("name").toString() == written.sheetName)
+            sheet = v.toObject();
+    QVERIFY(!sheet.isEmpty());
+    const QJsonObject cells = sheet.value("cells").toObject();
+    const auto text = [&](const char *cell) {
+        return cells.value(QLatin1String(cell)).toObject().value("value").toString();
+    };
+    const auto isNumber = [&](const char *cell) {
+        return cells.value(QLatin1String(cell)).toObject().value("number").toBool();
+    };
+    // The settings block in J and K; the parameter table from M, the fitted curve from R.
+    QCOMPARE(text("M1"), QStringLiteral("Circuit"));
+    QCOMPARE(text("N1"), QStringLiteral("R0-p(R1,C1)"));
+    QCOMPARE(text("M2"), QStringLiteral("rmse"));
+    QCOMPARE(text("M3"), QStringLiteral("Parameter"));
+    QCOMPARE(text("P3"), QStringLiteral("Std. error"));
+    QCOMPARE(text("M4"), QStringLiteral("R0"));
+    QVERIFY(isNumber("N4"));
+    QCOMPARE(text("N5").toDouble(), 100.0);
+    QCOMPARE(text("O6"), QStringLiteral("F"));
+    QCOMPARE(text("P6"), QStringLiteral("undetermined"));
+    QCOMPARE(text("R1"), QStringLiteral("Frequency fit"));
+    QCOMPARE(text("S1"), QStringLiteral("Z fit"));
+    QCOMPARE(text("V1"), QStringLiteral("X fit"));
+    QVERIFY(isNumber("R2") && isNumber("S201") && isNumber("V201"));
+    QVERIFY(text("R202").isEmpty());
+    // |Z| at 100 Hz: 10 ohm in series with 100 ohm parallel 10 uF.
+    QVERIFY(std::abs(text("S2").toDouble() - std::abs(curve.z.front())) < 1e-6);
+
+    // The run's four series and the four fitted ones, drawn as lines without markers.
+    const QJsonArray charts = sheet.value("charts").toArray();
+    QCOMPARE(charts.size(), 1);
+    const QJsonObject chart = charts.first().toObject();
+    QCOMPARE(chart.value("series").toInt(), 8);
+    QCOMPARE(chart.value("unmarkedSeries").toInt(), 4);
+}
+
+QTEST_MAIN(TstCalcFit)
+#include "tst_calcfit.moc"
