@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,7 @@ RunFigures sweep(const SimOptions &options, int points, Destination destination,
             plan.chart.options.xLog = true;
             plan.chart.options.secondary = {false, true, false, false};
             plan.chart.listMinDecade = 1000;
+            plan.chart.plannedRows = points;
         }
         worksheet = std::make_shared<SheetRunOutput>(office.thread, plan);
         sink = std::make_unique<SweepWorksheetSink>(worksheet);
@@ -221,14 +223,15 @@ void benchChart(Office &office)
             return;
         session.prepareOutputSheet(SheetBaseName);
         session.writeLine(0, 0, {"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"});
+        QVector<QStringList> rows;
         for (int line = 1; line <= Rows; ++line) {
             const double f = 1000.0 * std::pow(1000.0, (line - 1) / double(Rows - 1));
             const double x = -1.0 / (2 * M_PI * f * 1e-8);
-            session.writeLine(line, 0,
-                              {QString::number(f, 'g', 6), QString::number(std::hypot(10, x)),
-                               QString::number(std::atan2(x, 10) * 180 / M_PI),
-                               QStringLiteral("10"), QString::number(x)});
+            rows.append({QString::number(f, 'g', 6), QString::number(std::hypot(10, x)),
+                         QString::number(std::atan2(x, 10) * 180 / M_PI), QStringLiteral("10"),
+                         QString::number(x)});
         }
+        session.writeLines(1, 0, rows);
         sheetName = session.sheetName();
     });
     if (sheetName.isEmpty()) {
@@ -245,23 +248,42 @@ void benchChart(Office &office)
     input.options.secondary = {false, true, false, false};
     input.listMinDecade = 1000;
     std::vector<double> times;
+    std::vector<double> drawnTimes;
     for (int round = 0; round < Rounds; ++round) {
         bool built = false;
+        double drawn = 0;
         QElapsedTimer clock;
         clock.start();
-        runOnSheetThread(office,
-                         [&](Spreadsheet &sheet) { built = buildSweepChart(sheet, input); });
-        times.push_back(clock.nsecsElapsed() / 1e6);
+        runOnSheetThread(office, [&](Spreadsheet &sheet) {
+            built = buildSweepChart(sheet, input);
+            times.push_back(clock.nsecsElapsed() / 1e6);
+            // The office draws the chart after the build has returned, and answers nothing
+            // meanwhile: drawn is when the last call that had to wait for it came back (a
+            // call that answers at once, 100 ms after the last one, ends the wait).
+            drawn = times.back();
+            for (;;) {
+                QElapsedTimer call;
+                call.start();
+                sheet.sheetCount();
+                if (call.elapsed() < 20)
+                    break;
+                drawn = clock.nsecsElapsed() / 1e6;
+                QThread::msleep(100);
+            }
+        });
+        drawnTimes.push_back(drawn);
         if (!built) {
             std::fprintf(stderr, "the chart could not be built\n");
             std::exit(1);
         }
-        std::printf("(3) round %d: %.0f ms\n", round + 1, times.back());
+        std::printf("(3) round %d: built in %.0f ms, drawn by the office at %.0f ms\n", round + 1,
+                    times.back(), drawn);
+        QThread::msleep(3000); // anything the office still draws is not the next round's
     }
     std::printf(
         "(3) sweep chart over %d rows of four parameters (logarithmic X, one series on "
-        "the secondary axis): %.0f ms (median of %d)\n",
-        Rows, median(times), Rounds);
+        "the secondary axis): built in %.0f ms, drawn at %.0f ms (medians of %d)\n",
+        Rows, median(times), median(drawnTimes), Rounds);
 }
 
 } // namespace
@@ -273,12 +295,20 @@ int main(int argc, char *argv[])
     const QString path = dir.filePath(QStringLiteral("sweep.csv"));
     // The runs' recovery files go to the benchmark's own folder.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    // The parts to run, by name ("unpaced", "paced", "chart"); all of them without a name.
+    const QStringList parts = app.arguments().mid(1);
+    auto runs = [&](const char *part) {
+        return parts.isEmpty() || parts.contains(QLatin1String(part));
+    };
     PrivateOffice privateOffice;
     {
         Office office(privateOffice.options());
-        benchUnpaced(office, path);
-        benchPaced(office, path);
-        benchChart(office);
+        if (runs("unpaced"))
+            benchUnpaced(office, path);
+        if (runs("paced"))
+            benchPaced(office, path);
+        if (runs("chart"))
+            benchChart(office);
     }
     return 0;
 }

@@ -311,6 +311,7 @@ int Cli::runSweep(const QStringList &args)
         plan.chart.sweepMode = mode;
         plan.chart.col = applyZeroRule(options.stepInterval) != 0.0f ? 2 : 1;
         plan.chart.listMinDecade = check.listMinDecade;
+        plan.chart.plannedRows = int(setup.settingValues.size());
         worksheet = std::make_shared<SheetRunOutput>(sheet->thread(), plan);
         sink = std::make_unique<SweepWorksheetSink>(worksheet);
     } else {

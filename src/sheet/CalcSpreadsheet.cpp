@@ -81,6 +81,7 @@
 #include <cppuhelper/bootstrap.hxx>
 
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -280,6 +281,16 @@ struct CalcSpreadsheet::Uno {
             }
         } again{*this};
         return f();
+    }
+
+    // An axis limit as it stands. Only a limit the office chooses itself needs the chart's
+    // view brought up to date (a redraw of every point); a fixed one is read as set.
+    double axisLimit(ChartAxis which, const char *automatic, const char *limit)
+    {
+        Reference<css::beans::XPropertySet> a = axis(which);
+        if (!getProp<sal_Bool>(a, automatic))
+            return getProp<double>(a, limit);
+        return withUpdatedView([&] { return getProp<double>(axis(which), limit); });
     }
 
     bool connect()
@@ -856,6 +867,11 @@ int CalcSpreadsheet::firstVisibleRow()
     return guarded([&] { return int(d->scrollingPane()->getFirstVisibleRow()); });
 }
 
+int CalcSpreadsheet::lastVisibleRow()
+{
+    return guarded([&] { return int(d->scrollingPane()->getVisibleRange().EndRow); });
+}
+
 void CalcSpreadsheet::setFirstVisibleRow(int row)
 {
     guarded([&] { d->scrollingPane()->setFirstVisibleRow(row); });
@@ -868,10 +884,14 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
         d->releaseChart(); // a builder that did not finish its chart
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
         d->chartBook = d->book();
+        // The chart is made over the block's first two rows only: the office builds a default
+        // chart of every row it is given (seconds for thousands of rows), and the builder sets
+        // every series over the whole block itself.
         Reference<css::table::XCellRange> block =
             sheet->getCellRangeByPosition(topLeft.column, topLeft.row,
                                           std::max(bottomRight.column, topLeft.column),
-                                          std::max(bottomRight.row, topLeft.row));
+                                          std::clamp(bottomRight.row, topLeft.row,
+                                                     topLeft.row + 1));
         const css::table::CellRangeAddress address =
             Reference<css::sheet::XCellRangeAddressable>(block, UNO_QUERY_THROW)->getRangeAddress();
 
@@ -1078,14 +1098,12 @@ void CalcSpreadsheet::setTickLabels(ChartAxis axis, TickLabels position)
 
 double CalcSpreadsheet::axisMinimum(ChartAxis axis)
 {
-    return guarded(
-        [&] { return d->withUpdatedView([&] { return getProp<double>(d->axis(axis), "Min"); }); });
+    return guarded([&] { return d->axisLimit(axis, "AutoMin", "Min"); });
 }
 
 double CalcSpreadsheet::axisMaximum(ChartAxis axis)
 {
-    return guarded(
-        [&] { return d->withUpdatedView([&] { return getProp<double>(d->axis(axis), "Max"); }); });
+    return guarded([&] { return d->axisLimit(axis, "AutoMax", "Max"); });
 }
 
 void CalcSpreadsheet::setAxisMinimum(ChartAxis axis, double value)

@@ -23,6 +23,9 @@ public:
     bool wouldStartPrivateOffice();
     // Ends a private office (after its workbook was saved); a shared office stays open.
     void endPrivateOffice();
+    // The last row, from 0, that the active view shows in its scrolling part (below a frozen
+    // header); in a headless office it follows the rows the view would show.
+    int lastVisibleRow();
 
     bool attach(bool *newInstance) override;
     void abandon() override;

@@ -29,7 +29,7 @@ void SheetRunOutput::State::markLost(qint64 fromLine)
 
 // The rows queued since the last flush go into the sheet in one block: while the program
 // keeps up that is one row, when rows queue it is all of them.
-void SheetRunOutput::State::flush()
+void SheetRunOutput::State::flush(Spreadsheet &sheet)
 {
     QVector<QStringList> rows;
     int firstLine = 0;
@@ -59,6 +59,39 @@ void SheetRunOutput::State::flush()
         lastWritten = last;
     }
     s.followLatestRow(last);
+    // A chart that holds for any rows is built once the first ones are in, over every planned
+    // row, so that the pass does not wait for it after its last row.
+    ChartInput planned = plan.chart;
+    planned.destination = s.destination();
+    if (!chartBuilt && plan.buildChart && chartAheadOfRows(planned)) {
+        chartBuilt = true;
+        buildChart(sheet, planned.plannedRows + 1);
+    }
+}
+
+void SheetRunOutput::State::buildChart(Spreadsheet &sheet, int rowCounter)
+{
+    ChartInput input = plan.chart;
+    input.sheetName = session->sheetName();
+    input.destination = session->destination();
+    input.row = rowCounter;
+    input.dataColumns = dataColumns;
+    QString failure;
+    input.failure = &failure;
+    if (plan.buildChart(sheet, input))
+        return;
+    if (!sheet.reachable()) {
+        // The program went away: the sheet lacks every row after the last one written.
+        int from = 0;
+        {
+            std::lock_guard lock(mutex);
+            from = lastWritten + 1;
+        }
+        markLost(from);
+        return;
+    }
+    std::lock_guard lock(mutex);
+    chartFailure = failure.isEmpty() ? QStringLiteral("a step of the chart failed.") : failure;
 }
 
 bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList> &settingsBlock)
@@ -81,6 +114,7 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
     std::shared_ptr<State> state = m_state;
     m_thread.post([state, reached, header, settingsBlock](Spreadsheet &sheet) {
         const SheetRunPlan &plan = state->plan;
+        state->chartBuilt = false; // a new pass, a new chart
         state->session = std::make_unique<WorksheetSession>(sheet, plan.destination, *plan.sheetNo);
         WorksheetSession &session = *state->session;
         const bool ok = session.attach();
@@ -141,7 +175,7 @@ void SheetRunOutput::writeRow(int line, const QStringList &cells)
             return;
         state->flushPosted = true;
     }
-    m_thread.post([state](Spreadsheet &) { state->flush(); });
+    m_thread.post([state](Spreadsheet &sheet) { state->flush(sheet); });
 }
 
 void SheetRunOutput::end(int rowCounter)
@@ -155,27 +189,11 @@ void SheetRunOutput::end(int rowCounter)
             if (state->missingFrom != 0)
                 return;
         }
-        WorksheetSession &session = *state->session;
-        session.scrollSheetToTop();
+        state->session->scrollSheetToTop();
         // No chart over a sheet without rows (a run stopped before its first row).
-        if (!state->plan.buildChart || rowCounter <= 1)
+        if (!state->plan.buildChart || rowCounter <= 1 || state->chartBuilt)
             return;
-        ChartInput input = state->plan.chart;
-        input.sheetName = session.sheetName();
-        input.destination = session.destination();
-        input.row = rowCounter;
-        input.dataColumns = state->dataColumns;
-        QString failure;
-        input.failure = &failure;
-        if (state->plan.buildChart(sheet, input))
-            return;
-        if (!sheet.reachable()) {
-            state->markLost(rowCounter);
-            return;
-        }
-        std::lock_guard lock(state->mutex);
-        state->chartFailure =
-            failure.isEmpty() ? QStringLiteral("a step of the chart failed.") : failure;
+        state->buildChart(sheet, rowCounter);
     });
     if (!m_thread.waitIdle(m_stall)) {
         m_thread.abandon();

@@ -91,10 +91,15 @@ private:
         QString recoveryPath;
         QString unreachable;
         QString chartFailure;
+        // This pass's chart was built ahead of its rows (spreadsheet thread only).
+        bool chartBuilt = false;
         WrittenSheet written;
 
         void markLost(qint64 fromLine);
-        void flush();
+        void flush(Spreadsheet &sheet);
+        // The pass's chart over the data lines up to rowCounter - 1; a chart that cannot be
+        // made is kept for chartFailure(), a program that went away marks the sheet lost.
+        void buildChart(Spreadsheet &sheet, int rowCounter);
     };
 
     SheetThread &m_thread;

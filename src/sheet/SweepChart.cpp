@@ -17,6 +17,13 @@ int chartColumn(const ChartInput &input, int blockLastColumn)
     return std::max(blockLastColumn, input.dataColumns - 1) + 2;
 }
 
+bool chartAheadOfRows(const ChartInput &input)
+{
+    const GraphOptions &o = input.options;
+    return input.plannedRows > 0 && o.create && input.destination == DataDestination::NewSheet &&
+           !o.coleCole && o.xLog;
+}
+
 void finishChart(Spreadsheet &sheet)
 {
     try {

@@ -16,13 +16,21 @@ struct ChartInput {
     QStringList captions; // parameter captions of value rows 0 .. n-1 (n = captions.size())
     QStringList units;    // RowUnits of the same rows
     GraphOptions options;
-    int dataColumns = 0;        // columns the run's rows take, monitor values included
+    int dataColumns = 0; // columns the run's rows take, monitor values included
+    // The data rows the pass writes when it runs to its end; 0 when not known in advance.
+    int plannedRows = 0;
     QString *failure = nullptr; // where a builder says why it ended early
     // Sweep only.
     SweepMode sweepMode = SweepMode::Frequency;
     int col = 1; // 2 with the time column, else 1
     double listMinDecade = 1;
 };
+
+// Whether the chart may be built when the pass's first rows are in, over every planned row
+// (the office draws the rest as they come): a sweep chart that reads no limit the office
+// chooses from the data, since those are known only at the end (a logarithmic frequency axis
+// starts at the list's decade; the Cole-Cole plot and a linear axis read their limits).
+bool chartAheadOfRows(const ChartInput &input);
 
 // The vertical titles: caption "(" unit ") " of each parameter on its axis group.
 struct AxisTitles {

@@ -9,12 +9,12 @@
 #include <QFile>
 #include <QThread>
 
-OfficeFixture::OfficeFixture(const QString &name)
+OfficeFixture::OfficeFixture(const QString &name, OfficeOptions::Display display)
 {
     const QString suite = QCoreApplication::applicationName() + name;
     m_options.pipeName =
         QStringLiteral("talvo_lcr_test_%1%2").arg(QCoreApplication::applicationPid()).arg(name);
-    m_options.display = OfficeOptions::Display::Headless;
+    m_options.display = display;
     // A profile per office: two offices on one profile would be one office.
     m_options.profileDir = freshTestDir(QStringLiteral("office-profile-") + suite);
     m_options.logPath =

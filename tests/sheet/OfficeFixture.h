@@ -6,15 +6,17 @@
 
 #include <memory>
 
-// A headless LibreOffice for one test suite: started with a private profile under the build's
-// test folder on a pipe of its own, its output in office.log there. It is tied to the test
-// process: it ends when stop() is called or when the test process ends in any way (a crash, a
-// sanitizer's abort, a time-out's kill), so it never outlives the suite or holds its output.
+// A LibreOffice for one test suite, headless unless asked otherwise: started with a private
+// profile under the build's test folder on a pipe of its own, its output in office.log there.
+// It is tied to the test process: it ends when stop() is called or when the test process ends
+// in any way (a crash, a sanitizer's abort, a time-out's kill), so it never outlives the suite
+// or holds its output.
 class OfficeFixture
 {
 public:
-    // `name` tells apart two offices of one suite.
-    explicit OfficeFixture(const QString &name = QString());
+    // `name` tells apart two offices of one suite. A visible office shows on $DISPLAY.
+    explicit OfficeFixture(const QString &name = QString(),
+                           OfficeOptions::Display display = OfficeOptions::Display::Headless);
     ~OfficeFixture();
 
     // Starts the office and waits until it answers on its pipe. False with a reason.

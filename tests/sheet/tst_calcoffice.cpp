@@ -109,6 +109,8 @@ void TstCalcOffice::sweepToNewSheets()
     plan.chart.options.xLog = true;
     plan.chart.options.secondary = {false, true, false, false};
     plan.chart.listMinDecade = 100;
+    // Each pass's chart is built once its first row is in, over the four planned rows.
+    plan.chart.plannedRows = 4;
     auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
     SweepWorksheetSink sink(out);
     const SweepRunSetup setup = sweepSetup(3);

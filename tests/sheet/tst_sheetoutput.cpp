@@ -22,6 +22,8 @@ private slots:
     void chartAtTheEndOfTheRun();
     void chartBesideEveryWrittenColumn();
     void chartOnlyOverRowsAndFailuresReported();
+    void chartAheadOfTheRows_data();
+    void chartAheadOfTheRows();
     void queuedRowsGoInAsOneBlock();
     void sheetThatStopsTakingRowsIsReported();
     void singleAcquisitionAtTheCursor();
@@ -189,6 +191,63 @@ void TstSheetOutput::chartOnlyOverRowsAndFailuresReported()
     failing->end(2);
     QVERIFY(!failing->chartFailure().isEmpty());
     QVERIFY(!failing->sheetLost()); // the rows are all there
+}
+
+void TstSheetOutput::chartAheadOfTheRows_data()
+{
+    QTest::addColumn<bool>("xLog");
+    QTest::addColumn<bool>("coleCole");
+    QTest::addColumn<int>("plannedRows");
+    QTest::addColumn<bool>("ahead");
+    // Only a chart that reads no automatic limit is built before the rows are all in.
+    QTest::newRow("logarithmic frequency axis") << true << false << 20 << true;
+    QTest::newRow("linear axis: its minimum read at the end") << false << false << 20 << false;
+    QTest::newRow("Cole-Cole: its limits read at the end") << true << true << 20 << false;
+    QTest::newRow("row count not known") << true << false << 0 << false;
+}
+
+// A sweep chart that holds for any rows is built once the first row is in, over every planned
+// row, and not again at the end; a failure of it is reported at the end of the pass.
+void TstSheetOutput::chartAheadOfTheRows()
+{
+    QFETCH(bool, xLog);
+    QFETCH(bool, coleCole);
+    QFETCH(int, plannedRows);
+    QFETCH(bool, ahead);
+    SheetRig rig;
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("Frequency Characteristics");
+    plan.buildChart = buildSweepChart;
+    plan.chart.captions = QStringList{"Z", "deg", "Rs", "X"};
+    plan.chart.units = QStringList{"ohm", "deg", "ohm", "ohm"};
+    plan.chart.options.create = true;
+    plan.chart.options.xLog = xLog;
+    plan.chart.options.coleCole = coleCole;
+    plan.chart.plannedRows = plannedRows;
+    plan.chart.listMinDecade = 100;
+    auto out = rig.output(plan);
+    QVERIFY(out->begin({"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"}, {}));
+    const QStringList values{"1500", "-45", "1000", "-1000"};
+    out->writeRow(1, QStringList{"100"} + values);
+    rig.settle();
+    QCOMPARE(rig.sheet->charts().size(), ahead ? 1 : 0);
+    if (ahead)
+        QCOMPARE(rig.sheet->charts().first().series.first().x, (SheetColumnRange{0, 1, 20}));
+    for (int line = 2; line <= 5; ++line)
+        out->writeRow(line, QStringList{QString::number(line * 100)} + values);
+    out->end(6); // stopped after five rows
+    const auto charts = rig.sheet->charts();
+    QCOMPARE(charts.size(), 1);
+    const int lastRow = ahead ? 20 : 5;
+    QCOMPARE(charts.first().series.first().y.lastRow, lastRow);
+
+    rig.sheet->failOperation(QStringLiteral("addScatterChart"));
+    auto failing = rig.output(plan);
+    QVERIFY(failing->begin({"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"}, {}));
+    failing->writeRow(1, QStringList{"100"} + values);
+    failing->end(2);
+    QVERIFY(!failing->chartFailure().isEmpty());
+    QVERIFY(!failing->sheetLost());
 }
 
 // Rows that arrive while the program is busy wait, and then go in as one block, in order.

@@ -392,6 +392,7 @@ std::shared_ptr<SweepSink> SweepWindow::worksheetSink(const SweepRunSetup &setup
     plan.chart.sweepMode = m_mode;
     plan.chart.col = applyZeroRule(setup.options.stepInterval) != 0.0f ? 2 : 1;
     plan.chart.listMinDecade = m_listMinDecade;
+    plan.chart.plannedRows = int(setup.settingValues.size());
     plan.programStarted = refocusMainWhenStarted(m_ctx);
     auto output = std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan);
     output->setStallTimeout(m_ctx.sheetStall);
