@@ -381,7 +381,8 @@ void MainWindow::placeGraph(QMdiSubWindow *graph)
     if (QMdiSubWindow *measurement = measurementSub())
         left = std::max(left, measurement->geometry().right() + 1);
     const QSize room = m_mdi->viewport()->size();
-    graph->setGeometry(left, 0, std::max(room.width() - left, 320), std::max(room.height(), 240));
+    graph->setGeometry(left, 0, std::max(room.width() - left, GraphWindow::PlacedWidth),
+                       std::max(room.height(), 240));
     widenToShow(graph);
 }
 
