@@ -110,7 +110,7 @@ void TstCalcOffice::sweepToNewSheets()
     plan.chart.options.secondary = {false, true, false, false};
     plan.chart.listMinDecade = 100;
     auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
-    SweepWorksheetSink sink(out);
+    WorksheetSink sink(out);
     const SweepRunSetup setup = sweepSetup(3);
     SweepRun sweep(run.channel, setup, sink, run.observer, run.stop);
     sweep.setPacingClock(run.clock);
@@ -138,7 +138,7 @@ void TstCalcOffice::coleColeSweep()
     plan.chart.options.create = true;
     plan.chart.options.coleCole = true;
     auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
-    SweepWorksheetSink sink(out);
+    WorksheetSink sink(out);
     const SweepRunSetup setup = sweepSetup(1);
     SweepRun sweep(run.channel, setup, sink, run.observer, run.stop);
     sweep.setPacingClock(run.clock);

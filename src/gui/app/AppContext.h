@@ -72,6 +72,10 @@ signals:
     // The spreadsheet program is being started (true) or has answered or been given up
     // (false); the main window's status bar says so meanwhile.
     void spreadsheetStarting(bool starting);
+    // A run's sheet stopped taking rows (the office ended, the workbook or sheet was closed)
+    // while the run goes on: the message names the first row the sheet lacks and the
+    // recovery file that holds every row.
+    void sheetLost(const QString &message);
     // A run has started or ended: the main window takes the focus.
     void mainFocusRequested();
     // A read or write on the serial line failed for good: the main window shows the message,

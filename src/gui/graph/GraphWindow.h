@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/instrument/RunObserver.h"
 #include "analysis/ImpedanceSweep.h"
+#include "core/instrument/RunObserver.h"
 #include "plot/PlotSetup.h"
 
 #include <QTimer>

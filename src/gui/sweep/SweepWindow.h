@@ -2,9 +2,8 @@
 
 #include "core/settings/InstrumentSettings.h"
 #include "core/sweep/SweepLimits.h"
+#include "gui/app/ChildWindow.h"
 #include "gui/app/MeasurementRun.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -12,7 +11,6 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class DestinationChooser;
-class SweepSink;
 struct SweepRunSetup;
 class AppContext;
 struct SettingListCheck;
@@ -22,7 +20,7 @@ struct SettingListCheck;
 // checks the list against the instrument's present settings, asks for the result file and
 // hands over to the sweep run on the instrument thread; Stop asks the run to end.
 // It closes only through its Close button (the enclosing sub-window has no close box).
-class SweepWindow : public QWidget
+class SweepWindow : public ChildWindow
 {
     Q_OBJECT
 public:
@@ -52,20 +50,15 @@ signals:
     // A run has started or ended (Auto Setup offers OK only while none runs).
     void runningChanged(bool running);
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void buildControls();
-    void unload();
+    void unload() override;
     void updateRangeHelp();
     void setListText(const QString &text);
     void selectInList(qsizetype start, qsizetype length);
 
     void startClicked();
     void settingsQueried();
-    std::shared_ptr<SweepSink> worksheetSink(const SweepRunSetup &setup);
     bool reportListFault(const SettingListCheck &check);
     void runEnded(const RunOutcome &outcome);
     void stopClicked();
