@@ -99,7 +99,7 @@ RunFigures sweep(const SimOptions &options, int points, Destination destination,
     setup.destination = destination == Destination::TextFile ? DataDestination::TextFile
                                                              : DataDestination::NewSheet;
 
-    std::unique_ptr<SweepSink> sink;
+    std::unique_ptr<RunSink> sink;
     std::shared_ptr<SheetRunOutput> worksheet;
     if (destination != Destination::TextFile) {
         SheetRunPlan plan;
@@ -117,14 +117,14 @@ RunFigures sweep(const SimOptions &options, int points, Destination destination,
             plan.chart.plannedRows = points;
         }
         worksheet = std::make_shared<SheetRunOutput>(office.thread, plan);
-        sink = std::make_unique<SweepWorksheetSink>(worksheet);
+        sink = std::make_unique<WorksheetSink>(worksheet);
     } else {
         auto file = std::make_shared<TextResultFile>();
         if (!file->open(path, TextResultFile::OpenMode::Replace)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             std::exit(1);
         }
-        sink = std::make_unique<SweepTextSink>(file);
+        sink = std::make_unique<TextFileSink>(file);
     }
 
     QElapsedTimer clock;

@@ -141,7 +141,7 @@ void benchSoftwarePerPoint(const QString &path)
         auto file = std::make_shared<TextResultFile>();
         if (!file->open(path, TextResultFile::OpenMode::Replace))
             std::exit(1);
-        SweepTextSink sink(file);
+        TextFileSink sink(file);
         SweepRun run(channel, setup, sink, observer, stop);
         QElapsedTimer clock;
         clock.start();
@@ -178,7 +178,7 @@ SweepFigures sweep(const SimOptions &options, int points, const QString &path)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
-    SweepTextSink sink(file);
+    TextFileSink sink(file);
     RunObserver observer;
     StopToken stop;
     SweepFigures figures;

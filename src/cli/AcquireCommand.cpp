@@ -96,6 +96,125 @@ private:
     bool m_ended = false;
 };
 
+// A step that lets the command go on; any other value is the exit code it ends with.
+constexpr int Proceed = -1;
+
+void addAcquireOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Connects, sets the trigger source and acquires one row per line read from standard "
+        "input (the Enter key), appended to FILE with a header at the first acquisition. Each "
+        "row's display texts are printed, tab-separated. The end of the input (or Ctrl+C) sets "
+        "internal triggering again and closes the file."));
+    CliSession::addOptions(parser);
+    Cli::addParamsOption(parser);
+    Cli::addTriggerOption(parser);
+    Cli::addMonitorOption(parser);
+    Cli::addReplyTimeoutOption(parser);
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("out"),
+                           QStringLiteral("Result file, appended to (created when missing)."),
+                           QStringLiteral("FILE")));
+    Cli::addSheetOptions(parser, false);
+}
+
+// What the command line asks of the acquisitions, checked before anything is contacted.
+struct AcquireRequest {
+    ParamSelection selection;
+    bool external = false;
+    int replyTimeoutMs = 0;
+    QString path; // --out
+};
+
+int readAcquireRequest(const QCommandLineParser &parser, bool toSheet, AcquireRequest *request)
+{
+    using namespace Cli;
+    if (!paramsFromOption(parser, &request->selection) ||
+        !triggerFromOption(parser, &request->external) ||
+        !replyTimeoutFromOption(parser, &request->replyTimeoutMs))
+        return ExitInvalidInput;
+    request->path = parser.value(QStringLiteral("out"));
+    if (request->path.isEmpty() && !toSheet) {
+        printError(SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::NoFileName,
+                                                         request->path));
+        return ExitInvalidInput;
+    }
+    return Proceed;
+}
+
+// The rows' destination: the cursor of the office's active sheet, or the file opened for
+// appending.
+int openAcquireOutput(Cli::SheetSession *sheet, const QString &path, SingleAcquisition &single,
+                      std::unique_ptr<CursorSheetOutput> *worksheet)
+{
+    if (sheet) {
+        *worksheet = std::make_unique<CursorSheetOutput>(sheet->thread());
+        if (!(*worksheet)->ensureWorkbook()) {
+            const QString why = sheet->thread().spreadsheet().attachError();
+            Cli::printError(why.isEmpty() ? SpreadsheetProgram::notFoundMessage() : why);
+            return Cli::ExitSpreadsheetNotFound;
+        }
+        single.setWorksheet(worksheet->get());
+        return Proceed;
+    }
+    const SingleAcquisition::OpenResult opened = single.openResultFile(path);
+    if (opened != SingleAcquisition::OpenResult::Opened) {
+        Cli::printError(SingleAcquisition::openFailureMessage(opened, path));
+        return Cli::ExitFileError;
+    }
+    return Proceed;
+}
+
+// One row per Enter until the input ends or a stop: the exit code so far, and what the end
+// message counts over all acquisitions in *total.
+int acquireRows(CliSession &session, SingleAcquisition &single, const QStringList &captions,
+                RunOutcome *total)
+{
+    RowPrinter printer;
+    EnterKeys keys(session.stop());
+    int exitCode = Cli::ExitOk;
+    while (keys.next()) {
+        RunOutcome outcome;
+        session.run([&](LineChannel &channel) {
+            outcome = single.acquireRow(channel, captions, printer, &session.stop());
+        });
+        total->rowsWritten += outcome.rowsWritten;
+        total->rowsMissingFields += outcome.rowsMissingFields;
+        total->discardedBytes += outcome.discardedBytes;
+        if (outcome.end == RunEnd::LinkFailure)
+            return CliSession::readFailed(ReadStatus::Failed, outcome.detail);
+        if (outcome.replyAbandoned) { // Ctrl+C or the reply time-out while waiting
+            total->replyAbandoned = true;
+            total->replyTimedOut = outcome.replyTimedOut;
+            return exitCode;
+        }
+        if (outcome.end == RunEnd::SpreadsheetNotFound) {
+            Cli::printError(SpreadsheetProgram::notFoundMessage());
+            exitCode = Cli::ExitSpreadsheetNotFound;
+        } else if (outcome.end == RunEnd::FileError) {
+            Cli::printError(QString::fromLatin1(Msg::NotWrittenError));
+            exitCode = Cli::ExitFileError; // the next row is still tried
+        } else if (outcome.rowsWritten > 0 && !printer.flush()) {
+            exitCode = Cli::ExitFileError; // the display texts could not be printed
+        }
+    }
+    return exitCode;
+}
+
+// The end of the acquisitions: a reply given up or rows with missing fields are said, and
+// end with ExitNoResponse when nothing else went wrong first.
+int acquireEndCode(int exitCode, const RunOutcome &total)
+{
+    const bool notable =
+        total.replyAbandoned || total.rowsMissingFields > 0 || total.discardedBytes > 0;
+    if (exitCode == Cli::ExitOk && notable) {
+        Cli::printError(runEndText(total));
+        if (total.replyAbandoned || total.rowsMissingFields > 0)
+            return Cli::ExitNoResponse;
+    }
+    return exitCode;
+}
+
 } // namespace
 
 // acquire [--trigger int|ext] [--monitor] [--params LIST] [--reply-timeout S] --out FILE:
@@ -105,118 +224,44 @@ private:
 int Cli::runAcquire(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Connects, sets the trigger source and acquires one row per line read from standard "
-        "input (the Enter key), appended to FILE with a header at the first acquisition. Each "
-        "row's display texts are printed, tab-separated. The end of the input (or Ctrl+C) sets "
-        "internal triggering again and closes the file."));
-    CliSession::addOptions(parser);
-    addParamsOption(parser);
-    addTriggerOption(parser);
-    addMonitorOption(parser);
-    addReplyTimeoutOption(parser);
-    parser.addOption(
-        QCommandLineOption(QStringLiteral("out"),
-                           QStringLiteral("Result file, appended to (created when missing)."),
-                           QStringLiteral("FILE")));
-    addSheetOptions(parser, false);
+    addAcquireOptions(parser);
     if (const int code = parseArguments(parser, QStringLiteral("acquire"), args); code >= 0)
         return code;
     int sheetCode = -1;
     std::unique_ptr<SheetSession> sheet = SheetSession::fromOptions(parser, true, &sheetCode);
     if (sheetCode >= 0)
         return sheetCode;
-
-    ParamSelection selection;
-    if (!paramsFromOption(parser, &selection))
-        return ExitInvalidInput;
-    bool external = false;
-    if (!triggerFromOption(parser, &external))
-        return ExitInvalidInput;
-    int replyTimeoutMs = 0;
-    if (!replyTimeoutFromOption(parser, &replyTimeoutMs))
-        return ExitInvalidInput;
-    const QString path = parser.value(QStringLiteral("out"));
-    if (path.isEmpty() && !sheet) {
-        printError(
-            SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::NoFileName, path));
-        return ExitInvalidInput;
-    }
+    AcquireRequest request;
+    if (const int code = readAcquireRequest(parser, sheet != nullptr, &request); code != Proceed)
+        return code;
 
     CliSession session;
-    if (const int code = session.connect(parser, selection); code != ExitOk)
+    if (const int code = session.connect(parser, request.selection); code != ExitOk)
         return code;
     const ModelIndex model = session.modelIndex();
 
     // OK: the file opened for appending, then the trigger set-up.
     SingleAcquisition single;
     std::unique_ptr<CursorSheetOutput> worksheet;
-    if (sheet) {
-        worksheet = std::make_unique<CursorSheetOutput>(sheet->thread());
-        if (!worksheet->ensureWorkbook()) {
-            const QString why = sheet->thread().spreadsheet().attachError();
-            printError(why.isEmpty() ? SpreadsheetProgram::notFoundMessage() : why);
-            return ExitSpreadsheetNotFound;
-        }
-        single.setWorksheet(worksheet.get());
-    } else {
-        const SingleAcquisition::OpenResult opened = single.openResultFile(path);
-        if (opened != SingleAcquisition::OpenResult::Opened) {
-            printError(SingleAcquisition::openFailureMessage(opened, path));
-            return ExitFileError;
-        }
-    }
-    single.configure(external ? 1 : 0, parser.isSet(QStringLiteral("monitor")));
-    single.setReplyTimeout(replyTimeoutMs);
+    if (const int code = openAcquireOutput(sheet.get(), request.path, single, &worksheet);
+        code != Proceed)
+        return code;
+    single.configure(request.external ? 1 : 0, parser.isSet(QStringLiteral("monitor")));
+    single.setReplyTimeout(request.replyTimeoutMs);
     const bool programParams = parser.isSet(QStringLiteral("params"));
     session.run([&](LineChannel &channel) {
-        CliSession::sendStartUp(channel, selection, model, programParams);
+        CliSession::sendStartUp(channel, request.selection, model, programParams);
         single.sendTriggerSetup(channel);
     });
-    const QStringList captions = valueCaptions(selection, model);
 
     // An interrupt ends the acquisitions as the end of the input does; a reply still awaited
     // is given up after the stop grace.
     session.stopRunOnSignal();
     printError(QStringLiteral("Press Enter to acquire a row; end the input (Ctrl+D) to close."));
-    RowPrinter printer;
-    EnterKeys keys(session.stop());
-    int exitCode = ExitOk;
-    RunOutcome total; // what the end message counts over all acquisitions
-    while (keys.next()) {
-        RunOutcome outcome;
-        session.run([&](LineChannel &channel) {
-            outcome = single.acquireRow(channel, captions, printer, &session.stop());
-        });
-        total.rowsWritten += outcome.rowsWritten;
-        total.rowsMissingFields += outcome.rowsMissingFields;
-        total.discardedBytes += outcome.discardedBytes;
-        if (outcome.end == RunEnd::LinkFailure) {
-            exitCode = CliSession::readFailed(ReadStatus::Failed, outcome.detail);
-            break;
-        }
-        if (outcome.replyAbandoned) { // Ctrl+C or the reply time-out while waiting
-            total.replyAbandoned = true;
-            total.replyTimedOut = outcome.replyTimedOut;
-            break;
-        }
-        if (outcome.end == RunEnd::SpreadsheetNotFound) {
-            printError(SpreadsheetProgram::notFoundMessage());
-            exitCode = ExitSpreadsheetNotFound;
-        } else if (outcome.end == RunEnd::FileError) {
-            printError(QString::fromLatin1(Msg::NotWrittenError));
-            exitCode = ExitFileError; // the next row is still tried
-        } else if (outcome.rowsWritten > 0 && !printer.flush()) {
-            exitCode = ExitFileError; // the display texts could not be printed
-        }
-    }
+    RunOutcome total;
+    const int rowsCode =
+        acquireRows(session, single, valueCaptions(request.selection, model), &total);
     session.run([&](LineChannel &channel) { single.closeDown(&channel); });
-    const bool notable =
-        total.replyAbandoned || total.rowsMissingFields > 0 || total.discardedBytes > 0;
-    if (exitCode == ExitOk && notable) {
-        printError(runEndText(total));
-        if (total.replyAbandoned || total.rowsMissingFields > 0)
-            exitCode = ExitNoResponse;
-    }
+    const int exitCode = acquireEndCode(rowsCode, total);
     return sheet && exitCode != ExitSpreadsheetNotFound ? sheet->finish(exitCode) : exitCode;
 }

@@ -29,9 +29,10 @@ void addChartOptions(QCommandLineParser &parser)
 }
 
 bool chartOptionsFrom(const QCommandLineParser &parser, const QStringList &captions,
-                      ChartOptions *options)
+                      GraphOptions *options)
 {
-    ChartOptions o;
+    GraphOptions o;
+    o.create = parser.optionNames().contains(QStringLiteral("graph"));
     o.xLog = parser.isSet(QStringLiteral("x-log"));
     o.yLog = parser.isSet(QStringLiteral("y-log"));
     o.y2Log = parser.isSet(QStringLiteral("y2-log"));

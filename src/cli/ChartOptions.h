@@ -1,32 +1,23 @@
 #pragma once
 
 #include "core/params/ParamSelection.h"
+#include "core/types/GraphOptions.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
-
-#include <array>
 
 // The chart options of Graph Settings on the command line, one set for every chart the tool
 // draws (the picture of --plot and the spreadsheet charts alike): --x-log, --y-log, --y2-log,
 // --cole-cole, --no-invert, --secondary LIST. Without them the axes are plain.
 namespace Cli {
 
-struct ChartOptions {
-    bool xLog = false;
-    bool yLog = false;
-    bool y2Log = false;
-    bool coleCole = false;
-    bool invert = true;              // the Cole-Cole plot's vertical axis reversed
-    std::array<bool, 4> secondary{}; // parameter n (1..4) on the secondary axis
-};
-
 void addChartOptions(QCommandLineParser &parser);
 
-// Reads the options; captions name the measured parameters, so that --secondary takes their
-// names as well as their positions 1 to 4. False after printing why.
+// Reads the options (--graph, where the command has it, is `create`); captions name the
+// measured parameters, so that --secondary takes their names as well as their positions 1 to
+// 4. False after printing why.
 bool chartOptionsFrom(const QCommandLineParser &parser, const QStringList &captions,
-                      ChartOptions *options);
+                      GraphOptions *options);
 
 // The chart options change a picture (--plot) or a spreadsheet chart (--graph) only: given
 // without either, they are refused. False after printing which option needs what.

@@ -71,7 +71,7 @@ QVector<MeasuredRow> RowRecorder::rows() const
     return m_rows;
 }
 
-PlotSetup plotSetup(const ChartOptions &chart, const ParamSelection &selection,
+PlotSetup plotSetup(const GraphOptions &chart, const ParamSelection &selection,
                     ModelIndex modelIndex)
 {
     PlotSetup setup;
@@ -80,12 +80,7 @@ PlotSetup plotSetup(const ChartOptions &chart, const ParamSelection &selection,
     rows.layout(getParamMask(selection, modelIndex));
     for (int j = 0; j < setup.captions.size(); ++j)
         setup.units << rows.rowUnit(j);
-    setup.axes.xLog = chart.xLog;
-    setup.axes.yLog = chart.yLog;
-    setup.axes.y2Log = chart.y2Log;
-    setup.axes.coleCole = chart.coleCole;
-    setup.axes.invert = chart.invert;
-    setup.axes.secondary = chart.secondary;
+    setup.axes = chart;
     return setup;
 }
 

@@ -13,7 +13,7 @@
 struct PlotSetup;
 
 // --plot FILE of sweep and interval: the run's graph drawn offscreen at its end, as a PNG or
-// SVG picture, with the chart options (ChartOptions) or plain axes.
+// SVG picture, with the chart options (GraphOptions) or plain axes.
 namespace Cli {
 
 void addPlotOption(QCommandLineParser &parser);
@@ -52,7 +52,7 @@ private:
 };
 
 // The graph of the run's measured parameters (captions and units of the value rows).
-PlotSetup plotSetup(const ChartOptions &chart, const ParamSelection &selection,
+PlotSetup plotSetup(const GraphOptions &chart, const ParamSelection &selection,
                     ModelIndex modelIndex);
 
 // Draws the rows into the --plot file when one is asked for. Returns ExitOk or, after

@@ -99,14 +99,8 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
         *code = ExitInvalidInput;
         return nullptr;
     }
-    GraphOptions &g = session->m_graph;
-    g.create = isSet("graph");
-    g.xLog = isSet("x-log");
-    g.yLog = isSet("y-log");
-    g.y2Log = isSet("y2-log");
-    g.coleCole = isSet("cole-cole");
-    g.invert = !isSet("no-invert");
-    // --secondary (positions or names of the measured parameters) comes with useChart().
+    // The chart options (--secondary takes the names of the measured parameters) come with
+    // useChart().
     session->m_workbookOut = parser.value(QStringLiteral("workbook-out"));
     OfficeOptions office;
     if (parser.isSet(QStringLiteral("office-pipe")))
@@ -124,11 +118,12 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
     return session;
 }
 
-void SheetSession::prepare(SheetRunPlan &plan, const StopToken &stop)
+std::shared_ptr<SheetRunOutput> SheetSession::output(SheetRunPlan plan, const StopToken &stop)
 {
     plan.stop = &stop;
     // Said at once: the run goes on, and the user learns where the rows are.
     plan.sheetLost = [](const QString &message) { printError(message); };
+    return std::make_shared<SheetRunOutput>(*m_thread, std::move(plan));
 }
 
 // The reason a copy of the workbook could not be saved, in words.
@@ -154,16 +149,7 @@ static QString saveFailure(const QString &path, bool officeReachable)
 
 SheetSession::~SheetSession() = default;
 
-void SheetSession::useChart(const ChartOptions &chart)
-{
-    m_graph.xLog = chart.xLog;
-    m_graph.yLog = chart.yLog;
-    m_graph.y2Log = chart.y2Log;
-    m_graph.coleCole = chart.coleCole;
-    m_graph.invert = chart.invert;
-    for (size_t i = 0; i < chart.secondary.size(); ++i)
-        m_graph.secondary[i] = chart.secondary[i];
-}
+void SheetSession::useChart(const GraphOptions &chart) { m_graph = chart; }
 
 int SheetSession::finish(int runCode)
 {

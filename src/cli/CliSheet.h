@@ -3,8 +3,8 @@
 #include "cli/ChartOptions.h"
 #include "core/instrument/RunObserver.h"
 #include "core/output/DataDestination.h"
+#include "core/types/GraphOptions.h"
 #include "sheet/CalcSpreadsheet.h"
-#include "sheet/GraphOptions.h"
 #include "sheet/SheetThread.h"
 
 #include <QCommandLineParser>
@@ -39,12 +39,12 @@ public:
     const GraphOptions &graph() const { return m_graph; }
     // The chart's axes as the chart options say (read once the measured parameters are known,
     // so that --secondary takes their names as well as their positions).
-    void useChart(const ChartOptions &chart);
+    void useChart(const GraphOptions &chart);
     SheetThread &thread() { return *m_thread; }
 
-    // Fills in what the tool asks of every run to a sheet: Stop ends the wait for the office,
-    // and a sheet that goes away is reported at once.
-    void prepare(SheetRunPlan &plan, const StopToken &stop);
+    // The run's worksheet with what the tool asks of every run to a sheet: Stop ends the wait
+    // for the office, and a sheet that goes away is reported at once.
+    std::shared_ptr<SheetRunOutput> output(SheetRunPlan plan, const StopToken &stop);
 
     // After the run: the copy saved (--workbook-out), the office ended when the tool started
     // it headless. Gives the run's exit code, or ExitFileError when the copy failed.

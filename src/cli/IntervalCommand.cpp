@@ -12,8 +12,7 @@
 #include "core/output/TextResultFile.h"
 #include "core/settings/InstrumentSettings.h"
 #include "plot/PlotSetup.h"
-#include "sheet/IntervalChart.h"
-#include "sheet/SheetRunOutput.h"
+#include "sheet/RunSheetPlans.h"
 #include "sheet/SpreadsheetProgram.h"
 
 namespace {
@@ -29,21 +28,18 @@ public:
     }
 };
 
-} // namespace
+// A step that lets the command go on; any other value is the exit code it ends with.
+constexpr int Proceed = -1;
 
-// interval [--count N] [--interval S] [--params LIST] [--monitor] [--reply-timeout S]
-//          [--no-settings] [--out FILE]:
-// the interval run to a text file, exactly as the window's text-file destination writes it.
-int Cli::runInterval(const QStringList &args)
+void addIntervalOptions(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Connects, queries the instrument's settings and takes a measurement every S seconds, "
         "written as comma-separated rows with the clock time to FILE (replaced) or to standard "
         "output. Count 0 measures until interrupted (Ctrl+C acts as Stop). Progress goes to "
         "standard error."));
     CliSession::addOptions(parser);
-    addParamsOption(parser);
+    Cli::addParamsOption(parser);
     parser.addOption(QCommandLineOption(
         QStringLiteral("count"),
         QStringLiteral("Number of measurements, 0 to 32000 (default 0: until interrupted)."),
@@ -53,89 +49,105 @@ int Cli::runInterval(const QStringList &args)
         QStringLiteral(
             "Seconds from the start of one measurement to the next, 0 to 32000 (default 0)."),
         QStringLiteral("S"), QStringLiteral("0")));
-    addMonitorOption(parser);
-    addReplyTimeoutOption(parser);
+    Cli::addMonitorOption(parser);
+    Cli::addReplyTimeoutOption(parser);
     parser.addOption(
         QCommandLineOption(QStringLiteral("no-settings"),
                            QStringLiteral(
                                "Leave out the nine setting lines ahead of the header.")));
-    addRunDestinationOptions(parser);
+    Cli::addRunDestinationOptions(parser);
+}
+
+// What the command line asks of the run, checked before anything is contacted.
+struct IntervalRequest {
+    ParamSelection selection;
+    QString intervalText;
+    QString countText;
+    int replyTimeoutMs = 0;
+};
+
+int readIntervalRequest(const QCommandLineParser &parser, IntervalRequest *request)
+{
+    using namespace Cli;
+    if (!paramsFromOption(parser, &request->selection) ||
+        !coleColeDrawable(parser, request->selection, false))
+        return ExitInvalidInput;
+    // A plain number each, then the window's checks, interval first.
+    if (!numberOption(parser, QStringLiteral("interval"), NumberKind::Decimal,
+                      &request->intervalText) ||
+        !numberOption(parser, QStringLiteral("count"), NumberKind::Whole, &request->countText))
+        return ExitInvalidInput;
+    if (!IntervalInputs::checkInterval(request->intervalText)) {
+        printOutOfRange(QStringLiteral("interval"), QStringLiteral("seconds from 0 to 32000"),
+                        request->intervalText);
+        return ExitInvalidInput;
+    }
+    if (!IntervalInputs::checkCount(request->countText)) {
+        printOutOfRange(QStringLiteral("count"),
+                        QStringLiteral("0 to 32000 (0: until interrupted)"), request->countText);
+        return ExitInvalidInput;
+    }
+    if (!replyTimeoutFromOption(parser, &request->replyTimeoutMs))
+        return ExitInvalidInput;
+    return Proceed;
+}
+
+IntervalRunSetup intervalRunSetup(const QCommandLineParser &parser, const IntervalRequest &request,
+                                  ModelIndex model, const InstrumentSettings &settings,
+                                  DataDestination destination)
+{
+    IntervalRunSetup setup;
+    setup.modelIndex = model;
+    setup.destination = destination;
+    setup.count = IntervalInputs::countValue(request.countText);
+    setup.interval = IntervalInputs::intervalValue(request.intervalText);
+    setup.monitor = parser.isSet(QStringLiteral("monitor"));
+    setup.settings = !parser.isSet(QStringLiteral("no-settings"));
+    setup.settingRows = settings.settingRows();
+    setup.captions = Cli::valueCaptions(request.selection, model);
+    setup.replyTimeoutMs = request.replyTimeoutMs;
+    setup.endCommandsAfterFileError = true;
+    setup.units = Cli::valueUnits(request.selection, model);
+    return setup;
+}
+
+} // namespace
+
+// interval [--count N] [--interval S] [--params LIST] [--monitor] [--reply-timeout S]
+//          [--no-settings] [--out FILE]:
+// the interval run to a text file, exactly as the window's text-file destination writes it.
+int Cli::runInterval(const QStringList &args)
+{
+    QCommandLineParser parser;
+    addIntervalOptions(parser);
     std::unique_ptr<SheetSession> sheet;
     if (const int code = parseRunDestinations(parser, QStringLiteral("interval"), args, &sheet);
         code >= 0)
         return code;
-
-    ParamSelection selection;
-    if (!paramsFromOption(parser, &selection) || !coleColeDrawable(parser, selection, false))
-        return ExitInvalidInput;
-    // A plain number each, then the window's checks, interval first; nothing is contacted
-    // when an input is wrong.
-    QString intervalText;
-    QString countText;
-    if (!numberOption(parser, QStringLiteral("interval"), NumberKind::Decimal, &intervalText) ||
-        !numberOption(parser, QStringLiteral("count"), NumberKind::Whole, &countText))
-        return ExitInvalidInput;
-    if (!IntervalInputs::checkInterval(intervalText)) {
-        printOutOfRange(QStringLiteral("interval"), QStringLiteral("seconds from 0 to 32000"),
-                        intervalText);
-        return ExitInvalidInput;
-    }
-    if (!IntervalInputs::checkCount(countText)) {
-        printOutOfRange(QStringLiteral("count"),
-                        QStringLiteral("0 to 32000 (0: until interrupted)"), countText);
-        return ExitInvalidInput;
-    }
-    int replyTimeoutMs = 0;
-    if (!replyTimeoutFromOption(parser, &replyTimeoutMs))
-        return ExitInvalidInput;
+    IntervalRequest request;
+    if (const int code = readIntervalRequest(parser, &request); code != Proceed)
+        return code;
 
     CliSession session;
-    if (const int code = session.connect(parser, selection); code != ExitOk)
-        return code;
-    const ModelIndex model = session.modelIndex();
     InstrumentSettings settings;
-    if (const int code =
-            session.querySettings(selection, parser.isSet(QStringLiteral("params")), &settings);
+    if (const int code = connectForRun(session, parser, request.selection, &settings);
         code != ExitOk)
         return code;
-
-    ChartOptions chart;
-    if (!chartOptionsFrom(parser, valueCaptions(selection, model), &chart))
+    const ModelIndex model = session.modelIndex();
+    PlotSetup plot;
+    if (!setUpCharts(parser, request.selection, model, sheet.get(), &plot))
         return ExitInvalidInput;
-    if (sheet)
-        sheet->useChart(chart);
-    PlotSetup plot = plotSetup(chart, selection, model);
     plot.kind = PlotSetup::Kind::Interval;
 
     TextResultFile file;
     if (!sheet && !openOutput(parser, file))
         return ExitFileError;
-
-    IntervalRunSetup setup;
-    setup.modelIndex = model;
-    setup.destination = sheet ? sheet->destination() : DataDestination::TextFile;
-    setup.count = IntervalInputs::countValue(countText);
-    setup.interval = IntervalInputs::intervalValue(intervalText);
-    setup.monitor = parser.isSet(QStringLiteral("monitor"));
-    setup.settings = !parser.isSet(QStringLiteral("no-settings"));
-    setup.settingRows = settings.settingRows();
-    setup.captions = valueCaptions(selection, model);
-    setup.replyTimeoutMs = replyTimeoutMs;
-    setup.endCommandsAfterFileError = true;
-    setup.units = valueUnits(selection, model);
-
+    const IntervalRunSetup setup =
+        intervalRunSetup(parser, request, model, settings,
+                         sheet ? sheet->destination() : DataDestination::TextFile);
     std::shared_ptr<SheetRunOutput> worksheet;
-    if (sheet) {
-        SheetRunPlan plan;
-        plan.destination = sheet->destination();
-        plan.sheetBaseName = QStringLiteral("time");
-        plan.buildChart = buildIntervalChart;
-        plan.chart.captions = setup.captions;
-        plan.chart.units = setup.units;
-        plan.chart.options = sheet->graph();
-        sheet->prepare(plan, session.stop());
-        worksheet = std::make_shared<SheetRunOutput>(sheet->thread(), plan);
-    }
+    if (sheet)
+        worksheet = sheet->output(intervalSheetPlan(setup, sheet->graph()), session.stop());
 
     // From here an interrupt is Stop: the measurement in progress is completed and written.
     session.stopRunOnSignal();

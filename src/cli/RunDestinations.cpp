@@ -36,4 +36,24 @@ int parseRunDestinations(QCommandLineParser &parser, const QString &command,
     return sheetCode;
 }
 
+int connectForRun(CliSession &session, const QCommandLineParser &parser,
+                  const ParamSelection &selection, InstrumentSettings *settings)
+{
+    if (const int code = session.connect(parser, selection); code != ExitOk)
+        return code;
+    return session.querySettings(selection, parser.isSet(QStringLiteral("params")), settings);
+}
+
+bool setUpCharts(const QCommandLineParser &parser, const ParamSelection &selection,
+                 ModelIndex model, SheetSession *sheet, PlotSetup *plot)
+{
+    GraphOptions chart;
+    if (!chartOptionsFrom(parser, valueCaptions(selection, model), &chart))
+        return false;
+    if (sheet)
+        sheet->useChart(chart);
+    *plot = plotSetup(chart, selection, model);
+    return true;
+}
+
 } // namespace Cli

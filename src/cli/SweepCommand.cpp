@@ -18,7 +18,7 @@
 #include "core/sweep/SweepRun.h"
 #include "core/sweep/SweepRunSetup.h"
 #include "plot/PlotSetup.h"
-#include "sheet/SheetRunOutput.h"
+#include "sheet/RunSheetPlans.h"
 #include "sheet/SpreadsheetProgram.h"
 
 #include <QElapsedTimer>
@@ -122,21 +122,18 @@ void printListFault(const SettingListCheck &check)
             QStringLiteral("line %1: %2").arg(check.lineNumber).arg(check.offendingText));
 }
 
-} // namespace
+// A step that lets the command go on; any other value is the exit code it ends with.
+constexpr int Proceed = -1;
 
-// sweep --mode M (--list FILE | --auto START,END,COUNT[,lin|log]) [--params LIST]
-//       [--step-interval S] [--monitor] [--reply-timeout S] [--no-settings] [--out FILE]:
-// one pass of the sweep run to a text file, exactly as the window's text-file destination.
-int Cli::runSweep(const QStringList &args)
+void addSweepOptions(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Connects, queries the instrument's settings, checks the setting list against the "
         "model's limits and the present settings, then sets each value, triggers and writes "
         "one comma-separated row per value to FILE (replaced) or to standard output. Ctrl+C "
         "acts as Stop. Progress goes to standard error."));
     CliSession::addOptions(parser);
-    addParamsOption(parser);
+    Cli::addParamsOption(parser);
     parser.addOption(
         QCommandLineOption(QStringLiteral("mode"),
                            QStringLiteral(
@@ -157,166 +154,204 @@ int Cli::runSweep(const QStringList &args)
                            QStringLiteral(
                                "Seconds from one trigger to the next, 0 to 32000 (default 0)."),
                            QStringLiteral("S"), QStringLiteral("0")));
-    addMonitorOption(parser);
-    addReplyTimeoutOption(parser);
+    Cli::addMonitorOption(parser);
+    Cli::addReplyTimeoutOption(parser);
     parser.addOption(
         QCommandLineOption(QStringLiteral("no-settings"),
                            QStringLiteral(
                                "Leave out the eight setting lines ahead of the header.")));
-    addRunDestinationOptions(parser);
+    Cli::addRunDestinationOptions(parser);
+}
+
+// What the command line asks of the sweep, checked before anything is contacted.
+struct SweepRequest {
+    SweepMode mode = SweepMode::Frequency;
+    bool fromList = false;
+    QStringList autoFields; // --auto START, END, COUNT and the optional type, trimmed
+    bool logarithmic = false;
+    SweepOptions options;
+    int replyTimeoutMs = 0;
+    ParamSelection selection;
+    QString listText; // the --list file's text
+};
+
+// --auto START,END,COUNT[,lin|log]: the fields as plain numbers, the count within the range
+// every model takes.
+int readAutoOption(const QCommandLineParser &parser, SweepRequest *request)
+{
+    QStringList &fields = request->autoFields;
+    fields = parser.value(QStringLiteral("auto")).split(QLatin1Char(','));
+    for (QString &field : fields)
+        field = field.trimmed(); // "100, 1000, 5" reads as it is meant
+    const QString type =
+        fields.size() == 4 ? fields.at(3).trimmed().toLower() : QStringLiteral("lin");
+    if (fields.size() < 3 || fields.size() > 4 ||
+        (type != QLatin1String("lin") && type != QLatin1String("log"))) {
+        Cli::printError(QStringLiteral("--auto takes START,END,COUNT and optionally lin or log."));
+        return Cli::ExitInvalidInput;
+    }
+    request->logarithmic = type == QLatin1String("log");
+    const QString autoName = QStringLiteral("auto");
+    if (!Cli::checkNumberText(autoName, fields.at(0), Cli::NumberKind::Decimal,
+                              QStringLiteral("START")) ||
+        !Cli::checkNumberText(autoName, fields.at(1), Cli::NumberKind::Decimal,
+                              QStringLiteral("END")) ||
+        !Cli::checkNumberText(autoName, fields.at(2), Cli::NumberKind::Whole,
+                              QStringLiteral("COUNT")))
+        return Cli::ExitInvalidInput;
+    // The count's range is the same on every model: it is checked before connecting.
+    if (const int count = fields.at(2).toInt(); count < 1 || count > AutoSetup::MaxDataCount) {
+        Cli::printError(QString::fromLatin1(Msg::OutOfRange));
+        Cli::printError(QStringLiteral("--auto COUNT takes 1 to %1, not \"%2\".")
+                            .arg(AutoSetup::MaxDataCount)
+                            .arg(fields.at(2)));
+        return Cli::ExitInvalidInput;
+    }
+    return Proceed;
+}
+
+// --list FILE: its text, or ExitFileError after saying why it could not be read.
+int readListFile(const QString &path, QString *listText)
+{
+    QString reason;
+    switch (SettingListFile::read(path, *listText, &reason)) {
+        case SettingListFile::ReadResult::Loaded:
+            return Proceed;
+        case SettingListFile::ReadResult::Missing:
+            reason = QStringLiteral("no such file");
+            [[fallthrough]];
+        case SettingListFile::ReadResult::Failed:
+            break;
+    }
+    Cli::printError(QString::fromLatin1(Msg::ReadingFileError) + QLatin1Char(' ') + path);
+    Cli::printError(QStringLiteral("(%1: %2)").arg(path, reason));
+    return Cli::ExitFileError;
+}
+
+int readSweepRequest(const QCommandLineParser &parser, SweepRequest *request)
+{
+    const std::optional<SweepMode> mode = sweepModeFromText(parser.value(QStringLiteral("mode")));
+    if (!mode) {
+        Cli::printError(QStringLiteral("--mode takes 0 to 3, freq, volt-v, volt-cv or curr-cc."));
+        return Cli::ExitInvalidInput;
+    }
+    request->mode = *mode;
+    request->fromList = parser.isSet(QStringLiteral("list"));
+    if (request->fromList == parser.isSet(QStringLiteral("auto"))) {
+        Cli::printError(
+            QStringLiteral("Give either --list FILE or --auto START,END,COUNT[,lin|log]."));
+        return Cli::ExitInvalidInput;
+    }
+    if (!request->fromList)
+        if (const int code = readAutoOption(parser, request); code != Proceed)
+            return code;
+    request->options.sendSettings = !parser.isSet(QStringLiteral("no-settings"));
+    request->options.monitor = parser.isSet(QStringLiteral("monitor"));
+    if (!stepIntervalFromText(parser.value(QStringLiteral("step-interval")),
+                              &request->options.stepInterval) ||
+        !Cli::replyTimeoutFromOption(parser, &request->replyTimeoutMs) ||
+        !Cli::paramsFromOption(parser, &request->selection) ||
+        !Cli::coleColeDrawable(parser, request->selection, *mode == SweepMode::Frequency))
+        return Cli::ExitInvalidInput;
+    if (request->fromList)
+        return readListFile(parser.value(QStringLiteral("list")), &request->listText);
+    return Proceed;
+}
+
+// The list of values to set: --auto generated within the model's limits and the present
+// settings' ceiling, then the list checked as the sweep window checks it.
+int checkSettingList(const SweepRequest &request, ModelIndex model,
+                     const InstrumentSettings &settings, SettingListCheck *check)
+{
+    const SweepLimits limits = sweepLimits(model, request.mode);
+    const double ceiling = settingCeiling(model, request.mode, limits.max, settings);
+    QString listText = request.listText;
+    if (!request.fromList) {
+        const AutoSetup::Check inputs =
+            AutoSetup::checkInputs(request.autoFields.at(0), request.autoFields.at(1),
+                                   request.autoFields.at(2), request.logarithmic, limits, ceiling);
+        if (!inputs.ok()) {
+            Cli::printError(inputs.message);
+            return Cli::ExitInvalidInput;
+        }
+        const QStringList values = AutoSetup::generate(inputs.inputs, request.mode, model);
+        listText = values.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
+    *check = validateSettingList(listText, limits.min, limits.max, ceiling);
+    if (!check->ok) {
+        printListFault(*check);
+        return Cli::ExitInvalidInput;
+    }
+    return Proceed;
+}
+
+// The rows' destination: the worksheet of --sheet, else the --out file or standard output.
+struct SweepOutput {
+    std::unique_ptr<RunSink> sink;
+    std::shared_ptr<SheetRunOutput> worksheet;
+};
+
+int openSweepOutput(const QCommandLineParser &parser, Cli::SheetSession *sheet,
+                    const SweepRunSetup &setup, const SettingListCheck &check,
+                    const StopToken &stop, SweepOutput *output)
+{
+    std::shared_ptr<TextResultFile> file;
+    if (sheet) {
+        output->worksheet =
+            sheet->output(sweepSheetPlan(setup, sheet->graph(), check.listMinDecade), stop);
+    } else {
+        file = std::make_shared<TextResultFile>();
+        if (!Cli::openOutput(parser, *file))
+            return Cli::ExitFileError;
+    }
+    output->sink = makeRunSink(setup.destination, file, output->worksheet);
+    return Proceed;
+}
+
+} // namespace
+
+// sweep --mode M (--list FILE | --auto START,END,COUNT[,lin|log]) [--params LIST]
+//       [--step-interval S] [--monitor] [--reply-timeout S] [--no-settings] [--out FILE]:
+// one pass of the sweep run to a text file, exactly as the window's text-file destination.
+int Cli::runSweep(const QStringList &args)
+{
+    QCommandLineParser parser;
+    addSweepOptions(parser);
     std::unique_ptr<SheetSession> sheet;
     if (const int code = parseRunDestinations(parser, QStringLiteral("sweep"), args, &sheet);
         code >= 0)
         return code;
-
-    // Inputs that need no instrument are checked before connecting.
-    const std::optional<SweepMode> modeOption =
-        sweepModeFromText(parser.value(QStringLiteral("mode")));
-    if (!modeOption) {
-        printError(QStringLiteral("--mode takes 0 to 3, freq, volt-v, volt-cv or curr-cc."));
-        return ExitInvalidInput;
-    }
-    const SweepMode mode = *modeOption;
-    const bool fromList = parser.isSet(QStringLiteral("list"));
-    if (fromList == parser.isSet(QStringLiteral("auto"))) {
-        printError(QStringLiteral("Give either --list FILE or --auto START,END,COUNT[,lin|log]."));
-        return ExitInvalidInput;
-    }
-    QStringList autoFields;
-    bool logarithmic = false;
-    if (!fromList) {
-        autoFields = parser.value(QStringLiteral("auto")).split(QLatin1Char(','));
-        for (QString &field : autoFields)
-            field = field.trimmed(); // "100, 1000, 5" reads as it is meant
-        const QString type =
-            autoFields.size() == 4 ? autoFields.at(3).trimmed().toLower() : QStringLiteral("lin");
-        if (autoFields.size() < 3 || autoFields.size() > 4 ||
-            (type != QLatin1String("lin") && type != QLatin1String("log"))) {
-            printError(QStringLiteral("--auto takes START,END,COUNT and optionally lin or log."));
-            return ExitInvalidInput;
-        }
-        logarithmic = type == QLatin1String("log");
-        const QString autoName = QStringLiteral("auto");
-        if (!checkNumberText(autoName, autoFields.at(0), NumberKind::Decimal,
-                             QStringLiteral("START")) ||
-            !checkNumberText(autoName, autoFields.at(1), NumberKind::Decimal,
-                             QStringLiteral("END")) ||
-            !checkNumberText(autoName, autoFields.at(2), NumberKind::Whole,
-                             QStringLiteral("COUNT")))
-            return ExitInvalidInput;
-        // The count's range is the same on every model: it is checked before connecting.
-        if (const int count = autoFields.at(2).toInt();
-            count < 1 || count > AutoSetup::MaxDataCount) {
-            printError(QString::fromLatin1(Msg::OutOfRange));
-            printError(QStringLiteral("--auto COUNT takes 1 to %1, not \"%2\".")
-                           .arg(AutoSetup::MaxDataCount)
-                           .arg(autoFields.at(2)));
-            return ExitInvalidInput;
-        }
-    }
-    SweepOptions options;
-    options.sendSettings = !parser.isSet(QStringLiteral("no-settings"));
-    options.monitor = parser.isSet(QStringLiteral("monitor"));
-    if (!stepIntervalFromText(parser.value(QStringLiteral("step-interval")), &options.stepInterval))
-        return ExitInvalidInput;
-    int replyTimeoutMs = 0;
-    if (!replyTimeoutFromOption(parser, &replyTimeoutMs))
-        return ExitInvalidInput;
-    ParamSelection selection;
-    if (!paramsFromOption(parser, &selection))
-        return ExitInvalidInput;
-    if (!coleColeDrawable(parser, selection, mode == SweepMode::Frequency))
-        return ExitInvalidInput;
-    QString listText;
-    if (fromList) {
-        const QString path = parser.value(QStringLiteral("list"));
-        QString reason;
-        switch (SettingListFile::read(path, listText, &reason)) {
-            case SettingListFile::ReadResult::Loaded:
-                break;
-            case SettingListFile::ReadResult::Missing:
-                reason = QStringLiteral("no such file");
-                [[fallthrough]];
-            case SettingListFile::ReadResult::Failed:
-                printError(QString::fromLatin1(Msg::ReadingFileError) + QLatin1Char(' ') + path);
-                printError(QStringLiteral("(%1: %2)").arg(path, reason));
-                return ExitFileError;
-        }
-    }
+    SweepRequest request;
+    if (const int code = readSweepRequest(parser, &request); code != Proceed)
+        return code;
 
     CliSession session;
-    if (const int code = session.connect(parser, selection); code != ExitOk)
-        return code;
-    const ModelIndex model = session.modelIndex();
-
-    // Start-up commands as the main window sends them, then the settings and the ceiling as
-    // Start Measuring asks for them.
     InstrumentSettings settings;
-    if (const int code =
-            session.querySettings(selection, parser.isSet(QStringLiteral("params")), &settings);
+    if (const int code = connectForRun(session, parser, request.selection, &settings);
         code != ExitOk)
         return code;
-    const SweepLimits limits = sweepLimits(model, mode);
-    const double ceiling = settingCeiling(model, mode, limits.max, settings);
-
-    if (!fromList) {
-        const AutoSetup::Check check =
-            AutoSetup::checkInputs(autoFields.at(0), autoFields.at(1), autoFields.at(2),
-                                   logarithmic, limits, ceiling);
-        if (!check.ok()) {
-            printError(check.message);
-            return ExitInvalidInput;
-        }
-        const QStringList values = AutoSetup::generate(check.inputs, mode, model);
-        listText = values.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    }
-    const SettingListCheck check = validateSettingList(listText, limits.min, limits.max, ceiling);
-    if (!check.ok) {
-        printListFault(check);
+    const ModelIndex model = session.modelIndex();
+    SettingListCheck check;
+    if (const int code = checkSettingList(request, model, settings, &check); code != Proceed)
+        return code;
+    PlotSetup plot;
+    if (!setUpCharts(parser, request.selection, model, sheet.get(), &plot))
         return ExitInvalidInput;
-    }
-
-    ChartOptions chart;
-    if (!chartOptionsFrom(parser, valueCaptions(selection, model), &chart))
-        return ExitInvalidInput;
-    if (sheet)
-        sheet->useChart(chart);
-    PlotSetup plot = plotSetup(chart, selection, model);
     plot.kind = PlotSetup::Kind::Sweep;
-    plot.sweepMode = mode;
-
-    auto file = std::make_shared<TextResultFile>();
-    if (!sheet && !openOutput(parser, *file))
-        return ExitFileError;
+    plot.sweepMode = request.mode;
 
     SweepRunSetup setup =
-        makeSweepRunSetup(model, mode, check.settingValues, options,
+        makeSweepRunSetup(model, request.mode, check.settingValues, request.options,
                           sheet ? sheet->destination() : DataDestination::TextFile,
-                          valueCaptions(selection, model), settings);
-    setup.units = valueUnits(selection, model);
-    setup.replyTimeoutMs = replyTimeoutMs;
+                          valueCaptions(request.selection, model), settings);
+    setup.units = valueUnits(request.selection, model);
+    setup.replyTimeoutMs = request.replyTimeoutMs;
     setup.endCommandsAfterFileError = true;
-
-    std::unique_ptr<SweepSink> sink;
-    std::shared_ptr<SheetRunOutput> worksheet;
-    if (sheet) {
-        SheetRunPlan plan;
-        plan.destination = sheet->destination();
-        plan.sheetBaseName = sweepSheetBaseName(mode);
-        plan.buildChart = buildSweepChart;
-        plan.chart.captions = setup.captions;
-        plan.chart.units = setup.units;
-        plan.chart.options = sheet->graph();
-        sheet->prepare(plan, session.stop());
-        plan.chart.sweepMode = mode;
-        plan.chart.col = applyZeroRule(options.stepInterval) != 0.0f ? 2 : 1;
-        plan.chart.listMinDecade = check.listMinDecade;
-        plan.chart.plannedRows = int(setup.settingValues.size());
-        worksheet = std::make_shared<SheetRunOutput>(sheet->thread(), plan);
-        sink = std::make_unique<SweepWorksheetSink>(worksheet);
-    } else {
-        sink = std::make_unique<SweepTextSink>(file);
-    }
+    SweepOutput output;
+    if (const int code =
+            openSweepOutput(parser, sheet.get(), setup, check, session.stop(), &output);
+        code != Proceed)
+        return code;
 
     // From here an interrupt is Stop: the run ends as a stopped run does.
     session.stopRunOnSignal();
@@ -324,13 +359,13 @@ int Cli::runSweep(const QStringList &args)
     RowRecorder recorder(progress, parser.isSet(QStringLiteral("plot")));
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
-        SweepRun run(channel, setup, *sink, recorder, session.stop());
+        SweepRun run(channel, setup, *output.sink, recorder, session.stop());
         outcome = run.run();
     });
     setStopHandler({});
     progress.finish();
     const int code =
-        SheetSession::endRun(sheet.get(), worksheet.get(),
+        SheetSession::endRun(sheet.get(), output.worksheet.get(),
                              exitCodeOfRun(outcome,
                                            setup.settingValues.size() * SweepRun::passCount(setup),
                                            session.stop().requested(), Msg::SweepFileSavingError));

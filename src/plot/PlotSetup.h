@@ -1,20 +1,9 @@
 #pragma once
 
+#include "core/types/GraphOptions.h"
 #include "core/types/SweepMode.h"
 
 #include <QStringList>
-
-#include <array>
-
-// The chart options of Graph Settings as the graph uses them.
-struct PlotAxes {
-    bool xLog = false;
-    bool yLog = false;
-    bool y2Log = false;
-    bool coleCole = false;           // frequency sweeps only: X against Rs
-    bool invert = true;              // the Cole-Cole plot's vertical axis reversed
-    std::array<bool, 4> secondary{}; // parameter n on the secondary vertical axis
-};
 
 // What one run's graph shows, fixed when the run starts.
 struct PlotSetup {
@@ -24,5 +13,5 @@ struct PlotSetup {
     int passes = 1;       // passes of a repeated sweep (their number goes into the legend)
     QStringList captions; // parameter names of value rows 0 .. N-1
     QStringList units;    // RowUnits of the same rows
-    PlotAxes axes;
+    GraphOptions axes;    // the chart options (Cole-Cole for frequency sweeps only)
 };

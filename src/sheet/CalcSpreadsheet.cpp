@@ -602,10 +602,11 @@ bool CalcSpreadsheet::reachable() { return d->alive(); }
 
 void CalcSpreadsheet::pinActiveWorkbook()
 {
-    guarded([&] {
-        d->pinned.clear();
-        d->pinned = d->book();
-    });
+    // A workbook this object made is pinned already: the office's current document may be
+    // another run's by now.
+    if (d->pinned.is())
+        return;
+    guarded([&] { d->pinned = d->book(); });
 }
 
 void CalcSpreadsheet::followActiveWorkbook()
@@ -647,6 +648,9 @@ void CalcSpreadsheet::addWorkbook()
             loader->loadComponentFromURL("private:factory/scalc", "_blank", 0,
                                          Sequence<css::beans::PropertyValue>());
         d->active.set(doc, UNO_QUERY_THROW);
+        // The new workbook is this run's: another run in the same office may make its own
+        // the current document before this one adds its sheet.
+        d->pinned = d->active;
     });
 }
 

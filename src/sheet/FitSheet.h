@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheet/GraphOptions.h"
+#include "core/types/GraphOptions.h"
 #include "sheet/Spreadsheet.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/output/DataDestination.h"
+#include "core/types/GraphOptions.h"
 #include "core/types/SweepMode.h"
-#include "sheet/GraphOptions.h"
 #include "sheet/Spreadsheet.h"
 
 #include <QString>

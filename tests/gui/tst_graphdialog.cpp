@@ -1,6 +1,10 @@
 #include "InstrumentRig.h"
 #include "gui/graph/GraphDialog.h"
+#include "gui/graph/LivePlotSetup.h"
 #include "gui/params/ValueWindow.h"
+#include "plot/PlotModel.h"
+#include "sheet/MemorySpreadsheet.h"
+#include "sheet/SweepChart.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -164,6 +168,50 @@ private slots:
         QTRY_VERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(rig.store.getGraphOnOff(), 1);
+    }
+    // A check box key is on only when it holds 1: the dialog, the live graph and the
+    // spreadsheet chart read a stored -1 or 2 alike, as off.
+    void storedFlagIsOnOnlyAtOne_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("-1") << -1 << false;
+        QTest::newRow("2") << 2 << false;
+        QTest::newRow("1") << 1 << true;
+    }
+    void storedFlagIsOnOnlyAtOne()
+    {
+        QFETCH(int, stored);
+        QFETCH(bool, on);
+        InstrumentRig rig(QStringLiteral("graph-flag"));
+        rig.store.saveGraphOnOff(1);
+        rig.store.saveGraphCcplot(stored);
+        rig.ctx.selection = ParamSelection{(1 << 0) | (1 << 2) | (1 << 9) | (1 << 12), 4};
+        rig.ctx.valueRows.layout(getParamMask(rig.ctx.selection, rig.ctx.modelIndex));
+
+        GraphDialog dialog(rig.ctx);
+        QCOMPARE(control<QCheckBox>(dialog, QStringLiteral("Chk_Ccplot"))->isChecked(), on);
+
+        const PlotModel live(livePlotSetup(rig.ctx, PlotSetup::Kind::Sweep, 4));
+        QCOMPARE(live.coleCole(), on);
+
+        MemorySpreadsheet sheet;
+        const QString name = QStringLiteral("Frequency Characteristics 1");
+        sheet.addWorkbookWithSheets(QStringLiteral("Book1"), {name});
+        sheet.setAutomaticLimits(ChartAxis::X, 0, 50);
+        sheet.setAutomaticLimits(ChartAxis::Y, -120, 0);
+        ChartInput in;
+        in.sheetName = name;
+        in.row = 21;
+        in.captions = QStringList{"Z", "deg", "Rs", "X"};
+        in.units = QStringList{"ohm", "deg", "ohm", "ohm"};
+        in.options = rig.store.graphOptions();
+        QVERIFY(buildSweepChart(sheet, in));
+        QCOMPARE(sheet.charts().size(), 1);
+        const bool coleColeInCalc =
+            sheet.charts().first().axes[ChartAxis::X].title ==
+            std::optional<QString>(QStringLiteral("Rs(") + QChar(0x03A9) + QLatin1Char(')'));
+        QCOMPARE(coleColeInCalc, on);
     }
 };
 

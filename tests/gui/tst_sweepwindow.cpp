@@ -98,6 +98,7 @@ private slots:
     void newSheetDestinationReachesTheSpreadsheet();
     void frequencySheetRunCanBeFitted();
     void spreadsheetThatStopsAnsweringIsReported();
+    void sheetThatGoesAwayIsSaidAtOnce();
     void stopDuringStepWait();
     void listFiles();
     void autoAndClearText();
@@ -427,6 +428,36 @@ void TstSweepWindow::spreadsheetThatStopsAnsweringIsReported()
     QTRY_VERIFY(!window->isRunning());
     QCOMPARE(s.channel->sent().last(), QStringLiteral("TRIG INT"));
     sheet->release();
+}
+
+// The workbook is closed after the first point: the program hears of it while the sweep goes
+// on, with the first row the sheet lacks and the recovery file that holds them all.
+void TstSweepWindow::sheetThatGoesAwayIsSaidAtOnce()
+{
+    QStandardPaths::setTestModeEnabled(true); // the run's recovery file
+    Session s(QStringLiteral("sheet-lost"), false);
+    auto sheet = std::make_shared<MemorySpreadsheet>();
+    s.ctx.sheetThread = std::make_shared<SheetThread>(sheet);
+    QStringList told;
+    connect(&s.ctx, &AppContext::sheetLost, this,
+            [&told](const QString &message) { told << message; });
+    connect(&s.ctx, &AppContext::runStatusChanged, this, [&sheet](const QString &status) {
+        if (status.contains(QStringLiteral("1 of")))
+            sheet->failOperation(QStringLiteral("writeCells"));
+    });
+    SweepWindow *window = s.open(SweepMode::CurrentCC);
+    s.settle();
+    window->setDataFromAuto(QStringLiteral("0.001"));
+    window->setDataFromAuto(QStringLiteral("0.002"));
+    window->setDataFromAuto(QStringLiteral("0.003"));
+    child<QRadioButton>(window, "OpnMethod(1)")->setChecked(true);
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 10000);
+    QVERIFY2(told.first().contains(QStringLiteral("from data row ")), qPrintable(told.first()));
+    QVERIFY2(told.first().contains(QStringLiteral("talvo-lcr/runs/")), qPrintable(told.first()));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 10000);
+    QCOMPARE(s.channel->sent().last(), QStringLiteral("TRIG INT"));
+    QCOMPARE(told.size(), 1); // said once, however many rows follow
 }
 
 void TstSweepWindow::stopDuringStepWait()

@@ -23,16 +23,12 @@ public:
 };
 
 // A destination that accepts everything, for sweeps of several passes.
-class AcceptingSink : public SweepSink
+class AcceptingSink : public RunSink
 {
 public:
-    bool beginPass(const SweepHeader &) override { return true; }
-    bool writeTime(const QString &) override { return true; }
-    bool writeSettingValue(const QString &) override { return true; }
-    bool writeValue(int, const QString &) override { return true; }
-    bool writeMonitor(const QString &, const QString &) override { return true; }
-    bool endRow() override { return true; }
-    bool endPass() override { return true; }
+    bool begin(const RunHeader &) override { return true; }
+    bool writeRow(const RunRow &) override { return true; }
+    bool end() override { return true; }
     void abandon() override {}
     RunEnd failureEnd() const override { return RunEnd::FileError; }
 };
@@ -45,7 +41,8 @@ void answerAsSimulator(RunRig &rig, SimInstrument &sim, int maskLow, int maskHig
     rig.channel.setResponder([&sim](const QString &line) { return sim.handleLine(line); });
 }
 
-PlotSetup setupOf(PlotSetup::Kind kind, QStringList captions, QStringList units, PlotAxes axes = {})
+PlotSetup setupOf(PlotSetup::Kind kind, QStringList captions, QStringList units,
+                  GraphOptions axes = {})
 {
     PlotSetup s;
     s.kind = kind;
@@ -131,7 +128,7 @@ void TstPlot::runsFeedTheGraphTheFileRows()
         setup.options.sendSettings = false;
         setup.captions = captions;
         setup.valueCount = 2;
-        SweepTextSink sink(std::shared_ptr<TextResultFile>(&file, [](TextResultFile *) {}));
+        TextFileSink sink(std::shared_ptr<TextResultFile>(&file, [](TextResultFile *) {}));
         SweepRun run(rig.channel, setup, sink, rows, rig.stop);
         run.setPacingClock(rig.clock);
         QCOMPARE(run.run().end, RunEnd::Finished);
@@ -229,7 +226,7 @@ void TstPlot::axesFollowGraphSettings()
     QFETCH(QString, secondary);
     QFETCH(QString, yTitle);
     QFETCH(QString, y2Title);
-    PlotAxes axes;
+    GraphOptions axes;
     axes.xLog = xLog;
     axes.yLog = yLog;
     axes.y2Log = y2Log;
@@ -256,7 +253,7 @@ void TstPlot::axesFollowGraphSettings()
 
 void TstPlot::leftOutPointsAreCountedAndNeverBendTheAxes()
 {
-    PlotAxes axes;
+    GraphOptions axes;
     axes.yLog = true; // Z on a logarithmic primary axis, deg linear on the secondary
     axes.secondary = {false, true, false, false};
     PlotCanvas canvas;
@@ -295,7 +292,7 @@ void TstPlot::coleColeHasEqualUnits()
 {
     QFETCH(QSize, size);
     QFETCH(bool, invert);
-    PlotAxes axes;
+    GraphOptions axes;
     axes.coleCole = true;
     axes.invert = invert;
     axes.xLog = true; // ignored by the Cole-Cole plot
@@ -346,7 +343,7 @@ void TstPlot::logTickLabelsDistinct()
 {
     QFETCH(double, lower);
     QFETCH(double, upper);
-    PlotAxes axes;
+    GraphOptions axes;
     axes.yLog = true;
     PlotCanvas canvas;
     canvas.resize(800, 600);

@@ -75,7 +75,7 @@ void TstCalcFit::fitBesideTheSweep()
     plan.chart.options.secondary = {false, true, false, false};
     plan.chart.listMinDecade = 100;
     auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
-    SweepWorksheetSink sink(out);
+    WorksheetSink sink(out);
     SweepRunSetup setup;
     setup.modelIndex = ModelIndex::M7660;
     setup.settingValues = QStringList{"100", "1000", "10000", "100000"};

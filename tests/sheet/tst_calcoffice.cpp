@@ -112,7 +112,7 @@ void TstCalcOffice::sweepToNewSheets()
     // Each pass's chart is built once its first row is in, over the four planned rows.
     plan.chart.plannedRows = 4;
     auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
-    SweepWorksheetSink sink(out);
+    WorksheetSink sink(out);
     const SweepRunSetup setup = sweepSetup(3);
     SweepRun sweep(run.channel, setup, sink, run.observer, run.stop);
     sweep.setPacingClock(run.clock);
@@ -140,7 +140,7 @@ void TstCalcOffice::coleColeSweep()
     plan.chart.options.create = true;
     plan.chart.options.coleCole = true;
     auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
-    SweepWorksheetSink sink(out);
+    WorksheetSink sink(out);
     const SweepRunSetup setup = sweepSetup(1);
     SweepRun sweep(run.channel, setup, sink, run.observer, run.stop);
     sweep.setPacingClock(run.clock);

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <thread>
 
@@ -26,6 +27,7 @@ private slots:
     void chartAheadOfTheRows();
     void queuedRowsGoInAsOneBlock();
     void sheetThatStopsTakingRowsIsReported();
+    void stopEndsTheWaitForAStartThatBeginsLater();
     void singleAcquisitionAtTheCursor();
     void singleAcquisitionFailure_data();
     void singleAcquisitionFailure();
@@ -54,7 +56,7 @@ void TstSheetOutput::unreachableProgramEndsBeforeAnythingIsSent()
     rig.sheet->setReachable(false);
     RunRig run(QStringLiteral("sheet-unreachable"));
     run.channel.useDefaultInstrument();
-    SweepWorksheetSink sink(rig.output({}));
+    WorksheetSink sink(rig.output({}));
     const SweepRunSetup setup = sweepSetup(3);
     const RunOutcome outcome = SweepRun(run.channel, setup, sink, run.observer, run.stop).run();
     QCOMPARE(outcome.end, RunEnd::SpreadsheetNotFound);
@@ -71,7 +73,7 @@ void TstSheetOutput::hungProgramDoesNotHoldTheRun()
     plan.sheetBaseName = QStringLiteral("Frequency Characteristics");
     auto out = rig.output(plan);
     out->setStallTimeout(std::chrono::milliseconds(300));
-    SweepWorksheetSink sink(out);
+    WorksheetSink sink(out);
     const SweepRunSetup setup = sweepSetup(50);
     QElapsedTimer clock;
     clock.start();
@@ -96,7 +98,7 @@ void TstSheetOutput::slowProgramLosesNoRow()
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("Frequency Characteristics");
     auto out = rig.output(plan);
-    SweepWorksheetSink sink(out);
+    WorksheetSink sink(out);
     const SweepRunSetup setup = sweepSetup(200);
     // The program answers again a little later; meanwhile the rows queue in order.
     std::thread releaser([&] {
@@ -356,6 +358,43 @@ void TstSheetOutput::singleAcquisitionFailure()
     const RunOutcome outcome = acquisition.acquireRow(run.channel, {"Z"}, run.observer);
     QCOMPARE(int(outcome.end), end);
     QCOMPARE(!run.channel.sent().isEmpty(), measured);
+}
+
+// A program that takes long to start and gives the start up when told, clearing at the start
+// of each attach a cancel meant for an earlier one, as the office launcher does.
+class SlowStartingSpreadsheet : public MemorySpreadsheet
+{
+public:
+    bool attach(bool *newInstance) override
+    {
+        startCancelled();
+        for (int waited = 0; waited < 20000; waited += 20) {
+            QThread::msleep(20);
+            if (startCancelled())
+                return false;
+        }
+        return MemorySpreadsheet::attach(newInstance);
+    }
+};
+
+// The run is stopped while the spreadsheet thread is still busy with earlier work: the start
+// that follows is given up at once all the same.
+void TstSheetOutput::stopEndsTheWaitForAStartThatBeginsLater()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    auto slow = std::make_shared<SlowStartingSpreadsheet>();
+    SheetThread thread(slow);
+    thread.post([](Spreadsheet &) { QThread::msleep(300); }); // earlier work
+    StopToken stop;
+    stop.request();
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("time");
+    plan.stop = &stop;
+    SheetRunOutput out(thread, plan);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!out.begin({"Measurement Time", "Z(ohm)"}, {}));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TstSheetOutput)

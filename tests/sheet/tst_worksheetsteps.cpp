@@ -196,7 +196,7 @@ void TstWorksheetSteps::scrolling()
 namespace {
 
 // A sweep of three values through the worksheet, in `passes` passes.
-RunOutcome runSweep(RunRig &rig, SweepSink &sink, int passes)
+RunOutcome runSweep(RunRig &rig, RunSink &sink, int passes)
 {
     SweepRunSetup setup;
     setup.modelIndex = ModelIndex::M7660;
@@ -225,7 +225,7 @@ void TstWorksheetSteps::sheetNoAcrossSweepPasses()
         SheetRunPlan plan;
         plan.sheetBaseName = QStringLiteral("Frequency Characteristics");
         plan.sheetNo = std::make_shared<int>(0); // the sweep starts SheetNo at 0 each run
-        SweepWorksheetSink sink(rig.output(plan));
+        WorksheetSink sink(rig.output(plan));
         QCOMPARE(runSweep(run, sink, 3).end, RunEnd::Finished);
     }
     QCOMPARE(rig.sheet->sheetNames(),
@@ -281,7 +281,7 @@ void TstWorksheetSteps::failingOperationIsSkipped()
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("Frequency Characteristics");
     auto output = rig.output(plan);
-    SweepWorksheetSink sink(output);
+    WorksheetSink sink(output);
     const RunOutcome outcome = runSweep(run, sink, 1);
     QCOMPARE(outcome.end, RunEnd::Finished);
     QCOMPARE(outcome.rowsWritten, 3);

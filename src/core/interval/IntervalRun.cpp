@@ -2,7 +2,6 @@
 
 #include "core/instrument/Acquisition.h"
 #include "core/instrument/Commands.h"
-#include "core/interval/IntervalTextLayout.h"
 
 #include <utility>
 
@@ -17,44 +16,38 @@ IntervalRun::IntervalRun(LineChannel &channel, const IntervalRunSetup &setup, Te
 {
 }
 
-QStringList IntervalRun::worksheetHeader(const IntervalRunSetup &setup)
+RunHeader IntervalRun::header(const IntervalRunSetup &setup)
 {
-    QStringList cells{QStringLiteral("Measurement Time")};
-    for (int j = 0; j < setup.captions.size(); ++j)
-        cells << setup.captions.at(j) + QLatin1Char('(') + setup.units.value(j) + QLatin1Char(')');
-    if (setup.monitor)
-        cells << QStringLiteral("Vmoni(V)") << QStringLiteral("Imoni(A)");
-    return cells;
+    RunHeader header;
+    header.captions = setup.captions;
+    header.units = setup.units;
+    header.timeColumn = true;
+    header.monitor = setup.monitor;
+    if (setup.settings)
+        header.settingsBlock = settingsBlock(setup.settingRows);
+    return header;
 }
 
 RunOutcome IntervalRun::run()
 {
     m_outcome = {};
-    const bool toWorksheet = isWorksheet(m_setup.destination);
-    if (toWorksheet) {
-        QVector<QStringList> settingsBlock;
-        if (m_setup.settings)
-            for (const SettingRow &row : m_setup.settingRows)
-                settingsBlock.append({row.name, row.value});
-        if (!m_worksheet || !m_worksheet->begin(worksheetHeader(m_setup), settingsBlock)) {
+    // A text destination needs its open file. The caller keeps the file and the worksheet:
+    // the run's output holds them without owning them.
+    if (!isWorksheet(m_setup.destination) && (!m_file || !m_file->isOpen())) {
+        m_outcome.end = RunEnd::FileError;
+        return m_outcome;
+    }
+    const std::unique_ptr<RunSink> sink =
+        makeRunSink(m_setup.destination,
+                    std::shared_ptr<TextResultFile>(std::shared_ptr<void>(), m_file),
+                    std::shared_ptr<WorksheetOutput>(std::shared_ptr<void>(), m_worksheet));
+    if (!sink->begin(header(m_setup))) {
+        if (isWorksheet(m_setup.destination)) {
             m_outcome.end = RunEnd::SpreadsheetNotFound;
-            if (m_worksheet)
-                m_outcome.detail = m_worksheet->unreachableReason();
+            m_outcome.detail = sink->failureDetail();
             return m_outcome;
         }
-    } else {
-        if (!m_file || !m_file->isOpen()) {
-            m_outcome.end = RunEnd::FileError;
-            return m_outcome;
-        }
-        if (m_setup.settings) {
-            for (const SettingRow &row : m_setup.settingRows) {
-                if (!m_file->writeLine(IntervalTextLayout::settingLine(row)))
-                    return fileError();
-            }
-        }
-        if (!m_file->writeLine(IntervalTextLayout::headerLine(m_setup.captions, m_setup.monitor)))
-            return fileError();
+        return failed(*sink);
     }
 
     Acquisition::sendRunSetup(m_channel, m_setup.modelIndex);
@@ -81,10 +74,7 @@ RunOutcome IntervalRun::run()
             Acquisition::acquire(m_channel, Cmd::trgMeas(), m_setup.monitor, reading, limits);
         m_outcome.discardedBytes += std::exchange(reading.discardedBytes, 0);
         if (status == ReadStatus::Failed) {
-            if (toWorksheet)
-                m_worksheet->end(int(m_outcome.rowsWritten) + 1);
-            else
-                m_file->close();
+            sink->end();
             m_outcome.end = RunEnd::LinkFailure;
             m_outcome.detail = m_channel.errorString();
             return m_outcome;
@@ -96,20 +86,14 @@ RunOutcome IntervalRun::run()
             break;
         }
 
-        const QTime time = m_clockTime();
-        if (toWorksheet) {
-            QStringList cells{time.toString(QStringLiteral("hh:mm:ss"))};
-            for (int j = 0; j < valueCount; ++j)
-                cells << reading.values.value(j);
-            if (m_setup.monitor)
-                cells << reading.monitor.value(0) << reading.monitor.value(1);
-            m_worksheet->writeRow(int(m_outcome.rowsWritten) + 1, cells);
-        } else {
-            const QString row = IntervalTextLayout::rowLine(time, reading.values, valueCount,
-                                                            m_setup.monitor, reading.monitor);
-            if (!m_file->writeLine(row))
-                return fileError();
-        }
+        RunRow row;
+        row.time = RunRow::timeText(m_clockTime());
+        for (int j = 0; j < valueCount; ++j)
+            row.values << reading.values.value(j);
+        if (m_setup.monitor)
+            row.monitor = {reading.monitor.value(0), reading.monitor.value(1)};
+        if (!sink->writeRow(row))
+            return failed(*sink);
         Acquisition::showValues(m_observer, reading.values, valueCount);
         ++m_outcome.rowsWritten;
         if (reading.missingFields(valueCount, m_setup.monitor))
@@ -121,20 +105,18 @@ RunOutcome IntervalRun::run()
             break;
     }
 
-    if (toWorksheet)
-        m_worksheet->end(int(m_outcome.rowsWritten) + 1);
-    else
-        m_file->close();
+    sink->end();
     timer.stop();
     m_channel.sendLine(Cmd::trigInt());
     return m_outcome;
 }
 
-RunOutcome IntervalRun::fileError()
+// A row or the header could not be written to the file: it is closed with what it holds.
+RunOutcome IntervalRun::failed(RunSink &sink)
 {
-    m_outcome.end = RunEnd::FileError;
-    m_outcome.detail = m_file->errorString();
-    m_file->close();
+    m_outcome.end = sink.failureEnd();
+    m_outcome.detail = sink.failureDetail();
+    sink.abandon();
     if (m_setup.endCommandsAfterFileError)
         m_channel.sendLine(Cmd::trigInt());
     return m_outcome;

@@ -5,6 +5,7 @@
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
 #include "core/output/DataDestination.h"
+#include "core/output/RunSink.h"
 #include "core/output/TextResultFile.h"
 #include "core/output/WorksheetOutput.h"
 #include "core/settings/InstrumentSettings.h"
@@ -61,14 +62,13 @@ public:
     // The worksheet of the new sheet and cursor destinations.
     void setWorksheet(WorksheetOutput *worksheet) { m_worksheet = worksheet; }
 
-    // Line 0 of a worksheet: "Measurement Time", caption "(" unit ")" of each value row,
-    // "Vmoni(V)" and "Imoni(A)" with the monitor values.
-    static QStringList worksheetHeader(const IntervalRunSetup &setup);
+    // What the run writes ahead of its rows: the time column, no setting column.
+    static RunHeader header(const IntervalRunSetup &setup);
 
     RunOutcome run();
 
 private:
-    RunOutcome fileError();
+    RunOutcome failed(RunSink &sink);
 
     LineChannel &m_channel;
     IntervalRunSetup m_setup;

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <atomic>
+
 QString RunRecoveryFile::folder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -25,8 +27,13 @@ bool RunRecoveryFile::open(const QString &baseName)
     safeName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
     const QString stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const QString name =
-        QStringLiteral("%1-%2-%3.csv").arg(stamp, safeName).arg(QCoreApplication::applicationPid());
+    // Two runs of one process may start within the same millisecond: a sequence number keeps
+    // their files apart.
+    static std::atomic<int> sequence{0};
+    const QString name = QStringLiteral("%1-%2-%3-%4.csv")
+                             .arg(stamp, safeName)
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(++sequence);
     return m_file.open(dir.filePath(name), TextResultFile::OpenMode::Append);
 }
 

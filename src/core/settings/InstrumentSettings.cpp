@@ -127,6 +127,14 @@ ReadStatus InstrumentSettings::queryLevelMode(LineChannel &channel, const ReadLi
     return status;
 }
 
+QVector<QStringList> settingsBlock(const QVector<SettingRow> &rows)
+{
+    QVector<QStringList> block;
+    for (const SettingRow &row : rows)
+        block.append({row.name, row.value});
+    return block;
+}
+
 QVector<SettingRow> InstrumentSettings::settingRows() const
 {
     // The level row's name is the mode padded to eight characters ("V" + 7, "CV"/"CC" + 6 blanks).

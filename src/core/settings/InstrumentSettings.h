@@ -5,6 +5,7 @@
 #include "core/types/SweepMode.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The time a settings query waits for each reply line before it gives the instrument up as silent.
@@ -16,6 +17,9 @@ struct SettingRow {
     QString name;
     QString value;
 };
+
+// The settings block of a worksheet: the name and value cells of each row.
+QVector<QStringList> settingsBlock(const QVector<SettingRow> &rows);
 
 // The instrument's present settings as the last query run left them (Get_LcrSet), the nine
 // SettingRows (SetOutputStr) and the setting ceiling of a sweep (SetMaxValueNow).

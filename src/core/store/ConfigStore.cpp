@@ -375,11 +375,21 @@ void ConfigStore::saveGraphParaAxis(int n, int value)
         write(GraphParaAxis[n - 1], value);
 }
 
-int ConfigStore::axisGroupOf(int n) const
+int ConfigStore::axisGroupOf(int n) const { return graphOptions().axisGroupOf(n); }
+
+GraphOptions ConfigStore::graphOptions() const
 {
-    if (n < 1 || n > 4)
-        return 0;
-    return getGraphParaAxis(n) != 0 ? 2 : 1;
+    const auto on = [](int stored) { return stored == 1; };
+    GraphOptions o;
+    o.create = on(getGraphOnOff());
+    o.xLog = on(getGraphXAxisLog());
+    o.yLog = on(getGraphYAxisLog());
+    o.y2Log = on(getGraphY2AxisLog());
+    o.coleCole = on(getGraphCcplot());
+    o.invert = on(getGraphYAxisInv());
+    for (int n = 1; n <= 4; ++n)
+        o.secondary[size_t(n - 1)] = getGraphParaAxis(n) != 0;
+    return o;
 }
 
 ConfigStore::SweepAuto ConfigStore::getSweepAuto(SweepMode mode) const

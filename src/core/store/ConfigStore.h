@@ -3,6 +3,7 @@
 #include "core/output/DataDestination.h"
 #include "core/params/ParamSelection.h"
 #include "core/store/SettingKey.h"
+#include "core/types/GraphOptions.h"
 #include "core/types/SweepMode.h"
 
 #include <QSettings>
@@ -122,6 +123,10 @@ public:
     // AxisGroupOf: 2 when the stored value for parameter n is nonzero, else 1; 0 for n
     // outside 1..4.
     int axisGroupOf(int n) const;
+    // Every graph setting at once, for whatever draws a chart. A check box key is on when it
+    // holds 1 and off for any other value; a parameter is on the secondary axis when its key
+    // is non-zero ("Secondary Axis" stores -1).
+    GraphOptions graphOptions() const;
 
     // The value window's trend strips (the program's own key "Value Trend", default 0).
     int getValueTrend() const;

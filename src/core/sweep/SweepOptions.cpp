@@ -1,8 +1,11 @@
 #include "core/sweep/SweepOptions.h"
 
+#include "core/instrument/Pacing.h"
 #include "core/params/NumberText.h"
 #include "core/store/ConfigStore.h"
 #include "core/sweep/SweepModes.h"
+
+bool SweepOptions::timeColumn() const { return applyZeroRule(stepInterval) != 0.0f; }
 
 SweepOptions SweepOptions::load(const ConfigStore &store, SweepMode mode)
 {

@@ -16,6 +16,9 @@ struct SweepOptions {
     int repeatInterval = 0;   // "ScanMeas Continuous Interval" + m, seconds
     bool sendSettings = true; // "TimeMeas Output Setup" + m: settings rows ahead of results
 
+    // The rows begin with the clock time: a step interval that the zero rule keeps.
+    bool timeColumn() const;
+
     static SweepOptions load(const ConfigStore &store, SweepMode mode);
     // In the order interval, monitor, repeat flag, repeat count, repeat interval, settings.
     void save(ConfigStore &store, SweepMode mode) const;

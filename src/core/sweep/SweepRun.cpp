@@ -4,12 +4,11 @@
 #include "core/instrument/Commands.h"
 #include "core/params/ValueText.h"
 #include "core/sweep/SweepModes.h"
-#include "core/sweep/SweepTextLayout.h"
 
 #include <algorithm>
 #include <utility>
 
-SweepRun::SweepRun(LineChannel &channel, const SweepRunSetup &setup, SweepSink &sink,
+SweepRun::SweepRun(LineChannel &channel, const SweepRunSetup &setup, RunSink &sink,
                    RunObserver &observer, const StopToken &stop)
     : m_channel(channel), m_setup(setup), m_sink(sink), m_observer(observer), m_stop(stop)
 {
@@ -55,22 +54,21 @@ RunOutcome SweepRun::run()
     if (options.repeatInterval > 1)
         countdown = [this](int seconds) { m_observer.showCountdown(seconds); };
 
-    SweepHeader header;
+    RunHeader header;
     header.settingName = sweepSettingName(m_setup.sweepMode);
-    header.sheetBaseName = sweepSheetBaseName(m_setup.sweepMode);
     header.captions = m_setup.captions.mid(0, m_setup.valueCount);
     header.units = m_setup.units.mid(0, m_setup.valueCount);
-    header.timeColumn = applyZeroRule(options.stepInterval) != 0.0f;
+    header.timeColumn = options.timeColumn();
     header.monitor = options.monitor;
     if (options.sendSettings)
-        header.settingRows = m_setup.settingRows;
+        header.settingsBlock = settingsBlock(m_setup.settingRows);
 
     if (m_setup.settingValues.isEmpty())
         return outcome; // nothing to measure: the list check never lets this happen
     const qint64 total = qint64(m_setup.settingValues.size()) * passes;
 
     for (int pass = 1;; ++pass) {
-        if (!m_sink.beginPass(header))
+        if (!m_sink.begin(header))
             return failed(m_sink.failureEnd(), m_sink.failureDetail(), outcome);
 
         PassEnd end = PassEnd::Complete;
@@ -91,7 +89,7 @@ RunOutcome SweepRun::run()
             return failed(RunEnd::LinkFailure, m_channel.errorString(), outcome);
 
         // End of the pass: the instrument goes back to the first value of the list.
-        if (!m_sink.endPass())
+        if (!m_sink.end())
             return failed(m_sink.failureEnd(), m_sink.failureDetail(), outcome);
         const QString &first = m_setup.settingValues.first();
         sendSetting(first);
@@ -111,7 +109,7 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
 {
     const QStringList &values = m_setup.settingValues;
     const qsizetype last = values.size() - 1;
-    const bool timeColumn = applyZeroRule(m_setup.options.stepInterval) != 0.0f;
+    const bool timeColumn = m_setup.options.timeColumn();
     const bool monitor = m_setup.options.monitor;
     Acquisition::Reading reading;
     const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
@@ -143,19 +141,17 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
             return PassEnd::Stopped;
         }
 
-        if (timeColumn && !m_sink.writeTime(SweepTextLayout::timeText(m_clockTime())))
-            return PassEnd::SinkFailed;
-        if (!m_sink.writeSettingValue(value))
-            return PassEnd::SinkFailed;
+        RunRow row;
+        if (timeColumn)
+            row.time = RunRow::timeText(m_clockTime());
+        row.settingValue = value;
         for (int k = 0; k < m_setup.valueCount; ++k) {
-            const QString text = reading.values.value(k);
-            if (!m_sink.writeValue(k, text))
-                return PassEnd::SinkFailed;
-            m_observer.showValue(k, formatValue(text));
+            row.values << reading.values.value(k);
+            m_observer.showValue(k, formatValue(row.values.last()));
         }
-        if (monitor && !m_sink.writeMonitor(reading.monitor.value(0), reading.monitor.value(1)))
-            return PassEnd::SinkFailed;
-        if (!m_sink.endRow())
+        if (monitor)
+            row.monitor = {reading.monitor.value(0), reading.monitor.value(1)};
+        if (!m_sink.writeRow(row))
             return PassEnd::SinkFailed;
         ++outcome.rowsWritten;
         if (reading.missingFields(m_setup.valueCount, monitor))

@@ -4,8 +4,8 @@
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
+#include "core/output/RunSink.h"
 #include "core/sweep/SweepRunSetup.h"
-#include "core/sweep/SweepSink.h"
 
 #include <QTime>
 
@@ -16,8 +16,8 @@
 class SweepRun
 {
 public:
-    SweepRun(LineChannel &channel, const SweepRunSetup &setup, SweepSink &sink,
-             RunObserver &observer, const StopToken &stop);
+    SweepRun(LineChannel &channel, const SweepRunSetup &setup, RunSink &sink, RunObserver &observer,
+             const StopToken &stop);
 
     // Tests give a clock of their own, so that pacing takes no real time.
     void setPacingClock(PacingClock &clock) { m_clock = &clock; }
@@ -38,7 +38,7 @@ private:
 
     LineChannel &m_channel;
     const SweepRunSetup &m_setup;
-    SweepSink &m_sink;
+    RunSink &m_sink;
     RunObserver &m_observer;
     const StopToken &m_stop;
     PacingClock *m_clock = &PacingClock::steady();

@@ -78,6 +78,10 @@ signals:
     // run's series in the Measurement Graph; `sheet` is where the run wrote (null for a text
     // file), for the fit to be written beside it.
     void circuitFitRequested(std::shared_ptr<FitSheetTarget> sheet);
+    // A run's sheet stopped taking rows (the office ended, the workbook or sheet was closed)
+    // while the run goes on: the message names the first row the sheet lacks and the
+    // recovery file that holds every row.
+    void sheetLost(const QString &message);
     // A run has started or ended: the main window takes the focus.
     void mainFocusRequested();
     // A read or write on the serial line failed for good: the main window shows the message,

@@ -1,5 +1,9 @@
 #include "gui/app/ChildWindow.h"
 
+#include "gui/app/DefaultButton.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 
 void closeChildWindow(QWidget *window)
@@ -8,4 +12,16 @@ void closeChildWindow(QWidget *window)
         sub->close();
     else
         window->close();
+}
+
+void ChildWindow::closeEvent(QCloseEvent *event)
+{
+    unload();
+    event->accept();
+}
+
+void ChildWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressDefaultButton(this, event))
+        QWidget::keyPressEvent(event);
 }

@@ -140,15 +140,15 @@ GraphDialog::GraphDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
 
 void GraphDialog::load()
 {
-    const ConfigStore &store = *m_ctx.store;
-    (store.getGraphOnOff() != 0 ? m_createGraph : m_noGraph)->setChecked(true);
-    m_xLog->setChecked(store.getGraphXAxisLog() != 0);
-    m_yLog->setChecked(store.getGraphYAxisLog() != 0);
-    m_y2Log->setChecked(store.getGraphY2AxisLog() != 0);
-    m_ccPlot->setChecked(store.getGraphCcplot() != 0);
-    m_yInv->setChecked(store.getGraphYAxisInv() != 0);
+    const GraphOptions o = m_ctx.store->graphOptions();
+    (o.create ? m_createGraph : m_noGraph)->setChecked(true);
+    m_xLog->setChecked(o.xLog);
+    m_yLog->setChecked(o.yLog);
+    m_y2Log->setChecked(o.y2Log);
+    m_ccPlot->setChecked(o.coleCole);
+    m_yInv->setChecked(o.invert);
     for (int i = 0; i < AxisParams; ++i)
-        (store.getGraphParaAxis(i + 1) != 0 ? m_secondary[i] : m_primary[i])->setChecked(true);
+        (o.secondary[size_t(i)] ? m_secondary[i] : m_primary[i])->setChecked(true);
     applyVisibility();
 }
 
@@ -183,7 +183,7 @@ void GraphDialog::closeClicked()
         store.saveGraphParaAxis(i + 1, m_secondary[i]->isChecked() ? SecondaryAxisValue : 0);
 
     // Whether or not charts are made, the instrument measures what the plot needs.
-    if (store.getGraphCcplot() == 1)
+    if (store.graphOptions().coleCole)
         selectColeColeParams();
     accept();
 }

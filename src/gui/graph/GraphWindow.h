@@ -33,7 +33,7 @@ class GraphWindow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int RedrawIntervalMs = 40;    // at most 25 redraws a second
+    static constexpr int RedrawIntervalMs = 40; // at most 25 redraws a second
     // The least width it is placed with: its tools in one row, and room for the plot beside
     // the list of series.
     static constexpr int PlacedWidth = 700;

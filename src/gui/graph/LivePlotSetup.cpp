@@ -15,13 +15,6 @@ PlotSetup livePlotSetup(const AppContext &ctx, PlotSetup::Kind kind, int valueCo
         setup.captions << ctx.valueRows.caption(row);
         setup.units << ctx.valueRows.rowUnit(row);
     }
-    const ConfigStore &store = *ctx.store;
-    setup.axes.xLog = store.getGraphXAxisLog() != 0;
-    setup.axes.yLog = store.getGraphYAxisLog() != 0;
-    setup.axes.y2Log = store.getGraphY2AxisLog() != 0;
-    setup.axes.coleCole = store.getGraphCcplot() != 0;
-    setup.axes.invert = store.getGraphYAxisInv() != 0;
-    for (int n = 1; n <= 4; ++n)
-        setup.axes.secondary[size_t(n - 1)] = store.getGraphParaAxis(n) != 0;
+    setup.axes = ctx.store->graphOptions();
     return setup;
 }

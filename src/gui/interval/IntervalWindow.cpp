@@ -7,23 +7,19 @@
 #include "core/params/NumberText.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/ChildWindow.h"
-#include "gui/app/DefaultButton.h"
 #include "gui/app/DestinationChooser.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/KeyFilter.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/ProgressText.h"
 #include "gui/app/RunReporter.h"
+#include "gui/app/RunWorksheet.h"
 #include "gui/app/SettingsQuery.h"
-#include "gui/app/SpreadsheetStarts.h"
-#include "sheet/IntervalChart.h"
-#include "sheet/SheetRunOutput.h"
+#include "sheet/RunSheetPlans.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +28,7 @@
 #include <algorithm>
 
 IntervalWindow::IntervalWindow(AppContext &ctx, QWidget *parent)
-    : QWidget(parent),
+    : ChildWindow(parent),
       m_ctx(ctx),
       m_run(ctx, this, [this](bool running) { showRunningState(running); })
 {
@@ -166,18 +162,6 @@ void IntervalWindow::unload()
     m_ctx.windows.setBusy(WindowTable::IntervalWindow, false);
 }
 
-void IntervalWindow::closeEvent(QCloseEvent *event)
-{
-    unload();
-    event->accept();
-}
-
-void IntervalWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressDefaultButton(this, event))
-        QWidget::keyPressEvent(event);
-}
-
 // Start Measuring, first step: the instrument's present settings are queried on every start,
 // before the inputs are checked.
 void IntervalWindow::startClicked()
@@ -219,20 +203,9 @@ void IntervalWindow::settingsQueried()
 
     // The worksheet: a new sheet named "time" and SheetNo, which this window never resets, or
     // the cursor; the interval chart at the end with the graph settings as they stand now.
-    std::shared_ptr<SheetRunOutput> worksheet;
-    if (isWorksheet(destination) && m_ctx.sheetThread) {
-        SheetRunPlan plan;
-        plan.destination = setup.destination;
-        plan.sheetBaseName = QStringLiteral("time");
-        plan.sheetNo = m_sheetNo;
-        plan.buildChart = buildIntervalChart;
-        plan.chart.captions = setup.captions;
-        plan.chart.units = setup.units;
-        plan.chart.options = GraphOptions::load(*m_ctx.store);
-        plan.programStarted = refocusMainWhenStarted(m_ctx);
-        worksheet = std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan);
-        worksheet->setStallTimeout(m_ctx.sheetStall);
-    }
+    SheetRunPlan plan = intervalSheetPlan(setup, m_ctx.store->graphOptions());
+    plan.sheetNo = m_sheetNo;
+    const std::shared_ptr<SheetRunOutput> worksheet = runWorksheet(m_ctx, std::move(plan));
 
     m_run.setWorksheet(worksheet);
     emit m_ctx.graphRunStarted(&m_run.reporter(), {false, SweepMode::Frequency, 1, values});

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "gui/app/ChildWindow.h"
 #include "gui/app/MeasurementRun.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QWidget>
 
 #include <memory>
 
@@ -19,7 +19,7 @@ class DestinationChooser;
 // settings choices; Start Measuring checks them, asks for the result file and hands over to
 // the interval run on the instrument thread; Stop asks the run to end at its next wait.
 // The inputs come from the store on opening and go back to it on closing.
-class IntervalWindow : public QWidget
+class IntervalWindow : public ChildWindow
 {
     Q_OBJECT
 public:
@@ -28,14 +28,10 @@ public:
 
     bool isRunning() const { return m_run.isRunning(); }
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void buildControls();
     void loadInputs();
-    void unload();
+    void unload() override;
 
     void startClicked();
     void settingsQueried();

@@ -104,6 +104,7 @@ void MainWindow::connectContext()
     connect(&m_ctx, &AppContext::circuitFitRequested, this, &MainWindow::fitRunCircuit);
     connect(&m_ctx, &AppContext::linkFailed, this, &MainWindow::linkFailed);
     connect(&m_ctx, &AppContext::spreadsheetStarting, this, &MainWindow::showSpreadsheetStarting);
+    connect(&m_ctx, &AppContext::sheetLost, this, &MainWindow::showSheetLost);
 
     m_testReporter = RunReporter::create();
     connect(m_testReporter.get(), &RunReporter::valueChanged, this, &MainWindow::showValue);
@@ -417,6 +418,8 @@ void MainWindow::createGraphWindow()
 
 void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &info)
 {
+    if (m_sheetLost)
+        m_sheetLost->setVisible(false); // a new run, a new sheet
     if (!m_graphWindow)
         createGraphWindow();
     // Each run shows it again, beside the windows it must not cover, without taking the focus
@@ -675,6 +678,22 @@ void MainWindow::showSpreadsheetStarting(bool starting)
         statusBar()->addPermanentWidget(m_sheetStarting);
     }
     m_sheetStarting->setVisible(starting);
+}
+
+void MainWindow::showSheetLost(const QString &message)
+{
+    if (!m_sheetLost) {
+        m_sheetLost = new QLabel(this);
+        m_sheetLost->setObjectName(QStringLiteral("Lbl_SheetLost"));
+        m_sheetLost->setWordWrap(true);
+        m_sheetLost->setTextInteractionFlags(Qt::TextSelectableByMouse); // the file's path
+        QPalette palette = m_sheetLost->palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        m_sheetLost->setPalette(palette);
+        statusBar()->addPermanentWidget(m_sheetLost, 1);
+    }
+    m_sheetLost->setText(message);
+    m_sheetLost->setVisible(true);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -61,6 +61,9 @@ public:
     void showRunStatus(const QString &text);
     // "Starting LibreOffice Calc..." at the right of the status bar while the program starts.
     void showSpreadsheetStarting(bool starting);
+    // The sheet of the run in progress went away: said under the status bar until the next
+    // sweep or interval run starts (the run goes on, its rows in the recovery file).
+    void showSheetLost(const QString &message);
     // A sweep or interval run has started: the Measurement Graph (opened when needed) starts
     // an empty graph and follows the run's rows.
     void followRunInGraph(RunReporter *reporter, const GraphRunInfo &info);
@@ -146,6 +149,7 @@ private:
     QString m_runStatus;   // the progress of the run in progress, shown in the status bar
     QTimer m_refusalShown; // runs while a refusal message holds the status bar
     QLabel *m_sheetStarting = nullptr;
+    QLabel *m_sheetLost = nullptr;
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_configurationMenu = nullptr;

@@ -48,7 +48,7 @@ QPushButton *namedButton(const QString &name, const QString &caption, QWidget *p
 } // namespace
 
 SingleWindow::SingleWindow(AppContext &ctx, QWidget *parent)
-    : QWidget(parent),
+    : ChildWindow(parent),
       m_ctx(ctx),
       m_acquisition(std::make_shared<SingleAcquisition>()),
       m_stop(std::make_shared<StopToken>())
@@ -352,12 +352,6 @@ void SingleWindow::unload()
     store.saveSingleMeasMonitor(m_monitorOn);
     store.sync();
     m_ctx.windows.setBusy(WindowTable::SingleWindow, false);
-}
-
-void SingleWindow::closeEvent(QCloseEvent *event)
-{
-    unload();
-    event->accept();
 }
 
 void SingleWindow::keyPressEvent(QKeyEvent *event)

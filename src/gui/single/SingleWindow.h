@@ -2,8 +2,7 @@
 
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
-
-#include <QWidget>
+#include "gui/app/ChildWindow.h"
 
 #include <array>
 #include <memory>
@@ -22,7 +21,7 @@ class AppContext;
 // monitor) and, after OK, an acquisition panel whose "Acquire Data" (or Enter) takes one
 // measurement and appends it as one row to the result file. Closing, from either panel, puts
 // the instrument back to internal triggering, closes the file and stores the choices.
-class SingleWindow : public QWidget
+class SingleWindow : public ChildWindow
 {
     Q_OBJECT
 public:
@@ -30,14 +29,13 @@ public:
     ~SingleWindow() override;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildSettingsPanel();
     QWidget *buildAcquisitionPanel();
     void loadInputs();
-    void unload();
+    void unload() override;
 
     void destinationClicked(int index);
     void fileClicked();

@@ -12,22 +12,21 @@
 #include "core/sweep/SweepRunSetup.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/ChildWindow.h"
-#include "gui/app/DefaultButton.h"
 #include "gui/app/DestinationChooser.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/ProgressText.h"
 #include "gui/app/RunReporter.h"
+#include "gui/app/RunWorksheet.h"
 #include "gui/app/SettingsQuery.h"
-#include "gui/app/SpreadsheetStarts.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
 #include "gui/sweep/ValidityLine.h"
 #include "sheet/FitSheet.h"
+#include "sheet/RunSheetPlans.h"
 #include "sheet/SheetRunOutput.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,7 +58,7 @@ QString appTitle() { return QString::fromLatin1(Msg::AppTitle); }
 } // namespace
 
 SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent)
-    : QWidget(parent),
+    : ChildWindow(parent),
       m_ctx(ctx),
       m_run(ctx, this, [this](bool running) { showRunningState(running); })
 {
@@ -223,18 +222,6 @@ void SweepWindow::unload()
     m_ctx.windows.setBusy(WindowTable::SweepWindow, false);
 }
 
-void SweepWindow::closeEvent(QCloseEvent *event)
-{
-    unload();
-    event->accept();
-}
-
-void SweepWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressDefaultButton(this, event))
-        QWidget::keyPressEvent(event);
-}
-
 // --- The list ---------------------------------------------------------------------------------
 
 QString SweepWindow::listText() const
@@ -338,12 +325,11 @@ void SweepWindow::settingsQueried()
     m_listMinDecade = check.listMinDecade;
 
     const DataDestination destination = m_destination->destinationForRun();
-    std::shared_ptr<SweepSink> sink;
+    std::shared_ptr<TextResultFile> file;
     if (destination == DataDestination::TextFile) {
-        const std::shared_ptr<TextResultFile> file = m_destination->askResultFile();
+        file = m_destination->askResultFile();
         if (!file)
             return;
-        sink = std::make_shared<SweepTextSink>(file);
     }
 
     SweepRunSetup setup =
@@ -353,8 +339,13 @@ void SweepWindow::settingsQueried()
                           m_ctx.settings);
     for (int k = 0; k < setup.valueCount; ++k)
         setup.units << m_ctx.valueRows.rowUnit(k);
-    if (isWorksheet(destination))
-        sink = worksheetSink(setup);
+    // The worksheet: a new sheet per pass or the cursor, SheetNo from 0 for each run, the
+    // sweep chart at the end of each pass with the graph settings as they stand now.
+    m_lastChartOptions = m_ctx.store->graphOptions();
+    const std::shared_ptr<SheetRunOutput> worksheet =
+        runWorksheet(m_ctx, sweepSheetPlan(setup, m_lastChartOptions, m_listMinDecade));
+    m_run.setWorksheet(worksheet);
+    const std::shared_ptr<RunSink> sink = makeRunSink(destination, file, worksheet);
 
     m_validity->startRun(m_mode == SweepMode::Frequency, setup.captions);
     m_lastWorksheet.reset();
@@ -372,32 +363,6 @@ void SweepWindow::settingsQueried()
             return SweepRun(channel, setup, *sink, observer, stop).run();
         },
         [sink] { sink->abandon(); });
-}
-
-// The worksheet of a run: a new sheet per pass or the cursor, SheetNo from 0 for each run, the
-// sweep chart at the end of each pass with the graph settings as they stand now.
-std::shared_ptr<SweepSink> SweepWindow::worksheetSink(const SweepRunSetup &setup)
-{
-    if (!m_ctx.sheetThread)
-        return std::make_shared<UnreachableSpreadsheetSink>();
-    SheetRunPlan plan;
-    plan.destination = setup.destination;
-    plan.sheetBaseName = sweepSheetBaseName(m_mode);
-    plan.sheetNo = std::make_shared<int>(0);
-    plan.buildChart = buildSweepChart;
-    plan.chart.captions = setup.captions;
-    plan.chart.units = setup.units;
-    plan.chart.options = GraphOptions::load(*m_ctx.store);
-    m_lastChartOptions = plan.chart.options;
-    plan.chart.sweepMode = m_mode;
-    plan.chart.col = applyZeroRule(setup.options.stepInterval) != 0.0f ? 2 : 1;
-    plan.chart.listMinDecade = m_listMinDecade;
-    plan.chart.plannedRows = int(setup.settingValues.size());
-    plan.programStarted = refocusMainWhenStarted(m_ctx);
-    auto output = std::make_shared<SheetRunOutput>(*m_ctx.sheetThread, plan);
-    output->setStallTimeout(m_ctx.sheetStall);
-    m_run.setWorksheet(output);
-    return std::make_shared<SweepWorksheetSink>(output);
 }
 
 // The check's message, with the offending text selected in the list. True when the list is good.

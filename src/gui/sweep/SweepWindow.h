@@ -2,10 +2,9 @@
 
 #include "core/settings/InstrumentSettings.h"
 #include "core/sweep/SweepLimits.h"
+#include "gui/app/ChildWindow.h"
 #include "gui/app/MeasurementRun.h"
-#include "sheet/GraphOptions.h"
-
-#include <QWidget>
+#include "core/types/GraphOptions.h"
 
 #include <memory>
 
@@ -14,7 +13,6 @@ class QPlainTextEdit;
 class QPushButton;
 class DestinationChooser;
 class SheetRunOutput;
-class SweepSink;
 struct FitSheetTarget;
 class ValidityLine;
 struct SweepRunSetup;
@@ -26,7 +24,7 @@ struct SettingListCheck;
 // checks the list against the instrument's present settings, asks for the result file and
 // hands over to the sweep run on the instrument thread; Stop asks the run to end.
 // It closes only through its Close button (the enclosing sub-window has no close box).
-class SweepWindow : public QWidget
+class SweepWindow : public ChildWindow
 {
     Q_OBJECT
 public:
@@ -56,20 +54,15 @@ signals:
     // A run has started or ended (Auto Setup offers OK only while none runs).
     void runningChanged(bool running);
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void buildControls();
-    void unload();
+    void unload() override;
     void updateRangeHelp();
     void setListText(const QString &text);
     void selectInList(qsizetype start, qsizetype length);
 
     void startClicked();
     void settingsQueried();
-    std::shared_ptr<SweepSink> worksheetSink(const SweepRunSetup &setup);
     bool reportListFault(const SettingListCheck &check);
     void runEnded(const RunOutcome &outcome);
     void stopClicked();

@@ -10,41 +10,28 @@
 namespace {
 
 // A worksheet-like destination that records its calls, for the runs of several passes.
-class RecordingSink : public SweepSink
+class RecordingSink : public RunSink
 {
 public:
-    bool beginPass(const SweepHeader &header) override
+    bool begin(const RunHeader &header) override
     {
-        log << "pass:" + header.sheetBaseName;
+        log << "pass:" + header.settingName;
         return true;
     }
-    bool writeTime(const QString &t) override
+    bool writeRow(const RunRow &row) override
     {
-        log << "time:" + t;
-        return true;
-    }
-    bool writeSettingValue(const QString &t) override
-    {
-        log << "setting:" + t;
-        return true;
-    }
-    bool writeValue(int k, const QString &t) override
-    {
-        log << QStringLiteral("value%1:%2").arg(k).arg(t);
-        return true;
-    }
-    bool writeMonitor(const QString &v, const QString &i) override
-    {
-        log << "monitor:" + v + "," + i;
-        return true;
-    }
-    bool endRow() override
-    {
+        if (!row.time.isEmpty())
+            log << "time:" + row.time;
+        log << "setting:" + row.settingValue;
+        for (int k = 0; k < row.values.size(); ++k)
+            log << QStringLiteral("value%1:%2").arg(k).arg(row.values.at(k));
+        if (!row.monitor.isEmpty())
+            log << "monitor:" + row.monitor.value(0) + "," + row.monitor.value(1);
         ++rows;
         log << "row";
         return rows != failAtRow;
     }
-    bool endPass() override
+    bool end() override
     {
         log << "end";
         return true;
@@ -81,9 +68,9 @@ struct Fixture : RunRig {
         setup.options.sendSettings = false;
     }
 
-    RunOutcome run(SweepSink *sink = nullptr)
+    RunOutcome run(RunSink *sink = nullptr)
     {
-        SweepTextSink textSink(file);
+        TextFileSink textSink(file);
         if (!sink) {
             file->open(path, TextResultFile::OpenMode::Replace);
             sink = &textSink;
@@ -459,7 +446,7 @@ void TstSweepRun::repeatedPasses()
     QCOMPARE(outcome.rowsWritten, 6);
     QCOMPARE(f.channel.sent().count(QStringLiteral("TRIG EXT")), 3);
     QCOMPARE(f.channel.sent().count(QStringLiteral("TRIG INT")), 1);
-    QCOMPARE(sink.log.count(QStringLiteral("pass:Frequency Characteristics")), 3);
+    QCOMPARE(sink.log.count(QStringLiteral("pass:Frequency")), 3);
     QCOMPARE(sink.log.count(QStringLiteral("end")), 3);
     // Each later pass starts 10 s after the previous one: 7 s of waiting each, counted down.
     QCOMPARE(f.clock.sleptMs(), 14000);
@@ -504,8 +491,7 @@ void TstSweepRun::stopBeforeSecondPass()
     QVERIFY(outcome.stopped);
     QCOMPARE(outcome.rowsWritten, 2);
     // The second sheet keeps its header only, and its pass ends as any pass does.
-    QCOMPARE(sink.log.mid(sink.log.size() - 2),
-             (QStringList{"pass:Frequency Characteristics", "end"}));
+    QCOMPARE(sink.log.mid(sink.log.size() - 2), (QStringList{"pass:Frequency", "end"}));
     QCOMPARE(f.channel.sent().count(QStringLiteral("TRIG EXT")), 1);
     QCOMPARE(f.channel.sent().mid(f.channel.sent().size() - 2),
              (QStringList{"FREQ 1E3", "TRIG INT"}));
@@ -574,7 +560,7 @@ void TstSweepRun::spreadsheetNotReachable()
         void writeRow(int, const QStringList &) override {}
         void end(int) override {}
     };
-    SweepWorksheetSink sink(std::make_shared<Unreachable>());
+    WorksheetSink sink(std::make_shared<Unreachable>());
     const RunOutcome outcome = f.run(&sink);
     QCOMPARE(outcome.end, RunEnd::SpreadsheetNotFound);
     QVERIFY(f.channel.sent().isEmpty());
