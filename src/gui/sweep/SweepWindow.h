@@ -2,9 +2,9 @@
 
 #include "core/settings/InstrumentSettings.h"
 #include "core/sweep/SweepLimits.h"
+#include "core/types/GraphOptions.h"
 #include "gui/app/ChildWindow.h"
 #include "gui/app/MeasurementRun.h"
-#include "core/types/GraphOptions.h"
 
 #include <memory>
 
