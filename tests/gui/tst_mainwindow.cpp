@@ -1,6 +1,7 @@
 #include "DialogAnswers.h"
 #include "InstrumentRig.h"
 #include "NumberedKinds.h"
+#include "TestPaths.h"
 #include "core/Messages.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/RunReporter.h"
@@ -24,9 +25,12 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <cmath>
+#include <complex>
 #include <mutex>
 
 namespace {
@@ -272,6 +276,64 @@ private slots:
         QVERIFY(dialog && dialog->isVisible());
         emit rig.ctx.circuitFitRequested(nullptr);
         QCOMPARE(window.fitDialog(), dialog.data()); // the same dialog, brought up again
+    }
+
+    // Two saved sweeps opened in the Measurement Graph, one of them fitted from the graph:
+    // the fitted values in the dialog's table, the fitted curve over its series in the plot.
+    void fitOfAnOpenedSweepIsDrawnOverIt()
+    {
+        const QString dir = freshTestDir(QStringLiteral("main-fit-saved-sweeps"));
+        // R0-p(R1,C1) = 10 ohm, 1 kohm, 100 nF as a sweep file (Rs, X) and as three columns.
+        QFile sweep(dir + QStringLiteral("/cap.csv"));
+        QFile columns(dir + QStringLiteral("/cap3.txt"));
+        QVERIFY(sweep.open(QIODevice::WriteOnly) && columns.open(QIODevice::WriteOnly));
+        sweep.write("Frequency,Rs,X\r\n");
+        for (int i = 0; i < 31; ++i) {
+            const double f = 100 * std::pow(10.0, i / 10.0);
+            const std::complex<double> z =
+                10.0 + 1.0 / (1.0 / 1000 + std::complex<double>(0, 2 * M_PI * f * 100e-9));
+            sweep.write(QStringLiteral("%1,%2,%3\r\n")
+                            .arg(f, 0, 'g', 5)
+                            .arg(z.real(), 0, 'E', 4)
+                            .arg(z.imag(), 0, 'E', 4)
+                            .toLatin1());
+            columns.write(
+                QStringLiteral("%1 %2 %3\n").arg(f).arg(z.real()).arg(z.imag()).toLatin1());
+        }
+        sweep.close();
+        columns.close();
+
+        DialogAnswers answers; // a message here would be a fault: it is shown below
+        InstrumentRig rig(QStringLiteral("main-fit-files"));
+        MainWindow window(rig.ctx);
+        window.show();
+        window.findChild<QAction *>(QStringLiteral("MnuWindowGraph"))->trigger();
+        GraphWindow *graph = window.graphWindow();
+        QVERIFY(graph);
+        const bool opened = graph->openFiles({sweep.fileName(), columns.fileName()});
+        QVERIFY2(opened && answers.messages.isEmpty(),
+                 qPrintable(answers.messages.isEmpty() ? QString()
+                                                       : answers.messages.first().text));
+        QCOMPARE(graph->impedanceSeriesNames().size(), 2);
+        graph->setView(GraphWindow::View::ComplexPlane);
+        graph->selectSeries(QStringLiteral("cap.csv"));
+        graph->findChild<QAction *>(QStringLiteral("Act_FitCircuit"))->trigger();
+        FitCircuitDialog *dialog = window.fitDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->setCircuitText(QStringLiteral("R0-p(R1,C1)"));
+        QSignalSpy finished(dialog, &FitCircuitDialog::fitFinished);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Cmd_Fit")),
+                          Qt::LeftButton);
+        QVERIFY(finished.wait(30000));
+        auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("Tbl_Parameters"));
+        const double r1 = table->item(1, FitCircuitDialog::Result)->text().toDouble();
+        QVERIFY2(std::abs(r1 - 1000) < 5,
+                 qPrintable(table->item(1, FitCircuitDialog::Result)->text()));
+        bool drawn = false;
+        for (int i = 0; i < graph->canvas()->plottableCount(); ++i)
+            drawn =
+                drawn || graph->canvas()->plottable(i)->name() == QStringLiteral("cap.csv circuit");
+        QVERIFY(drawn);
     }
 
     // A run's start opens the Measurement Graph beside the value window, lists it in the
