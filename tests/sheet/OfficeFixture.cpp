@@ -2,12 +2,18 @@
 
 #include "TestPaths.h"
 #include "sheet/CalcSpreadsheet.h"
+#include "sheet/SheetThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QThread>
+
+#include <future>
 
 OfficeFixture::OfficeFixture(const QString &name, OfficeOptions::Display display)
 {
@@ -73,4 +79,32 @@ qint64 OfficeFixture::officePid() const
             return pid;
     }
     return 0;
+}
+
+QJsonArray savedWorkbookSheets(SheetThread &thread, const QString &path, const QString &script,
+                               QString *error)
+{
+    std::promise<QString> saved;
+    thread.post([&](Spreadsheet &sheet) {
+        try {
+            sheet.saveCopy(path);
+            saved.set_value(QString());
+        } catch (const SheetError &e) {
+            saved.set_value(QString::fromStdString(e.what()));
+        }
+    });
+    *error = saved.get_future().get();
+    if (!error->isEmpty())
+        return {};
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"), {script, path});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+        *error = QStringLiteral("read_workbook.py: ") +
+                 QString::fromLocal8Bit(reader.readAllStandardError());
+        return {};
+    }
+    return QJsonDocument::fromJson(reader.readAllStandardOutput())
+        .object()
+        .value(QStringLiteral("sheets"))
+        .toArray();
 }

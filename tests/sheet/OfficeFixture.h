@@ -2,9 +2,13 @@
 
 #include "sheet/OfficeLauncher.h"
 
+#include <QJsonArray>
+
 #include <QString>
 
 #include <memory>
+
+class SheetThread;
 
 // A LibreOffice for one test suite, headless unless asked otherwise: started with a private
 // profile under the build's test folder on a pipe of its own, its output in office.log there.
@@ -30,3 +34,9 @@ private:
     OfficeOptions m_options;
     std::unique_ptr<OfficeProcess> m_process;
 };
+
+// Saves the active workbook of the thread's office as a copy at `path` (.xlsx or .ods) and reads
+// it back with the read_workbook.py `script`: its "sheets" array. Empty, with the reason in
+// *error, when either step fails.
+QJsonArray savedWorkbookSheets(SheetThread &thread, const QString &path, const QString &script,
+                               QString *error);

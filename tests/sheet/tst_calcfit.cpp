@@ -119,24 +119,12 @@ void TstCalcFit::fitBesideTheSweep()
 
     const QString path =
         freshTestDir(QStringLiteral("calc-fit-saved")) + QStringLiteral("/book.xlsx");
-    std::promise<QString> saved;
-    m_thread->post([&](Spreadsheet &sheet) {
-        try {
-            sheet.saveCopy(path);
-            saved.set_value(QString());
-        } catch (const SheetError &e) {
-            saved.set_value(QString::fromStdString(e.what()));
-        }
-    });
-    const QString error = saved.get_future().get();
+    QString error;
+    const QJsonArray sheets =
+        savedWorkbookSheets(*m_thread, path, QStringLiteral(READ_WORKBOOK_SCRIPT), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QProcess reader;
-    reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(READ_WORKBOOK_SCRIPT), path});
-    QVERIFY(reader.waitForFinished(60000));
-    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
     QJsonObject sheet;
-    for (const QJsonValue &v :
-         QJsonDocument::fromJson(reader.readAllStandardOutput()).object().value("sheets").toArray())
+    for (const QJsonValue &v : sheets)
         if (v.toObject().value("name").toString() == written.sheetName)
             sheet = v.toObject();
     QVERIFY(!sheet.isEmpty());

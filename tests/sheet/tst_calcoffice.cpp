@@ -194,24 +194,9 @@ QJsonObject TstCalcOffice::sheetNamed(const QString &name) const
 void TstCalcOffice::savedWorkbook()
 {
     const QString path = freshTestDir(QStringLiteral("calc-saved")) + QStringLiteral("/book.xlsx");
-    std::promise<QString> saved;
-    m_thread->post([&](Spreadsheet &sheet) {
-        try {
-            sheet.saveCopy(path);
-            saved.set_value(QString());
-        } catch (const SheetError &e) {
-            saved.set_value(QString::fromStdString(e.what()));
-        }
-    });
-    const QString error = saved.get_future().get();
+    QString error;
+    m_saved = savedWorkbookSheets(*m_thread, path, QStringLiteral(READ_WORKBOOK_SCRIPT), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-
-    QProcess reader;
-    reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(READ_WORKBOOK_SCRIPT), path});
-    QVERIFY(reader.waitForFinished(60000));
-    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-    m_saved =
-        QJsonDocument::fromJson(reader.readAllStandardOutput()).object().value("sheets").toArray();
 
     QStringList names;
     for (const QJsonValue &v : m_saved)
