@@ -24,13 +24,13 @@ namespace {
 class RowPrinter : public RunObserver
 {
 public:
-    void showValue(int row, const QString &text) override
+    void showValue(int row, const ShownValue &value) override
     {
         if (row == 0)
             m_line.clear();
         else
             m_line += QLatin1Char('\t');
-        m_line += text;
+        m_line += value.text;
     }
     bool flush()
     {

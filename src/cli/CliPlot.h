@@ -33,7 +33,7 @@ public:
 
     RowRecorder(RunObserver &next, bool keep) : m_next(next), m_keep(keep) {}
 
-    void showValue(int row, const QString &text) override { m_next.showValue(row, text); }
+    void showValue(int row, const ShownValue &value) override { m_next.showValue(row, value); }
     void showSettingValue(const QString &text) override { m_next.showSettingValue(text); }
     void showCountdown(int secondsLeft) override { m_next.showCountdown(secondsLeft); }
     void showMeasurementNumber(qint64 number) override { m_next.showMeasurementNumber(number); }

@@ -5,10 +5,6 @@
 
 #include <cmath>
 
-namespace {
-const double OverflowMagnitude = 9.9999e103; // 99999E+99, the instrument's overflow reply
-} // namespace
-
 PlotModel::PlotModel(const PlotSetup &setup) : m_setup(setup)
 {
     if (coleCole())
@@ -62,15 +58,14 @@ int PlotModel::seriesIndex(int parameter, int pass)
     return int(m_series.size()) - 1;
 }
 
-PlotModel::Value PlotModel::read(const QString &text, bool logAxis, double *value) const
+PlotModel::Value PlotModel::read(double number, bool logAxis, double *value) const
 {
-    bool ok = false;
-    *value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(*value))
+    *value = number;
+    if (!std::isfinite(number))
         return Value::Unreadable;
-    if (std::fabs(*value) >= OverflowMagnitude)
+    if (isOverflowReading(number))
         return Value::Overflow;
-    if (logAxis && *value <= 0)
+    if (logAxis && number <= 0)
         return Value::NonPositive;
     return Value::Ok;
 }
@@ -95,8 +90,8 @@ QVector<PlotModel::Point> PlotModel::addRow(const MeasuredRow &row)
         const int series = seriesIndex(3, row.pass);
         double rs = 0;
         double x = 0;
-        const Value vr = read(row.values.value(2), false, &rs);
-        const Value vx = read(row.values.value(3), false, &x);
+        const Value vr = read(row.number(2), false, &rs);
+        const Value vx = read(row.number(3), false, &x);
         if (vr != Value::Ok)
             count(vr);
         else if (vx != Value::Ok)
@@ -120,7 +115,7 @@ QVector<PlotModel::Point> PlotModel::addRow(const MeasuredRow &row)
         const int series = seriesIndex(k, row.pass);
         double y = 0;
         const bool secondary = m_series[series].secondary;
-        const Value vy = read(row.values.value(k), secondary ? y2Log() : yLog(), &y);
+        const Value vy = read(row.number(k), secondary ? y2Log() : yLog(), &y);
         if (vx != Value::Ok)
             count(vx);
         else if (vy != Value::Ok)

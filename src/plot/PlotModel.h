@@ -58,7 +58,7 @@ public:
 
 private:
     enum class Value { Ok, Overflow, NonPositive, Unreadable };
-    Value read(const QString &text, bool logAxis, double *value) const;
+    Value read(double number, bool logAxis, double *value) const;
     void count(Value v);
     int seriesIndex(int parameter, int pass);
     QString titleOf(bool secondary) const;

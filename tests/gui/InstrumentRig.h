@@ -33,8 +33,8 @@ struct InstrumentRig {
         ctx.modelIndex = modelIndex;
         QObject::connect(&ctx, &AppContext::linkFailed,
                          [this](const QString &message) { failures.append(message); });
-        QObject::connect(&ctx, &AppContext::valueChanged, [this](int row, const QString &text) {
-            shownValues << QStringLiteral("%1:%2").arg(row).arg(text);
+        QObject::connect(&ctx, &AppContext::valueChanged, [this](int row, const ShownValue &value) {
+            shownValues << QStringLiteral("%1:%2").arg(row).arg(value.text);
         });
     }
     ~InstrumentRig()

@@ -31,7 +31,7 @@ MeasuredRow row(int i, const QString &value)
 {
     MeasuredRow r;
     r.settingValue = QString::number(100 + i);
-    r.values = {value};
+    r.setValues({value});
     return r;
 }
 
@@ -138,7 +138,7 @@ struct OverlaidWindow {
         window.startRun(frequencySweepOf({QStringLiteral("Z"), QStringLiteral("deg")}));
         MeasuredRow first;
         first.settingValue = QStringLiteral("1000");
-        first.values = {QStringLiteral("1.0000E+03"), QStringLiteral("-4.5000E+01")};
+        first.setValues({QStringLiteral("1.0000E+03"), QStringLiteral("-4.5000E+01")});
         MeasuredRow second = first;
         second.settingValue = QStringLiteral("2000");
         window.addRows({first, second});
@@ -263,7 +263,7 @@ private slots:
         // A run row that comes in is drawn in this view too.
         MeasuredRow third;
         third.settingValue = QStringLiteral("3000");
-        third.values = {QStringLiteral("5.0000E+02"), QStringLiteral("-3.0000E+01")};
+        third.setValues({QStringLiteral("5.0000E+02"), QStringLiteral("-3.0000E+01")});
         w.window.addRow(third);
         QTRY_COMPARE(run->dataCount(), 3);
 
@@ -323,7 +323,7 @@ private slots:
         window.startRun(frequencySweepOf({QStringLiteral("Z"), QStringLiteral("Rs")}));
         MeasuredRow measured;
         measured.settingValue = QStringLiteral("100");
-        measured.values = {QStringLiteral("1.0E+03"), QStringLiteral("5.0E+02")};
+        measured.setValues({QStringLiteral("1.0E+03"), QStringLiteral("5.0E+02")});
         window.addRow(measured);
         window.finishRun();
         QStringList messages;

@@ -364,7 +364,7 @@ private slots:
 
         MeasuredRow row;
         row.settingValue = QStringLiteral("1000");
-        row.values = {QStringLiteral("1.5915E+02"), QStringLiteral("-8.9E+01")};
+        row.setValues({QStringLiteral("1.5915E+02"), QStringLiteral("-8.9E+01")});
         reporter->rowMeasured(row);
         QTRY_COMPARE(graph->canvas()->model().rowCount(), qint64(1));
         // The next run starts afresh in the same window.

@@ -16,9 +16,9 @@ private slots:
         QStringList events;
         int valueDeliveries = 0;
         connect(reporter.get(), &RunReporter::valueChanged, this,
-                [&](int row, const QString &text) {
+                [&](int row, const ShownValue &value) {
                     ++valueDeliveries;
-                    events << QStringLiteral("value %1 %2").arg(row).arg(text);
+                    events << QStringLiteral("value %1 %2").arg(row).arg(value.text);
                 });
         connect(reporter.get(), &RunReporter::measurementNumberChanged, this,
                 [&](qint64 number) { events << QStringLiteral("number %1").arg(number); });
@@ -31,10 +31,10 @@ private slots:
         clock.start();
         QThread *run = QThread::create([reporter] {
             for (int i = 1; i <= Reports; ++i) {
-                reporter->showValue(0, QString::number(i));
+                reporter->showValue(0, {QString::number(i), double(i)});
                 reporter->showMeasurementNumber(i);
             }
-            reporter->showValue(7, QStringLiteral("no such row"));
+            reporter->showValue(7, {QStringLiteral("no such row"), 0});
             RunOutcome outcome;
             outcome.rowsWritten = Reports;
             reporter->reportFinished(outcome);

@@ -148,8 +148,9 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     QObject::connect(&s.ctx, &AppContext::configurationEnabledChanged,
                      [&](bool enabled) { configurationEnabled = enabled; });
     QStringList shown;
-    QObject::connect(&s.ctx, &AppContext::valueChanged,
-                     [&](int row, const QString &text) { shown << QString::number(row) + text; });
+    QObject::connect(&s.ctx, &AppContext::valueChanged, [&](int row, const ShownValue &value) {
+        shown << QString::number(row) + value.text;
+    });
     QStringList status;
     QObject::connect(&s.ctx, &AppContext::runStatusChanged,
                      [&](const QString &text) { status << text; });

@@ -7,11 +7,16 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <cmath>
+
 class TestValueWindow : public QObject
 {
     Q_OBJECT
 
 private:
+    // A display text as the window gets it, with no number behind it.
+    static ShownValue shown(const QString &text) { return {text, std::nan("")}; }
+
     static QLabel *label(ValueWindow &window, const char *stem, int row)
     {
         return window.findChild<QLabel *>(
@@ -100,10 +105,10 @@ private slots:
         ValueWindow window(ctx);
         window.dispParameter();
         for (int i = 0; i < 1000; ++i) {
-            window.dispMeas(QStringLiteral("%1k").arg(i), 0);
-            window.dispMeas(QStringLiteral("%1m").arg(i), 1);
+            window.dispMeas(shown(QStringLiteral("%1k").arg(i)), 0);
+            window.dispMeas(shown(QStringLiteral("%1m").arg(i)), 1);
         }
-        window.dispMeas(QStringLiteral("ignored"), 4);
+        window.dispMeas(shown(QStringLiteral("ignored")), 4);
         QCOMPARE(label(window, "Lbl_MeasValue", 0)->text(), QString());
 
         QTRY_COMPARE(label(window, "Lbl_MeasValue", 0)->text(), QStringLiteral("999k"));
@@ -138,7 +143,7 @@ private slots:
         window.dispParameter();
         window.show();
         for (int row = 0; row < ValueWindow::Rows; ++row)
-            window.dispMeas(texts.at(row), row);
+            window.dispMeas(shown(texts.at(row)), row);
         QTRY_COMPARE(label(window, "Lbl_MeasValue", 3)->text(), texts.at(3));
         for (int row = 0; row < ValueWindow::Rows; ++row) {
             QLabel *value = label(window, "Lbl_MeasValue", row);
@@ -164,10 +169,10 @@ private slots:
         AppContext ctx;
         ValueWindow window(ctx);
         window.dispParameter();
-        window.dispMeas(QStringLiteral("12.345k"), 0);
+        window.dispMeas(shown(QStringLiteral("12.345k")), 0);
         QTRY_COMPARE(label(window, "Lbl_MeasValue", 0)->text(), QStringLiteral("12.345k"));
 
-        window.dispMeas(QStringLiteral("1.0000k"), 1);
+        window.dispMeas(shown(QStringLiteral("1.0000k")), 1);
         window.dispParameter();
         QCOMPARE(label(window, "Lbl_MeasValue", 0)->text(), QString());
         QTest::qWait(3 * ValueWindow::RepaintIntervalMs);
@@ -205,40 +210,14 @@ private slots:
             window.setTrendShown(true);
             QVERIFY(window.trendStrip(0)->isVisible());
             QVERIFY(window.height() > plainHeight);
-            window.dispMeas(QStringLiteral("12.345k"), 0);
+            window.dispMeas(shownValue(QStringLiteral("1.2345E+04")), 0);
             QTRY_COMPARE(window.trendStrip(0)->readingCount(), 1);
-            window.dispMeas(QStringLiteral("999999"), 0); // overflow: a gap, not a value
+            window.dispMeas(shownValue(QStringLiteral("99999E+99")), 0); // overflow: a gap
             QTRY_COMPARE(window.trendStrip(0)->readingCount(), 2);
         }
         QCOMPARE(store.getValueTrend(), 1);
         ValueWindow again(ctx);
         QVERIFY(again.trendShown());
-    }
-
-    void trendReadsDisplayTexts_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<double>("value");
-        QTest::newRow("kilo") << "12.345k" << true << 12345.0;
-        QTest::newRow("nano, negative") << "-456.78n" << true << -456.78e-9;
-        QTest::newRow("no prefix, trailing blank") << "5.0000 " << true << 5.0;
-        QTest::newRow("mega") << "1.2345M" << true << 1.2345e6;
-        QTest::newRow("overflow") << "999999" << false << 0.0;
-        QTest::newRow("passed through unshortened") << "1.2345E+09" << true << 1.2345e9;
-        QTest::newRow("not a value") << "OFF" << false << 0.0;
-        QTest::newRow("empty") << "" << false << 0.0;
-    }
-
-    void trendReadsDisplayTexts()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, ok);
-        QFETCH(double, value);
-        double read = 0;
-        QCOMPARE(TrendStrip::valueOfDisplayText(text, &read), ok);
-        if (ok)
-            QVERIFY(qAbs(read - value) <= 1e-9 * qAbs(value));
     }
 };
 

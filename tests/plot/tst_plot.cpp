@@ -57,7 +57,7 @@ MeasuredRow sweepRow(const QString &setting, QStringList values, int pass = 1)
     MeasuredRow r;
     r.pass = pass;
     r.settingValue = setting;
-    r.values = values;
+    r.setValues(values);
     return r;
 }
 
@@ -376,7 +376,7 @@ void TstPlot::intervalTimeGrowsIntoMinutes()
     canvas.start(setupOf(PlotSetup::Kind::Interval, {"Z"}, {"ohm"}));
     for (qint64 ms : {0, 60000, 120000, 240000}) {
         MeasuredRow row;
-        row.values = {QStringLiteral("1.0E+03")};
+        row.setValues({QStringLiteral("1.0E+03")});
         row.elapsedMs = ms;
         canvas.addRow(row);
     }

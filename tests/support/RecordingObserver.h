@@ -10,9 +10,9 @@
 class RecordingObserver : public RunObserver
 {
 public:
-    void showValue(int row, const QString &text) override
+    void showValue(int row, const ShownValue &value) override
     {
-        values << QStringLiteral("%1:%2").arg(row).arg(text);
+        values << QStringLiteral("%1:%2").arg(row).arg(value.text);
     }
     void showSettingValue(const QString &text) override { settingValues << text; }
     void showCountdown(int secondsLeft) override { countdown << secondsLeft; }

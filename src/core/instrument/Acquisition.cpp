@@ -83,7 +83,7 @@ ReadStatus acquire(LineChannel &channel, const QString &command, bool monitor, R
 void showValues(RunObserver &observer, const ReplyFields &values, int count)
 {
     for (int k = 0; k < count; ++k)
-        observer.showValue(k, formatValue(values.value(k)));
+        observer.showValue(k, shownValue(values.value(k)));
 }
 
 } // namespace Acquisition

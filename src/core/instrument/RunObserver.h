@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/params/ValueText.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // How a run ended. A run stopped by the operator ends as Finished with stopped set.
 enum class RunEnd {
@@ -26,10 +29,16 @@ struct RunOutcome {
 
 // One data row as its destination received it, for a live graph.
 struct MeasuredRow {
-    int pass = 1;         // sweep pass, from 1 (1 for an interval run)
-    QString settingValue; // the swept setting value as written (empty for an interval run)
-    QStringList values;   // the N measured value texts as received
-    qint64 elapsedMs = 0; // since the run's first measurement was triggered
+    int pass = 1;            // sweep pass, from 1 (1 for an interval run)
+    QString settingValue;    // the swept setting value as written (empty for an interval run)
+    QStringList values;      // the N measured value texts as received
+    QVector<double> numbers; // the same values as numbers (readingNumber), read once
+    qint64 elapsedMs = 0;    // since the run's first measurement was triggered
+
+    // The value texts, and their numbers with them.
+    void setValues(const QStringList &texts);
+    // Value k as a number; NaN when the row has no such value.
+    double number(int k) const;
 };
 
 // What a run reports while it works. Called on the instrument thread; a window forwards
@@ -38,11 +47,11 @@ class RunObserver
 {
 public:
     virtual ~RunObserver() = default;
-    // The FormatValue text of value row `row` of the measured-value window.
-    virtual void showValue(int row, const QString &text)
+    // Value row `row` of the measured-value window: the FormatValue text and its number.
+    virtual void showValue(int row, const ShownValue &value)
     {
         Q_UNUSED(row);
-        Q_UNUSED(text);
+        Q_UNUSED(value);
     }
     // The setting value in progress (sweep).
     virtual void showSettingValue(const QString &text) { Q_UNUSED(text); }

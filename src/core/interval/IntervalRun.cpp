@@ -98,8 +98,10 @@ RunOutcome IntervalRun::run()
         ++m_outcome.rowsWritten;
         if (reading.missingFields(valueCount, m_setup.monitor))
             ++m_outcome.rowsMissingFields;
-        m_observer.rowMeasured(
-            {1, QString(), reading.values.mid(0, valueCount), triggerMs - firstTriggerMs});
+        MeasuredRow measured;
+        measured.setValues(row.values);
+        measured.elapsedMs = triggerMs - firstTriggerMs;
+        m_observer.rowMeasured(measured);
         m_observer.rowWritten(i, m_setup.count);
         if (i == m_setup.count)
             break;

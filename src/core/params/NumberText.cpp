@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 double replyNumber(const QString &text, bool *ok)
 {
@@ -17,6 +18,15 @@ double replyNumber(const QString &text, bool *ok)
     value = trimmed.mid(blank + 1).toDouble(ok);
     return *ok ? value : 0;
 }
+
+double readingNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool isOverflowReading(double value) { return std::fabs(value) >= 9.99995e98; }
 
 double leadingNumber(const QString &text, bool *ok)
 {

@@ -14,6 +14,14 @@ double leadingNumber(const QString &text, bool *ok = nullptr);
 // the number after an instrument header (":MEAS 1.5915E+04"). ok is false for anything else.
 double replyNumber(const QString &text, bool *ok);
 
+// A measured value text as a number for the live graph and the trend: the whole text (blanks
+// around it allowed), NaN where it is no number, as a reply with the instrument's header in
+// front. An overflow reply keeps its size: isOverflowReading tells it.
+double readingNumber(const QString &text);
+
+// The instrument's overflow reply (99999E+99) and anything as large: a reading without a value.
+bool isOverflowReading(double value);
+
 // A plain number as a command-line option takes it: an optional sign, then digits, with one
 // "." among or after them when fraction is allowed ("12", "-3", "0.5", ".5"). Nothing else:
 // no blanks, exponent, hexadecimal, "NaN", "inf", decimal comma or trailing text.

@@ -1,6 +1,7 @@
 #include "core/params/ValueText.h"
 
 #include "core/params/Catalogue.h"
+#include "core/params/NumberText.h"
 
 // The digits are moved, never recomputed: the result keeps the five significant digits of the
 // scientific form and the six characters of the engineering form.
@@ -40,3 +41,5 @@ QString formatValue(const QString &text)
         result.prepend(QLatin1Char('-'));
     return result;
 }
+
+ShownValue shownValue(const QString &reply) { return {formatValue(reply), readingNumber(reply)}; }

@@ -189,6 +189,7 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
             lastMs = ms;
             row.elapsedMs = ms;
         }
+        QStringList values;
         for (int k = 0; k < header.captions.size(); ++k) {
             const QString &value = fields.at(header.firstParameter + k);
             bool number = false;
@@ -196,8 +197,9 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
             if (!value.isEmpty() && !number)
                 return fail(fault, lineNumber,
                             QStringLiteral("%1 is not a number").arg(quoted(value)));
-            row.values << value;
+            values << value;
         }
+        row.setValues(values);
         table.rows << row;
         passHasRows = true;
     }

@@ -147,7 +147,7 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
         row.settingValue = value;
         for (int k = 0; k < m_setup.valueCount; ++k) {
             row.values << reading.values.value(k);
-            m_observer.showValue(k, formatValue(row.values.last()));
+            m_observer.showValue(k, shownValue(row.values.last()));
         }
         if (monitor)
             row.monitor = {reading.monitor.value(0), reading.monitor.value(1)};
@@ -156,8 +156,12 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
         ++outcome.rowsWritten;
         if (reading.missingFields(m_setup.valueCount, monitor))
             ++outcome.rowsMissingFields;
-        m_observer.rowMeasured(
-            {pass, value, reading.values.mid(0, m_setup.valueCount), triggerMs - m_firstTriggerMs});
+        MeasuredRow measured;
+        measured.pass = pass;
+        measured.settingValue = value;
+        measured.setValues(row.values);
+        measured.elapsedMs = triggerMs - m_firstTriggerMs;
+        m_observer.rowMeasured(measured);
         m_observer.rowWritten(outcome.rowsWritten, total);
 
         if (m_stop.requested())

@@ -3,6 +3,7 @@
 #include "core/instrument/InstrumentThread.h"
 #include "core/params/ParamSelection.h"
 #include "core/params/ValueRows.h"
+#include "core/params/ValueText.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/store/ConfigStore.h"
 #include "core/types/ModelIndex.h"
@@ -59,7 +60,7 @@ public:
 
 signals:
     // A run's reading for value row `row` of the measured-value window.
-    void valueChanged(int row, const QString &text);
+    void valueChanged(int row, const ShownValue &value);
     // The parameter selection changed: the value window lays out its rows again.
     void valueRowsChanged();
     // The Configuration menu is shut while a measurement runs.

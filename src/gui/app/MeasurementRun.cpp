@@ -21,8 +21,8 @@ MeasurementRun::MeasurementRun(AppContext &ctx, QWidget *window,
 {
     AppContext *context = &ctx;
     QObject::connect(m_reporter.get(), &RunReporter::valueChanged, window,
-                     [context](int row, const QString &text) {
-                         emit context->valueChanged(row, text);
+                     [context](int row, const ShownValue &value) {
+                         emit context->valueChanged(row, value);
                      });
 }
 

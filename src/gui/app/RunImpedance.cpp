@@ -5,11 +5,6 @@
 
 #include <cmath>
 
-namespace {
-// The instrument's overflow reply 99999E+99 and anything as large.
-constexpr double OverflowLimit = 9.99995e98;
-} // namespace
-
 std::optional<ImpedanceSweep> runImpedance(const QStringList &captions,
                                            const QVector<MeasuredRow> &rows, int pass)
 {
@@ -34,14 +29,15 @@ std::optional<ImpedanceSweep> runImpedance(const QStringList &captions,
             ++spectrum.emptyCount;
             continue;
         }
+        // Read as a result file is read: a value after the instrument's header counts too.
         bool okA = false;
         bool okB = false;
         const double va = replyNumber(a, &okA);
         const double vb = replyNumber(b, &okB);
         const std::complex<double> z =
             ok && okA && okB ? pair->impedance(va, vb, frequency) : std::complex<double>(NAN, NAN);
-        if (!ok || frequency <= 0 || std::abs(va) >= OverflowLimit ||
-            std::abs(vb) >= OverflowLimit || !std::isfinite(z.real()) || !std::isfinite(z.imag())) {
+        if (!ok || frequency <= 0 || isOverflowReading(va) || isOverflowReading(vb) ||
+            !std::isfinite(z.real()) || !std::isfinite(z.imag())) {
             ++spectrum.overflowCount;
             continue;
         }

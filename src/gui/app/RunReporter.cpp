@@ -6,18 +6,14 @@ std::shared_ptr<RunReporter> RunReporter::create()
     return std::shared_ptr<RunReporter>(new RunReporter, [](RunReporter *r) { r->deleteLater(); });
 }
 
-RunReporter::RunReporter()
-{
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &RunReporter::deliver);
-}
+RunReporter::RunReporter() = default;
 
-void RunReporter::showValue(int row, const QString &text)
+void RunReporter::showValue(int row, const ShownValue &value)
 {
     if (row < 0 || row >= ValueRows)
         return;
     std::lock_guard guard(m_mutex);
-    m_pending.values[size_t(row)] = text;
+    m_pending.values[size_t(row)] = value;
     requestDeliveryLocked();
 }
 
@@ -81,18 +77,15 @@ void RunReporter::requestDeliveryLocked()
 
 void RunReporter::scheduleDelivery()
 {
-    if (m_timer.isActive())
-        return;
-    qint64 wait = 0;
-    if (m_sinceDelivery.isValid())
-        wait = std::max<qint64>(0, MinDeliveryGapMs - m_sinceDelivery.elapsed());
+    bool ended;
     {
-        // The end of a run is not held back.
         std::lock_guard guard(m_mutex);
-        if (m_pending.outcome)
-            wait = 0;
+        ended = m_pending.outcome.has_value();
     }
-    m_timer.start(int(wait));
+    if (ended)
+        m_delivery.requestNow(); // the end of a run is not held back
+    else
+        m_delivery.request();
 }
 
 void RunReporter::deliver()
@@ -104,7 +97,6 @@ void RunReporter::deliver()
         m_pending = {};
         m_deliveryRequested = false;
     }
-    m_sinceDelivery.start();
     for (int row = 0; row < ValueRows; ++row) {
         if (pending.values[size_t(row)])
             emit valueChanged(row, *pending.values[size_t(row)]);

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/instrument/RunObserver.h"
+#include "gui/app/PacedCall.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QVector>
 
 #include <array>
@@ -31,7 +30,7 @@ public:
     static std::shared_ptr<RunReporter> create();
 
     // Called on the run's thread.
-    void showValue(int row, const QString &text) override;
+    void showValue(int row, const ShownValue &value) override;
     void showSettingValue(const QString &text) override;
     void showCountdown(int secondsLeft) override;
     void showMeasurementNumber(qint64 number) override;
@@ -43,7 +42,7 @@ public:
     void reportFinished(const RunOutcome &outcome);
 
 signals:
-    void valueChanged(int row, const QString &text);
+    void valueChanged(int row, const ShownValue &value);
     void settingValueChanged(const QString &text);
     void countdownChanged(int secondsLeft); // -1 hides the countdown
     void measurementNumberChanged(qint64 number);
@@ -58,7 +57,7 @@ private:
 
     // What has been reported since the last delivery.
     struct Pending {
-        std::array<std::optional<QString>, ValueRows> values;
+        std::array<std::optional<ShownValue>, ValueRows> values;
         std::optional<QString> settingValue;
         std::optional<int> countdown;
         std::optional<qint64> measurementNumber;
@@ -77,6 +76,5 @@ private:
     Pending m_pending;
     bool m_deliveryRequested = false;
 
-    QTimer m_timer; // window thread only
-    QElapsedTimer m_sinceDelivery;
+    PacedCall m_delivery{MinDeliveryGapMs, [this] { deliver(); }}; // window thread only
 };

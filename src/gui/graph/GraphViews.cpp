@@ -152,8 +152,11 @@ QVector<PlotSeries> settingsSeries(const GraphSource &source, const PlotSetup &v
     for (const MeasuredRow &row : table.rows) {
         MeasuredRow mapped = row;
         mapped.values.clear();
-        for (int column : std::as_const(columns))
+        mapped.numbers.clear();
+        for (int column : std::as_const(columns)) {
             mapped.values << (column >= 0 ? row.values.value(column) : QString());
+            mapped.numbers << row.number(column);
+        }
         for (const PlotModel::Point &p : model.addRow(mapped)) {
             if (points.size() <= p.series)
                 points.resize(p.series + 1);

@@ -48,9 +48,6 @@ GraphWindow::GraphWindow(QWidget *parent) : QWidget(parent)
     buildControls();
     resize(760, 480);
 
-    m_redraw.setSingleShot(true);
-    m_redraw.setInterval(RedrawIntervalMs);
-    connect(&m_redraw, &QTimer::timeout, this, &GraphWindow::redrawNow);
     connect(m_canvas, &PlotCanvas::redrawn, this, &GraphWindow::showStatus);
     connect(m_canvas, &PlotCanvas::legendItemClicked, this, &GraphWindow::legendClicked);
     showStatus();
@@ -125,7 +122,7 @@ GraphSource *GraphWindow::run() { return m_runStarted ? &m_sources[0] : nullptr;
 
 void GraphWindow::startRun(const PlotSetup &setup)
 {
-    m_redraw.stop();
+    m_redraw.cancel();
     if (!m_runStarted) {
         GraphSource source;
         source.name = RunName;
@@ -163,7 +160,7 @@ void GraphWindow::addRows(const QVector<MeasuredRow> &rows)
 
 void GraphWindow::finishRun()
 {
-    m_redraw.stop();
+    m_redraw.cancel();
     if (m_view == View::Residuals)
         rebuildView(); // the check of the whole run
     else
@@ -171,13 +168,8 @@ void GraphWindow::finishRun()
     m_canvas->refresh(true);
 }
 
-// The first row after a redraw arms the timer; rows that follow within the interval ride
-// along with it.
-void GraphWindow::scheduleRedraw()
-{
-    if (!m_redraw.isActive())
-        m_redraw.start();
-}
+// Rows that come within the interval after a redraw ride along with the next one.
+void GraphWindow::scheduleRedraw() { m_redraw.request(); }
 
 void GraphWindow::redrawNow()
 {

@@ -2,12 +2,12 @@
 
 #include "analysis/ImpedanceSweep.h"
 #include "core/instrument/RunObserver.h"
+#include "gui/app/PacedCall.h"
 #include "gui/graph/GraphSource.h"
 #include "plot/PlotSeries.h"
 #include "plot/PlotSetup.h"
 
 #include <QMap>
-#include <QTimer>
 #include <QWidget>
 
 #include <complex>
@@ -128,7 +128,7 @@ private:
     QAction *m_removeAction = nullptr;
     QAction *m_clearAction = nullptr;
     QAction *m_fitAction = nullptr;
-    QTimer m_redraw;
+    PacedCall m_redraw{RedrawIntervalMs, [this] { redrawNow(); }};
 
     View m_view = View::GraphSettings;
     PlotSetup m_runSetup;

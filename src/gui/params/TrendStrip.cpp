@@ -1,5 +1,7 @@
 #include "gui/params/TrendStrip.h"
 
+#include "core/params/NumberText.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,31 +10,9 @@
 
 TrendStrip::TrendStrip(QWidget *parent) : QWidget(parent) { m_clock.start(); }
 
-bool TrendStrip::valueOfDisplayText(const QString &text, double *value)
+void TrendStrip::addReading(double value)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t == QLatin1String("999999"))
-        return false;
-    static const QString prefixes = QStringLiteral("afpnum kMGT");
-    double factor = 1;
-    QString number = t;
-    const QChar last = t.back();
-    if (!last.isDigit() && last != QLatin1Char('.')) {
-        const qsizetype at = prefixes.indexOf(last);
-        if (at < 0)
-            return false;
-        factor = std::pow(10.0, 3 * (int(at) - 6));
-        number.chop(1);
-    }
-    bool ok = false;
-    *value = number.toDouble(&ok) * factor;
-    return ok && std::isfinite(*value);
-}
-
-void TrendStrip::addReading(const QString &displayText)
-{
-    Reading r{m_clock.elapsed(), 0, false};
-    r.valid = valueOfDisplayText(displayText, &r.value);
+    const Reading r{m_clock.elapsed(), value, std::isfinite(value) && !isOverflowReading(value)};
     m_points.push_back(r);
     while (!m_points.empty() && m_points.front().atMs < r.atMs - SpanMs)
         m_points.pop_front();

@@ -16,15 +16,11 @@ public:
 
     explicit TrendStrip(QWidget *parent = nullptr);
 
-    // A displayed value text (FormatValue form, such as "12.345k"); repaints at the caller's
-    // pace (the value window's bounded repaint).
-    void addReading(const QString &displayText);
+    // A reading's number (NaN when the reply was no number; an overflow reply is a gap too);
+    // repaints at the caller's pace (the value window's bounded repaint).
+    void addReading(double value);
     void clear();
     int readingCount() const { return int(m_points.size()); }
-
-    // FormatValue text back to a number: the SI prefix letter as a factor; false for overflow
-    // ("999999") and other texts that are not a value.
-    static bool valueOfDisplayText(const QString &text, double *value);
 
     QSize sizeHint() const override { return {300, 36}; }
 

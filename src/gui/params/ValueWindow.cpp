@@ -102,10 +102,6 @@ ValueWindow::ValueWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_
     }
     m_trendShown = m_ctx.store && m_ctx.store->getValueTrend() != 0;
     layoutRows();
-
-    m_repaintTimer.setSingleShot(true);
-    m_repaintTimer.setInterval(RepaintIntervalMs);
-    connect(&m_repaintTimer, &QTimer::timeout, this, &ValueWindow::showLatestValues);
 }
 
 // The design's rows; with the trend shown each row is taller by the strip under its value.
@@ -196,20 +192,19 @@ void ValueWindow::dispParameter()
         // Values of the previous layout, shown or still waiting, no longer apply.
         m_values[i]->clear();
         m_trend[i]->clear();
-        m_latest[i].clear();
+        m_latest[i] = {};
         m_changed[i] = false;
     }
-    m_repaintTimer.stop();
+    m_repaint.cancel();
 }
 
-void ValueWindow::dispMeas(const QString &meas, int row)
+void ValueWindow::dispMeas(const ShownValue &meas, int row)
 {
     if (row < 0 || row >= Rows)
         return;
     m_latest[row] = meas;
     m_changed[row] = true;
-    if (!m_repaintTimer.isActive())
-        m_repaintTimer.start();
+    m_repaint.request();
 }
 
 void ValueWindow::showLatestValues()
@@ -219,11 +214,11 @@ void ValueWindow::showLatestValues()
             // A text longer than any reading (one passed through unchanged, such as
             // 1.2345E+09) gets a smaller size of its own rather than losing characters.
             const QFont font =
-                fittingFont(m_valueFont, QStringList{m_latest[i]}, valueRoom(m_values[i]));
+                fittingFont(m_valueFont, QStringList{m_latest[i].text}, valueRoom(m_values[i]));
             if (font != m_values[i]->font())
                 m_values[i]->setFont(font);
-            m_values[i]->setText(m_latest[i]);
-            m_trend[i]->addReading(m_latest[i]);
+            m_values[i]->setText(m_latest[i].text);
+            m_trend[i]->addReading(m_latest[i].number);
             m_changed[i] = false;
         }
     }

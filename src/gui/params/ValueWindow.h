@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/params/ValueText.h"
+#include "gui/app/PacedCall.h"
+
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -12,7 +14,7 @@ class AppContext;
 
 // Frm_Disp, the measured-value window: four rows of parameter name, latest value and unit,
 // laid out for the current parameter selection. Values arrive as fast as the instrument
-// answers; the window keeps the latest text of each row and repaints at a bounded rate.
+// answers; the window keeps the latest of each row and repaints at a bounded rate.
 // The operator cannot close it; the main window shows it in a sub-window with subWindowFlags().
 class ValueWindow : public QWidget
 {
@@ -28,8 +30,9 @@ public:
 
     // DispParameter: rows for the selection as displayed; the values are cleared.
     void dispParameter();
-    // DispMeas: meas becomes the value of row (0 to 3) at the next repaint.
-    void dispMeas(const QString &meas, int row);
+    // DispMeas: meas becomes the value of row (0 to 3) at the next repaint; its number goes to
+    // the row's trend.
+    void dispMeas(const ShownValue &meas, int row);
 
     // The trend strips under the values (the context menu's "Show Trend"), remembered in
     // the store.
@@ -55,8 +58,8 @@ private:
     std::array<TrendStrip *, Rows> m_trend{};
     bool m_trendShown = false;
     QFont m_valueFont; // the values' size: the widest reading fits the label
-    std::array<QString, Rows> m_latest;
+    std::array<ShownValue, Rows> m_latest;
     std::array<bool, Rows> m_changed{};
-    QTimer m_repaintTimer;
+    PacedCall m_repaint{RepaintIntervalMs, [this] { showLatestValues(); }};
     bool m_closable = false;
 };

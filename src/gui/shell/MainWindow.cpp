@@ -111,10 +111,10 @@ void MainWindow::connectContext()
     connect(m_testReporter.get(), &RunReporter::finished, this, &MainWindow::testMeasurementEnded);
 }
 
-void MainWindow::showValue(int row, const QString &text)
+void MainWindow::showValue(int row, const ShownValue &value)
 {
     if (m_valueWindow)
-        m_valueWindow->dispMeas(text, row);
+        m_valueWindow->dispMeas(value, row);
 }
 
 void MainWindow::relayoutValueWindow()

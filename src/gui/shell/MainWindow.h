@@ -52,7 +52,7 @@ public:
     // main window's height.
     void placeChildWindow(QWidget *window);
     // The value window shows a run's reading; lays out its rows again.
-    void showValue(int row, const QString &text);
+    void showValue(int row, const ShownValue &value);
     void relayoutValueWindow();
     // The Configuration menu, shut while a measurement runs.
     void setConfigurationEnabled(bool enabled);

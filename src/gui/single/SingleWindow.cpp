@@ -77,7 +77,9 @@ SingleWindow::SingleWindow(AppContext &ctx, QWidget *parent)
     m_reporter = RunReporter::create();
     AppContext *context = &m_ctx;
     connect(m_reporter.get(), &RunReporter::valueChanged, this,
-            [context](int row, const QString &text) { emit context->valueChanged(row, text); });
+            [context](int row, const ShownValue &value) {
+                emit context->valueChanged(row, value);
+            });
     connect(m_reporter.get(), &RunReporter::finished, this, &SingleWindow::rowDone);
 }
 

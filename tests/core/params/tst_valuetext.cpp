@@ -1,7 +1,10 @@
 #include "core/params/Catalogue.h"
+#include "core/params/NumberText.h"
 #include "core/params/ValueText.h"
 
 #include <QTest>
+
+#include <cmath>
 
 class TestValueText : public QObject
 {
@@ -64,6 +67,48 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(QString, shown);
         QCOMPARE(::formatValue(reply), shown);
+    }
+
+    // What the value window gets: the display text, and the reply's own number for its trend
+    // (never read back from the display text). An overflow keeps its size and is told apart; a
+    // reply with the instrument's header in front is no number here.
+    void shownValueCarriesTheReplyNumber_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number"); // NaN: no number
+        QTest::addColumn<bool>("overflow");
+        const double none = std::nan("");
+        QTest::newRow("kilo") << "1.2345E+04"
+                              << "12.345k" << 12345.0 << false;
+        QTest::newRow("nano, negative") << "-4.5678E-07"
+                                        << "-456.78n" << -4.5678e-7 << false;
+        QTest::newRow("passed through unshortened") << "1.2345E+09"
+                                                    << "1.2345E+09" << 1.2345e9 << false;
+        QTest::newRow("after an instrument header") << ":MEAS 1.5915E+04"
+                                                    << ":MEAS 1.5915E+04" << none << false;
+        QTest::newRow("overflow") << "99999E+99"
+                                  << "999999" << 9.9999e103 << true;
+        QTest::newRow("negative overflow") << "-99999E+99"
+                                           << "999999" << -9.9999e103 << true;
+        QTest::newRow("not a value") << "OFF"
+                                     << "OFF" << none << false;
+        QTest::newRow("empty") << ""
+                               << "" << none << false;
+    }
+    void shownValueCarriesTheReplyNumber()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        QFETCH(bool, overflow);
+        const ShownValue shown = shownValue(reply);
+        QCOMPARE(shown.text, text);
+        if (std::isnan(number))
+            QVERIFY(std::isnan(shown.number));
+        else
+            QVERIFY(std::fabs(shown.number - number) <= 1e-12 * std::fabs(number));
+        QCOMPARE(isOverflowReading(shown.number), overflow);
     }
 
     void sciPrefixTable()

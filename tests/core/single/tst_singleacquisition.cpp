@@ -10,9 +10,9 @@ namespace {
 class ValueRecorder : public RunObserver
 {
 public:
-    void showValue(int row, const QString &text) override
+    void showValue(int row, const ShownValue &value) override
     {
-        shown << QStringLiteral("%1:%2").arg(row).arg(text);
+        shown << QStringLiteral("%1:%2").arg(row).arg(value.text);
     }
     QStringList shown;
 };
