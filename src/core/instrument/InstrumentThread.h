@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/instrument/StopToken.h"
+#include "core/jobs/JobThread.h"
 #include "core/link/LineChannel.h"
 
 #include <QObject>
-#include <QThread>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,8 +22,9 @@ public:
 
 private:
     friend class InstrumentThread;
+    explicit InstrumentContext(std::mutex &lock) : m_lock(lock) {}
     std::unique_ptr<LineChannel> m_channel;
-    std::mutex *m_lock = nullptr;
+    std::mutex &m_lock; // held while the channel is swapped, and by abortRead()
 };
 
 // The one thread that owns the serial line. Everything that talks to the instrument runs
@@ -48,9 +47,9 @@ public:
     // only short jobs stand before it.
     void submitShort(Job job);
     // Instrument thread only, from within a running job whose line is free.
-    void runWaitingShortJobs() override;
+    void runWaitingShortJobs() override { m_jobs.runWaitingShortJobs(); }
     // Blocks the caller until every job submitted so far has run (command-line tool, tests).
-    void waitIdle();
+    void waitIdle() { m_jobs.waitIdle(); }
     // Ends a pending read of the current job at once. Thread-safe.
     void abortRead();
 
@@ -62,19 +61,8 @@ public:
     }
 
 private:
-    void loop();
-
-    QThread *m_thread = nullptr;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    struct QueuedJob {
-        Job job;
-        bool isShort = false;
-    };
-    std::deque<QueuedJob> m_jobs;
-    bool m_busy = false;
-    bool m_quit = false;
     std::mutex m_channelLock;
     InstrumentContext m_context;
+    // Last: the thread starts once the context is in place and is joined before it goes.
+    JobThread m_jobs;
 };
