@@ -48,8 +48,8 @@ public:
     // keeps the header for the row that follows).
     virtual bool begin(const RunHeader &header) = 0;
     virtual bool writeRow(const RunRow &row) = 0;
-    // The end of a sweep pass or an interval run (a text file is closed, a worksheet goes back to
-    // its top and gets its chart).
+    // The end of a sweep pass, an interval run or the single acquisitions of one opening (a text
+    // file is closed, a new worksheet goes back to its top and gets its chart).
     virtual bool end() = 0;
     // After a failure: release the destination, keeping what was written.
     virtual void abandon() = 0;
