@@ -144,20 +144,20 @@ int readAcquireRequest(const QCommandLineParser &parser, bool toSheet, AcquireRe
 
 // The rows' destination: the cursor of the office's active sheet, or the file opened for
 // appending.
-int openAcquireOutput(Cli::SheetSession *sheet, const QString &path, SingleAcquisition &single,
-                      std::unique_ptr<CursorSheetOutput> *worksheet)
+int openAcquireOutput(Cli::SheetSession *sheet, const QString &path, SingleAcquisition &single)
 {
+    std::shared_ptr<CursorSheetOutput> cursor;
     if (sheet) {
-        *worksheet = std::make_unique<CursorSheetOutput>(sheet->thread());
-        if (!(*worksheet)->ensureWorkbook()) {
+        cursor = std::make_shared<CursorSheetOutput>(sheet->thread());
+        if (!cursor->ensureWorkbook()) {
             const QString why = sheet->thread().spreadsheet().attachError();
             Cli::printError(why.isEmpty() ? SpreadsheetProgram::notFoundMessage() : why);
             return Cli::ExitSpreadsheetNotFound;
         }
-        single.setWorksheet(worksheet->get());
-        return Proceed;
     }
-    const SingleAcquisition::OpenResult opened = single.openResultFile(path);
+    const DataDestination destination =
+        sheet ? DataDestination::SheetCursor : DataDestination::TextFile;
+    const SingleAcquisition::OpenResult opened = single.open(destination, path, cursor);
     if (opened != SingleAcquisition::OpenResult::Opened) {
         Cli::printError(SingleAcquisition::openFailureMessage(opened, path));
         return Cli::ExitFileError;
@@ -242,9 +242,7 @@ int Cli::runAcquire(const QStringList &args)
 
     // OK: the file opened for appending, then the trigger set-up.
     SingleAcquisition single;
-    std::unique_ptr<CursorSheetOutput> worksheet;
-    if (const int code = openAcquireOutput(sheet.get(), request.path, single, &worksheet);
-        code != Proceed)
+    if (const int code = openAcquireOutput(sheet.get(), request.path, single); code != Proceed)
         return code;
     single.configure(request.external ? 1 : 0, parser.isSet(QStringLiteral("monitor")));
     single.setReplyTimeout(request.replyTimeoutMs);

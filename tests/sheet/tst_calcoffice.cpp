@@ -173,11 +173,11 @@ void TstCalcOffice::singleAcquisitions()
     selectCell({10, 30}); // K31
     RunRig run(QStringLiteral("calc-single"));
     run.channel.useDefaultInstrument(QStringLiteral("1.2345E+04,5.6789E-01"));
-    CursorSheetOutput worksheet(*m_thread);
+    auto worksheet = std::make_shared<CursorSheetOutput>(*m_thread);
     SingleAcquisition acquisition;
     acquisition.configure(0, false);
-    acquisition.setWorksheet(&worksheet);
-    QVERIFY(worksheet.ensureWorkbook());
+    acquisition.open(DataDestination::SheetCursor, QString(), worksheet);
+    QVERIFY(worksheet->ensureWorkbook());
     for (int i = 0; i < 2; ++i)
         QCOMPARE(acquisition.acquireRow(run.channel, {"Z", "deg"}, run.observer).end,
                  RunEnd::Finished);

@@ -309,13 +309,13 @@ void TstSheetOutput::singleAcquisitionAtTheCursor()
     SheetRig rig;
     rig.sheet->addWorkbookWithSheets(QStringLiteral("Book1"), {QStringLiteral("Sheet1")});
     rig.sheet->moveCursor({1, 2});
-    CursorSheetOutput worksheet(*rig.thread);
+    auto worksheet = std::make_shared<CursorSheetOutput>(*rig.thread);
     RunRig run(QStringLiteral("single-sheet"));
     run.channel.useDefaultInstrument();
     SingleAcquisition acquisition;
     acquisition.configure(0, true);
-    acquisition.setWorksheet(&worksheet);
-    QVERIFY(worksheet.ensureWorkbook());
+    acquisition.open(DataDestination::SheetCursor, QString(), worksheet);
+    QVERIFY(worksheet->ensureWorkbook());
     const QStringList captions{"Z", "deg"};
     for (int i = 0; i < 2; ++i)
         QCOMPARE(acquisition.acquireRow(run.channel, captions, run.observer).rowsWritten, 1);
@@ -350,14 +350,15 @@ void TstSheetOutput::singleAcquisitionFailure()
     rig.sheet->setReachable(reachable);
     if (!failing.isEmpty())
         rig.sheet->failOperation(failing);
-    CursorSheetOutput worksheet(*rig.thread);
+    auto worksheet = std::make_shared<CursorSheetOutput>(*rig.thread);
     RunRig run(QStringLiteral("single-sheet-failure"));
     run.channel.useDefaultInstrument();
     SingleAcquisition acquisition;
-    acquisition.setWorksheet(&worksheet);
+    acquisition.open(DataDestination::SheetCursor, QString(), worksheet);
     const RunOutcome outcome = acquisition.acquireRow(run.channel, {"Z"}, run.observer);
     QCOMPARE(int(outcome.end), end);
     QCOMPARE(!run.channel.sent().isEmpty(), measured);
+    QVERIFY(run.observer.values.isEmpty()); // a row the sheet refused is not shown, as in a file
 }
 
 // A program that takes long to start and gives the start up when told, clearing at the start

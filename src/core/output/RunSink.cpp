@@ -17,27 +17,68 @@ std::unique_ptr<RunSink> makeRunSink(DataDestination destination,
     return std::make_unique<WorksheetSink>(std::move(worksheet));
 }
 
-TextFileSink::TextFileSink(std::shared_ptr<TextResultFile> file) : m_file(std::move(file)) {}
+std::unique_ptr<RunSink> makeAcquisitionSink(DataDestination destination,
+                                             std::shared_ptr<TextResultFile> file,
+                                             std::shared_ptr<CursorWorksheet> cursor)
+{
+    if (!isWorksheet(destination))
+        return std::make_unique<TextFileSink>(std::move(file),
+                                              TextFileSink::Rule::AppendHeaderOnChange);
+    if (!cursor)
+        return std::make_unique<UnreachableSpreadsheetSink>();
+    return std::make_unique<CursorWorksheetSink>(std::move(cursor));
+}
+
+// The fields joined by ","; the monitor fields follow after a "," even when no field stands
+// before them.
+static QString textLine(const QStringList &fields, bool monitor, const QString &voltage,
+                        const QString &current)
+{
+    QString line = fields.join(QLatin1Char(','));
+    if (monitor)
+        line += QLatin1Char(',') + voltage + QLatin1Char(',') + current;
+    return line;
+}
+
+TextFileSink::TextFileSink(std::shared_ptr<TextResultFile> file, Rule rule)
+    : m_file(std::move(file)), m_rule(rule)
+{
+}
 
 bool TextFileSink::begin(const RunHeader &header)
 {
     m_header = header;
+    if (m_rule == Rule::AppendHeaderOnChange) {
+        m_file->clearError(); // a failed acquisition does not stop the next one
+        return true;          // the header goes with the row, once there is a reading
+    }
     for (const QStringList &setting : header.settingsBlock)
         if (!m_file->writeLine(setting.join(QLatin1Char(','))))
             return false;
+    return m_file->writeLine(headerLine());
+}
+
+QString TextFileSink::headerLine() const
+{
     QStringList fields;
-    if (header.timeColumn)
+    if (m_header.timeColumn)
         fields << QStringLiteral("Measurement Time");
-    if (!header.settingName.isEmpty())
-        fields << header.settingName;
-    fields << header.captions;
-    if (header.monitor)
-        fields << QStringLiteral("Vmoni") << QStringLiteral("Imoni");
-    return m_file->writeLine(fields.join(QLatin1Char(',')));
+    if (!m_header.settingName.isEmpty())
+        fields << m_header.settingName;
+    fields << m_header.captions;
+    return textLine(fields, m_header.monitor, QStringLiteral("Vmoni"), QStringLiteral("Imoni"));
 }
 
 bool TextFileSink::writeRow(const RunRow &row)
 {
+    if (m_rule == Rule::AppendHeaderOnChange) {
+        const QString header = headerLine();
+        if (header != m_lastHeader) {
+            m_lastHeader = header; // a header that failed is not tried again
+            if (!m_file->writeLine(header))
+                return false;
+        }
+    }
     QStringList fields;
     if (m_header.timeColumn)
         fields << row.time;
@@ -45,9 +86,8 @@ bool TextFileSink::writeRow(const RunRow &row)
         fields << row.settingValue;
     for (const QString &text : row.values)
         fields << csvField(text);
-    if (m_header.monitor)
-        fields << csvField(row.monitor.value(0)) << csvField(row.monitor.value(1));
-    return m_file->writeLine(fields.join(QLatin1Char(',')));
+    return m_file->writeLine(textLine(fields, m_header.monitor, csvField(row.monitor.value(0)),
+                                      csvField(row.monitor.value(1))));
 }
 
 bool TextFileSink::end()
@@ -87,17 +127,22 @@ bool WorksheetSink::begin(const RunHeader &header)
     return m_output->begin(headerCells(header), header.settingsBlock);
 }
 
-bool WorksheetSink::writeRow(const RunRow &row)
+QStringList WorksheetSink::rowCells(const RunHeader &header, const RunRow &row)
 {
     QStringList cells;
-    if (m_header.timeColumn)
+    if (header.timeColumn)
         cells << row.time;
-    if (!m_header.settingName.isEmpty())
+    if (!header.settingName.isEmpty())
         cells << row.settingValue;
     cells << row.values;
-    if (m_header.monitor)
+    if (header.monitor)
         cells << row.monitor.value(0) << row.monitor.value(1);
-    m_output->writeRow(m_row++, cells);
+    return cells;
+}
+
+bool WorksheetSink::writeRow(const RunRow &row)
+{
+    m_output->writeRow(m_row++, rowCells(m_header, row));
     return true;
 }
 
@@ -108,3 +153,42 @@ bool WorksheetSink::end()
 }
 
 QString WorksheetSink::failureDetail() const { return m_output->unreachableReason(); }
+
+CursorWorksheetSink::CursorWorksheetSink(std::shared_ptr<CursorWorksheet> cursor)
+    : m_cursor(std::move(cursor))
+{
+}
+
+bool CursorWorksheetSink::begin(const RunHeader &header)
+{
+    m_header = header;
+    if (!m_cursor->ensureWorkbook()) {
+        m_failure = RunEnd::SpreadsheetNotFound;
+        return false;
+    }
+    // A workbook opened afresh (the earlier one was closed) gets its header before the rows.
+    if (m_cursor->takeNewWorkbook())
+        m_lastHeader.reset();
+    return true;
+}
+
+bool CursorWorksheetSink::writeRow(const RunRow &row)
+{
+    QStringList header = m_header.captions;
+    if (m_header.monitor)
+        header << QStringLiteral("Vmoni") << QStringLiteral("Imoni");
+    if (header != m_lastHeader) {
+        m_lastHeader = header; // a header that failed is not tried again
+        if (!write(header))
+            return false;
+    }
+    return write(WorksheetSink::rowCells(m_header, row));
+}
+
+bool CursorWorksheetSink::write(const QStringList &cells)
+{
+    if (m_cursor->writeRowAtCursor(cells))
+        return true;
+    m_failure = RunEnd::FileError;
+    return false;
+}

@@ -9,11 +9,13 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
+class CursorWorksheet;
 class TextResultFile;
 class WorksheetOutput;
 
-// What a run (a sweep pass, an interval run) writes ahead of its rows.
+// What a run (a sweep pass, an interval run, a single acquisition) writes ahead of its rows.
 struct RunHeader {
     QString settingName;  // the swept quantity's column; empty: none
     QStringList captions; // parameter captions of value rows 0 .. N-1
@@ -35,21 +37,24 @@ struct RunRow {
 };
 
 // Where a run writes its results: the header and settings, then whole rows. A call that returns
-// false ends the run at once with failureEnd().
+// false ends the run at once with failureEnd(). Single acquisitions begin their sink for each
+// acquisition and end it when the window closes (see makeAcquisitionSink).
 class RunSink
 {
 public:
     virtual ~RunSink() = default;
 
-    // Reach the destination, write the settings and the header.
+    // Reach the destination, write the settings and the header (a sink of single acquisitions
+    // keeps the header for the row that follows).
     virtual bool begin(const RunHeader &header) = 0;
     virtual bool writeRow(const RunRow &row) = 0;
-    // The end of a sweep pass or an interval run (a text file is closed, a worksheet goes back to
-    // its top and gets its chart).
+    // The end of a sweep pass, an interval run or the single acquisitions of one opening (a text
+    // file is closed, a new worksheet goes back to its top and gets its chart).
     virtual bool end() = 0;
     // After a failure: release the destination, keeping what was written.
     virtual void abandon() = 0;
 
+    // How the last failed call ends the run, and why in the destination's words.
     virtual RunEnd failureEnd() const = 0;
     virtual QString failureDetail() const { return {}; }
 };
@@ -61,12 +66,28 @@ std::unique_ptr<RunSink> makeRunSink(DataDestination destination,
                                      std::shared_ptr<TextResultFile> file,
                                      std::shared_ptr<WorksheetOutput> worksheet);
 
+// The destination of single acquisitions, chosen from where their rows go: the text file (opened
+// for appending by the caller), the cursor of the active sheet, or, for a worksheet without a
+// spreadsheet program behind it, one that ends each acquisition before anything is sent. Each
+// acquisition begins the sink; its header is written before its row when the columns differ
+// from the last header written there (a header that failed is not tried again).
+std::unique_ptr<RunSink> makeAcquisitionSink(DataDestination destination,
+                                             std::shared_ptr<TextResultFile> file,
+                                             std::shared_ptr<CursorWorksheet> cursor);
+
 // The comma-separated text file: the settings lines, the header line without units, each row
-// written whole with one call (a kill never leaves half a row in the file).
+// written whole with one call (a kill never leaves half a row in the file). The monitor values
+// follow the fields before them after a ",", so a line that holds nothing else still starts
+// with an empty field.
 class TextFileSink : public RunSink
 {
 public:
-    explicit TextFileSink(std::shared_ptr<TextResultFile> file);
+    enum class Rule {
+        OneRun,               // settings and header at begin(), the file closed at end()
+        AppendHeaderOnChange, // begun per acquisition: a bare header before a row when it changed
+    };
+
+    explicit TextFileSink(std::shared_ptr<TextResultFile> file, Rule rule = Rule::OneRun);
 
     bool begin(const RunHeader &header) override;
     bool writeRow(const RunRow &row) override;
@@ -76,8 +97,12 @@ public:
     QString failureDetail() const override;
 
 private:
+    QString headerLine() const;
+
     std::shared_ptr<TextResultFile> m_file;
+    Rule m_rule;
     RunHeader m_header;
+    std::optional<QString> m_lastHeader; // AppendHeaderOnChange: the header line last written
 };
 
 // A worksheet destination: each row goes to the worksheet whole. Only a spreadsheet program that
@@ -91,6 +116,8 @@ public:
     // Line 0: "Measurement Time" (time column), the setting name, caption "(" unit ")" of each
     // parameter, "Vmoni(V)" and "Imoni(A)" (monitor).
     static QStringList headerCells(const RunHeader &header);
+    // The cells of a row: time, set value, the values, the monitor values, as the header has them.
+    static QStringList rowCells(const RunHeader &header, const RunRow &row);
 
     bool begin(const RunHeader &header) override;
     bool writeRow(const RunRow &row) override;
@@ -115,4 +142,29 @@ public:
     bool end() override { return false; }
     void abandon() override {}
     RunEnd failureEnd() const override { return RunEnd::SpreadsheetNotFound; }
+};
+
+// Single acquisitions at the cursor of the active sheet, each call answered before the
+// acquisition goes on: begin() makes sure of a workbook (SpreadsheetNotFound when the program
+// cannot be reached; a workbook opened afresh gets the header again), writeRow() writes the
+// header (parameter names, "Vmoni" and "Imoni", no units) when the columns changed, then the row;
+// a refused write ends the acquisition as FileError.
+class CursorWorksheetSink : public RunSink
+{
+public:
+    explicit CursorWorksheetSink(std::shared_ptr<CursorWorksheet> cursor);
+
+    bool begin(const RunHeader &header) override;
+    bool writeRow(const RunRow &row) override;
+    bool end() override { return true; }
+    void abandon() override {}
+    RunEnd failureEnd() const override { return m_failure; }
+
+private:
+    bool write(const QStringList &cells);
+
+    std::shared_ptr<CursorWorksheet> m_cursor;
+    RunHeader m_header;
+    std::optional<QStringList> m_lastHeader; // the header cells last written
+    RunEnd m_failure = RunEnd::FileError;
 };

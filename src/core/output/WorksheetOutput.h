@@ -25,8 +25,8 @@ public:
     virtual QString unreachableReason() const { return {}; }
 };
 
-// The single acquisition's worksheet: written at the active cell, synchronously, since the
-// acquisition's message depends on the result.
+// The single acquisition's worksheet (behind `CursorWorksheetSink`): written at the active cell,
+// synchronously, since the acquisition's message depends on the result.
 class CursorWorksheet
 {
 public:

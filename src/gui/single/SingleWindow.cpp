@@ -230,10 +230,16 @@ void SingleWindow::fileClicked()
         m_fileName->setText(path);
 }
 
+// The stored choice 1 is the cursor of the active sheet, 0 the text file.
+DataDestination SingleWindow::destination() const
+{
+    return m_flagOutputMethod == 1 ? DataDestination::SheetCursor : DataDestination::TextFile;
+}
+
 void SingleWindow::okClicked()
 {
-    if (m_flagOutputMethod == 1)
-        reachWorksheet(); // rows go to the cursor of the active sheet
+    if (isWorksheet(destination()))
+        reachWorksheet();
     else
         startAcquiring();
 }
@@ -263,21 +269,19 @@ void SingleWindow::reachWorksheet()
                              Dialogs::Icon::Exclamation);
             return;
         }
-        m_acquisition->setWorksheet(m_worksheet.get());
         startAcquiring();
     });
     auto worksheet = m_worksheet;
     answer->setFuture(QtConcurrent::run([worksheet] { return worksheet->ensureWorkbook(); }));
 }
 
-// The destination is ready (or a file is to be opened): the acquisition panel takes over.
+// The worksheet is ready (or the file is to be opened): the acquisition panel takes over.
 void SingleWindow::startAcquiring()
 {
     const QString title = QString::fromLatin1(Msg::AppTitle);
     const QString path = m_fileName->text();
-    const SingleAcquisition::OpenResult opened = m_flagOutputMethod == 1
-                                                     ? SingleAcquisition::OpenResult::Opened
-                                                     : m_acquisition->openResultFile(path);
+    const SingleAcquisition::OpenResult opened =
+        m_acquisition->open(destination(), path, m_worksheet);
     if (opened != SingleAcquisition::OpenResult::Opened) {
         Dialogs::message(this, title, SingleAcquisition::openFailureMessage(opened, path),
                          Dialogs::Icon::Exclamation);

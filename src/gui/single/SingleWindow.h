@@ -2,6 +2,7 @@
 
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
+#include "core/output/DataDestination.h"
 #include "gui/app/ChildWindow.h"
 
 #include <array>
@@ -37,6 +38,7 @@ private:
     void loadInputs();
     void unload() override;
 
+    DataDestination destination() const;
     void destinationClicked(int index);
     void fileClicked();
     void okClicked();

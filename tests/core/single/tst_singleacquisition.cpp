@@ -83,7 +83,7 @@ void TstSingleAcquisition::commands()
     ValueRecorder observer;
     SingleAcquisition single;
     const QString path = freshTestDir(QStringLiteral("single-commands")) + QStringLiteral("/a.csv");
-    QCOMPARE(single.openResultFile(path), SingleAcquisition::OpenResult::Opened);
+    QCOMPARE(single.open(DataDestination::TextFile, path), SingleAcquisition::OpenResult::Opened);
     single.configure(trigger, monitor);
     single.sendTriggerSetup(channel);
     for (int k = 0; k < 2; ++k)
@@ -107,7 +107,8 @@ void TstSingleAcquisition::twoOpeningsAppendHeaderAndRows()
     }
     for (int opening = 0; opening < 2; ++opening) {
         SingleAcquisition single; // one opening of the window
-        QCOMPARE(single.openResultFile(path), SingleAcquisition::OpenResult::Opened);
+        QCOMPARE(single.open(DataDestination::TextFile, path),
+                 SingleAcquisition::OpenResult::Opened);
         single.configure(0, true);
         for (int k = 0; k <= opening; ++k)
             single.acquireRow(channel, {"Z", "D"}, observer);
@@ -127,7 +128,7 @@ void TstSingleAcquisition::changedColumnsGetANewHeader()
     ValueRecorder observer;
     const QString path = freshTestDir(QStringLiteral("single-columns")) + QStringLiteral("/c.csv");
     SingleAcquisition single;
-    QCOMPARE(single.openResultFile(path), SingleAcquisition::OpenResult::Opened);
+    QCOMPARE(single.open(DataDestination::TextFile, path), SingleAcquisition::OpenResult::Opened);
     single.configure(0, false);
     single.acquireRow(channel, {"Z", "deg"}, observer);
     single.acquireRow(channel, {"Z", "deg"}, observer);
@@ -147,9 +148,10 @@ void TstSingleAcquisition::newWorkbookGetsTheHeader()
     ScriptedChannel channel;
     channel.useDefaultInstrument("1.0000E+03,2.0000E-02");
     ValueRecorder observer;
-    RowsAtCursor sheet;
+    auto cursor = std::make_shared<RowsAtCursor>();
+    RowsAtCursor &sheet = *cursor;
     SingleAcquisition single;
-    single.setWorksheet(&sheet);
+    single.open(DataDestination::SheetCursor, QString(), cursor);
     single.configure(0, false);
     single.acquireRow(channel, {"Z", "deg"}, observer);
     single.acquireRow(channel, {"Z", "deg"}, observer);
@@ -187,7 +189,7 @@ void TstSingleAcquisition::layout()
     ValueRecorder observer;
     SingleAcquisition single;
     const QString path = freshTestDir(QStringLiteral("single-layout")) + QStringLiteral("/a.csv");
-    single.openResultFile(path);
+    single.open(DataDestination::TextFile, path);
     single.configure(0, monitor);
     single.acquireRow(channel, captions, observer);
     single.closeDown(nullptr);
@@ -197,12 +199,14 @@ void TstSingleAcquisition::layout()
 void TstSingleAcquisition::openFailures()
 {
     SingleAcquisition single;
-    QCOMPARE(single.openResultFile(QString()), SingleAcquisition::OpenResult::NoFileName);
+    QCOMPARE(single.open(DataDestination::TextFile, QString()),
+             SingleAcquisition::OpenResult::NoFileName);
     QCOMPARE(SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::NoFileName, {}),
              QStringLiteral("No file name has been specified."));
     const QString path =
         freshTestDir(QStringLiteral("single-open")) + QStringLiteral("/missing/a.csv");
-    QCOMPARE(single.openResultFile(path), SingleAcquisition::OpenResult::OpenFailed);
+    QCOMPARE(single.open(DataDestination::TextFile, path),
+             SingleAcquisition::OpenResult::OpenFailed);
     QCOMPARE(SingleAcquisition::openFailureMessage(SingleAcquisition::OpenResult::OpenFailed, path),
              QStringLiteral("An error occurred when opening file ") + path);
     QVERIFY(!single.isOpen());
@@ -215,7 +219,7 @@ void TstSingleAcquisition::writeFailureLeavesTheNextAcquisitionReady()
     channel.useDefaultInstrument();
     ValueRecorder observer;
     SingleAcquisition single;
-    QCOMPARE(single.openResultFile(QStringLiteral("/dev/full")),
+    QCOMPARE(single.open(DataDestination::TextFile, QStringLiteral("/dev/full")),
              SingleAcquisition::OpenResult::Opened);
     single.configure(0, false);
     QCOMPARE(single.acquireRow(channel, {"Z"}, observer).end, RunEnd::FileError);
@@ -244,12 +248,13 @@ void TstSingleAcquisition::readEndings()
     channel.useDefaultInstrument();
     ValueRecorder observer;
     SingleAcquisition single;
-    RowsAtCursor cursor;
+    auto rows = std::make_shared<RowsAtCursor>();
+    RowsAtCursor &cursor = *rows;
     const QString path = freshTestDir(QStringLiteral("single-read")) + QStringLiteral("/a.csv");
     if (worksheet)
-        single.setWorksheet(&cursor);
+        single.open(DataDestination::SheetCursor, QString(), rows);
     else
-        single.openResultFile(path);
+        single.open(DataDestination::TextFile, path);
 
     // A silent instrument with the window closing: the read is abandoned, nothing written.
     channel.setReply("MEAS?", QByteArray());
