@@ -12,7 +12,9 @@ suppressions="$(pwd)/tests/sanitizers"
 case "${SANITIZE:-}" in
   thread)
     dir=build-tsan
-    export TSAN_OPTIONS="suppressions=$suppressions/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+    # die_after_fork=0: the office and the X server of the office suites are started by fork
+    # and exec from a test process that already runs threads; the child only execs.
+    export TSAN_OPTIONS="suppressions=$suppressions/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0"
     ;;
   address)
     dir=build-asan
