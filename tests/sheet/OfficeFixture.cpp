@@ -56,6 +56,26 @@ void OfficeFixture::stop()
     m_process.reset();
 }
 
+ConnectedOffice::ConnectedOffice(OfficeOptions::Display display) : m_office(QString(), display) {}
+
+ConnectedOffice::~ConnectedOffice() { stop(); }
+
+bool ConnectedOffice::start(QString *error)
+{
+    if (!m_office.start(error))
+        return false;
+    m_calc = std::make_shared<CalcSpreadsheet>(m_office.options());
+    m_thread = std::make_unique<SheetThread>(m_calc);
+    return true;
+}
+
+void ConnectedOffice::stop()
+{
+    m_thread.reset();
+    m_calc.reset();
+    m_office.stop();
+}
+
 qint64 OfficeFixture::officePid() const
 {
     if (!m_process)

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CalcSpreadsheet;
 class SheetThread;
 
 // A LibreOffice for one test suite, headless unless asked otherwise: started with a private
@@ -33,6 +34,26 @@ public:
 private:
     OfficeOptions m_options;
     std::unique_ptr<OfficeProcess> m_process;
+};
+
+// A suite's office with the connection to it and the spreadsheet thread that talks to it, made
+// and ended together: ended thread first, then the connection, then the office.
+class ConnectedOffice
+{
+public:
+    explicit ConnectedOffice(OfficeOptions::Display display = OfficeOptions::Display::Headless);
+    ~ConnectedOffice();
+
+    bool start(QString *error);
+    void stop();
+    OfficeFixture &office() { return m_office; }
+    CalcSpreadsheet &calc() { return *m_calc; }
+    SheetThread &thread() { return *m_thread; }
+
+private:
+    OfficeFixture m_office;
+    std::shared_ptr<CalcSpreadsheet> m_calc;
+    std::unique_ptr<SheetThread> m_thread;
 };
 
 // Saves the active workbook of the thread's office as a copy at `path` (.xlsx or .ods) and reads

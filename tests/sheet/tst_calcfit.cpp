@@ -29,9 +29,7 @@ private slots:
 private:
     bool writeFit(FitSheetTarget &target, const FitSheetContent &content, QString *failure);
 
-    OfficeFixture m_office;
-    std::shared_ptr<CalcSpreadsheet> m_calc;
-    std::unique_ptr<SheetThread> m_thread;
+    ConnectedOffice m_office;
 };
 
 void TstCalcFit::initTestCase()
@@ -39,21 +37,14 @@ void TstCalcFit::initTestCase()
     QStandardPaths::setTestModeEnabled(true); // the run's recovery file
     QString error;
     QVERIFY2(m_office.start(&error), qPrintable(error));
-    m_calc = std::make_shared<CalcSpreadsheet>(m_office.options());
-    m_thread = std::make_unique<SheetThread>(m_calc);
 }
 
-void TstCalcFit::cleanupTestCase()
-{
-    m_thread.reset();
-    m_calc.reset();
-    m_office.stop();
-}
+void TstCalcFit::cleanupTestCase() { m_office.stop(); }
 
 bool TstCalcFit::writeFit(FitSheetTarget &target, const FitSheetContent &content, QString *failure)
 {
     std::promise<bool> written;
-    m_thread->post([&](Spreadsheet &sheet) {
+    m_office.thread().post([&](Spreadsheet &sheet) {
         written.set_value(writeFitToSheet(sheet, target, content, failure));
     });
     return written.get_future().get();
@@ -74,7 +65,7 @@ void TstCalcFit::fitBesideTheSweep()
     plan.chart.options.xLog = true;
     plan.chart.options.secondary = {false, true, false, false};
     plan.chart.listMinDecade = 100;
-    auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
+    auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
     WorksheetSink sink(out);
     SweepRunSetup setup;
     setup.modelIndex = ModelIndex::M7660;
@@ -121,7 +112,7 @@ void TstCalcFit::fitBesideTheSweep()
         freshTestDir(QStringLiteral("calc-fit-saved")) + QStringLiteral("/book.xlsx");
     QString error;
     const QJsonArray sheets =
-        savedWorkbookSheets(*m_thread, path, QStringLiteral(READ_WORKBOOK_SCRIPT), &error);
+        savedWorkbookSheets(m_office.thread(), path, QStringLiteral(READ_WORKBOOK_SCRIPT), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QJsonObject sheet;
     for (const QJsonValue &v : sheets)

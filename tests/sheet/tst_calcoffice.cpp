@@ -37,9 +37,7 @@ private:
     void selectCell(SheetCell cell);
     QJsonObject sheetNamed(const QString &name) const;
 
-    OfficeFixture m_office;
-    std::shared_ptr<CalcSpreadsheet> m_calc;
-    std::unique_ptr<SheetThread> m_thread;
+    ConnectedOffice m_office;
     std::atomic<int> m_chartsBuilt{0};
     QJsonArray m_saved;
 };
@@ -71,21 +69,14 @@ void TstCalcOffice::initTestCase()
     QStandardPaths::setTestModeEnabled(true); // the runs' recovery files
     QString error;
     QVERIFY2(m_office.start(&error), qPrintable(error));
-    m_calc = std::make_shared<CalcSpreadsheet>(m_office.options());
-    m_thread = std::make_unique<SheetThread>(m_calc);
 }
 
-void TstCalcOffice::cleanupTestCase()
-{
-    m_thread.reset();
-    m_calc.reset();
-    m_office.stop();
-}
+void TstCalcOffice::cleanupTestCase() { m_office.stop(); }
 
 void TstCalcOffice::selectCell(SheetCell cell)
 {
     std::promise<void> done;
-    m_thread->post([&](Spreadsheet &sheet) {
+    m_office.thread().post([&](Spreadsheet &sheet) {
         sheet.selectCell(cell);
         done.set_value();
     });
@@ -111,7 +102,7 @@ void TstCalcOffice::sweepToNewSheets()
     plan.chart.listMinDecade = 100;
     // Each pass's chart is built once its first row is in, over the four planned rows.
     plan.chart.plannedRows = 4;
-    auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
+    auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
     WorksheetSink sink(out);
     const SweepRunSetup setup = sweepSetup(3);
     SweepRun sweep(run.channel, setup, sink, run.observer, run.stop);
@@ -139,7 +130,7 @@ void TstCalcOffice::coleColeSweep()
     plan.chart.units = QStringList{"ohm", "deg", "ohm", "ohm"};
     plan.chart.options.create = true;
     plan.chart.options.coleCole = true;
-    auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
+    auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
     WorksheetSink sink(out);
     const SweepRunSetup setup = sweepSetup(1);
     SweepRun sweep(run.channel, setup, sink, run.observer, run.stop);
@@ -162,7 +153,7 @@ void TstCalcOffice::intervalAtTheCursor()
     plan.destination = DataDestination::SheetCursor;
     plan.sheetBaseName = QStringLiteral("time");
     plan.buildChart = buildIntervalChart;
-    auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
+    auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
     IntervalRun interval(run.channel, setup, nullptr, run.stop, run.observer, run.clock);
     interval.setWorksheet(out.get());
     QCOMPARE(interval.run().rowsWritten, 3);
@@ -173,7 +164,7 @@ void TstCalcOffice::singleAcquisitions()
     selectCell({10, 30}); // K31
     RunRig run(QStringLiteral("calc-single"));
     run.channel.useDefaultInstrument(QStringLiteral("1.2345E+04,5.6789E-01"));
-    auto worksheet = std::make_shared<CursorSheetOutput>(*m_thread);
+    auto worksheet = std::make_shared<CursorSheetOutput>(m_office.thread());
     SingleAcquisition acquisition;
     acquisition.configure(0, false);
     acquisition.open(DataDestination::SheetCursor, QString(), worksheet);
@@ -195,7 +186,8 @@ void TstCalcOffice::savedWorkbook()
 {
     const QString path = freshTestDir(QStringLiteral("calc-saved")) + QStringLiteral("/book.xlsx");
     QString error;
-    m_saved = savedWorkbookSheets(*m_thread, path, QStringLiteral(READ_WORKBOOK_SCRIPT), &error);
+    m_saved =
+        savedWorkbookSheets(m_office.thread(), path, QStringLiteral(READ_WORKBOOK_SCRIPT), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     QStringList names;

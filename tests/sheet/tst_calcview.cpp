@@ -26,9 +26,7 @@ private:
     T onSheetThread(const std::function<T(Spreadsheet &)> &job);
 
     QProcess m_xvfb;
-    std::unique_ptr<OfficeFixture> m_office;
-    std::shared_ptr<CalcSpreadsheet> m_calc;
-    std::unique_ptr<SheetThread> m_thread;
+    std::unique_ptr<ConnectedOffice> m_office;
 };
 
 void TstCalcView::initTestCase()
@@ -49,17 +47,13 @@ void TstCalcView::initTestCase()
              "Xvfb named no display");
     qputenv("DISPLAY", ":" + display.trimmed());
 
-    m_office = std::make_unique<OfficeFixture>(QString(), OfficeOptions::Display::Visible);
+    m_office = std::make_unique<ConnectedOffice>(OfficeOptions::Display::Visible);
     QString error;
     QVERIFY2(m_office->start(&error), qPrintable(error));
-    m_calc = std::make_shared<CalcSpreadsheet>(m_office->options());
-    m_thread = std::make_unique<SheetThread>(m_calc);
 }
 
 void TstCalcView::cleanupTestCase()
 {
-    m_thread.reset();
-    m_calc.reset();
     m_office.reset();
     m_xvfb.terminate();
     m_xvfb.waitForFinished(10000);
@@ -69,7 +63,7 @@ template <typename T>
 T TstCalcView::onSheetThread(const std::function<T(Spreadsheet &)> &job)
 {
     std::promise<T> done;
-    m_thread->post([&](Spreadsheet &sheet) { done.set_value(job(sheet)); });
+    m_office->thread().post([&](Spreadsheet &sheet) { done.set_value(job(sheet)); });
     return done.get_future().get();
 }
 
@@ -80,11 +74,11 @@ void TstCalcView::newSheetFollowsItsNewestRow()
 {
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("time");
-    auto out = std::make_shared<SheetRunOutput>(*m_thread, plan);
+    auto out = std::make_shared<SheetRunOutput>(m_office->thread(), plan);
     QVERIFY(out->begin({"Measurement Time", "Z(ohm)", "deg(deg)"}, {}));
     auto visibleRows = [this] {
         return onSheetThread<QPair<int, int>>([this](Spreadsheet &sheet) {
-            return qMakePair(sheet.firstVisibleRow(), m_calc->lastVisibleRow());
+            return qMakePair(sheet.firstVisibleRow(), m_office->calc().lastVisibleRow());
         });
     };
     const int scrollFrom = WorksheetSession::RowsBeforeScrolling;
@@ -98,7 +92,7 @@ void TstCalcView::newSheetFollowsItsNewestRow()
     }
     for (int line = 54; line <= 120; ++line)
         out->writeRow(line, {"12:00:00", QString::number(line), "2"});
-    m_thread->waitIdle(std::chrono::seconds(60));
+    m_office->thread().waitIdle(std::chrono::seconds(60));
     const auto [first, last] = visibleRows();
     QCOMPARE(first, 120 - scrollFrom);
     QVERIFY(last >= 120);
