@@ -1,3 +1,4 @@
+#include "NamedChild.h"
 #include "TestPaths.h"
 #include "gui/app/Dialogs.h"
 #include "gui/graph/GraphWindow.h"
@@ -113,15 +114,6 @@ QStringList plottedNames(PlotCanvas *canvas)
     for (int i = 0; i < canvas->plottableCount(); ++i)
         names << canvas->plottable(i)->name();
     return names;
-}
-
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
 }
 
 // A window with a run of Z and deg (two rows) and two sweeps and a three-column file opened

@@ -1,5 +1,6 @@
 #include "DialogAnswers.h"
 #include "InstrumentRig.h"
+#include "NamedChild.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
 #include "core/Messages.h"
@@ -73,15 +74,6 @@ struct Session : InstrumentRig, DialogAnswers {
         QCoreApplication::processEvents();
     }
 };
-
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
 
 } // namespace
 
