@@ -1,3 +1,6 @@
+# Every test runs through this launcher, with a home and XDG folders of its own.
+set(LCR_OWN_HOME bash ${PROJECT_SOURCE_DIR}/tests/support/own-home.sh)
+
 # add_lcr_test(NAME source... [GUI]): one Qt Test executable per suite, registered with ctest.
 # Core suites link lcrcore and the test support library; GUI suites also link the window code
 # and run on the offscreen platform.
@@ -10,7 +13,7 @@ function(add_lcr_test name)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE lcrgui)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${LCR_OWN_HOME} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LCR_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp"
     TIMEOUT 300)
