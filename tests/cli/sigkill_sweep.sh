@@ -39,8 +39,16 @@ for ((i = 1; i <= kills; i++)); do
   out="$dir/sweep-$i.csv"
   [[ -s "$out" ]] || continue
   if [[ "$(tail -c 2 "$out" | od -An -c | tr -d ' ')" != '\r\n' ]]; then
-    echo "FAIL: $out ends in half a row: $(tail -c 60 "$out" | od -An -c | tail -n 2)" >&2
-    exit 1
+    # Linux copies a write into the file a page at a time and gives up between pages when the
+    # process is being killed, so a row that straddles a 4 KiB boundary can be cut there; such
+    # a piece has no line end, and the program's readers leave it out. Anywhere else a cut row
+    # is a fault of ours.
+    if (($(stat -c %s "$out") % 4096 != 0)); then
+      echo "FAIL: $out ends in half a row: $(tail -c 60 "$out" | od -An -c | tail -n 2)" >&2
+      exit 1
+    fi
+    head -c "$(($(stat -c %s "$out") - $(tail -n 1 "$out" | wc -c)))" "$out" >"$out.whole"
+    mv "$out.whole" "$out"
   fi
   if grep -avqE "$line" "$out"; then
     echo "FAIL: $out holds a broken line:" >&2
