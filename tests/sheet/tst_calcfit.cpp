@@ -17,7 +17,8 @@
 
 // A circuit fit written into the sheet of a frequency sweep, in a real headless office that
 // this suite starts and ends: the sweep goes to a new sheet with its chart, the fit is written
-// beside it (twice, as a second fit would), and the saved workbook is read back.
+// beside it (then again with a shorter curve, as a later fit may be), and the saved workbook
+// is read back.
 class TstCalcFit : public QObject
 {
     Q_OBJECT
@@ -93,20 +94,30 @@ void TstCalcFit::fitBesideTheSweep()
     CircuitFault fault;
     const Circuit circuit = *Circuit::parse("R0-p(R1,C1)", &fault);
     const std::vector<double> values{10, 100, 1e-5};
-    const CircuitCurve curve = circuitCurve(circuit, values, 100, 1e5, 200);
-    FitSheetContent content;
-    content.circuit = QStringLiteral("R0-p(R1,C1)");
-    content.residual = QStringLiteral("0.01 % of |Z|");
-    content.parameters = {{"R0", 10, "ohm", "0.1"},
-                          {"R1", 100, "ohm", "0.2"},
-                          {"C1", 1e-5, "F", "undetermined"}};
-    content.frequency = QVector<double>(curve.frequency.begin(), curve.frequency.end());
-    content.z = QVector<std::complex<double>>(curve.z.begin(), curve.z.end());
+    const auto contentOf = [&](int points) {
+        const CircuitCurve curve = circuitCurve(circuit, values, 100, 1e5, points);
+        FitSheetContent content;
+        content.circuit = QStringLiteral("R0-p(R1,C1)");
+        content.residual = QStringLiteral("0.01 % of |Z|");
+        content.parameters = {{"R0", 10, "ohm", "0.1"},
+                              {"R1", 100, "ohm", "0.2"},
+                              {"C1", 1e-5, "F", "undetermined"}};
+        content.frequency = QVector<double>(curve.frequency.begin(), curve.frequency.end());
+        content.z = QVector<std::complex<double>>(curve.z.begin(), curve.z.end());
+        return content;
+    };
+    const FitSheetContent longer = contentOf(300);
+    const FitSheetContent content = contentOf(200);
+    const int points = int(content.frequency.size());
+    QVERIFY(longer.frequency.size() > content.frequency.size());
     QString failure;
+    QVERIFY2(writeFit(target, longer, &failure), qPrintable(failure));
+    QCOMPARE(target.fitSeries, 4);
+    // A later fit of fewer points rewrites the cells, empties the rest and sets the chart's
+    // fitted series to the rows it wrote.
     QVERIFY2(writeFit(target, content, &failure), qPrintable(failure));
     QCOMPARE(target.fitSeries, 4);
-    // A second fit rewrites the same cells; the chart's series follow them.
-    QVERIFY2(writeFit(target, content, &failure), qPrintable(failure));
+    QCOMPARE(target.curveRows, points);
 
     const QString path =
         freshTestDir(QStringLiteral("calc-fit-saved")) + QStringLiteral("/book.xlsx");
@@ -120,10 +131,10 @@ void TstCalcFit::fitBesideTheSweep()
             sheet = v.toObject();
     QVERIFY(!sheet.isEmpty());
     const QJsonObject cells = sheet.value("cells").toObject();
-    const auto text = [&](const char *cell) {
+    const auto text = [&](const QByteArray &cell) {
         return cells.value(QLatin1String(cell)).toObject().value("value").toString();
     };
-    const auto isNumber = [&](const char *cell) {
+    const auto isNumber = [&](const QByteArray &cell) {
         return cells.value(QLatin1String(cell)).toObject().value("number").toBool();
     };
     // The settings block in J and K; the parameter table from M, the fitted curve from R.
@@ -140,10 +151,22 @@ void TstCalcFit::fitBesideTheSweep()
     QCOMPARE(text("R1"), QStringLiteral("Frequency fit"));
     QCOMPARE(text("S1"), QStringLiteral("Z fit"));
     QCOMPARE(text("V1"), QStringLiteral("X fit"));
-    QVERIFY(isNumber("R2") && isNumber("S201") && isNumber("V201"));
-    QVERIFY(text("R202").isEmpty());
+    const QByteArray lastRow = QByteArray::number(points + 1);
+    QVERIFY(isNumber("R2") && isNumber("S" + lastRow) && isNumber("V" + lastRow));
     // |Z| at 100 Hz: 10 ohm in series with 100 ohm parallel 10 uF.
-    QVERIFY(std::abs(text("S2").toDouble() - std::abs(curve.z.front())) < 1e-6);
+    QVERIFY(std::abs(text("S2").toDouble() - std::abs(content.z.front())) < 1e-6);
+    // The cells a fit leaves unused are empty, not "#N/A": the table's rows below its three
+    // parameters and beside the circuit and the rmse, the longer curve's last rows.
+    QStringList unused{"O1", "P1", "O2", "P2"};
+    for (int row = 7; row <= 19; ++row)
+        for (const char *column : {"M", "N", "O", "P"})
+            unused << QLatin1String(column) + QString::number(row);
+    for (int row = points + 2; row <= int(longer.frequency.size()) + 1; ++row)
+        for (const char *column : {"R", "S", "T", "U", "V"})
+            unused << QLatin1String(column) + QString::number(row);
+    for (const QString &cell : std::as_const(unused))
+        QVERIFY2(!cells.contains(cell),
+                 qPrintable(cell + ": " + cells.value(cell).toObject().value("value").toString()));
 
     // The run's four series and the four fitted ones, drawn as lines without markers.
     const QJsonArray charts = sheet.value("charts").toArray();
@@ -151,6 +174,12 @@ void TstCalcFit::fitBesideTheSweep()
     const QJsonObject chart = charts.first().toObject();
     QCOMPARE(chart.value("series").toInt(), 8);
     QCOMPARE(chart.value("unmarkedSeries").toInt(), 4);
+    const QString fittedX = QStringLiteral("!R2:R") + QString::fromLatin1(lastRow);
+    int fittedRanges = 0;
+    for (const QJsonValue &range : chart.value("ranges").toArray())
+        fittedRanges += range.toString().endsWith(fittedX) ? 1 : 0;
+    QVERIFY2(fittedRanges == 4,
+             qPrintable(QJsonDocument(chart.value("ranges").toArray()).toJson()));
 }
 
 QTEST_MAIN(TstCalcFit)
