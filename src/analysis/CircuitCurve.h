@@ -16,8 +16,8 @@ namespace CircuitCurveGrid {
 // Neighbouring points of a curve differ by at most this much in |Z| (as a ratio's logarithm)
 // and in phase (radians), unless the curve has MaxPoints already or they are as close as
 // MinSpacing (a ratio of their frequencies).
-constexpr double MaxLogModulusStep = 0.05;
-constexpr double MaxPhaseStep = 0.035; // 2 degrees
+constexpr double MaxLogModulusStep = 0.1; // 10 %
+constexpr double MaxPhaseStep = 0.035;    // 2 degrees
 constexpr int MaxPoints = 4000;
 constexpr double MinSpacing = 1e-9;
 } // namespace CircuitCurveGrid
