@@ -567,9 +567,10 @@ void FitCircuitDialog::simulateClicked()
     const CircuitCurve curve = circuitCurve(*m_circuit, values, fmin, fmax, CurvePoints);
     const QString name = m_sweep ? m_seriesName : QString::fromStdString(m_circuit->text());
     emit curveReady(name, toQVector(curve.frequency), toQVector(curve.z));
-    showStatus(QStringLiteral("%1 drawn from the entered values, %2 Hz to %3 Hz.")
-                   .arg(QString::fromStdString(m_circuit->text()), QString::number(fmin, 'g', 6),
-                        QString::number(fmax, 'g', 6)));
+    showStatus(QStringLiteral("%1 drawn from the entered values, %2 to %3 (%4 points).")
+                   .arg(QString::fromStdString(m_circuit->text()), FitReport::siText(fmin, "Hz"),
+                        FitReport::siText(fmax, "Hz"))
+                   .arg(curve.frequency.size()));
 }
 
 // --- Copy, Save, the sheet --------------------------------------------------------------------
