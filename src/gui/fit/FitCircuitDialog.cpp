@@ -350,14 +350,12 @@ bool FitCircuitDialog::startValue(int row, std::optional<double> *value, QString
     *value = positiveNumber(text, m_circuit->parameterUnit(row));
     if (*value)
         return true;
-    if (fault) {
-        const std::string &unit = m_circuit->parameterUnit(row);
+    if (fault)
         *fault = QStringLiteral(
                      "The start value of %1, \"%2\", is not a value above 0: type a "
-                     "number, with an SI prefix or not (4.7e-9, 4.7n%3, 1.2k).")
-                     .arg(m_table->item(row, Name)->text(), text,
-                          unit == "F" || unit == "H" ? QString::fromStdString(unit) : QString());
-    }
+                     "number, with an SI prefix and the unit or not (such as 1.2k, "
+                     "82n, 82 nF or 4.7e-9).")
+                     .arg(m_table->item(row, Name)->text(), text);
     return false;
 }
 
