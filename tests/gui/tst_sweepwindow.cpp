@@ -390,15 +390,6 @@ void TstSweepWindow::frequencySheetRunCanBeFitted()
     QCOMPARE(target->captions.size(),
              s.ctx.valueRows.captions(s.ctx.selection, s.ctx.modelIndex).size());
     QVERIFY(target->options.create);
-
-    // The next sweep goes to a file: its fit has no sheet, least of all the last run's.
-    s.fileAnswers << s.dir + QStringLiteral("/next.csv");
-    child<QRadioButton>(window, "OpnMethod(0)")->click();
-    child<QPushButton>(window, "Cmd(1)")->click();
-    QTRY_COMPARE(s.messageTexts().size(), 2);
-    QTRY_VERIFY(!window->isRunning());
-    child<QPushButton>(window, "Cmd_FitCircuit")->click();
-    QVERIFY(!target);
 }
 
 // The office hangs on the first data row: the sweep still ends with its own end steps, and

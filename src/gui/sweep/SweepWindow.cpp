@@ -383,7 +383,6 @@ void SweepWindow::runEnded(const RunOutcome &outcome)
     // written beside them (the last pass's sheet of a repeated sweep).
     m_fitReady = m_mode == SweepMode::Frequency && outcome.end == RunEnd::Finished &&
                  outcome.rowsWritten > 0;
-    m_lastSheet.reset(); // an earlier run's sheet never takes this run's fit
     if (m_fitReady && m_lastWorksheet && !m_lastWorksheet->sheetLost()) {
         const WrittenSheet written = m_lastWorksheet->writtenSheet();
         if (!written.sheetName.isEmpty()) {
