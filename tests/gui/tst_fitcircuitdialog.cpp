@@ -135,7 +135,7 @@ private slots:
     {
         FitCircuitDialog dialog;
         dialog.show();
-        dialog.setSweep(QStringLiteral("cell.csv"), sweepOf(m_sweepFile));
+        dialog.setSweep(QStringLiteral("cell.csv"), sweepOf(m_sweepFile), m_sweepFile);
         auto *presets = child<QComboBox>(dialog, "Cmb_Preset");
         const int relaxation = presets->findText(QStringLiteral("relaxation: R0-p(R1,CPE1)"));
         QVERIFY(relaxation > 0);
@@ -176,18 +176,19 @@ private slots:
         QTest::mouseClick(child<QPushButton>(dialog, "Cmd_Copy"), Qt::LeftButton);
         const QStringList lines =
             QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 11);
+        QCOMPARE(lines.size(), 12);
         QCOMPARE(lines.at(0), QStringLiteral("Circuit\tR0-p(R1,CPE1)"));
         QCOMPARE(lines.at(1), QStringLiteral("Weight\tmodulus"));
         QCOMPARE(lines.at(2), QStringLiteral("Band\t1.0000 Hz to 1.0000 MHz"));
         QCOMPARE(lines.at(3), QStringLiteral("Series\tcell.csv (Rs, X)"));
-        QCOMPARE(lines.at(4), QStringLiteral("Points\t61"));
-        QVERIFY2(lines.at(5).startsWith(QStringLiteral("rmse\t")) &&
-                     lines.at(5).endsWith(QStringLiteral(" % of |Z|")),
-                 qPrintable(lines.at(5)));
-        QCOMPARE(lines.at(6),
+        QCOMPARE(lines.at(4), QStringLiteral("File\t") + m_sweepFile);
+        QCOMPARE(lines.at(5), QStringLiteral("Points\t61"));
+        QVERIFY2(lines.at(6).startsWith(QStringLiteral("rmse\t")) &&
+                     lines.at(6).endsWith(QStringLiteral(" % of |Z|")),
+                 qPrintable(lines.at(6)));
+        QCOMPARE(lines.at(7),
                  QStringLiteral("Name\tStart value\tFixed\tResult\tUnit\tStd. error (%)"));
-        const QStringList r1 = lines.at(8).split(QLatin1Char('\t'));
+        const QStringList r1 = lines.at(9).split(QLatin1Char('\t'));
         QCOMPARE(r1.size(), 6);
         QCOMPARE(r1.at(0), QStringLiteral("R1"));
         QCOMPARE(r1.at(2), QStringLiteral("free"));
@@ -228,7 +229,8 @@ private slots:
         RunSheet run(QStringLiteral("Frequency Characteristics 1"));
         FitCircuitDialog dialog;
         dialog.show();
-        dialog.setSweep(QStringLiteral("Run"), sweepOf(m_sweepFile), run.thread, run.target);
+        dialog.setSweep(QStringLiteral("Run"), sweepOf(m_sweepFile), QString(), run.thread,
+                        run.target);
         QVERIFY(child<QLabel>(dialog, "Lbl_Series")->text().contains(run.name));
         dialog.setCircuitText(QStringLiteral("R0-p(R1,C1)"));
         setStartValues(dialog, {"5", "50", "1u"}); // one local fit from there
@@ -261,7 +263,8 @@ private slots:
         QCOMPARE(run.cell(13, 4), QStringLiteral("stale"));
 
         // A new run replaces the run's series: the dialog lets the old rows go and says so.
-        dialog.setSweep(QStringLiteral("Run"), sweepOf(m_sweepFile), run.thread, run.target);
+        dialog.setSweep(QStringLiteral("Run"), sweepOf(m_sweepFile), QString(), run.thread,
+                        run.target);
         dialog.seriesReplaced(QStringLiteral("cell.csv")); // another series: nothing changes
         QCOMPARE(dialog.seriesName(), QStringLiteral("Run"));
         dialog.seriesReplaced(QStringLiteral("Run"));

@@ -221,7 +221,7 @@ void TstCalcFit::dialogWritesOnlyTheRunsOwnFit()
     }
     FitCircuitDialog dialog;
     dialog.show();
-    dialog.setSweep(QStringLiteral("Run"), run, thread, target);
+    dialog.setSweep(QStringLiteral("Run"), run, QString(), thread, target);
     dialog.setCircuitText(QStringLiteral("R0-C0"));
     QSignalSpy written(&dialog, &FitCircuitDialog::sheetWritten);
     QSignalSpy finished(&dialog, &FitCircuitDialog::fitFinished);
@@ -238,7 +238,7 @@ void TstCalcFit::dialogWritesOnlyTheRunsOwnFit()
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.size(), 2);
     // A new run replaces the run's series: nothing of the old rows can be fitted any more.
-    dialog.setSweep(QStringLiteral("Run"), run, thread, target);
+    dialog.setSweep(QStringLiteral("Run"), run, QString(), thread, target);
     dialog.seriesReplaced(QStringLiteral("Run"));
     QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("Cmd_Fit"))->isEnabled());
     QCOMPARE(written.size(), 1);

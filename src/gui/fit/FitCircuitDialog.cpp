@@ -194,11 +194,12 @@ void FitCircuitDialog::buildControls()
 // --- The sweep, the band and the sheet --------------------------------------------------------
 
 void FitCircuitDialog::setSweep(const QString &name, const ImpedanceSweep &sweep,
-                                std::shared_ptr<SheetThread> thread,
+                                const QString &file, std::shared_ptr<SheetThread> thread,
                                 std::shared_ptr<FitSheetTarget> target)
 {
     stopClicked(); // a fit of the sweep before is of no use now
     m_seriesName = name;
+    m_seriesFile = file;
     m_sweep = sweep;
     m_sheetThread = target ? std::move(thread) : nullptr;
     m_sheetTarget = m_sheetThread ? std::move(target) : nullptr;
@@ -222,6 +223,7 @@ void FitCircuitDialog::clearSweep(const QString &why)
 {
     stopClicked();
     m_seriesName.clear();
+    m_seriesFile.clear();
     m_sweep.reset();
     m_sheetThread.reset();
     m_sheetTarget.reset();
@@ -599,6 +601,8 @@ QString FitCircuitDialog::tableText() const
          m_sweep
              ? QStringLiteral("%1 (%2)").arg(m_seriesName, QString::fromStdString(m_sweep->source))
              : QStringLiteral("(none)"));
+    if (!m_seriesFile.isEmpty())
+        line(QStringLiteral("File"), m_seriesFile);
     if (fitted) {
         line(QStringLiteral("Points"), QString::number(m_last->sweep.size()));
         line(QStringLiteral("rmse"), FitReport::rmseText(m_last->result, m_last->weight));

@@ -41,10 +41,11 @@ public:
     explicit FitCircuitDialog(QWidget *parent = nullptr);
     ~FitCircuitDialog() override;
 
-    // The measured sweep to fit, by the name of its series; the band becomes its extent. With
-    // a sheet (the one this sweep's run wrote), a fit is also written there, on the
-    // spreadsheet thread; a fit goes into no other sweep's sheet.
-    void setSweep(const QString &name, const ImpedanceSweep &sweep,
+    // The measured sweep to fit, by the name of its series and the file it was read from
+    // (none for a run); the band becomes its extent. With a sheet (the one this sweep's run
+    // wrote), a fit is also written there, on the spreadsheet thread; a fit goes into no other
+    // sweep's sheet.
+    void setSweep(const QString &name, const ImpedanceSweep &sweep, const QString &file = {},
                   std::shared_ptr<SheetThread> thread = nullptr,
                   std::shared_ptr<FitSheetTarget> target = nullptr);
     // No measured sweep: only Simulate, over the band typed. `why` replaces the line that
@@ -122,6 +123,7 @@ private:
 
     std::optional<Circuit> m_circuit;
     QString m_seriesName;
+    QString m_seriesFile;
     std::optional<ImpedanceSweep> m_sweep;
     // The band of the sweep as it was shown: a band typed as shown keeps every point.
     double m_sweepFmin = 0;

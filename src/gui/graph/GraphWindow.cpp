@@ -617,6 +617,12 @@ std::optional<ImpedanceSweep> GraphWindow::impedanceSweep(const QString &name) c
     return index >= 0 ? m_sources.at(index).impedance() : std::nullopt;
 }
 
+QString GraphWindow::seriesFile(const QString &name) const
+{
+    const int index = indexOf(name);
+    return index >= 0 ? m_sources.at(index).path : QString();
+}
+
 void GraphWindow::showCircuitCurve(const QString &name, const QVector<double> &frequency,
                                    const QVector<std::complex<double>> &z)
 {

@@ -452,8 +452,8 @@ void MainWindow::fitRunCircuit(std::shared_ptr<FitSheetTarget> sheet)
     const std::optional<ImpedanceSweep> sweep =
         m_graphWindow ? m_graphWindow->impedanceSweep(GraphWindow::RunName) : std::nullopt;
     if (sweep)
-        dialog->setSweep(GraphWindow::RunName, *sweep, sheet ? m_ctx.sheetThread : nullptr,
-                         std::move(sheet));
+        dialog->setSweep(GraphWindow::RunName, *sweep, QString(),
+                         sheet ? m_ctx.sheetThread : nullptr, std::move(sheet));
     else
         dialog->clearSweep(QStringLiteral(
             "The last sweep gives no impedance to fit: that needs Z with its phase (such as Z "
@@ -466,7 +466,7 @@ void MainWindow::openFitDialog(const QString &name)
     const std::optional<ImpedanceSweep> sweep =
         m_graphWindow && !name.isEmpty() ? m_graphWindow->impedanceSweep(name) : std::nullopt;
     if (sweep)
-        dialog->setSweep(name, *sweep);
+        dialog->setSweep(name, *sweep, m_graphWindow->seriesFile(name));
     else
         dialog->clearSweep();
 }
