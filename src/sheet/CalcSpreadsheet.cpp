@@ -783,13 +783,14 @@ bool isClockTime(const QString &text)
 
 // What a cell holds for a text written as data: a number for a text that reads as one (the
 // meter's "+1.50000E-09", a setting value "1000"), the fraction of the day for a clock time,
-// the text itself for anything else, never a formula; nothing for an empty text.
+// the text itself for anything else, never a formula; an empty cell for an empty text (the
+// office makes a void value an error cell, #N/A).
 Any cellValue(const QString &text)
 {
     static const QRegularExpression number(
         QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
     if (text.isEmpty())
-        return Any();
+        return Any(OUString());
     if (number.match(text).hasMatch())
         return Any(text.trimmed().toDouble());
     if (isClockTime(text)) {

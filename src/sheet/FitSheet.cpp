@@ -43,12 +43,16 @@ QVector<QStringList> curveRows(const FitSheetTarget &target, const FitSheetConte
                                              fit.frequency.at(i), fit.z.at(i)));
         rows << row;
     }
+    // An earlier, longer curve's rows are emptied.
+    while (rows.size() <= target.curveRows)
+        rows << QStringList(header.size(), QString());
     return rows;
 }
 
 // The fitted series of the run's chart: one per parameter against the frequency on the
-// parameter's axis, or Rs against X for the Cole-Cole plot.
-void addChartSeries(Spreadsheet &sheet, FitSheetTarget &target, int points)
+// parameter's axis, or Rs against X for the Cole-Cole plot; added by the first fit, their
+// ranges set anew by a later one.
+void setChartSeries(Spreadsheet &sheet, FitSheetTarget &target, int points)
 {
     const int c = FitSheet::curveColumn(target);
     const int last = points; // sheet rows from 0: the header, then the points
@@ -67,7 +71,7 @@ void addChartSeries(Spreadsheet &sheet, FitSheetTarget &target, int points)
                 lines << Line{c, c + 1 + i, target.options.axisGroupOf(i + 1) == 2};
     }
     sheet.openChart(target.sheetName);
-    const int first = sheet.seriesCount();
+    const int first = target.fitSeries > 0 ? target.firstFitSeries : sheet.seriesCount();
     for (int k = 0; k < lines.size(); ++k) {
         const int index = first + k;
         sheet.setSeries(index, target.sheetName, {lines.at(k).x, 1, last},
@@ -75,6 +79,7 @@ void addChartSeries(Spreadsheet &sheet, FitSheetTarget &target, int points)
         sheet.setSeriesOnSecondaryAxis(index, lines.at(k).secondary);
         sheet.setSeriesLine(index);
     }
+    target.firstFitSeries = first;
     target.fitSeries = int(lines.size());
 }
 } // namespace
@@ -103,13 +108,17 @@ bool writeFitToSheet(Spreadsheet &sheet, FitSheetTarget &target, const FitSheetC
         *failure = QString::fromStdString(e.what());
         return false;
     }
-    // The run made a chart only on a new sheet with "Graph OnOff"; a later fit's series are
-    // there already and follow the rewritten cells.
-    if (!target.options.create || target.origin != SheetCell{} || target.fitSeries > 0)
+    const int points = int(fit.frequency.size());
+    const bool sameRows = points == target.curveRows;
+    target.curveRows = points;
+    // The run made a chart only on a new sheet with "Graph OnOff"; a later fit of as many
+    // points finds its series there already, following the rewritten cells.
+    if (!target.options.create || target.origin != SheetCell{} ||
+        (target.fitSeries > 0 && sameRows))
         return true;
     bool added = true;
     try {
-        addChartSeries(sheet, target, int(fit.frequency.size()));
+        setChartSeries(sheet, target, points);
     } catch (const SheetError &e) {
         *failure = QString::fromStdString(e.what());
         added = false;

@@ -17,9 +17,13 @@ struct FitSheetTarget {
     int dataColumns = 0;  // columns the run's rows take, monitor values included
     QStringList captions; // the measured parameters, in the order of their columns
     GraphOptions options; // whether the run made a chart, and which
-    // Fitted series the chart holds already: a later fit rewrites their cells, which the chart
-    // follows, and adds none.
+    // Fitted series the chart holds already, from index firstFitSeries: a later fit rewrites
+    // their cells and their ranges, and adds none.
     int fitSeries = 0;
+    int firstFitSeries = 0;
+    // Rows of the fitted curve in the sheet, its header left out: a later, shorter curve
+    // empties the rest.
+    int curveRows = 0;
 };
 
 struct FitSheetParameter {
@@ -53,7 +57,7 @@ constexpr int TableRows = 16;
 // value, unit, standard error, under the circuit and the residual), the fitted curve as
 // columns beside the data (frequency, then each measured parameter computed from the fitted
 // impedance), and, when the run made a chart, the fitted series added to it as lines without
-// markers (the Cole-Cole plot gets the fitted Rs against X). False at the first failing
-// operation, with its reason in *failure.
+// markers (the Cole-Cole plot gets the fitted Rs against X). The cells a fit leaves unused stay
+// empty. False at the first failing operation, with its reason in *failure.
 bool writeFitToSheet(Spreadsheet &sheet, FitSheetTarget &target, const FitSheetContent &fit,
                      QString *failure);

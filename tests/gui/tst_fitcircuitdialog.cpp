@@ -1,6 +1,7 @@
 #include "DialogAnswers.h"
 #include "TestPaths.h"
 #include "analysis/ImpedanceFile.h"
+#include "analysis/report/FitReport.h"
 #include "core/circuit/Circuit.h"
 #include "core/sim/DutModel.h"
 #include "gui/fit/FitCircuitDialog.h"
@@ -70,6 +71,50 @@ void setStartValues(FitCircuitDialog &dialog, const QStringList &values)
     for (int row = 0; row < values.size(); ++row)
         table(dialog)->item(row, FitCircuitDialog::Start)->setText(values.at(row));
 }
+
+// A result cell as a number: "10.000 ohm", "20.006 nF", "0.99871".
+double resultValue(FitCircuitDialog &dialog, int row)
+{
+    const std::optional<double> value =
+        FitReport::siValue(table(dialog)->item(row, FitCircuitDialog::Result)->text(),
+                           table(dialog)->item(row, FitCircuitDialog::Unit)->text().toStdString());
+    if (!value)
+        qFatal("no value in %s",
+               qPrintable(table(dialog)->item(row, FitCircuitDialog::Result)->text()));
+    return *value;
+}
+
+// A sheet with one run's sheet and its chart of Rs and X, on its own spreadsheet thread.
+struct RunSheet {
+    QString name;
+    std::shared_ptr<MemorySpreadsheet> sheet = std::make_shared<MemorySpreadsheet>();
+    std::shared_ptr<SheetThread> thread;
+    std::shared_ptr<FitSheetTarget> target = std::make_shared<FitSheetTarget>();
+
+    explicit RunSheet(const QString &sheetName) : name(sheetName)
+    {
+        sheet->addWorkbookWithSheets(QStringLiteral("Book1"), {name});
+        thread = std::make_shared<SheetThread>(sheet);
+        thread->post([n = name](Spreadsheet &s) { // the run's chart: Rs and X
+            s.addScatterChart(n, {0, 0}, {2, 61}, 5);
+            s.setSeries(0, n, {0, 1, 61}, {1, 1, 61});
+            s.setSeries(1, n, {0, 1, 61}, {2, 1, 61});
+            s.finishChart();
+        });
+        target->bookName = QStringLiteral("Book1");
+        target->sheetName = name;
+        target->dataColumns = 3;
+        target->captions = QStringList{"Rs", "X"};
+        target->options.create = true;
+    }
+    // A cell once every operation posted so far is done.
+    QString cell(int column, int row)
+    {
+        if (!thread->waitIdle(std::chrono::seconds(30)))
+            qFatal("the spreadsheet thread hangs");
+        return sheet->cell(name, column, row);
+    }
+};
 } // namespace
 
 // The "Fit Circuit" dialog on its own, given a sweep directly: a preset fitted to a simulated
@@ -90,7 +135,7 @@ private slots:
     {
         FitCircuitDialog dialog;
         dialog.show();
-        dialog.setSweep(QStringLiteral("cell.csv"), sweepOf(m_sweepFile));
+        dialog.setSweep(QStringLiteral("cell.csv"), sweepOf(m_sweepFile), m_sweepFile);
         auto *presets = child<QComboBox>(dialog, "Cmb_Preset");
         const int relaxation = presets->findText(QStringLiteral("relaxation: R0-p(R1,CPE1)"));
         QVERIFY(relaxation > 0);
@@ -110,27 +155,40 @@ private slots:
         // R0 10 ohm, R1 100 ohm, the CPE a pure capacitor of 10 uF (alpha 1).
         const double expected[] = {10, 100, 1e-5, 1};
         for (int row = 0; row < 4; ++row) {
-            const double value =
-                table(dialog)->item(row, FitCircuitDialog::Result)->text().toDouble();
+            const double value = resultValue(dialog, row);
             QVERIFY2(std::abs(value / expected[row] - 1) < 0.03,
                      qPrintable(table(dialog)->item(row, FitCircuitDialog::Name)->text() + " " +
                                 QString::number(value)));
         }
         QCOMPARE(table(dialog)->item(0, FitCircuitDialog::Unit)->text(), QStringLiteral("ohm"));
+        // With an SI prefix, as the command-line tool prints it: "10.000 uF", never "1e-05".
+        QVERIFY2(table(dialog)->item(2, FitCircuitDialog::Result)->text().endsWith(" uS s^a"),
+                 qPrintable(table(dialog)->item(2, FitCircuitDialog::Result)->text()));
         QVERIFY(child<QLabel>(dialog, "Lbl_Result")->text().startsWith(QStringLiteral("rmse: ")));
         QCOMPARE(curves.size(), 1);
         QCOMPARE(curves.first().at(0).toString(), QStringLiteral("cell.csv"));
         const auto frequency = curves.first().at(1).value<QVector<double>>();
-        QCOMPARE(frequency.size(), FitCircuitDialog::CurvePoints);
+        QVERIFY(frequency.size() >= FitCircuitDialog::CurvePoints);
         QCOMPARE(frequency.first(), 1.0);
+        QCOMPARE(frequency.last(), 1e6);
 
+        // Copy: what was fitted to what, then the table.
         QTest::mouseClick(child<QPushButton>(dialog, "Cmd_Copy"), Qt::LeftButton);
         const QStringList lines =
             QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines.first(),
+        QCOMPARE(lines.size(), 12);
+        QCOMPARE(lines.at(0), QStringLiteral("Circuit\tR0-p(R1,CPE1)"));
+        QCOMPARE(lines.at(1), QStringLiteral("Weight\tmodulus"));
+        QCOMPARE(lines.at(2), QStringLiteral("Band\t1.0000 Hz to 1.0000 MHz"));
+        QCOMPARE(lines.at(3), QStringLiteral("Series\tcell.csv (Rs, X)"));
+        QCOMPARE(lines.at(4), QStringLiteral("File\t") + m_sweepFile);
+        QCOMPARE(lines.at(5), QStringLiteral("Points\t61"));
+        QVERIFY2(lines.at(6).startsWith(QStringLiteral("rmse\t")) &&
+                     lines.at(6).endsWith(QStringLiteral(" % of |Z|")),
+                 qPrintable(lines.at(6)));
+        QCOMPARE(lines.at(7),
                  QStringLiteral("Name\tStart value\tFixed\tResult\tUnit\tStd. error (%)"));
-        const QStringList r1 = lines.at(2).split(QLatin1Char('\t'));
+        const QStringList r1 = lines.at(9).split(QLatin1Char('\t'));
         QCOMPARE(r1.size(), 6);
         QCOMPARE(r1.at(0), QStringLiteral("R1"));
         QCOMPARE(r1.at(2), QStringLiteral("free"));
@@ -164,45 +222,126 @@ private slots:
 
     // A fit of a sweep that went to a sheet goes there too, on the spreadsheet thread: the
     // parameter table beside the settings block and the fitted series in the run's chart.
-    void fitWrittenIntoTheSweepsSheet()
+    // Only a fit of that sweep: another series set later, or the run's series replaced by a
+    // new run, leaves the sheet alone.
+    void fitWrittenIntoTheSweepsSheetOnly()
     {
-        const QString name = QStringLiteral("Frequency Characteristics 1");
-        auto sheet = std::make_shared<MemorySpreadsheet>();
-        sheet->addWorkbookWithSheets(QStringLiteral("Book1"), {name});
-        auto thread = std::make_shared<SheetThread>(sheet);
-        thread->post([&](Spreadsheet &s) { // the run's chart: Rs and X against the frequency
-            s.addScatterChart(name, {0, 0}, {2, 61}, 5);
-            s.setSeries(0, name, {0, 1, 61}, {1, 1, 61});
-            s.setSeries(1, name, {0, 1, 61}, {2, 1, 61});
-            s.finishChart();
-        });
-        auto target = std::make_shared<FitSheetTarget>();
-        target->bookName = QStringLiteral("Book1");
-        target->sheetName = name;
-        target->dataColumns = 3;
-        target->captions = QStringList{"Rs", "X"};
-        target->options.create = true;
-
+        RunSheet run(QStringLiteral("Frequency Characteristics 1"));
         FitCircuitDialog dialog;
         dialog.show();
-        dialog.setSweep(QStringLiteral("cell.csv"), sweepOf(m_sweepFile));
-        dialog.setSheetTarget(thread, target);
+        dialog.setSweep(QStringLiteral("Run"), sweepOf(m_sweepFile), QString(), run.thread,
+                        run.target);
+        QVERIFY(child<QLabel>(dialog, "Lbl_Series")->text().contains(run.name));
         dialog.setCircuitText(QStringLiteral("R0-p(R1,C1)"));
-        setStartValues(dialog, {"5", "50", "1e-6"}); // one local fit from there
+        setStartValues(dialog, {"5", "50", "1u"}); // one local fit from there
         QSignalSpy written(&dialog, &FitCircuitDialog::sheetWritten);
+        QSignalSpy curves(&dialog, &FitCircuitDialog::curveReady);
         QTest::mouseClick(child<QPushButton>(dialog, "Cmd_Fit"), Qt::LeftButton);
         QVERIFY(written.wait(60000));
         QVERIFY2(written.first().at(0).toBool(), qPrintable(written.first().at(1).toString()));
-        QVERIFY(child<QLabel>(dialog, "Lbl_Result")->text().contains(name));
+        QVERIFY(child<QLabel>(dialog, "Lbl_Result")->text().contains(run.name));
 
-        QCOMPARE(sheet->cell(name, 12, 3), QStringLiteral("R0"));
-        QVERIFY(std::abs(sheet->cell(name, 13, 4).toDouble() / 100 - 1) < 0.01); // R1
-        QCOMPARE(sheet->cell(name, 17, 0), QStringLiteral("Frequency fit"));
-        QCOMPARE(sheet->cell(name, 19, 0), QStringLiteral("X fit"));
-        const auto series = sheet->charts().first().series;
+        QCOMPARE(run.cell(12, 3), QStringLiteral("R0"));
+        QVERIFY(std::abs(run.cell(13, 4).toDouble() / 100 - 1) < 0.01); // R1, a number
+        QCOMPARE(run.cell(17, 0), QStringLiteral("Frequency fit"));
+        QCOMPARE(run.cell(19, 0), QStringLiteral("X fit"));
+        const int points = int(curves.first().at(1).value<QVector<double>>().size());
+        const auto series = run.sheet->charts().first().series;
         QCOMPARE(series.size(), 4);
         QVERIFY(!series.at(1).line && series.at(2).line && series.at(3).line);
-        QCOMPARE(series.at(3).y, (SheetColumnRange{19, 1, FitCircuitDialog::CurvePoints}));
+        QCOMPARE(series.at(3).y, (SheetColumnRange{19, 1, points}));
+
+        // The same rows under another name (a file opened in the graph): fitted, never
+        // written into the run's sheet.
+        run.thread->post([&](Spreadsheet &s) { s.writeCells(run.name, {13, 4}, {"stale"}); });
+        dialog.setSweep(QStringLiteral("cell.csv"), sweepOf(m_sweepFile));
+        QVERIFY(!child<QLabel>(dialog, "Lbl_Series")->text().contains(run.name));
+        QSignalSpy finished(&dialog, &FitCircuitDialog::fitFinished);
+        QTest::mouseClick(child<QPushButton>(dialog, "Cmd_Fit"), Qt::LeftButton);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(run.cell(13, 4), QStringLiteral("stale"));
+
+        // A new run replaces the run's series: the dialog lets the old rows go and says so.
+        dialog.setSweep(QStringLiteral("Run"), sweepOf(m_sweepFile), QString(), run.thread,
+                        run.target);
+        dialog.seriesReplaced(QStringLiteral("cell.csv")); // another series: nothing changes
+        QCOMPARE(dialog.seriesName(), QStringLiteral("Run"));
+        dialog.seriesReplaced(QStringLiteral("Run"));
+        QVERIFY(dialog.seriesName().isEmpty());
+        QVERIFY2(child<QLabel>(dialog, "Lbl_Series")->text().contains("replaced by a new run"),
+                 qPrintable(child<QLabel>(dialog, "Lbl_Series")->text()));
+        QVERIFY(!child<QPushButton>(dialog, "Cmd_Fit")->isEnabled());
+        for (int row = 0; row < 3; ++row) // every value fixed: Fit simulates, writes nothing
+            table(dialog)->item(row, FitCircuitDialog::Fixed)->setCheckState(Qt::Checked);
+        QTest::mouseClick(child<QPushButton>(dialog, "Cmd_Fit"), Qt::LeftButton);
+        QCOMPARE(run.cell(13, 4), QStringLiteral("stale"));
+        QCOMPARE(written.size(), 1);
+    }
+
+    // Start values typed with an SI prefix and unit or without; a text that is no value stops
+    // Simulate (and Fit) with a line that names the parameter and the text.
+    void startValueTyped_data()
+    {
+        QTest::addColumn<QString>("circuit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value"); // 0: refused
+        QTest::newRow("kilo") << "R0"
+                              << "1.2k" << 1200.0;
+        QTest::newRow("mega with unit") << "R0"
+                                        << "2.2 Mohm" << 2.2e6;
+        QTest::newRow("ohm sign") << "R0"
+                                  << "47\u03a9" << 47.0;
+        QTest::newRow("exponent") << "R0"
+                                  << "47E3" << 47e3;
+        QTest::newRow("nano") << "C0"
+                              << "82n" << 82e-9;
+        QTest::newRow("nano with unit") << "C0"
+                                        << "82 nF" << 82e-9;
+        QTest::newRow("farad, not femto") << "C0"
+                                          << "2F" << 2.0;
+        QTest::newRow("micro sign") << "L0"
+                                    << "4.7\u00b5H" << 4.7e-6;
+        QTest::newRow("comma") << "R0"
+                               << "1,2k" << 0.0;
+        QTest::newRow("another unit") << "C0"
+                                      << "82 nH" << 0.0;
+        QTest::newRow("capital K") << "R0"
+                                   << "1.2K" << 0.0;
+        QTest::newRow("zero") << "R0"
+                              << "0" << 0.0;
+        QTest::newRow("negative") << "R0"
+                                  << "-5k" << 0.0;
+        QTest::newRow("word") << "R0"
+                              << "ten" << 0.0;
+    }
+    void startValueTyped()
+    {
+        QFETCH(QString, circuit);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        FitCircuitDialog dialog;
+        dialog.show();
+        dialog.setCircuitText(circuit);
+        setStartValues(dialog, {typed});
+        child<QLineEdit>(dialog, "Txt_Fmin")->setText(QStringLiteral("1k"));
+        child<QLineEdit>(dialog, "Txt_Fmax")->setText(QStringLiteral("1k"));
+        QSignalSpy curves(&dialog, &FitCircuitDialog::curveReady);
+        QTest::mouseClick(child<QPushButton>(dialog, "Cmd_Simulate"), Qt::LeftButton);
+        if (value == 0) {
+            QCOMPARE(curves.size(), 0);
+            const QString status = child<QLabel>(dialog, "Lbl_Result")->text();
+            QVERIFY2(status.contains(circuit) && status.contains(typed), qPrintable(status));
+            return;
+        }
+        QCOMPARE(curves.size(), 1);
+        const auto z = curves.first().at(2).value<QVector<std::complex<double>>>();
+        const std::complex<double> jw(0, 2 * M_PI * 1000);
+        const std::complex<double> expected = circuit == "R0"   ? value
+                                              : circuit == "C0" ? 1.0 / (jw * value)
+                                                                : jw * value;
+        QVERIFY2(std::abs(z.first() / expected - 1.0) < 1e-12,
+                 qPrintable(QString::number(std::abs(z.first()))));
     }
 
     void badCircuitNeverFits_data()
@@ -296,8 +435,8 @@ private slots:
         QCOMPARE(curves.first().at(0).toString(), QStringLiteral("R0-p(R1,C1)"));
         const auto frequency = curves.first().at(1).value<QVector<double>>();
         const auto z = curves.first().at(2).value<QVector<std::complex<double>>>();
-        QCOMPARE(frequency.size(), FitCircuitDialog::CurvePoints);
-        QCOMPARE(z.size(), FitCircuitDialog::CurvePoints);
+        QVERIFY(frequency.size() >= FitCircuitDialog::CurvePoints);
+        QCOMPARE(z.size(), frequency.size());
         QCOMPARE(frequency.first(), 10.0);
         QVERIFY(std::abs(frequency.last() / 1e5 - 1) < 1e-12);
         // At 10 Hz the capacitor hardly conducts: about 10 + 100 ohm, a little capacitive.

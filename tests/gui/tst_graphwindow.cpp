@@ -395,6 +395,32 @@ private slots:
         QCOMPARE(w.messages.size(), 1);
     }
 
+    // Nothing measured and no file: "Fit Circuit..." asks for the dialog all the same (to
+    // simulate a circuit over a band), and the simulated curve is drawn on its own.
+    void curveSimulatedWithoutASeries()
+    {
+        GraphWindow window;
+        window.show();
+        QSignalSpy asked(&window, &GraphWindow::fitCircuitRequested);
+        child<QAction>(&window, "Act_FitCircuit")->trigger();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first().first().toString().isEmpty());
+
+        const QVector<double> f = logFrequencies(50);
+        QVector<std::complex<double>> z;
+        for (double v : f)
+            z << cell(v, 1000, 1e-7);
+        window.setView(GraphWindow::View::Bode);
+        window.showCircuitCurve("R0-p(R1,C1)", f, z);
+        QCPAbstractPlottable *modulus = plotted(window.canvas(), "R0-p(R1,C1) circuit |Z|");
+        QVERIFY(modulus);
+        QCOMPARE(modulus->interface1D()->dataCount(), 50);
+        window.setView(GraphWindow::View::ComplexPlane);
+        QVERIFY(plotted(window.canvas(), "R0-p(R1,C1) circuit"));
+        window.clearCircuitCurves();
+        QVERIFY(!plotted(window.canvas(), "R0-p(R1,C1) circuit"));
+    }
+
     // The residual view: the Kramers-Kronig check of the selected series, its residuals in %
     // and the limit band; the status line gives the result.
     void residualView()

@@ -2,6 +2,7 @@
 #include "InstrumentRig.h"
 #include "NumberedKinds.h"
 #include "TestPaths.h"
+#include "analysis/report/FitReport.h"
 #include "core/Messages.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/RunReporter.h"
@@ -13,6 +14,7 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/sweep/SweepWindow.h"
 #include "plot/PlotCanvas.h"
+#include "sheet/FitSheet.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -36,6 +38,31 @@
 namespace {
 
 const QString TrgMeas = QStringLiteral("*TRG;MEAS?");
+
+// R0-p(R1,C1) = 10 ohm, 1 kohm, 100 nF from 100 Hz to 100 kHz: a sweep file (Rs, X) when the
+// path ends in .csv, else three columns.
+QString writeCapSweep(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    const bool sweep = path.endsWith(QLatin1String(".csv"));
+    if (sweep)
+        file.write("Frequency,Rs,X\r\n");
+    for (int i = 0; i < 31; ++i) {
+        const double f = 100 * std::pow(10.0, i / 10.0);
+        const std::complex<double> z =
+            10.0 + 1.0 / (1.0 / 1000 + std::complex<double>(0, 2 * M_PI * f * 100e-9));
+        file.write(
+            sweep ? QStringLiteral("%1,%2,%3\r\n")
+                        .arg(f, 0, 'g', 5)
+                        .arg(z.real(), 0, 'E', 4)
+                        .arg(z.imag(), 0, 'E', 4)
+                        .toLatin1()
+                  : QStringLiteral("%1 %2 %3\n").arg(f).arg(z.real()).arg(z.imag()).toLatin1());
+    }
+    return path;
+}
 
 // Every line the instrument received, kept after the port has been closed (and the scripted
 // instrument with it). Measurements are answered a little slowly, so that a running test
@@ -283,25 +310,8 @@ private slots:
     void fitOfAnOpenedSweepIsDrawnOverIt()
     {
         const QString dir = freshTestDir(QStringLiteral("main-fit-saved-sweeps"));
-        // R0-p(R1,C1) = 10 ohm, 1 kohm, 100 nF as a sweep file (Rs, X) and as three columns.
-        QFile sweep(dir + QStringLiteral("/cap.csv"));
-        QFile columns(dir + QStringLiteral("/cap3.txt"));
-        QVERIFY(sweep.open(QIODevice::WriteOnly) && columns.open(QIODevice::WriteOnly));
-        sweep.write("Frequency,Rs,X\r\n");
-        for (int i = 0; i < 31; ++i) {
-            const double f = 100 * std::pow(10.0, i / 10.0);
-            const std::complex<double> z =
-                10.0 + 1.0 / (1.0 / 1000 + std::complex<double>(0, 2 * M_PI * f * 100e-9));
-            sweep.write(QStringLiteral("%1,%2,%3\r\n")
-                            .arg(f, 0, 'g', 5)
-                            .arg(z.real(), 0, 'E', 4)
-                            .arg(z.imag(), 0, 'E', 4)
-                            .toLatin1());
-            columns.write(
-                QStringLiteral("%1 %2 %3\n").arg(f).arg(z.real()).arg(z.imag()).toLatin1());
-        }
-        sweep.close();
-        columns.close();
+        QFile sweep(writeCapSweep(dir + QStringLiteral("/cap.csv")));
+        QFile columns(writeCapSweep(dir + QStringLiteral("/cap3.txt")));
 
         DialogAnswers answers; // a message here would be a fault: it is shown below
         InstrumentRig rig(QStringLiteral("main-fit-files"));
@@ -326,7 +336,8 @@ private slots:
                           Qt::LeftButton);
         QVERIFY(finished.wait(30000));
         auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("Tbl_Parameters"));
-        const double r1 = table->item(1, FitCircuitDialog::Result)->text().toDouble();
+        const double r1 =
+            FitReport::siValue(table->item(1, FitCircuitDialog::Result)->text(), "ohm").value();
         QVERIFY2(std::abs(r1 - 1000) < 5,
                  qPrintable(table->item(1, FitCircuitDialog::Result)->text()));
         bool drawn = false;
@@ -334,6 +345,40 @@ private slots:
             drawn =
                 drawn || graph->canvas()->plottable(i)->name() == QStringLiteral("cap.csv circuit");
         QVERIFY(drawn);
+    }
+
+    // The sweep window's "Fit Circuit..." fits the run's own series, never a file opened in
+    // the graph: with no run to fit, the dialog holds no sweep and says why, and nothing can
+    // reach the run's sheet. A new run lets go of the last run's rows; a file stays.
+    void fitOfTheRunNeverTakesAFile()
+    {
+        const QString dir = freshTestDir(QStringLiteral("main-fit-run-or-file"));
+        const QString file = writeCapSweep(dir + QStringLiteral("/rc_clean.csv"));
+        InstrumentRig rig(QStringLiteral("main-fit-run"));
+        MainWindow window(rig.ctx);
+        window.show();
+        window.findChild<QAction *>(QStringLiteral("MnuWindowGraph"))->trigger();
+        QVERIFY(window.graphWindow()->openFiles({file}));
+        auto target = std::make_shared<FitSheetTarget>();
+        target->sheetName = QStringLiteral("Frequency Characteristics 3");
+        emit rig.ctx.circuitFitRequested(target);
+        QPointer<FitCircuitDialog> dialog = window.fitDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->seriesName().isEmpty());
+        const QString series = dialog->findChild<QLabel *>(QStringLiteral("Lbl_Series"))->text();
+        QVERIFY2(series.contains(QStringLiteral("no impedance")), qPrintable(series));
+        QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("Cmd_Fit"))->isEnabled());
+
+        // Opened on the file from the graph: a run's start leaves it; on the run, it goes.
+        emit window.graphWindow()->fitCircuitRequested(QStringLiteral("rc_clean.csv"));
+        QCOMPARE(dialog->seriesName(), QStringLiteral("rc_clean.csv"));
+        const std::shared_ptr<RunReporter> reporter = RunReporter::create();
+        emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
+        QCOMPARE(dialog->seriesName(), QStringLiteral("rc_clean.csv"));
+        dialog->setSweep(GraphWindow::RunName,
+                         *window.graphWindow()->impedanceSweep(QStringLiteral("rc_clean.csv")));
+        emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
+        QVERIFY(dialog->seriesName().isEmpty());
     }
 
     // A run's start opens the Measurement Graph beside the value window, lists it in the

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads a saved .xlsx back for the office tests and prints what they check, as JSON: the
 sheets in order with their cells (value and whether it is a number), and per sheet the charts
-found in xl/charts/*.xml with their chart groups, series, axes and scales, and the number of
+found in xl/charts/*.xml with their chart groups, series, axes, scales and cell ranges, and the number of
 formula cells in the sheet's part."""
 import datetime
 import json
@@ -52,6 +52,7 @@ def chart_facts(xml):
         "scientificTicks": 'formatCode="##0E+0"' in xml,
         "reversed": '<c:orientation val="maxMin"/>' in xml,
         "legend": "<c:legend>" in xml,
+        "ranges": re.findall(r"<c:f>([^<]+)</c:f>", xml),
     }
 
 

@@ -2,6 +2,7 @@
 #include "RunRig.h"
 #include "analysis/CircuitCurve.h"
 #include "core/sweep/SweepRun.h"
+#include "gui/fit/FitCircuitDialog.h"
 #include "sheet/CalcSpreadsheet.h"
 #include "sheet/FitSheet.h"
 #include "sheet/SheetRunOutput.h"
@@ -10,14 +11,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cmath>
 #include <future>
 
 // A circuit fit written into the sheet of a frequency sweep, in a real headless office that
 // this suite starts and ends: the sweep goes to a new sheet with its chart, the fit is written
-// beside it (twice, as a second fit would), and the saved workbook is read back.
+// beside it (then again with a shorter curve, as a later fit may be), and the saved workbook
+// is read back.
 class TstCalcFit : public QObject
 {
     Q_OBJECT
@@ -25,9 +30,14 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void fitBesideTheSweep();
+    void dialogWritesOnlyTheRunsOwnFit();
 
 private:
+    bool sweepToNewSheet(const QString &name, FitSheetTarget *target);
+    QJsonObject savedCells(const QString &sheetName, QString *error);
     bool writeFit(FitSheetTarget &target, const FitSheetContent &content, QString *failure);
+
+    int m_saved = 0;
 
     ConnectedOffice m_office;
 };
@@ -41,19 +51,11 @@ void TstCalcFit::initTestCase()
 
 void TstCalcFit::cleanupTestCase() { m_office.stop(); }
 
-bool TstCalcFit::writeFit(FitSheetTarget &target, const FitSheetContent &content, QString *failure)
+// A sweep of Z, deg, Rs and X at four frequencies (100 Hz to 100 kHz, the same reading at each)
+// to a new sheet with its chart, deg on the secondary axis: where the fit of it goes.
+bool TstCalcFit::sweepToNewSheet(const QString &name, FitSheetTarget *target)
 {
-    std::promise<bool> written;
-    m_office.thread().post([&](Spreadsheet &sheet) {
-        written.set_value(writeFitToSheet(sheet, target, content, failure));
-    });
-    return written.get_future().get();
-}
-
-void TstCalcFit::fitBesideTheSweep()
-{
-    // Z, deg, Rs and X at four frequencies, with the chart: deg on the secondary axis.
-    RunRig run(QStringLiteral("calc-fit"));
+    RunRig run(name);
     run.channel.useDefaultInstrument(
         QStringLiteral("1.5000E+03,-4.5000E+01,1.0000E+03,-1.0000E+03"));
     SheetRunPlan plan;
@@ -77,53 +79,83 @@ void TstCalcFit::fitBesideTheSweep()
     setup.options.sendSettings = false;
     SweepRun sweep(run.channel, setup, sink, run.observer, run.stop);
     sweep.setPacingClock(run.clock);
-    QCOMPARE(sweep.run().end, RunEnd::Finished);
-    QVERIFY(out->chartFailure().isEmpty());
-
+    if (sweep.run().end != RunEnd::Finished || !out->chartFailure().isEmpty())
+        return false;
     const WrittenSheet written = out->writtenSheet();
-    QCOMPARE(written.sheetName, QStringLiteral("Frequency Characteristics 1"));
+    target->bookName = written.bookName;
+    target->sheetName = written.sheetName;
+    target->origin = written.origin;
+    target->dataColumns = written.dataColumns;
+    target->captions = plan.chart.captions;
+    target->options = plan.chart.options;
+    return !written.sheetName.isEmpty();
+}
+
+// The cells of `sheetName` in a copy of the workbook saved now.
+QJsonObject TstCalcFit::savedCells(const QString &sheetName, QString *error)
+{
+    const QString path = freshTestDir(QStringLiteral("calc-fit-saved")) +
+                         QStringLiteral("/book-%1.xlsx").arg(++m_saved);
+    const QJsonArray sheets =
+        savedWorkbookSheets(m_office.thread(), path, QStringLiteral(READ_WORKBOOK_SCRIPT), error);
+    for (const QJsonValue &v : sheets)
+        if (v.toObject().value("name").toString() == sheetName)
+            return v.toObject();
+    return {};
+}
+
+bool TstCalcFit::writeFit(FitSheetTarget &target, const FitSheetContent &content, QString *failure)
+{
+    std::promise<bool> written;
+    m_office.thread().post([&](Spreadsheet &sheet) {
+        written.set_value(writeFitToSheet(sheet, target, content, failure));
+    });
+    return written.get_future().get();
+}
+
+void TstCalcFit::fitBesideTheSweep()
+{
     FitSheetTarget target;
-    target.bookName = written.bookName;
-    target.sheetName = written.sheetName;
-    target.origin = written.origin;
-    target.dataColumns = written.dataColumns;
-    target.captions = plan.chart.captions;
-    target.options = plan.chart.options;
+    QVERIFY(sweepToNewSheet(QStringLiteral("calc-fit"), &target));
+    QCOMPARE(target.sheetName, QStringLiteral("Frequency Characteristics 1"));
+    const QString sheetName = target.sheetName;
 
     CircuitFault fault;
     const Circuit circuit = *Circuit::parse("R0-p(R1,C1)", &fault);
     const std::vector<double> values{10, 100, 1e-5};
-    const CircuitCurve curve = circuitCurve(circuit, values, 100, 1e5, 200);
-    FitSheetContent content;
-    content.circuit = QStringLiteral("R0-p(R1,C1)");
-    content.residual = QStringLiteral("0.01 % of |Z|");
-    content.parameters = {{"R0", 10, "ohm", "0.1"},
-                          {"R1", 100, "ohm", "0.2"},
-                          {"C1", 1e-5, "F", "undetermined"}};
-    content.frequency = QVector<double>(curve.frequency.begin(), curve.frequency.end());
-    content.z = QVector<std::complex<double>>(curve.z.begin(), curve.z.end());
+    const auto contentOf = [&](int points) {
+        const CircuitCurve curve = circuitCurve(circuit, values, 100, 1e5, points);
+        FitSheetContent content;
+        content.circuit = QStringLiteral("R0-p(R1,C1)");
+        content.residual = QStringLiteral("0.01 % of |Z|");
+        content.parameters = {{"R0", 10, "ohm", "0.1"},
+                              {"R1", 100, "ohm", "0.2"},
+                              {"C1", 1e-5, "F", "undetermined"}};
+        content.frequency = QVector<double>(curve.frequency.begin(), curve.frequency.end());
+        content.z = QVector<std::complex<double>>(curve.z.begin(), curve.z.end());
+        return content;
+    };
+    const FitSheetContent longer = contentOf(300);
+    const FitSheetContent content = contentOf(200);
+    const int points = int(content.frequency.size());
+    QVERIFY(longer.frequency.size() > content.frequency.size());
     QString failure;
+    QVERIFY2(writeFit(target, longer, &failure), qPrintable(failure));
+    QCOMPARE(target.fitSeries, 4);
+    // A later fit of fewer points rewrites the cells, empties the rest and sets the chart's
+    // fitted series to the rows it wrote.
     QVERIFY2(writeFit(target, content, &failure), qPrintable(failure));
     QCOMPARE(target.fitSeries, 4);
-    // A second fit rewrites the same cells; the chart's series follow them.
-    QVERIFY2(writeFit(target, content, &failure), qPrintable(failure));
+    QCOMPARE(target.curveRows, points);
 
-    const QString path =
-        freshTestDir(QStringLiteral("calc-fit-saved")) + QStringLiteral("/book.xlsx");
     QString error;
-    const QJsonArray sheets =
-        savedWorkbookSheets(m_office.thread(), path, QStringLiteral(READ_WORKBOOK_SCRIPT), &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    QJsonObject sheet;
-    for (const QJsonValue &v : sheets)
-        if (v.toObject().value("name").toString() == written.sheetName)
-            sheet = v.toObject();
-    QVERIFY(!sheet.isEmpty());
+    const QJsonObject sheet = savedCells(sheetName, &error);
+    QVERIFY2(error.isEmpty() && !sheet.isEmpty(), qPrintable(error));
     const QJsonObject cells = sheet.value("cells").toObject();
-    const auto text = [&](const char *cell) {
+    const auto text = [&](const QByteArray &cell) {
         return cells.value(QLatin1String(cell)).toObject().value("value").toString();
     };
-    const auto isNumber = [&](const char *cell) {
+    const auto isNumber = [&](const QByteArray &cell) {
         return cells.value(QLatin1String(cell)).toObject().value("number").toBool();
     };
     // The settings block in J and K; the parameter table from M, the fitted curve from R.
@@ -140,10 +172,22 @@ void TstCalcFit::fitBesideTheSweep()
     QCOMPARE(text("R1"), QStringLiteral("Frequency fit"));
     QCOMPARE(text("S1"), QStringLiteral("Z fit"));
     QCOMPARE(text("V1"), QStringLiteral("X fit"));
-    QVERIFY(isNumber("R2") && isNumber("S201") && isNumber("V201"));
-    QVERIFY(text("R202").isEmpty());
+    const QByteArray lastRow = QByteArray::number(points + 1);
+    QVERIFY(isNumber("R2") && isNumber("S" + lastRow) && isNumber("V" + lastRow));
     // |Z| at 100 Hz: 10 ohm in series with 100 ohm parallel 10 uF.
-    QVERIFY(std::abs(text("S2").toDouble() - std::abs(curve.z.front())) < 1e-6);
+    QVERIFY(std::abs(text("S2").toDouble() - std::abs(content.z.front())) < 1e-6);
+    // The cells a fit leaves unused are empty, not "#N/A": the table's rows below its three
+    // parameters and beside the circuit and the rmse, the longer curve's last rows.
+    QStringList unused{"O1", "P1", "O2", "P2"};
+    for (int row = 7; row <= 19; ++row)
+        for (const char *column : {"M", "N", "O", "P"})
+            unused << QLatin1String(column) + QString::number(row);
+    for (int row = points + 2; row <= int(longer.frequency.size()) + 1; ++row)
+        for (const char *column : {"R", "S", "T", "U", "V"})
+            unused << QLatin1String(column) + QString::number(row);
+    for (const QString &cell : std::as_const(unused))
+        QVERIFY2(!cells.contains(cell),
+                 qPrintable(cell + ": " + cells.value(cell).toObject().value("value").toString()));
 
     // The run's four series and the four fitted ones, drawn as lines without markers.
     const QJsonArray charts = sheet.value("charts").toArray();
@@ -151,6 +195,64 @@ void TstCalcFit::fitBesideTheSweep()
     const QJsonObject chart = charts.first().toObject();
     QCOMPARE(chart.value("series").toInt(), 8);
     QCOMPARE(chart.value("unmarkedSeries").toInt(), 4);
+    const QString fittedX = QStringLiteral("!R2:R") + QString::fromLatin1(lastRow);
+    int fittedRanges = 0;
+    for (const QJsonValue &range : chart.value("ranges").toArray())
+        fittedRanges += range.toString().endsWith(fittedX) ? 1 : 0;
+    QVERIFY2(fittedRanges == 4,
+             qPrintable(QJsonDocument(chart.value("ranges").toArray()).toJson()));
+}
+
+// The fit dialog against the run's sheet in the office: its fit of the run's rows goes there;
+// a file's rows fitted later (with another circuit) and a run's rows after a new run started
+// never do.
+void TstCalcFit::dialogWritesOnlyTheRunsOwnFit()
+{
+    auto target = std::make_shared<FitSheetTarget>();
+    QVERIFY(sweepToNewSheet(QStringLiteral("calc-fit-dialog"), target.get()));
+    // The suite owns the thread; the dialog only borrows it.
+    const std::shared_ptr<SheetThread> thread(&m_office.thread(), [](SheetThread *) {});
+    // The run's rows as the graph gives them: 1.5 kohm at -45 deg at each frequency.
+    ImpedanceSweep run;
+    run.source = "Z, deg";
+    for (double f : {100.0, 1e3, 1e4, 1e5}) {
+        run.frequency.push_back(f);
+        run.z.push_back(std::polar(1500.0, -M_PI / 4));
+    }
+    FitCircuitDialog dialog;
+    dialog.show();
+    dialog.setSweep(QStringLiteral("Run"), run, QString(), thread, target);
+    dialog.setCircuitText(QStringLiteral("R0-C0"));
+    QSignalSpy written(&dialog, &FitCircuitDialog::sheetWritten);
+    QSignalSpy finished(&dialog, &FitCircuitDialog::fitFinished);
+    dialog.findChild<QPushButton *>(QStringLiteral("Cmd_Fit"))->click();
+    QVERIFY(written.wait(60000));
+    QVERIFY2(written.first().at(0).toBool(), qPrintable(written.first().at(1).toString()));
+
+    // A file's rows: fitted with another circuit, never written into the run's sheet.
+    ImpedanceSweep file = run;
+    file.z.assign(4, std::complex<double>(100, 0));
+    dialog.setSweep(QStringLiteral("rc_clean.txt"), file);
+    dialog.setCircuitText(QStringLiteral("R0"));
+    dialog.findChild<QPushButton *>(QStringLiteral("Cmd_Fit"))->click();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.size(), 2);
+    // A new run replaces the run's series: nothing of the old rows can be fitted any more.
+    dialog.setSweep(QStringLiteral("Run"), run, QString(), thread, target);
+    dialog.seriesReplaced(QStringLiteral("Run"));
+    QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("Cmd_Fit"))->isEnabled());
+    QCOMPARE(written.size(), 1);
+
+    QString error;
+    const QJsonObject cells = savedCells(target->sheetName, &error).value("cells").toObject();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const auto text = [&](const char *cell) {
+        return cells.value(QLatin1String(cell)).toObject().value("value").toString();
+    };
+    QCOMPARE(text("N1"), QStringLiteral("R0-C0"));
+    QCOMPARE(text("M4"), QStringLiteral("R0"));
+    QCOMPARE(text("M5"), QStringLiteral("C0"));
+    QVERIFY(std::abs(text("N4").toDouble() / (1500 / M_SQRT2) - 1) < 0.05);
 }
 
 QTEST_MAIN(TstCalcFit)

@@ -1,5 +1,7 @@
 #include "analysis/report/FitReport.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cmath>
@@ -27,6 +29,36 @@ QString siText(double value, const std::string &unit)
         }
     }
     return QString::number(value, 'g', 5);
+}
+
+std::optional<double> siValue(const QString &text, const std::string &unit)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)\\s*(["
+                       "TGMkmu\u00b5\u03bcnpf]?)\\s*(.*?)\\s*$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString typedUnit = match.captured(3);
+    const QString wanted = QString::fromStdString(unit);
+    if (!typedUnit.isEmpty() && typedUnit != wanted &&
+        !(wanted == QLatin1String("ohm") && typedUnit == QStringLiteral("\u03a9")))
+        return std::nullopt;
+    static const QHash<QString, double> scales{{QStringLiteral("T"), 1e12},
+                                               {QStringLiteral("G"), 1e9},
+                                               {QStringLiteral("M"), 1e6},
+                                               {QStringLiteral("k"), 1e3},
+                                               {QStringLiteral("m"), 1e-3},
+                                               {QStringLiteral("u"), 1e-6},
+                                               {QStringLiteral("\u00b5"), 1e-6},
+                                               {QStringLiteral("\u03bc"), 1e-6},
+                                               {QStringLiteral("n"), 1e-9},
+                                               {QStringLiteral("p"), 1e-12},
+                                               {QStringLiteral("f"), 1e-15}};
+    const double value = match.captured(1).toDouble() * scales.value(match.captured(2), 1.0);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 QString weightName(FitWeight weight)

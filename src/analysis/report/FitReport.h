@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <complex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace FitReport {
 // "12.345 kohm": five significant digits with an SI prefix and the unit (the number alone
 // without a unit).
 QString siText(double value, const std::string &unit);
+// A value typed as siText writes it or plainer: "1.2k", "82n", "82 nF", "4.7e-9", "100 ohm"
+// (the unit, when given, must be `unit`; "u", "\u00b5" and "\u03bc" are micro). Nothing for any
+// other text.
+std::optional<double> siValue(const QString &text, const std::string &unit);
 // "modulus" or "unit".
 QString weightName(FitWeight weight);
 // The residual: "0.1234 % of |Z|" with modulus weight, in ohm with unit weight.

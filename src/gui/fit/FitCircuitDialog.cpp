@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,12 +36,11 @@ constexpr double DefaultFmin = 100;
 constexpr double DefaultFmax = 1e6;
 const QString FileFilter = QStringLiteral("Text Files (*.txt)|*.txt|All files (*)|*|");
 
-// A value typed: a number above 0 (1e-9, 0.5, 47E3).
-std::optional<double> positiveNumber(const QString &text)
+// A value typed: a number above 0 (1e-9, 0.5, 47E3), with an SI prefix or not (82n, 1.2k).
+std::optional<double> positiveNumber(const QString &text, const std::string &unit)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || value <= 0)
+    const std::optional<double> value = FitReport::siValue(text, unit);
+    if (!value || *value <= 0)
         return std::nullopt;
     return value;
 }
@@ -195,43 +193,58 @@ void FitCircuitDialog::buildControls()
 
 // --- The sweep, the band and the sheet --------------------------------------------------------
 
-void FitCircuitDialog::setSweep(const QString &name, const ImpedanceSweep &sweep)
+void FitCircuitDialog::setSweep(const QString &name, const ImpedanceSweep &sweep,
+                                const QString &file, std::shared_ptr<SheetThread> thread,
+                                std::shared_ptr<FitSheetTarget> target)
 {
     stopClicked(); // a fit of the sweep before is of no use now
     m_seriesName = name;
+    m_seriesFile = file;
     m_sweep = sweep;
+    m_sheetThread = target ? std::move(thread) : nullptr;
+    m_sheetTarget = m_sheetThread ? std::move(target) : nullptr;
     clearResults();
     const auto [low, high] = std::minmax_element(sweep.frequency.begin(), sweep.frequency.end());
     m_sweepFmin = low != sweep.frequency.end() ? *low : DefaultFmin;
     m_sweepFmax = high != sweep.frequency.end() ? *high : DefaultFmax;
     showBand(m_sweepFmin, m_sweepFmax);
-    m_series->setText(QStringLiteral("Series: %1 (%2 points from %3)")
-                          .arg(name)
-                          .arg(sweep.size())
-                          .arg(QString::fromStdString(sweep.source)));
+    QString text = QStringLiteral("Series: %1 (%2 points from %3)")
+                       .arg(name)
+                       .arg(sweep.size())
+                       .arg(QString::fromStdString(sweep.source));
+    if (m_sheetTarget)
+        text += QStringLiteral("; a fit is also written into sheet \"%1\"")
+                    .arg(m_sheetTarget->sheetName);
+    m_series->setText(text);
     updateButtons();
 }
 
-void FitCircuitDialog::clearSweep()
+void FitCircuitDialog::clearSweep(const QString &why)
 {
     stopClicked();
     m_seriesName.clear();
+    m_seriesFile.clear();
     m_sweep.reset();
+    m_sheetThread.reset();
+    m_sheetTarget.reset();
     clearResults();
     m_sweepFmin = 0;
     m_sweepFmax = 0;
     showBand(DefaultFmin, DefaultFmax);
-    m_series->setText(
-        QStringLiteral("No measured sweep: enter a value for every parameter and "
-                       "Simulate draws the circuit over the band."));
+    const QString simulate = QStringLiteral(
+        "No measured sweep: enter a value for every parameter and Simulate draws the circuit "
+        "over the band.");
+    m_series->setText(why.isEmpty() ? simulate : why + QLatin1Char('\n') + simulate);
     updateButtons();
 }
 
-void FitCircuitDialog::setSheetTarget(std::shared_ptr<SheetThread> thread,
-                                      std::shared_ptr<FitSheetTarget> target)
+void FitCircuitDialog::seriesReplaced(const QString &name)
 {
-    m_sheetThread = std::move(thread);
-    m_sheetTarget = std::move(target);
+    if (!m_sweep || name != m_seriesName)
+        return;
+    clearSweep(QStringLiteral("The series \"%1\" that this dialog held was replaced by a new "
+                              "run; choose \"Fit Circuit...\" again to fit the new one.")
+                   .arg(name));
 }
 
 void FitCircuitDialog::showBand(double fmin, double fmax)
@@ -250,8 +263,8 @@ bool FitCircuitDialog::readBand(double *fmin, double *fmax)
         *fmax = m_sweepFmax;
         return true;
     }
-    const std::optional<double> low = positiveNumber(m_fmin->text());
-    const std::optional<double> high = positiveNumber(m_fmax->text());
+    const std::optional<double> low = positiveNumber(m_fmin->text(), "Hz");
+    const std::optional<double> high = positiveNumber(m_fmax->text(), "Hz");
     if (!low || !high || *low > *high) {
         showStatus(
             QStringLiteral("The band takes two frequencies above 0 Hz, the lower one "
@@ -330,9 +343,22 @@ void FitCircuitDialog::rebuildTable()
     }
 }
 
-std::optional<double> FitCircuitDialog::startValue(int row) const
+bool FitCircuitDialog::startValue(int row, std::optional<double> *value, QString *fault) const
 {
-    return positiveNumber(m_table->item(row, Start)->text());
+    const QString text = m_table->item(row, Start)->text().trimmed();
+    value->reset();
+    if (text.isEmpty())
+        return true;
+    *value = positiveNumber(text, m_circuit->parameterUnit(row));
+    if (*value)
+        return true;
+    if (fault)
+        *fault = QStringLiteral(
+                     "The start value of %1, \"%2\", is not a value above 0: type a "
+                     "number, with an SI prefix and the unit or not (such as 1.2k, "
+                     "82n, 82 nF or 4.7e-9).")
+                     .arg(m_table->item(row, Name)->text(), text);
+    return false;
 }
 
 bool FitCircuitDialog::rowFixed(int row) const
@@ -346,7 +372,7 @@ void FitCircuitDialog::updateButtons()
     bool allValues = m_circuit.has_value();
     bool allFixed = m_circuit.has_value();
     for (int row = 0; m_circuit && row < m_table->rowCount(); ++row) {
-        allValues = allValues && startValue(row).has_value();
+        allValues = allValues && !m_table->item(row, Start)->text().trimmed().isEmpty();
         allFixed = allFixed && rowFixed(row);
     }
     // A bad circuit never starts a fit: Fit and Simulate wait for a good one.
@@ -386,7 +412,12 @@ void FitCircuitDialog::fitClicked()
     std::vector<double> guess;
     int free = 0;
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        const std::optional<double> value = startValue(row);
+        std::optional<double> value;
+        QString fault;
+        if (!startValue(row, &value, &fault)) {
+            showStatus(fault);
+            return;
+        }
         if (rowFixed(row)) {
             if (!value) {
                 showStatus(QStringLiteral("%1 is fixed: enter its value (a number above 0).")
@@ -478,7 +509,8 @@ void FitCircuitDialog::showResult(const FitResult &result)
     QStringList notes;
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const std::size_t k = std::size_t(row);
-        m_table->item(row, Result)->setText(QString::number(result.values[k], 'g', 6));
+        m_table->item(row, Result)
+            ->setText(FitReport::siText(result.values[k], m_last->circuit.parameterUnit(row)));
         m_table->item(row, Error)->setText(errorCell(result, k));
         if (!result.fixed[k] && !result.determined[k])
             notes << QStringLiteral(
@@ -515,7 +547,12 @@ void FitCircuitDialog::simulateClicked()
         return;
     std::vector<double> values;
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        const std::optional<double> value = startValue(row);
+        std::optional<double> value;
+        QString fault;
+        if (!startValue(row, &value, &fault)) {
+            showStatus(fault);
+            return;
+        }
         if (!value) {
             showStatus(QStringLiteral("Simulate needs a value for every parameter: %1 has none.")
                            .arg(m_table->item(row, Name)->text()));
@@ -530,9 +567,10 @@ void FitCircuitDialog::simulateClicked()
     const CircuitCurve curve = circuitCurve(*m_circuit, values, fmin, fmax, CurvePoints);
     const QString name = m_sweep ? m_seriesName : QString::fromStdString(m_circuit->text());
     emit curveReady(name, toQVector(curve.frequency), toQVector(curve.z));
-    showStatus(QStringLiteral("%1 drawn from the entered values, %2 Hz to %3 Hz.")
-                   .arg(QString::fromStdString(m_circuit->text()), QString::number(fmin, 'g', 6),
-                        QString::number(fmax, 'g', 6)));
+    showStatus(QStringLiteral("%1 drawn from the entered values, %2 to %3 (%4 points).")
+                   .arg(QString::fromStdString(m_circuit->text()), FitReport::siText(fmin, "Hz"),
+                        FitReport::siText(fmax, "Hz"))
+                   .arg(curve.frequency.size()));
 }
 
 // --- Copy, Save, the sheet --------------------------------------------------------------------
@@ -540,6 +578,35 @@ void FitCircuitDialog::simulateClicked()
 QString FitCircuitDialog::tableText() const
 {
     QStringList lines;
+    const auto line = [&](const QString &key, const QString &value) {
+        lines << key + QLatin1Char('\t') + value;
+    };
+    // The fit's own circuit, weight and band once it has a result, else what is entered.
+    const bool fitted = m_last && !m_last->result.values.empty();
+    if (fitted) {
+        const auto [low, high] =
+            std::minmax_element(m_last->sweep.frequency.begin(), m_last->sweep.frequency.end());
+        line(QStringLiteral("Circuit"), QString::fromStdString(m_last->circuit.text()));
+        line(QStringLiteral("Weight"), FitReport::weightName(m_last->weight));
+        line(QStringLiteral("Band"),
+             QStringLiteral("%1 to %2")
+                 .arg(FitReport::siText(*low, "Hz"), FitReport::siText(*high, "Hz")));
+    } else {
+        line(QStringLiteral("Circuit"), m_circuitText->text());
+        line(QStringLiteral("Weight"), m_weight->currentText());
+        line(QStringLiteral("Band"),
+             QStringLiteral("%1 Hz to %2 Hz").arg(m_fmin->text(), m_fmax->text()));
+    }
+    line(QStringLiteral("Series"),
+         m_sweep
+             ? QStringLiteral("%1 (%2)").arg(m_seriesName, QString::fromStdString(m_sweep->source))
+             : QStringLiteral("(none)"));
+    if (!m_seriesFile.isEmpty())
+        line(QStringLiteral("File"), m_seriesFile);
+    if (fitted) {
+        line(QStringLiteral("Points"), QString::number(m_last->sweep.size()));
+        line(QStringLiteral("rmse"), FitReport::rmseText(m_last->result, m_last->weight));
+    }
     QStringList header;
     for (int c = 0; c < ColumnCount; ++c)
         header << m_table->horizontalHeaderItem(c)->text();

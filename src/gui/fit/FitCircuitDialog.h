@@ -34,26 +34,35 @@ class FitCircuitDialog : public QDialog
 public:
     // The columns of the parameter table.
     enum Column { Name, Start, Fixed, Result, Unit, Error, ColumnCount };
-    // Points of a drawn curve, spread evenly in logarithms over the band.
+    // Points of a drawn curve spread evenly in logarithms over the band; more come where it
+    // bends.
     static constexpr int CurvePoints = 200;
 
     explicit FitCircuitDialog(QWidget *parent = nullptr);
     ~FitCircuitDialog() override;
 
-    // The measured sweep to fit, by the name of its series; the band becomes its extent.
-    void setSweep(const QString &name, const ImpedanceSweep &sweep);
-    // No measured sweep: only Simulate, over the band typed.
-    void clearSweep();
-    // The sheet the sweep went to: a fit is also written there, on the spreadsheet thread.
-    void setSheetTarget(std::shared_ptr<SheetThread> thread,
-                        std::shared_ptr<FitSheetTarget> target);
+    // The measured sweep to fit, by the name of its series and the file it was read from
+    // (none for a run); the band becomes its extent. With a sheet (the one this sweep's run
+    // wrote), a fit is also written there, on the spreadsheet thread; a fit goes into no other
+    // sweep's sheet.
+    void setSweep(const QString &name, const ImpedanceSweep &sweep, const QString &file = {},
+                  std::shared_ptr<SheetThread> thread = nullptr,
+                  std::shared_ptr<FitSheetTarget> target = nullptr);
+    // No measured sweep: only Simulate, over the band typed. `why` replaces the line that
+    // says so.
+    void clearSweep(const QString &why = QString());
+    // The series `name` now holds other rows (a new run): a sweep taken from it is let go,
+    // with a line that says why, so that no fit of the old rows goes into the old sheet.
+    void seriesReplaced(const QString &name);
+    QString seriesName() const { return m_seriesName; }
     // Starts of the search from no starting values (0: as many as the circuit needs).
     void setSearchStarts(int starts) { m_searchStarts = starts; }
 
     void setCircuitText(const QString &text);
     bool isFitting() const { return m_cancel != nullptr; }
-    // The table as Copy puts it on the clipboard: a header line, then one line per parameter,
-    // the cells separated by tabs.
+    // What Copy puts on the clipboard, cells separated by tabs: the circuit, the weight, the
+    // band and the series (with its file), the rmse of the last fit, then the table: a header
+    // line and one line per parameter.
     QString tableText() const;
     // Save: writes the last fit's file (as talvo-lcr-cli fit --out) to path. False with the
     // reason shown.
@@ -80,8 +89,9 @@ private:
     void showBand(double fmin, double fmax);
     // The band typed; false after saying what is wrong.
     bool readBand(double *fmin, double *fmax);
-    // The value typed in a row's starting value cell.
-    std::optional<double> startValue(int row) const;
+    // The value typed in a row's starting value cell (with an SI prefix or not): nothing for
+    // an empty cell; false, with *fault saying why, for a text that is no value above 0.
+    bool startValue(int row, std::optional<double> *value, QString *fault = nullptr) const;
     bool rowFixed(int row) const;
 
     void fitClicked();
@@ -113,6 +123,7 @@ private:
 
     std::optional<Circuit> m_circuit;
     QString m_seriesName;
+    QString m_seriesFile;
     std::optional<ImpedanceSweep> m_sweep;
     // The band of the sweep as it was shown: a band typed as shown keeps every point.
     double m_sweepFmin = 0;

@@ -390,10 +390,10 @@ void GraphWindow::drawResidualView(QStringList *notes)
 void GraphWindow::drawCircuitCurves()
 {
     for (auto it = m_curves.cbegin(); it != m_curves.cend(); ++it) {
+        // A curve simulated without a series of its own is drawn in the run's colour.
         const int index = indexOf(it.key());
-        if (index < 0)
-            continue;
-        const QColor colour = m_sources.at(index).colour.darker(130);
+        const QColor colour =
+            index >= 0 ? m_sources.at(index).colour.darker(130) : Palette[0].darker(130);
         const CircuitCurve &curve = it.value();
         QVector<PlotSeries> series;
         if (m_view == View::ComplexPlane)
@@ -406,7 +406,11 @@ void GraphWindow::drawCircuitCurves()
             series = GraphViews::settingsSeriesOfImpedance(it.key(), colour, curve.frequency,
                                                            curve.z, viewSetup(),
                                                            GraphViews::Style::Curve, nullptr);
-        addPlotted(index, series);
+        if (index >= 0)
+            addPlotted(index, series);
+        else
+            for (const PlotSeries &s : series)
+                m_canvas->addSeries(s);
     }
 }
 
@@ -613,11 +617,15 @@ std::optional<ImpedanceSweep> GraphWindow::impedanceSweep(const QString &name) c
     return index >= 0 ? m_sources.at(index).impedance() : std::nullopt;
 }
 
+QString GraphWindow::seriesFile(const QString &name) const
+{
+    const int index = indexOf(name);
+    return index >= 0 ? m_sources.at(index).path : QString();
+}
+
 void GraphWindow::showCircuitCurve(const QString &name, const QVector<double> &frequency,
                                    const QVector<std::complex<double>> &z)
 {
-    if (indexOf(name) < 0)
-        return;
     CircuitCurve curve;
     curve.frequency.assign(frequency.begin(), frequency.end());
     curve.z.assign(z.begin(), z.end());
@@ -644,11 +652,7 @@ void GraphWindow::fitCircuitAsked()
     } else if (names.size() == 1) {
         emit fitCircuitRequested(names.first());
     } else if (names.isEmpty()) {
-        Dialogs::message(this, title(),
-                         QStringLiteral("No series gives an impedance spectrum. Open a frequency "
-                                        "sweep whose parameters give Z (such as Z and deg, or Rs "
-                                        "and X) or a three-column file (frequency, Re Z, Im Z)."),
-                         Dialogs::Icon::Exclamation);
+        emit fitCircuitRequested(QString()); // nothing to fit: a circuit simulated over a band
     } else {
         Dialogs::message(this, title(),
                          QStringLiteral("Select the series to fit in the list beside the graph."),

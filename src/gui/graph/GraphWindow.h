@@ -80,6 +80,8 @@ public:
     // and sweep allow it), by their legend names.
     QStringList impedanceSeriesNames() const;
     std::optional<ImpedanceSweep> impedanceSweep(const QString &name) const;
+    // The file a series was read from; empty for the run.
+    QString seriesFile(const QString &name) const;
     // Draws a circuit's curve (fitted or simulated) as a line without markers over the series
     // `name` in every view; replaces that series' earlier curve.
     void showCircuitCurve(const QString &name, const QVector<double> &frequency,

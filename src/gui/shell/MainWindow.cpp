@@ -413,13 +413,15 @@ void MainWindow::createGraphWindow()
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     m_graphWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(m_graphWindow, &GraphWindow::fitCircuitRequested, this,
-            [this](const QString &name) { openFitDialog(name, nullptr); });
+            [this](const QString &name) { openFitDialog(name); });
 }
 
 void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &info)
 {
     if (m_sheetLost)
         m_sheetLost->setVisible(false); // a new run, a new sheet
+    if (m_fitDialog)
+        m_fitDialog->seriesReplaced(GraphWindow::RunName); // its rows are the last run's
     if (!m_graphWindow)
         createGraphWindow();
     // Each run shows it again, beside the windows it must not cover, without taking the focus
@@ -442,15 +444,34 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
             Qt::UniqueConnection);
 }
 
-// The sweep window's "Fit Circuit...": the run's series is the first impedance series the
-// graph lists (the run comes before the files opened beside it).
+// The run's own series, never a file opened beside it: only a fit of the run's rows goes into
+// the run's sheet.
 void MainWindow::fitRunCircuit(std::shared_ptr<FitSheetTarget> sheet)
 {
-    const QStringList names = m_graphWindow ? m_graphWindow->impedanceSeriesNames() : QStringList();
-    openFitDialog(names.value(0), std::move(sheet));
+    FitCircuitDialog *dialog = shownFitDialog();
+    const std::optional<ImpedanceSweep> sweep =
+        m_graphWindow ? m_graphWindow->impedanceSweep(GraphWindow::RunName) : std::nullopt;
+    if (sweep)
+        dialog->setSweep(GraphWindow::RunName, *sweep, QString(),
+                         sheet ? m_ctx.sheetThread : nullptr, std::move(sheet));
+    else
+        dialog->clearSweep(QStringLiteral(
+            "The last sweep gives no impedance to fit: that needs Z with its phase (such as Z "
+            "and deg, or Rs and X) measured over frequency."));
 }
 
-void MainWindow::openFitDialog(const QString &name, std::shared_ptr<FitSheetTarget> sheet)
+void MainWindow::openFitDialog(const QString &name)
+{
+    FitCircuitDialog *dialog = shownFitDialog();
+    const std::optional<ImpedanceSweep> sweep =
+        m_graphWindow && !name.isEmpty() ? m_graphWindow->impedanceSweep(name) : std::nullopt;
+    if (sweep)
+        dialog->setSweep(name, *sweep, m_graphWindow->seriesFile(name));
+    else
+        dialog->clearSweep();
+}
+
+FitCircuitDialog *MainWindow::shownFitDialog()
 {
     if (!m_fitDialog) {
         m_fitDialog = new FitCircuitDialog(this);
@@ -462,17 +483,10 @@ void MainWindow::openFitDialog(const QString &name, std::shared_ptr<FitSheetTarg
                         m_graphWindow->showCircuitCurve(series, frequency, z);
                 });
     }
-    const std::optional<ImpedanceSweep> sweep =
-        m_graphWindow && !name.isEmpty() ? m_graphWindow->impedanceSweep(name) : std::nullopt;
-    if (sweep)
-        m_fitDialog->setSweep(name, *sweep);
-    else
-        m_fitDialog->clearSweep();
-    std::shared_ptr<SheetThread> thread = sheet ? m_ctx.sheetThread : nullptr;
-    m_fitDialog->setSheetTarget(std::move(thread), std::move(sheet));
     m_fitDialog->show();
     m_fitDialog->raise();
     m_fitDialog->activateWindow();
+    return m_fitDialog;
 }
 
 FitCircuitDialog *MainWindow::fitDialog() const { return m_fitDialog; }

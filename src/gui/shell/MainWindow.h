@@ -68,10 +68,9 @@ public:
     // an empty graph and follows the run's rows.
     void followRunInGraph(RunReporter *reporter, const GraphRunInfo &info);
     GraphWindow *graphWindow() const;
-    // "Fit Circuit...": the fit dialog (one, kept open) on the graph's series `name` (none:
-    // simulation only), writing into `sheet` where the sweep went to one; its curve is drawn
-    // in the graph.
-    void openFitDialog(const QString &name, std::shared_ptr<FitSheetTarget> sheet);
+    // The graph's "Fit Circuit...": the fit dialog (one, kept open) on the graph's series
+    // `name` (none: simulation only); its curve is drawn in the graph.
+    void openFitDialog(const QString &name);
     FitCircuitDialog *fitDialog() const;
 
     // The main window's placement in twips, as the store keeps it.
@@ -110,7 +109,10 @@ private:
     void arrangeWindows();
     void showGraphWindow();
     void createGraphWindow();
+    // The sweep window's "Fit Circuit...": the fit dialog on the run's own series, writing
+    // into `sheet` where the run went to one.
     void fitRunCircuit(std::shared_ptr<FitSheetTarget> sheet);
+    FitCircuitDialog *shownFitDialog();
     void showHelp();
     void showVersionInfo();
 
