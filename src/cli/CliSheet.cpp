@@ -123,6 +123,7 @@ std::shared_ptr<SheetRunOutput> SheetSession::output(SheetRunPlan plan, const St
     plan.stop = &stop;
     // Said at once: the run goes on, and the user learns where the rows are.
     plan.sheetLost = [](const QString &message) { printError(message); };
+    plan.recoveryLost = [](const QString &message) { printError(message); };
     return std::make_shared<SheetRunOutput>(*m_thread, std::move(plan));
 }
 
