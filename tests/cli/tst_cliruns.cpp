@@ -25,7 +25,8 @@ private slots:
     void silentInstrumentMidRun();
     void shortRepliesWriteEmptyFields_data();
     void shortRepliesWriteEmptyFields();
-    void leftoverRepliesAreDiscarded();
+    void meterOutOfStepIsALineFault_data();
+    void meterOutOfStepIsALineFault();
     void acquireAppendsOneRowPerLine();
     void acquireFileMessages();
 };
@@ -245,18 +246,43 @@ void TstCliRuns::shortRepliesWriteEmptyFields()
         QVERIFY2(r.out.at(i).endsWith(QLatin1Char(',')), qPrintable(r.out.at(i)));
 }
 
-// Every reply comes twice: the second copy waits on the line at the next query and is
-// discarded (and counted), so each row holds its own reading.
-void TstCliRuns::leftoverRepliesAreDiscarded()
+// A meter that falls out of step (from row 11 each reply follows an extra line; every reply
+// sent twice) gives no row that answers another query: the run ends at the first such reply
+// with exit 3, saying which row was left out, and the rows before it are those of a sound run.
+void TstCliRuns::meterOutOfStepIsALineFault_data()
 {
-    const QStringList args{"sweep", "--mode", "0", "--auto", "100,100000,6,log", "--no-settings"};
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<int>("rowsBefore");
+    const QStringList sweep{"sweep", "--mode", "0", "--auto", "100,100000,40,log", "--no-settings"};
+    const QStringList interval{"interval", "--count", "40", "--no-settings"};
+    const QStringList outOfStep{"--sim-fault", "outofstep", "--sim-fault-after", "10"};
+    QTest::newRow("sweep, out of step from row 11") << sweep << outOfStep << 10;
+    QTest::newRow("interval, out of step from row 11") << interval << outOfStep << 10;
+    QTest::newRow("sweep with monitor, out of step from row 11")
+        << sweep + QStringList{"--monitor"} << outOfStep << 10;
+    QTest::newRow("sweep, every reply twice") << sweep << QStringList{"--sim-fault", "flood"} << 0;
+}
+
+void TstCliRuns::meterOutOfStepIsALineFault()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, fault);
+    QFETCH(int, rowsBefore);
     const Result clean = runTool(args);
     QCOMPARE(clean.exitCode, 0);
-    const Result flooded = runTool(args + QStringList{"--sim-fault", "flood"});
-    QCOMPARE(flooded.exitCode, 0);
-    QCOMPARE(flooded.out, clean.out);
-    QVERIFY2(flooded.err.contains(QLatin1String("were discarded")), qPrintable(flooded.err));
-    QVERIFY(!clean.err.contains(QLatin1String("were discarded")));
+    QCOMPARE(clean.out.size(), 1 + 40);
+    const Result faulty = runTool(args + fault);
+    QCOMPARE(faulty.exitCode, 3);
+    QVERIFY2(faulty.err.contains(QStringLiteral("Row %1 was left out; %2 rows were written")
+                                     .arg(rowsBefore + 1)
+                                     .arg(rowsBefore)),
+             qPrintable(faulty.err));
+    QVERIFY(!faulty.err.contains(QLatin1String(Msg::MeasurementFinished)));
+    if (args.first() == QLatin1String("sweep")) // the interval's clock times differ
+        QCOMPARE(faulty.out, clean.out.mid(0, 1 + rowsBefore));
+    else
+        QCOMPARE(faulty.out.size(), 1 + rowsBefore);
 }
 
 void TstCliRuns::acquireAppendsOneRowPerLine()

@@ -352,7 +352,7 @@ void TstSheetOutput::singleAcquisitionFailure()
         rig.sheet->failOperation(failing);
     auto worksheet = std::make_shared<CursorSheetOutput>(*rig.thread);
     RunRig run(QStringLiteral("single-sheet-failure"));
-    run.channel.useDefaultInstrument();
+    run.channel.useDefaultInstrument(QStringLiteral("1.2345E+04"));
     SingleAcquisition acquisition;
     acquisition.open(DataDestination::SheetCursor, QString(), worksheet);
     const RunOutcome outcome = acquisition.acquireRow(run.channel, {"Z"}, run.observer);

@@ -100,7 +100,7 @@ bool MeasurementRun::finish(const RunOutcome &outcome, const char *fileErrorText
             break;
         case RunEnd::LinkFailure:
             setRunning(false);
-            emit m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+            emit m_ctx.linkFailed(linkFailureText(outcome));
             return false;
     }
     setRunning(false);
