@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace CliRunner;
 
 // talvo-lcr-cli interval and acquire, run as processes against the simulated instrument.
@@ -27,6 +29,9 @@ private slots:
     void shortRepliesWriteEmptyFields();
     void meterOutOfStepIsALineFault_data();
     void meterOutOfStepIsALineFault();
+    void resultFileThatCannotGrowEndsWithAWholeRow_data();
+    void resultFileThatCannotGrowEndsWithAWholeRow();
+    void formulaRepliesStayTextInTheFile();
     void acquireAppendsOneRowPerLine();
     void acquireFileMessages();
 };
@@ -283,6 +288,53 @@ void TstCliRuns::meterOutOfStepIsALineFault()
         QCOMPARE(faulty.out, clean.out.mid(0, 1 + rowsBefore));
     else
         QCOMPARE(faulty.out.size(), 1 + rowsBefore);
+}
+
+void TstCliRuns::resultFileThatCannotGrowEndsWithAWholeRow_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("sweep") << QStringList{"sweep",  "--mode",    "0",
+                                          "--auto", "100,400,40", "--no-settings"};
+    QTest::newRow("interval") << QStringList{"interval", "--count", "40", "--no-settings"};
+}
+
+// A result file that may not grow (a full disk; here the file-size limit, 500 bytes, reached
+// inside a number) ends the run as a file error, and the file ends with its last whole row.
+void TstCliRuns::resultFileThatCannotGrowEndsWithAWholeRow()
+{
+    QFETCH(QStringList, args);
+    const QString path = freshTestDir(QStringLiteral("cli-file-limit")) + QStringLiteral("/a.csv");
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit size{500, 500};
+        setrlimit(RLIMIT_FSIZE, &size);
+    });
+    startTool(process, args + QStringList{"--out", path});
+    const Result r = finish(process);
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(r.err.contains(QLatin1String("too large")), qPrintable(r.err));
+    const QByteArray content = readAll(path);
+    QVERIFY(content.size() > 300 && content.size() <= 500);
+    QVERIFY(content.endsWith("\r\n"));
+    QList<QByteArray> lines = content.split('\n');
+    lines.removeLast(); // after the last LF
+    for (const QByteArray &line : lines.mid(1)) // every row whole: its fields and its CR
+        QVERIFY2(line.count(',') == 2 && line.endsWith('\r'), line.constData());
+}
+
+// Replies that a spreadsheet's CSV import would take for formulas are written as text; the
+// readings around them as received, their minus signs included.
+void TstCliRuns::formulaRepliesStayTextInTheFile()
+{
+    const QString path = freshTestDir(QStringLiteral("cli-formula")) + QStringLiteral("/a.csv");
+    const Result r = runTool({"sweep", "--mode", "0", "--auto", "100,200,2", "--no-settings",
+                              "--params", "Z,deg,Rs", "--sim-fault", "formula",
+                              "--sim-fault-after", "1", "--out", path});
+    QCOMPARE(r.exitCode, 0);
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    QVERIFY2(lines.at(1).contains(",-9.0000E+01,"), lines.at(1).constData());
+    QVERIFY2(lines.at(2).startsWith("200,'=1+1,\"'=WEBSERVICE(\"\"http://127.0.0.1:9/\"\")\","),
+             lines.at(2).constData());
 }
 
 void TstCliRuns::acquireAppendsOneRowPerLine()
