@@ -293,7 +293,7 @@ void TstCliRuns::meterOutOfStepIsALineFault()
 void TstCliRuns::resultFileThatCannotGrowEndsWithAWholeRow_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("sweep") << QStringList{"sweep",  "--mode",    "0",
+    QTest::newRow("sweep") << QStringList{"sweep",  "--mode",     "0",
                                           "--auto", "100,400,40", "--no-settings"};
     QTest::newRow("interval") << QStringList{"interval", "--count", "40", "--no-settings"};
 }
@@ -317,7 +317,7 @@ void TstCliRuns::resultFileThatCannotGrowEndsWithAWholeRow()
     QVERIFY(content.size() > 300 && content.size() <= 500);
     QVERIFY(content.endsWith("\r\n"));
     QList<QByteArray> lines = content.split('\n');
-    lines.removeLast(); // after the last LF
+    lines.removeLast();                         // after the last LF
     for (const QByteArray &line : lines.mid(1)) // every row whole: its fields and its CR
         QVERIFY2(line.count(',') == 2 && line.endsWith('\r'), line.constData());
 }
@@ -327,9 +327,9 @@ void TstCliRuns::resultFileThatCannotGrowEndsWithAWholeRow()
 void TstCliRuns::formulaRepliesStayTextInTheFile()
 {
     const QString path = freshTestDir(QStringLiteral("cli-formula")) + QStringLiteral("/a.csv");
-    const Result r = runTool({"sweep", "--mode", "0", "--auto", "100,200,2", "--no-settings",
-                              "--params", "Z,deg,Rs", "--sim-fault", "formula",
-                              "--sim-fault-after", "1", "--out", path});
+    const Result r =
+        runTool({"sweep", "--mode", "0", "--auto", "100,200,2", "--no-settings", "--params",
+                 "Z,deg,Rs", "--sim-fault", "formula", "--sim-fault-after", "1", "--out", path});
     QCOMPARE(r.exitCode, 0);
     const QList<QByteArray> lines = readAll(path).split('\n');
     QVERIFY2(lines.at(1).contains(",-9.0000E+01,"), lines.at(1).constData());
