@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 #include "OfficeFixture.h"
 #include "TestPaths.h"
+#include "core/Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,7 @@ private slots:
     void everyChartedRunGetsItsChart();
     void twoRunsIntoOneSharedOffice();
     void officeKilledMidRunLosesNoRow();
+    void recoveryCopyThatCannotBeKeptIsSaidAtTheStart();
     void officeStartThatFails_data();
     void officeStartThatFails();
     void stopEndsTheWaitForTheOffice();
@@ -356,6 +358,29 @@ void TstCliSheet::officeKilledMidRunLosesNoRow()
                 .hasMatch())
             ++rows;
     QCOMPARE(rows, 150);
+}
+
+// A data folder that cannot be made: the run says at its start that no recovery copy is kept,
+// then measures and writes its sheet as usual.
+void TstCliSheet::recoveryCopyThatCannotBeKeptIsSaidAtTheStart()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-no-recovery"));
+    QFile blocker(dir + "/data");
+    QVERIFY(blocker.open(QIODevice::WriteOnly)); // a plain file where the data folder would be
+    blocker.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", blocker.fileName());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    startTool(process, {"interval", "--count", "3", "--interval", "0", "--params", "Z,deg",
+                        "--sheet", "new", "--office-pipe", m_office.options().pipeName});
+    process.closeWriteChannel();
+    const Result r = finish(process, 120000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const qsizetype warning = r.err.indexOf("The recovery copy of this run cannot be kept");
+    QVERIFY2(warning >= 0 && r.err.contains(blocker.fileName()), qPrintable(r.err));
+    QVERIFY2(warning < r.err.indexOf("measurement 1 of 3"), qPrintable(r.err));
+    QVERIFY(r.err.contains(QLatin1String(Msg::MeasurementFinished)));
 }
 
 void TstCliSheet::officeStartThatFails_data()
