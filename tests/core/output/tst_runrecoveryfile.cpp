@@ -31,6 +31,44 @@ void makeCopy(const QString &path, bool saved, int daysOld = 0)
     }
 }
 
+// A run alive in another process: it holds the lock until `release` is written to.
+struct OtherProcessRun {
+    pid_t pid = -1;
+    int release[2] = {-1, -1};
+
+    explicit OtherProcessRun(const QString &csvPath)
+    {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            QLockFile lock(csvPath + QStringLiteral(".lock"));
+            const char held = lock.tryLock(0) ? 1 : 0;
+            (void)!write(ready[1], &held, 1);
+            char done;
+            (void)!read(release[0], &done, 1);
+            lock.unlock();
+            _exit(0);
+        }
+        char held = 0;
+        (void)!read(ready[0], &held, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        if (!held)
+            pid = -1;
+    }
+    ~OtherProcessRun()
+    {
+        if (pid > 0) {
+            (void)!write(release[1], "x", 1);
+            waitpid(pid, nullptr, 0);
+        }
+        ::close(release[0]);
+        ::close(release[1]);
+    }
+};
+
 // The lock of a run whose process ended without releasing it (a crash, a kill).
 void leaveStaleLock(const QString &csvPath)
 {
@@ -70,11 +108,15 @@ void TstRunRecoveryFile::pruningKeepsLiveAndUnsavedRuns()
     const QString lostOld = copyPath(dir, 3);       // the sheet went away, 31 days ago
     const QString crashedRecent = copyPath(dir, 4); // its process died, yesterday
     const QString crashedOld = copyPath(dir, 5);    // its process died, 40 days ago
+    const QString liveElsewhere = copyPath(dir, 6); // running in another process, 50 days old
     makeCopy(liveOld, true, 60);
     makeCopy(lostRecent, false, RunRecoveryFile::DaysKept - 1);
     makeCopy(lostOld, false, RunRecoveryFile::DaysKept + 1);
     makeCopy(crashedRecent, false, 1);
     makeCopy(crashedOld, false, 40);
+    makeCopy(liveElsewhere, false, 50);
+    OtherProcessRun other(liveElsewhere);
+    QVERIFY(other.pid > 0);
     QLockFile live(liveOld + QStringLiteral(".lock"));
     QVERIFY(live.tryLock(0));
     leaveStaleLock(crashedRecent);
@@ -82,7 +124,7 @@ void TstRunRecoveryFile::pruningKeepsLiveAndUnsavedRuns()
 
     RunRecoveryFile::prune(dir);
 
-    for (const QString &kept : {liveOld, lostRecent, crashedRecent})
+    for (const QString &kept : {liveOld, liveElsewhere, lostRecent, crashedRecent})
         QVERIFY2(QFileInfo::exists(kept), qPrintable(kept));
     for (const QString &gone : {lostOld, crashedOld})
         QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
@@ -92,6 +134,7 @@ void TstRunRecoveryFile::pruningKeepsLiveAndUnsavedRuns()
     for (int i = 12; i < 10 + saved; ++i)
         QVERIFY(QFileInfo::exists(copyPath(dir, i)));
     QVERIFY(RunRecoveryFile::runAlive(liveOld));
+    QVERIFY(RunRecoveryFile::runAlive(liveElsewhere));
     QVERIFY(!QFileInfo::exists(crashedRecent + QStringLiteral(".lock"))); // a stale lock goes
     QVERIFY(QFileInfo::exists(liveOld + QStringLiteral(".lock")));
 }
