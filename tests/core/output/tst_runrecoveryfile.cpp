@@ -151,7 +151,6 @@ void TstRunRecoveryFile::copyOfARunFromOpenToClose_data()
 void TstRunRecoveryFile::copyOfARunFromOpenToClose()
 {
     QFETCH(bool, rowsElsewhere);
-    QDir(RunRecoveryFile::folder()).removeRecursively();
     RunRecoveryFile copy;
     QVERIFY(copy.open(QStringLiteral("Frequency Characteristics")));
     const QString path = copy.path();
