@@ -34,6 +34,7 @@ private slots:
     void formulaRepliesStayTextInTheFile();
     void acquireAppendsOneRowPerLine();
     void acquireFileMessages();
+    void acquireFromAMeterOutOfStep();
 };
 
 void TstCliRuns::intervalToStandardOutput()
@@ -360,6 +361,21 @@ void TstCliRuns::acquireFileMessages()
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(r.err.contains(QStringLiteral("An error occurred when opening file ") + path),
              qPrintable(r.err));
+}
+
+// The second acquisition reads a reply that a line more follows: it is left out, and the tool
+// ends as for a failing line with the reason; the first row stays in the file.
+void TstCliRuns::acquireFromAMeterOutOfStep()
+{
+    const QString path =
+        freshTestDir(QStringLiteral("cli-acquire-step")) + QStringLiteral("/a.csv");
+    const Result r = runTool({"acquire", "--params", "Z", "--out", path, "--sim-fault", "outofstep",
+                              "--sim-fault-after", "1"},
+                             "\n\n\n");
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains(QLatin1String("The reading was left out.")), qPrintable(r.err));
+    QCOMPARE(r.out.size(), 1);
+    QCOMPARE(readAll(path), QByteArray("Z\r\n1.5915E+03\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TstCliRuns)
