@@ -12,7 +12,10 @@ SheetRunOutput::SheetRunOutput(SheetThread &thread, SheetRunPlan plan)
 
 SheetRunOutput::~SheetRunOutput() { endRecoveryCopy(); }
 
-void SheetRunOutput::endRecoveryCopy() { m_recovery.close(!sheetLost() && !m_stopped); }
+void SheetRunOutput::endRecoveryCopy(bool sheetKept)
+{
+    m_recovery.close(sheetKept && !sheetLost() && !m_stopped);
+}
 
 void SheetRunOutput::keepInRecovery(const std::function<bool(RunRecoveryFile &)> &write)
 {

@@ -74,8 +74,9 @@ public:
     // The recovery file of the run, holding every row (empty when none does).
     QString recoveryPath() const { return m_recovery.path(); }
     // The run has ended: its recovery copy is closed, and marked as kept elsewhere when the
-    // sheet holds every row. The destructor does it too.
-    void endRecoveryCopy();
+    // sheet holds every row and the sheet itself is kept (sheetKept: not in an office that
+    // ends unsaved). The destructor does it too; a second call does nothing.
+    void endRecoveryCopy(bool sheetKept = true);
 
     // From any thread: the run was stopped; a wait for the program's start ends at once.
     void requestStop() { m_stopRequested = true; }

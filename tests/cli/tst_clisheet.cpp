@@ -29,6 +29,8 @@ private slots:
     void twoRunsIntoOneSharedOffice();
     void officeKilledMidRunLosesNoRow();
     void recoveryCopyThatCannotBeKeptIsSaidAtTheStart();
+    void recoveryCopyMarkedKeptOnlyWhenTheSheetOutlivesTheTool_data();
+    void recoveryCopyMarkedKeptOnlyWhenTheSheetOutlivesTheTool();
     void officeStartThatFails_data();
     void officeStartThatFails();
     void stopEndsTheWaitForTheOffice();
@@ -381,6 +383,40 @@ void TstCliSheet::recoveryCopyThatCannotBeKeptIsSaidAtTheStart()
     QVERIFY2(warning >= 0 && r.err.contains(blocker.fileName()), qPrintable(r.err));
     QVERIFY2(warning < r.err.indexOf("measurement 1 of 3"), qPrintable(r.err));
     QVERIFY(r.err.contains(QLatin1String(Msg::MeasurementFinished)));
+}
+
+void TstCliSheet::recoveryCopyMarkedKeptOnlyWhenTheSheetOutlivesTheTool_data()
+{
+    QTest::addColumn<bool>("ownOffice");
+    QTest::newRow("shared office, which stays open") << false;
+    QTest::newRow("own office, ended with no copy saved") << true;
+}
+
+// After a whole run the recovery copy is unlocked; it is marked as kept elsewhere (and so may
+// be pruned) only when the sheet outlives the tool.
+void TstCliSheet::recoveryCopyMarkedKeptOnlyWhenTheSheetOutlivesTheTool()
+{
+    QFETCH(bool, ownOffice);
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-recovery-kept"));
+    const QStringList args{"interval", "--count", "2",       "--interval", "0",
+                           "--params", "Z",       "--sheet", "new"};
+    QProcess process;
+    if (ownOffice) {
+        startOnItsOwn(process, dir, args);
+    } else {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir + "/data");
+        process.setProcessEnvironment(env);
+        startTool(process, args + QStringList{"--office-pipe", m_office.options().pipeName});
+        process.closeWriteChannel();
+    }
+    const Result r = finish(process, 120000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QStringList files = QDir(dir + "/data/talvo-lcr/runs").entryList(QDir::Files);
+    QCOMPARE(files.size(), ownOffice ? 1 : 2);
+    QVERIFY(files.first().endsWith(QLatin1String(".csv")));
+    if (!ownOffice)
+        QCOMPARE(files.last(), files.first() + QStringLiteral(".saved"));
 }
 
 void TstCliSheet::officeStartThatFails_data()
