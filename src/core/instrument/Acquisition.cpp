@@ -96,7 +96,9 @@ ReadStatus acquire(LineChannel &channel, const QString &command, bool monitor, R
     reading.fault.clear();
     const bool checked = reading.expectedValues >= 0;
     reading.fault = takeWaitingBytes(channel, checked && reading.waitingBytesAreFault,
-                                     "before the measurement query", reading.discardedBytes);
+                                     "after the previous reading (which may itself hold the "
+                                     "answer to another query)",
+                                     reading.discardedBytes);
     if (!reading.fault.isEmpty())
         return ReadStatus::Line;
     ReadStatus status = query(channel, command, reading.values, 4, reading.valueFields, limits);
