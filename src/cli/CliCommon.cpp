@@ -87,6 +87,9 @@ void prepareStandardStreams()
 {
 #if defined(Q_OS_UNIX)
     std::signal(SIGPIPE, SIG_IGN);
+    // A result file past the file-size limit (ulimit -f) is a write that fails, ended as a file
+    // error with the file cut back to its last whole row, not a kill in the middle of a row.
+    std::signal(SIGXFSZ, SIG_IGN);
     // open() takes the lowest free number, so the closed streams are filled in order.
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)

@@ -123,6 +123,7 @@ std::shared_ptr<SheetRunOutput> SheetSession::output(SheetRunPlan plan, const St
     plan.stop = &stop;
     // Said at once: the run goes on, and the user learns where the rows are.
     plan.sheetLost = [](const QString &message) { printError(message); };
+    plan.recoveryLost = [](const QString &message) { printError(message); };
     return std::make_shared<SheetRunOutput>(*m_thread, std::move(plan));
 }
 
@@ -156,6 +157,7 @@ int SheetSession::finish(int runCode)
     int code = runCode;
     std::promise<QString> saved;
     const QString path = m_workbookOut;
+    bool kept = false;
     m_thread->post([&](Spreadsheet &) {
         QString error;
         if (!path.isEmpty()) {
@@ -165,6 +167,8 @@ int SheetSession::finish(int runCode)
                 error = saveFailure(path, m_calc->reachable());
             }
         }
+        // The rows outlive the tool in a saved copy, or in an office that stays open.
+        kept = (!path.isEmpty() && error.isEmpty()) || !m_calc->usesPrivateOffice();
         // An office started for this run alone ends with it, after the copy is saved; one
         // shared with the user stays open.
         m_calc->endPrivateOffice();
@@ -177,6 +181,7 @@ int SheetSession::finish(int runCode)
         return code == ExitOk ? ExitFileError : code;
     }
     const QString error = result.get();
+    m_rowsKept = kept;
     if (!error.isEmpty()) {
         printError(QStringLiteral("The workbook could not be saved to ") + path +
                    QStringLiteral(": ") + error);
@@ -186,7 +191,7 @@ int SheetSession::finish(int runCode)
     return code;
 }
 
-int SheetSession::endRun(SheetSession *session, const SheetRunOutput *output, int runCode)
+int SheetSession::endRun(SheetSession *session, SheetRunOutput *output, int runCode)
 {
     int code = runCode;
     if (output) {
@@ -210,7 +215,12 @@ int SheetSession::endRun(SheetSession *session, const SheetRunOutput *output, in
     }
     if (!session || runCode == ExitSpreadsheetNotFound)
         return code;
-    return session->finish(code);
+    code = session->finish(code);
+    // A recovery copy whose rows went with the office, or with a copy that was not saved,
+    // is not marked as kept elsewhere.
+    if (output)
+        output->endRecoveryCopy(session->m_rowsKept);
+    return code;
 }
 
 } // namespace Cli

@@ -53,12 +53,13 @@ public:
     // The end of a run that wrote to the office through `output`: says when the office
     // stopped answering, then finish() unless the office was never reached. Without a
     // session (a text file run) the run's exit code is kept.
-    static int endRun(SheetSession *session, const SheetRunOutput *output, int runCode);
+    static int endRun(SheetSession *session, SheetRunOutput *output, int runCode);
 
 private:
     DataDestination m_destination = DataDestination::NewSheet;
     GraphOptions m_graph;
     QString m_workbookOut;
+    bool m_rowsKept = false; // finish(): the rows outlive the tool (a saved copy, a shared office)
     std::shared_ptr<CalcSpreadsheet> m_calc;
     std::unique_ptr<SheetThread> m_thread;
 };

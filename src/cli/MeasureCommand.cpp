@@ -47,7 +47,9 @@ int Cli::runMeasure(const QStringList &args)
         return code;
     const ModelIndex model = session.modelIndex();
 
+    const int count = valueCount(selection, model);
     Acquisition::Reading reading;
+    reading.expectedValues = count;
     ReadStatus status = ReadStatus::Line;
     QString detail;
     const ReadLimits limits = Acquisition::stopLimits(&session.stop(), replyTimeoutMs);
@@ -62,10 +64,12 @@ int Cli::runMeasure(const QStringList &args)
     });
     if (status != ReadStatus::Line)
         return CliSession::readFailed(status, detail);
+    if (!reading.fault.isEmpty())
+        return CliSession::readFailed(ReadStatus::Failed,
+                                      Acquisition::lineFaultText(0, reading.fault, 0));
 
     ValueRows rows;
     rows.layout(getParamMask(selection, model));
-    const int count = valueCount(selection, model);
     for (int k = 0; k < count && k < ValueRows::Rows; ++k)
         printValue(rows.row(k).name, reading.values.value(k), rows.rowUnit(k));
     if (monitor) {

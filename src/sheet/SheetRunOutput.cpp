@@ -10,6 +10,32 @@ SheetRunOutput::SheetRunOutput(SheetThread &thread, SheetRunPlan plan)
     m_state->plan = std::move(plan);
 }
 
+SheetRunOutput::~SheetRunOutput() { endRecoveryCopy(); }
+
+void SheetRunOutput::endRecoveryCopy(bool sheetKept)
+{
+    m_recovery.close(sheetKept && !sheetLost() && !m_stopped);
+}
+
+void SheetRunOutput::keepInRecovery(const std::function<bool(RunRecoveryFile &)> &write)
+{
+    if (!m_recoveryTried) {
+        m_recoveryTried = true;
+        m_recovery.open(m_state->plan.sheetBaseName);
+    }
+    if (m_recovery.problem().isEmpty())
+        write(m_recovery);
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->recoveryPath = m_recovery.path();
+    }
+    if (m_recovery.problem().isEmpty() || m_recoveryLostSaid)
+        return;
+    m_recoveryLostSaid = true;
+    if (m_state->plan.recoveryLost)
+        m_state->plan.recoveryLost(SpreadsheetProgram::recoveryLostMessage(m_recovery.problem()));
+}
+
 void SheetRunOutput::State::markLost(qint64 fromLine)
 {
     std::function<void(const QString &)> tell;
@@ -96,12 +122,9 @@ void SheetRunOutput::State::buildChart(Spreadsheet &sheet, int rowCounter)
 
 bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList> &settingsBlock)
 {
-    if (!m_recovery.isOpen())
-        m_recovery.open(m_state->plan.sheetBaseName);
-    m_recovery.writeHead(settingsBlock, header);
+    keepInRecovery([&](RunRecoveryFile &copy) { return copy.writeHead(settingsBlock, header); });
     {
         std::lock_guard lock(m_state->mutex);
-        m_state->recoveryPath = m_recovery.path();
         m_state->dataColumns = int(header.size());
         m_state->lastWritten = 0;
         // A sheet lost in an earlier pass stays lost: the rest of the run goes to the
@@ -158,7 +181,7 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
 
 void SheetRunOutput::writeRow(int line, const QStringList &cells)
 {
-    m_recovery.writeRow(cells);
+    keepInRecovery([&](RunRecoveryFile &copy) { return copy.writeRow(cells); });
     std::shared_ptr<State> state = m_state;
     {
         std::lock_guard lock(state->mutex);

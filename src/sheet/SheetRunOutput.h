@@ -37,6 +37,9 @@ struct SheetRunPlan {
     // Called at once, on the spreadsheet thread, when the sheet stops taking rows (the
     // program went away, the workbook or sheet was closed), with the message for the user.
     std::function<void(const QString &message)> sheetLost;
+    // Called at once, on the caller's thread, when the run's recovery copy cannot be kept (its
+    // folder cannot be written, a write failed), with the warning for the user; the run goes on.
+    std::function<void(const QString &message)> recoveryLost;
     // The run's Stop: it also ends the wait for the program's start.
     const StopToken *stop = nullptr;
 };
@@ -51,6 +54,7 @@ class SheetRunOutput : public WorksheetOutput
 {
 public:
     SheetRunOutput(SheetThread &thread, SheetRunPlan plan);
+    ~SheetRunOutput() override;
 
     bool begin(const QStringList &header, const QVector<QStringList> &settingsBlock) override;
     void writeRow(int line, const QStringList &cells) override;
@@ -67,8 +71,12 @@ public:
     // A chart was asked for and could not be made: why (empty when made or not asked for).
     QString chartFailure() const;
     WrittenSheet writtenSheet() const;
-    // The recovery file of the run (empty when it could not be created).
+    // The recovery file of the run, holding every row (empty when none does).
     QString recoveryPath() const { return m_recovery.path(); }
+    // The run has ended: its recovery copy is closed, and marked as kept elsewhere when the
+    // sheet holds every row and the sheet itself is kept (sheetKept: not in an office that
+    // ends unsaved). The destructor does it too; a second call does nothing.
+    void endRecoveryCopy(bool sheetKept = true);
 
     // From any thread: the run was stopped; a wait for the program's start ends at once.
     void requestStop() { m_stopRequested = true; }
@@ -104,7 +112,13 @@ private:
 
     SheetThread &m_thread;
     std::shared_ptr<State> m_state;
+    // Opens the recovery copy at the run's first pass and writes to it; a copy that cannot be
+    // kept is said once, and the sheet's messages name no file from then on.
+    void keepInRecovery(const std::function<bool(RunRecoveryFile &)> &write);
+
     RunRecoveryFile m_recovery;
+    bool m_recoveryTried = false;
+    bool m_recoveryLostSaid = false;
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_stopRequested{false};
     std::chrono::milliseconds m_stall{20000};

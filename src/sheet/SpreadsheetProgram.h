@@ -25,15 +25,26 @@ inline QString startFailedMessage(const QString &reason)
     return name() + QStringLiteral(" could not be started: ") + reason;
 }
 // The program went away, or the run's workbook or sheet was closed, during a run: the rows
-// from `missingFrom` on are not in the sheet, every row is in the recovery file.
+// from `missingFrom` on are not in the sheet, every row is in the recovery file (empty: the
+// run has no recovery copy that holds them).
 inline QString sheetLostMessage(qint64 missingFrom, const QString &recoveryFile)
 {
-    return name() + QStringLiteral(
-                        " went away during the run (the office ended, or the "
-                        "workbook or sheet was closed): the sheet lacks the rows "
-                        "from data row %1 on. Every row measured is in %2")
-                        .arg(missingFrom)
-                        .arg(recoveryFile);
+    const QString lost = name() + QStringLiteral(
+                                      " went away during the run (the office ended, or the "
+                                      "workbook or sheet was closed): the sheet lacks the rows "
+                                      "from data row %1 on.")
+                                      .arg(missingFrom);
+    if (recoveryFile.isEmpty())
+        return lost + QStringLiteral(" The run has no recovery copy that holds them.");
+    return lost + QStringLiteral(" Every row measured is in %1").arg(recoveryFile);
+}
+// The run's recovery copy cannot be kept (the reason follows); the run goes on.
+inline QString recoveryLostMessage(const QString &reason)
+{
+    return QStringLiteral(
+               "The recovery copy of this run cannot be kept: %1. The run goes on; rows that "
+               "do not reach the sheet are not kept anywhere else.")
+        .arg(reason);
 }
 // --sheet cursor when no office is open for the user to see the cursor in.
 inline QString cursorNeedsOpenOffice()

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace CliRunner;
 
 // talvo-lcr-cli interval and acquire, run as processes against the simulated instrument.
@@ -25,9 +27,14 @@ private slots:
     void silentInstrumentMidRun();
     void shortRepliesWriteEmptyFields_data();
     void shortRepliesWriteEmptyFields();
-    void leftoverRepliesAreDiscarded();
+    void meterOutOfStepIsALineFault_data();
+    void meterOutOfStepIsALineFault();
+    void resultFileThatCannotGrowEndsWithAWholeRow_data();
+    void resultFileThatCannotGrowEndsWithAWholeRow();
+    void formulaRepliesStayTextInTheFile();
     void acquireAppendsOneRowPerLine();
     void acquireFileMessages();
+    void acquireFromAMeterOutOfStep();
 };
 
 void TstCliRuns::intervalToStandardOutput()
@@ -245,18 +252,90 @@ void TstCliRuns::shortRepliesWriteEmptyFields()
         QVERIFY2(r.out.at(i).endsWith(QLatin1Char(',')), qPrintable(r.out.at(i)));
 }
 
-// Every reply comes twice: the second copy waits on the line at the next query and is
-// discarded (and counted), so each row holds its own reading.
-void TstCliRuns::leftoverRepliesAreDiscarded()
+// A meter that falls out of step (from row 11 each reply follows an extra line; every reply
+// sent twice) gives no row that answers another query: the run ends at the first such reply
+// with exit 3, saying which row was left out, and the rows before it are those of a sound run.
+void TstCliRuns::meterOutOfStepIsALineFault_data()
 {
-    const QStringList args{"sweep", "--mode", "0", "--auto", "100,100000,6,log", "--no-settings"};
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<int>("rowsBefore");
+    const QStringList sweep{"sweep", "--mode", "0", "--auto", "100,100000,40,log", "--no-settings"};
+    const QStringList interval{"interval", "--count", "40", "--no-settings"};
+    const QStringList outOfStep{"--sim-fault", "outofstep", "--sim-fault-after", "10"};
+    QTest::newRow("sweep, out of step from row 11") << sweep << outOfStep << 10;
+    QTest::newRow("interval, out of step from row 11") << interval << outOfStep << 10;
+    QTest::newRow("sweep with monitor, out of step from row 11")
+        << sweep + QStringList{"--monitor"} << outOfStep << 10;
+    QTest::newRow("sweep, every reply twice") << sweep << QStringList{"--sim-fault", "flood"} << 0;
+}
+
+void TstCliRuns::meterOutOfStepIsALineFault()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, fault);
+    QFETCH(int, rowsBefore);
     const Result clean = runTool(args);
     QCOMPARE(clean.exitCode, 0);
-    const Result flooded = runTool(args + QStringList{"--sim-fault", "flood"});
-    QCOMPARE(flooded.exitCode, 0);
-    QCOMPARE(flooded.out, clean.out);
-    QVERIFY2(flooded.err.contains(QLatin1String("were discarded")), qPrintable(flooded.err));
-    QVERIFY(!clean.err.contains(QLatin1String("were discarded")));
+    QCOMPARE(clean.out.size(), 1 + 40);
+    const Result faulty = runTool(args + fault);
+    QCOMPARE(faulty.exitCode, 3);
+    QVERIFY2(faulty.err.contains(QStringLiteral("Row %1 was left out; %2 rows were written")
+                                     .arg(rowsBefore + 1)
+                                     .arg(rowsBefore)),
+             qPrintable(faulty.err));
+    QVERIFY(!faulty.err.contains(QLatin1String(Msg::MeasurementFinished)));
+    if (args.first() == QLatin1String("sweep")) // the interval's clock times differ
+        QCOMPARE(faulty.out, clean.out.mid(0, 1 + rowsBefore));
+    else
+        QCOMPARE(faulty.out.size(), 1 + rowsBefore);
+}
+
+void TstCliRuns::resultFileThatCannotGrowEndsWithAWholeRow_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("sweep") << QStringList{"sweep",  "--mode",     "0",
+                                          "--auto", "100,400,40", "--no-settings"};
+    QTest::newRow("interval") << QStringList{"interval", "--count", "40", "--no-settings"};
+}
+
+// A result file that may not grow (a full disk; here the file-size limit, 500 bytes, reached
+// inside a number) ends the run as a file error, and the file ends with its last whole row.
+void TstCliRuns::resultFileThatCannotGrowEndsWithAWholeRow()
+{
+    QFETCH(QStringList, args);
+    const QString path = freshTestDir(QStringLiteral("cli-file-limit")) + QStringLiteral("/a.csv");
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit size{500, 500};
+        setrlimit(RLIMIT_FSIZE, &size);
+    });
+    startTool(process, args + QStringList{"--out", path});
+    const Result r = finish(process);
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(r.err.contains(QLatin1String("too large")), qPrintable(r.err));
+    const QByteArray content = readAll(path);
+    QVERIFY(content.size() > 300 && content.size() <= 500);
+    QVERIFY(content.endsWith("\r\n"));
+    QList<QByteArray> lines = content.split('\n');
+    lines.removeLast();                         // after the last LF
+    for (const QByteArray &line : lines.mid(1)) // every row whole: its fields and its CR
+        QVERIFY2(line.count(',') == 2 && line.endsWith('\r'), line.constData());
+}
+
+// Replies that a spreadsheet's CSV import would take for formulas are written as text; the
+// readings around them as received, their minus signs included.
+void TstCliRuns::formulaRepliesStayTextInTheFile()
+{
+    const QString path = freshTestDir(QStringLiteral("cli-formula")) + QStringLiteral("/a.csv");
+    const Result r =
+        runTool({"sweep", "--mode", "0", "--auto", "100,200,2", "--no-settings", "--params",
+                 "Z,deg,Rs", "--sim-fault", "formula", "--sim-fault-after", "1", "--out", path});
+    QCOMPARE(r.exitCode, 0);
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    QVERIFY2(lines.at(1).contains(",-9.0000E+01,"), lines.at(1).constData());
+    QVERIFY2(lines.at(2).startsWith("200,'=1+1,\"'=WEBSERVICE(\"\"http://127.0.0.1:9/\"\")\","),
+             lines.at(2).constData());
 }
 
 void TstCliRuns::acquireAppendsOneRowPerLine()
@@ -282,6 +361,21 @@ void TstCliRuns::acquireFileMessages()
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(r.err.contains(QStringLiteral("An error occurred when opening file ") + path),
              qPrintable(r.err));
+}
+
+// The second acquisition reads a reply that a line more follows: it is left out, and the tool
+// ends as for a failing line with the reason; the first row stays in the file.
+void TstCliRuns::acquireFromAMeterOutOfStep()
+{
+    const QString path =
+        freshTestDir(QStringLiteral("cli-acquire-step")) + QStringLiteral("/a.csv");
+    const Result r = runTool({"acquire", "--params", "Z", "--out", path, "--sim-fault", "outofstep",
+                              "--sim-fault-after", "1"},
+                             "\n\n\n");
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains(QLatin1String("The reading was left out.")), qPrintable(r.err));
+    QCOMPARE(r.out.size(), 1);
+    QCOMPARE(readAll(path), QByteArray("Z\r\n1.5915E+03\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TstCliRuns)

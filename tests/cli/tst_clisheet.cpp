@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 #include "OfficeFixture.h"
 #include "TestPaths.h"
+#include "core/Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,9 @@ private slots:
     void everyChartedRunGetsItsChart();
     void twoRunsIntoOneSharedOffice();
     void officeKilledMidRunLosesNoRow();
+    void recoveryCopyThatCannotBeKeptIsSaidAtTheStart();
+    void recoveryCopyMarkedKeptOnlyWhenTheSheetOutlivesTheTool_data();
+    void recoveryCopyMarkedKeptOnlyWhenTheSheetOutlivesTheTool();
     void officeStartThatFails_data();
     void officeStartThatFails();
     void stopEndsTheWaitForTheOffice();
@@ -356,6 +360,63 @@ void TstCliSheet::officeKilledMidRunLosesNoRow()
                 .hasMatch())
             ++rows;
     QCOMPARE(rows, 150);
+}
+
+// A data folder that cannot be made: the run says at its start that no recovery copy is kept,
+// then measures and writes its sheet as usual.
+void TstCliSheet::recoveryCopyThatCannotBeKeptIsSaidAtTheStart()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-no-recovery"));
+    QFile blocker(dir + "/data");
+    QVERIFY(blocker.open(QIODevice::WriteOnly)); // a plain file where the data folder would be
+    blocker.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", blocker.fileName());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    startTool(process, {"interval", "--count", "3", "--interval", "0", "--params", "Z,deg",
+                        "--sheet", "new", "--office-pipe", m_office.options().pipeName});
+    process.closeWriteChannel();
+    const Result r = finish(process, 120000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const qsizetype warning = r.err.indexOf("The recovery copy of this run cannot be kept");
+    QVERIFY2(warning >= 0 && r.err.contains(blocker.fileName()), qPrintable(r.err));
+    QVERIFY2(warning < r.err.indexOf("measurement 1 of 3"), qPrintable(r.err));
+    QVERIFY(r.err.contains(QLatin1String(Msg::MeasurementFinished)));
+}
+
+void TstCliSheet::recoveryCopyMarkedKeptOnlyWhenTheSheetOutlivesTheTool_data()
+{
+    QTest::addColumn<bool>("ownOffice");
+    QTest::newRow("shared office, which stays open") << false;
+    QTest::newRow("own office, ended with no copy saved") << true;
+}
+
+// After a whole run the recovery copy is unlocked; it is marked as kept elsewhere (and so may
+// be pruned) only when the sheet outlives the tool.
+void TstCliSheet::recoveryCopyMarkedKeptOnlyWhenTheSheetOutlivesTheTool()
+{
+    QFETCH(bool, ownOffice);
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-recovery-kept"));
+    const QStringList args{"interval", "--count", "2",       "--interval", "0",
+                           "--params", "Z",       "--sheet", "new"};
+    QProcess process;
+    if (ownOffice) {
+        startOnItsOwn(process, dir, args);
+    } else {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir + "/data");
+        process.setProcessEnvironment(env);
+        startTool(process, args + QStringList{"--office-pipe", m_office.options().pipeName});
+        process.closeWriteChannel();
+    }
+    const Result r = finish(process, 120000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QStringList files = QDir(dir + "/data/talvo-lcr/runs").entryList(QDir::Files);
+    QCOMPARE(files.size(), ownOffice ? 1 : 2);
+    QVERIFY(files.first().endsWith(QLatin1String(".csv")));
+    if (!ownOffice)
+        QCOMPARE(files.last(), files.first() + QStringLiteral(".saved"));
 }
 
 void TstCliSheet::officeStartThatFails_data()

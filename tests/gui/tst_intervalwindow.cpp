@@ -82,6 +82,7 @@ private slots:
     void cancelledFileDialogLeavesTheWindowIdle();
     void silentInstrumentStopsTheStart();
     void shortRunToTextFile();
+    void meterOutOfStepEndsAsAFailingLine();
     void progressDuringARun();
     void stopEndsAnOpenEndedRun();
     void worksheetDestinationEndsWithExcelNotFound();
@@ -336,6 +337,35 @@ void TstIntervalWindow::shortRunToTextFile()
     QCOMPARE(f.configurationEnabled, (QList<bool>{false, true}));
     QVERIFY(!f.ctx.windows.isMeasuring());
     QVERIFY(f.cmd(1)->isVisible() && f.cmd(1)->isDefault() && !f.cmd(2)->isVisible());
+}
+
+// From the third reading on the meter sends a line more than it was asked for: that row is
+// left out and the run ends as a failing line, the message saying why and which row; the meter
+// is put back on its internal trigger.
+void TstIntervalWindow::meterOutOfStepEndsAsAFailingLine()
+{
+    Fixture f(QStringLiteral("outofstep"));
+    f.chosenFile = f.dir + QStringLiteral("/run.csv");
+    int triggers = 0;
+    f.channel->setOnSend([&](const QString &line) {
+        if (line == QLatin1String("*TRG;MEAS?") && ++triggers >= 3)
+            f.channel->inject("1.0000E+00,2.0000E-03\n");
+    });
+    QSignalSpy failed(&f.ctx, &AppContext::linkFailed);
+    f.open();
+    f.method(0)->setChecked(true);
+    f.time()->setText(QStringLiteral("0"));
+    f.count()->setText(QStringLiteral("5"));
+    f.child<QCheckBox>("Chk_OutSet")->setChecked(false);
+    QTest::keyClick(f.window, Qt::Key_Return);
+    QTRY_COMPARE(failed.size(), 1);
+    const QString message = failed.first().first().toString();
+    QVERIFY2(message.startsWith(QString::fromLatin1(Msg::InputError)) &&
+                 message.contains(QLatin1String("Row 3 was left out; 2 rows were written")),
+             qPrintable(message));
+    QCOMPARE(fileLines(f.chosenFile).size(), 1 + 2);
+    QCOMPARE(f.channel->sent().last(), QStringLiteral("TRIG INT"));
+    QVERIFY(!f.messageShown(Msg::MeasurementFinished));
 }
 
 // While running: the count with its total, the wait for the next measurement and the time

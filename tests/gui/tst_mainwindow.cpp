@@ -653,6 +653,21 @@ private slots:
         QCOMPARE(log.sent().last(), QStringLiteral(":TRIG INT"));
     }
 
+    // A run's recovery copy that cannot be kept is said in the status bar's red line, as a
+    // sheet that goes away is.
+    void recoveryCopyLostIsShown()
+    {
+        InstrumentRig rig(QStringLiteral("main-recovery-lost"));
+        MainWindow window(rig.ctx);
+        window.show();
+        const QString message = QStringLiteral("The recovery copy of this run cannot be kept: x.");
+        emit rig.ctx.recoveryCopyLost(message);
+        auto *line = window.findChild<QLabel *>(QStringLiteral("Lbl_SheetLost"));
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible()); // a status bar made now is shown by the event loop
+        QCOMPARE(line->text(), message);
+    }
+
     void placementRoundTrip()
     {
         InstrumentRig rig(QStringLiteral("main-placement"));

@@ -19,6 +19,7 @@
 #include "sheet/SpreadsheetProgram.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,8 @@ private slots:
     void frequencySheetRunCanBeFitted();
     void spreadsheetThatStopsAnsweringIsReported();
     void sheetThatGoesAwayIsSaidAtOnce();
+    void recoveryCopyOfASheetRun_data();
+    void recoveryCopyOfASheetRun();
     void stopDuringStepWait();
     void listFiles();
     void autoAndClearText();
@@ -451,6 +454,61 @@ void TstSweepWindow::sheetThatGoesAwayIsSaidAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 10000);
     QCOMPARE(s.channel->sent().last(), QStringLiteral("TRIG INT"));
     QCOMPARE(told.size(), 1); // said once, however many rows follow
+}
+
+void TstSweepWindow::recoveryCopyOfASheetRun_data()
+{
+    QTest::addColumn<bool>("folderBlocked");
+    QTest::newRow("kept") << false;
+    QTest::newRow("folder cannot be made") << true;
+}
+
+// A sheet run keeps its recovery copy locked while it runs; once it has ended with every row
+// in the sheet, the lock is gone (though the window keeps the run for its fit) and the copy is
+// marked as kept elsewhere. A copy that cannot be kept is said at the start; the run goes on.
+void TstSweepWindow::recoveryCopyOfASheetRun()
+{
+    QFETCH(bool, folderBlocked);
+    QStandardPaths::setTestModeEnabled(true); // the run's recovery file
+    Session s(QStringLiteral("sheet-recovery"), false);
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+    const QString blocker = s.dir + QStringLiteral("/home");
+    if (folderBlocked) {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly)); // a plain file where the home folder would be
+        qputenv("HOME", QFile::encodeName(blocker));
+    }
+    const QDir runs(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                    QStringLiteral("/talvo-lcr/runs"));
+    const QStringList before = runs.entryList(QDir::Files);
+    auto sheet = std::make_shared<MemorySpreadsheet>();
+    s.ctx.sheetThread = std::make_shared<SheetThread>(sheet);
+    QStringList warned;
+    connect(&s.ctx, &AppContext::recoveryCopyLost, this,
+            [&warned](const QString &message) { warned << message; });
+    SweepWindow *window = s.open(SweepMode::CurrentCC);
+    s.settle();
+    window->setDataFromAuto(QStringLiteral("0.001"));
+    window->setDataFromAuto(QStringLiteral("0.002"));
+    child<QRadioButton>(window, "OpnMethod(1)")->setChecked(true);
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.messageTexts().isEmpty(), 10000);
+    QCOMPARE(s.messageTexts().first(), QString::fromLatin1(Msg::MeasurementFinished));
+    QStringList added = runs.entryList(QDir::Files);
+    for (const QString &name : before)
+        added.removeOne(name);
+    if (folderBlocked) {
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned.first().contains(blocker), qPrintable(warned.first()));
+        QVERIFY(added.isEmpty());
+        return;
+    }
+    QVERIFY(warned.isEmpty());
+    QCOMPARE(added.size(), 2);
+    QVERIFY2(added.at(0).endsWith(QLatin1String(".csv")) &&
+                 added.at(1) == added.at(0) + QStringLiteral(".saved"),
+             qPrintable(added.join(QLatin1Char(' '))));
 }
 
 void TstSweepWindow::stopDuringStepWait()

@@ -1,6 +1,7 @@
 #include "RunRig.h"
 #include "SheetRig.h"
 #include "TestFiles.h"
+#include "TestPaths.h"
 #include "core/interval/IntervalRun.h"
 #include "core/single/SingleAcquisition.h"
 #include "core/sweep/SweepRun.h"
@@ -27,6 +28,7 @@ private slots:
     void chartAheadOfTheRows();
     void queuedRowsGoInAsOneBlock();
     void sheetThatStopsTakingRowsIsReported();
+    void recoveryCopyThatCannotBeKept();
     void stopEndsTheWaitForAStartThatBeginsLater();
     void singleAcquisitionAtTheCursor();
     void singleAcquisitionFailure_data();
@@ -294,14 +296,52 @@ void TstSheetOutput::sheetThatStopsTakingRowsIsReported()
     rig.settle();
     QVERIFY(told.contains(QStringLiteral("from data row 2 on")));
     QVERIFY(told.contains(out->recoveryPath()));
-    out->writeRow(3, {"12:00:03", "3"});
+    out->writeRow(3, {"12:00:03", "3,5"});
     out->end(4);
     QVERIFY(out->sheetLost());
     QCOMPARE(out->sheetLostMessage(), told);
     QCOMPARE(rig.sheet->sheet(QStringLiteral("time 1")).cells.value({1, 1}), QStringLiteral("1"));
     QCOMPARE(fileLines(out->recoveryPath()),
              (QStringList{"FREQ    ,1kHz", "Measurement Time,Z(ohm)", "12:00:01,1", "12:00:02,2",
-                          "12:00:03,3"}));
+                          "12:00:03,\"3,5\""}));
+}
+
+// A recovery copy that cannot be kept is said once, when the run starts; the run goes on, and
+// the sheet's loss later names no file.
+void TstSheetOutput::recoveryCopyThatCannotBeKept()
+{
+    const QString dir = freshTestDir(QStringLiteral("sheet-recovery-blocked"));
+    QFile blocker(dir + QStringLiteral("/home"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly)); // a plain file where the home folder would be
+    blocker.close();
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(blocker.fileName()));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+    SheetRig rig;
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("time");
+    QStringList warned;
+    QString told;
+    plan.recoveryLost = [&warned](const QString &message) { warned << message; };
+    plan.sheetLost = [&told](const QString &message) { told = message; };
+    auto out = rig.output(plan);
+    QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {}));
+    QCOMPARE(warned.size(), 1);
+    QVERIFY2(warned.first().contains(QLatin1String("recovery copy of this run cannot be kept")) &&
+                 warned.first().contains(blocker.fileName()),
+             qPrintable(warned.first()));
+    out->writeRow(1, {"12:00:01", "1"});
+    rig.settle();
+    rig.sheet->failOperation(QStringLiteral("writeCells"));
+    out->writeRow(2, {"12:00:02", "2"});
+    rig.settle();
+    out->end(3);
+    QCOMPARE(warned.size(), 1);
+    QVERIFY(out->recoveryPath().isEmpty());
+    QVERIFY2(told.contains(QLatin1String("from data row 2 on")) &&
+                 told.contains(QLatin1String("no recovery copy")) && !told.contains(dir),
+             qPrintable(told));
+    QCOMPARE(out->sheetLostMessage(), told);
 }
 
 void TstSheetOutput::singleAcquisitionAtTheCursor()
@@ -352,7 +392,7 @@ void TstSheetOutput::singleAcquisitionFailure()
         rig.sheet->failOperation(failing);
     auto worksheet = std::make_shared<CursorSheetOutput>(*rig.thread);
     RunRig run(QStringLiteral("single-sheet-failure"));
-    run.channel.useDefaultInstrument();
+    run.channel.useDefaultInstrument(QStringLiteral("1.2345E+04"));
     SingleAcquisition acquisition;
     acquisition.open(DataDestination::SheetCursor, QString(), worksheet);
     const RunOutcome outcome = acquisition.acquireRow(run.channel, {"Z"}, run.observer);

@@ -22,6 +22,17 @@ struct Reading {
     // Bytes found waiting on the line before a query and discarded, over all acquisitions.
     qint64 discardedBytes = 0;
 
+    // Set by a run: the values of its measurement replies. With it (not -1), a reply that is
+    // not what the meter measured is a fault: a measurement reply with a value past these, a
+    // monitor reply with more than two, a line that came when no reply was asked for (waiting
+    // between the two queries, or right after the replies).
+    int expectedValues = -1;
+    // Bytes waiting before the measurement query are a fault too (a run after its first
+    // acquisition: they came after the previous replies were complete).
+    bool waitingBytesAreFault = false;
+    // Why the last acquisition is not what the meter measured; empty when it is.
+    QString fault;
+
     // True when the last reply lacked one of the first valueCount values (absent or empty),
     // or, with monitor, one of the two monitor values.
     bool missingFields(int valueCount, bool monitor) const;
@@ -33,11 +44,16 @@ ReadLimits stopLimits(const StopToken *stop, int replyTimeoutMs = -1);
 
 // Sends query ("*TRG;MEAS?" or "MEAS?") and reads the values; then, when monitor is set,
 // "DISP:MONI?" and its two fields. What waits on the line before each query is discarded
-// first. Returns the first status that is not ReadStatus::Line.
+// first. Returns the first status that is not ReadStatus::Line; with ReadStatus::Line,
+// reading.fault tells a reply that is not what the meter measured (see Reading).
 ReadStatus acquire(LineChannel &channel, const QString &query, bool monitor, Reading &reading,
                    const ReadLimits &limits);
 ReadStatus acquire(LineChannel &channel, const QString &query, bool monitor, Reading &reading,
                    const StopToken *stop = nullptr);
+
+// The end of a run whose reading `row` (from 1) had reading.fault: the reason, the row left
+// out and the rows written before it, for RunOutcome::lineFault. Row 0: a single reading.
+QString lineFaultText(qint64 row, const QString &fault, qint64 rowsWritten);
 
 // The FormatValue text of values 0 .. count-1 to the value window rows.
 void showValues(RunObserver &observer, const ReplyFields &values, int count);

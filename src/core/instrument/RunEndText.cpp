@@ -25,3 +25,9 @@ QString runEndText(const RunOutcome &outcome, const QString &headline)
                     .arg(outcome.discardedBytes);
     return text;
 }
+
+QString linkFailureText(const RunOutcome &outcome)
+{
+    const QString text = QString::fromLatin1(Msg::InputError);
+    return outcome.lineFault.isEmpty() ? text : text + QStringLiteral("\r\n") + outcome.lineFault;
+}

@@ -11,3 +11,6 @@ QString runEndText(const RunOutcome &outcome);
 // The same with headline in place of "Measurement finished." (a run stopped before its end
 // says how far it came); the stop-while-waiting line, when there is one, stays first.
 QString runEndText(const RunOutcome &outcome, const QString &headline);
+// The message of a run ended by a failing line: "Input Error!", "Program terminated.", and
+// the line fault that ended it, when that was the cause.
+QString linkFailureText(const RunOutcome &outcome);

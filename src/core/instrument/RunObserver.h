@@ -24,7 +24,10 @@ struct RunOutcome {
     qint64 rowsWritten = 0;
     qint64 rowsMissingFields = 0; // rows written with fields the reply lacked (left empty)
     qint64 discardedBytes = 0;    // bytes waiting on the line before a query, discarded
-    QString detail;               // extra text for logs (a file error string, ...)
+    // A reply that was not what the meter measured ended the run as LinkFailure: why, and the
+    // row left out (lineFaultText); empty for any other end.
+    QString lineFault;
+    QString detail; // extra text for logs (a file error string, ...)
 };
 
 // One data row as its destination received it, for a live graph.

@@ -56,6 +56,7 @@ RunOutcome IntervalRun::run()
     PacingTimer timer(m_clock);
     timer.setPlan(planInterval(m_setup.interval));
     Acquisition::Reading reading;
+    reading.expectedValues = valueCount;
     const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
     qint64 firstTriggerMs = -1;
     for (qint64 i = 1;; ++i) {
@@ -85,6 +86,18 @@ RunOutcome IntervalRun::run()
             m_outcome.replyTimedOut = status == ReadStatus::TimedOut;
             break;
         }
+        if (!reading.fault.isEmpty()) {
+            sink->end();
+            m_outcome.end = RunEnd::LinkFailure;
+            m_outcome.lineFault =
+                Acquisition::lineFaultText(i, reading.fault, m_outcome.rowsWritten);
+            m_outcome.detail = m_outcome.lineFault;
+            // A line out of step still carries commands: the meter is not left on external
+            // trigger.
+            m_channel.sendLine(Cmd::trigInt());
+            return m_outcome;
+        }
+        reading.waitingBytesAreFault = true; // from the second reading on
 
         RunRow row;
         row.time = RunRow::timeText(m_clockTime());

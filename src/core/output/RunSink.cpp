@@ -1,6 +1,5 @@
 #include "core/output/RunSink.h"
 
-#include "core/output/CsvField.h"
 #include "core/output/TextResultFile.h"
 #include "core/output/WorksheetOutput.h"
 
@@ -29,15 +28,17 @@ std::unique_ptr<RunSink> makeAcquisitionSink(DataDestination destination,
     return std::make_unique<CursorWorksheetSink>(std::move(cursor));
 }
 
-// The fields joined by ","; the monitor fields follow after a "," even when no field stands
-// before them.
-static QString textLine(const QStringList &fields, bool monitor, const QString &voltage,
-                        const QString &current)
+// The fields of a text-file line; the monitor fields follow after a "," even when no field
+// stands before them.
+static QStringList textFields(QStringList fields, bool monitor, const QString &voltage,
+                              const QString &current)
 {
-    QString line = fields.join(QLatin1Char(','));
-    if (monitor)
-        line += QLatin1Char(',') + voltage + QLatin1Char(',') + current;
-    return line;
+    if (monitor) {
+        if (fields.isEmpty())
+            fields << QString();
+        fields << voltage << current;
+    }
+    return fields;
 }
 
 TextFileSink::TextFileSink(std::shared_ptr<TextResultFile> file, Rule rule)
@@ -53,12 +54,12 @@ bool TextFileSink::begin(const RunHeader &header)
         return true;          // the header goes with the row, once there is a reading
     }
     for (const QStringList &setting : header.settingsBlock)
-        if (!m_file->writeLine(setting.join(QLatin1Char(','))))
+        if (!m_file->writeFields(setting))
             return false;
-    return m_file->writeLine(headerLine());
+    return m_file->writeFields(headerFields());
 }
 
-QString TextFileSink::headerLine() const
+QStringList TextFileSink::headerFields() const
 {
     QStringList fields;
     if (m_header.timeColumn)
@@ -66,16 +67,16 @@ QString TextFileSink::headerLine() const
     if (!m_header.settingName.isEmpty())
         fields << m_header.settingName;
     fields << m_header.captions;
-    return textLine(fields, m_header.monitor, QStringLiteral("Vmoni"), QStringLiteral("Imoni"));
+    return textFields(fields, m_header.monitor, QStringLiteral("Vmoni"), QStringLiteral("Imoni"));
 }
 
 bool TextFileSink::writeRow(const RunRow &row)
 {
     if (m_rule == Rule::AppendHeaderOnChange) {
-        const QString header = headerLine();
+        const QStringList header = headerFields();
         if (header != m_lastHeader) {
             m_lastHeader = header; // a header that failed is not tried again
-            if (!m_file->writeLine(header))
+            if (!m_file->writeFields(header))
                 return false;
         }
     }
@@ -84,10 +85,9 @@ bool TextFileSink::writeRow(const RunRow &row)
         fields << row.time;
     if (!m_header.settingName.isEmpty())
         fields << row.settingValue;
-    for (const QString &text : row.values)
-        fields << csvField(text);
-    return m_file->writeLine(textLine(fields, m_header.monitor, csvField(row.monitor.value(0)),
-                                      csvField(row.monitor.value(1))));
+    fields << row.values;
+    return m_file->writeFields(
+        textFields(fields, m_header.monitor, row.monitor.value(0), row.monitor.value(1)));
 }
 
 bool TextFileSink::end()

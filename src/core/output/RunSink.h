@@ -76,7 +76,8 @@ std::unique_ptr<RunSink> makeAcquisitionSink(DataDestination destination,
                                              std::shared_ptr<CursorWorksheet> cursor);
 
 // The comma-separated text file: the settings lines, the header line without units, each row
-// written whole with one call (a kill never leaves half a row in the file). The monitor values
+// written whole with one call (a kill never leaves half a row in the file), every field as
+// TextResultFile::writeFields writes it. The monitor values
 // follow the fields before them after a ",", so a line that holds nothing else still starts
 // with an empty field.
 class TextFileSink : public RunSink
@@ -97,12 +98,12 @@ public:
     QString failureDetail() const override;
 
 private:
-    QString headerLine() const;
+    QStringList headerFields() const;
 
     std::shared_ptr<TextResultFile> m_file;
     Rule m_rule;
     RunHeader m_header;
-    std::optional<QString> m_lastHeader; // AppendHeaderOnChange: the header line last written
+    std::optional<QStringList> m_lastHeader; // AppendHeaderOnChange: the header last written
 };
 
 // A worksheet destination: each row goes to the worksheet whole. Only a spreadsheet program that

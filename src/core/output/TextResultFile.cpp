@@ -1,5 +1,10 @@
 #include "core/output/TextResultFile.h"
 
+#include "core/output/CsvField.h"
+
+#include <cerrno>
+#include <cstring>
+
 #include <cstdio>
 
 bool TextResultFile::open(const QString &path, OpenMode mode)
@@ -36,10 +41,23 @@ bool TextResultFile::writeLine(const QString &line)
         return fail();
     // Result files are single-byte text; reply and list texts are plain ASCII.
     const QByteArray bytes = line.toLatin1() + "\r\n";
-    if (m_file.write(bytes) != bytes.size())
-        return fail();
-    return true;
+    // Where the file ends before the line, to take back a line written in part.
+    const qint64 before = m_file.isSequential() ? -1 : m_file.size();
+    errno = 0;
+    if (m_file.write(bytes) == bytes.size())
+        return true;
+    const int error = errno;
+    // A write cut short reports no error of its own: the system's reason says why.
+    const QString reason = m_file.error() != QFileDevice::NoError || error == 0
+                               ? m_file.errorString()
+                               : QString::fromLocal8Bit(std::strerror(error));
+    fail(reason);
+    if (before >= 0 && m_file.size() != before)
+        m_file.resize(before);
+    return false;
 }
+
+bool TextResultFile::writeFields(const QStringList &fields) { return writeLine(csvLine(fields)); }
 
 void TextResultFile::close()
 {
@@ -49,11 +67,13 @@ void TextResultFile::close()
     }
 }
 
-bool TextResultFile::fail()
+bool TextResultFile::fail() { return fail(m_file.errorString()); }
+
+bool TextResultFile::fail(const QString &reason)
 {
     if (!m_failed) {
         m_failed = true;
-        m_error = m_file.errorString();
+        m_error = reason;
     }
     return false;
 }

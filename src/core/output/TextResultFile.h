@@ -2,11 +2,14 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 // A comma-separated result file. Each line goes to the system with its CR LF in one write
 // call as soon as it is complete, so a crash, a kill or a pulled cable loses nothing that was
-// measured and never leaves half a line. Lines end with CR LF whatever the platform. After the
-// first failure every call returns false and the error string says why (until clearError).
+// measured and never leaves half a line; a write cut short (a full disk, the file-size limit)
+// is taken back, so the file ends with its last whole line. Lines end with CR LF whatever the
+// platform. After the first failure every call returns false and the error string says why
+// (until clearError).
 class TextResultFile
 {
 public:
@@ -18,6 +21,8 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     // One complete line: text and CR LF in one write.
     bool writeLine(const QString &line);
+    // One line of fields, each as csvField writes it (the one quoting rule of result files).
+    bool writeFields(const QStringList &fields);
     void close();
     bool failed() const { return m_failed; }
     // Forgets a failure so that the next line is tried again (the file stays open).
@@ -31,6 +36,7 @@ public:
 
 private:
     bool fail();
+    bool fail(const QString &reason);
 
     QFile m_file;
     bool m_failed = false;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
@@ -78,6 +79,7 @@ struct PtyHost::Impl {
     qint64 receivedBaseNs = 0;
     qint64 inputDoneNs = 0; // when the last byte of the line in hand has arrived on the wire
     int measurementReplies = 0;
+    QByteArray previousReply; // the last reply sent, for Fault::OutOfStep
 
     explicit Impl(const SimOptions &o) : options(o), instrument(o) {}
 
@@ -147,6 +149,7 @@ struct PtyHost::Impl {
         const bool measurement = line.toUpper().contains("MEAS?");
         if (measurement)
             ++measurementReplies;
+        const QByteArray previous = std::exchange(previousReply, reply);
         if (options.faultAfter >= 0 && measurementReplies <= options.faultAfter)
             return sendReply(reply);
         switch (options.fault) {
@@ -172,6 +175,9 @@ struct PtyHost::Impl {
                 break;
             case SimOptions::Fault::Flood:
                 reply += reply;
+                break;
+            case SimOptions::Fault::OutOfStep:
+                reply = previous + reply;
                 break;
             case SimOptions::Fault::Formula:
                 if (measurement) {

@@ -18,15 +18,16 @@ QStringList SimOptions::dutPresets()
 
 QStringList SimOptions::faultNames()
 {
-    return {QStringLiteral("none"),   QStringLiteral("silent"), QStringLiteral("garbage"),
-            QStringLiteral("hangup"), QStringLiteral("slow"),   QStringLiteral("short"),
-            QStringLiteral("flood"),  QStringLiteral("formula")};
+    return {QStringLiteral("none"),   QStringLiteral("silent"),  QStringLiteral("garbage"),
+            QStringLiteral("hangup"), QStringLiteral("slow"),    QStringLiteral("short"),
+            QStringLiteral("flood"),  QStringLiteral("formula"), QStringLiteral("outofstep")};
 }
 
 bool SimOptions::faultFromName(const QString &name, Fault *fault)
 {
-    static const Fault faults[] = {Fault::None, Fault::Silent, Fault::Garbage, Fault::HangUp,
-                                   Fault::Slow, Fault::Short,  Fault::Flood,   Fault::Formula};
+    static const Fault faults[] = {Fault::None,   Fault::Silent,  Fault::Garbage,
+                                   Fault::HangUp, Fault::Slow,    Fault::Short,
+                                   Fault::Flood,  Fault::Formula, Fault::OutOfStep};
     const qsizetype i = faultNames().indexOf(name.toLower());
     if (i < 0)
         return false;

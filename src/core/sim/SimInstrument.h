@@ -17,10 +17,11 @@ struct SimOptions {
     bool noise = false;              // add a little noise to measured values
     bool measureTime = false;        // spend a measurement time per speed setting
     // Short: a measurement reply loses its last field. Flood: every reply is sent twice, so a
-    // stale copy waits on the line at the next query. Formula: the first two fields of a
-    // measurement reply are spreadsheet formulas (=1+1 and a WEBSERVICE call), as a faulty
-    // meter or a line bridged from elsewhere might send.
-    enum class Fault { None, Silent, Garbage, HangUp, Slow, Short, Flood, Formula };
+    // stale copy waits on the line at the next query. OutOfStep: each reply comes after the
+    // previous reply sent again, as from a meter one line out of step. Formula: the first two
+    // fields of a measurement reply are spreadsheet formulas (=1+1 and a WEBSERVICE call), as a
+    // faulty meter or a line bridged from elsewhere might send.
+    enum class Fault { None, Silent, Garbage, HangUp, Slow, Short, Flood, Formula, OutOfStep };
     Fault fault = Fault::None;
     int slowMs = 2000;   // reply delay of Fault::Slow
     int faultAfter = -1; // 0 or more: the fault starts after this many measurement replies
@@ -28,7 +29,7 @@ struct SimOptions {
     // Names accepted on command lines: "resistor", "capacitor", "inductor", "cell".
     static QStringList dutPresets();
     // Names of the fault modes: "none", "silent", "garbage", "hangup", "slow", "short", "flood",
-    // "formula".
+    // "formula", "outofstep".
     static QStringList faultNames();
     // The fault of a name of faultNames(); false when the name is unknown.
     static bool faultFromName(const QString &name, Fault *fault);

@@ -52,6 +52,7 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
         return refused(outcome);
     const QString query = m_triggerMode == 1 ? Cmd::trgMeas() : Cmd::meas();
     Acquisition::Reading reading; // each acquisition starts empty: no value of an earlier one
+    reading.expectedValues = int(captions.size());
     const ReadStatus status = Acquisition::acquire(channel, query, m_monitor, reading,
                                                    Acquisition::stopLimits(stop, m_replyTimeoutMs));
     outcome.discardedBytes = reading.discardedBytes;
@@ -64,6 +65,12 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
         outcome.stopped = true;
         outcome.replyAbandoned = true;
         outcome.replyTimedOut = status == ReadStatus::TimedOut;
+        return outcome;
+    }
+    if (!reading.fault.isEmpty()) {
+        outcome.end = RunEnd::LinkFailure;
+        outcome.lineFault = Acquisition::lineFaultText(0, reading.fault, 0);
+        outcome.detail = outcome.lineFault;
         return outcome;
     }
 

@@ -34,6 +34,9 @@ RunOutcome SweepRun::failed(RunEnd end, const QString &detail, RunOutcome outcom
         sendSetting(m_setup.settingValues.first());
         m_channel.sendLine(Cmd::trigInt());
     }
+    // A line out of step still carries commands: the meter is not left on external trigger.
+    if (end == RunEnd::LinkFailure && !outcome.lineFault.isEmpty())
+        m_channel.sendLine(Cmd::trigInt());
     outcome.end = end;
     outcome.detail = detail;
     return outcome;
@@ -86,7 +89,9 @@ RunOutcome SweepRun::run()
         if (end == PassEnd::SinkFailed)
             return failed(m_sink.failureEnd(), m_sink.failureDetail(), outcome);
         if (end == PassEnd::LinkFailed)
-            return failed(RunEnd::LinkFailure, m_channel.errorString(), outcome);
+            return failed(RunEnd::LinkFailure,
+                          outcome.lineFault.isEmpty() ? m_channel.errorString() : outcome.lineFault,
+                          outcome);
 
         // End of the pass: the instrument goes back to the first value of the list.
         if (!m_sink.end())
@@ -112,6 +117,8 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
     const bool timeColumn = m_setup.options.timeColumn();
     const bool monitor = m_setup.options.monitor;
     Acquisition::Reading reading;
+    reading.expectedValues = m_setup.valueCount;
+    reading.waitingBytesAreFault = outcome.rowsWritten > 0; // from the run's second reading
     const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
 
     for (qsizetype step = 0; step <= last; ++step) {
@@ -140,6 +147,12 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
             outcome.replyTimedOut = status == ReadStatus::TimedOut;
             return PassEnd::Stopped;
         }
+        if (!reading.fault.isEmpty()) {
+            outcome.lineFault = Acquisition::lineFaultText(outcome.rowsWritten + 1, reading.fault,
+                                                           outcome.rowsWritten);
+            return PassEnd::LinkFailed;
+        }
+        reading.waitingBytesAreFault = true;
 
         RunRow row;
         if (timeColumn)

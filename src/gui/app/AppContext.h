@@ -83,6 +83,8 @@ signals:
     // while the run goes on: the message names the first row the sheet lacks and the
     // recovery file that holds every row.
     void sheetLost(const QString &message);
+    // A run's recovery copy cannot be kept (its folder cannot be written); the run goes on.
+    void recoveryCopyLost(const QString &message);
     // A run has started or ended: the main window takes the focus.
     void mainFocusRequested();
     // A read or write on the serial line failed for good: the main window shows the message,

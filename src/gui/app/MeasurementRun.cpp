@@ -68,6 +68,7 @@ bool MeasurementRun::finish(const RunOutcome &outcome, const char *fileErrorText
     // recovery file), a chart that could not be made.
     QStringList sheetProblems;
     if (m_worksheet) {
+        m_worksheet->endRecoveryCopy(); // a window may keep the worksheet for its fit
         if (m_worksheet->stoppedAnswering())
             sheetProblems << SpreadsheetProgram::stoppedAnsweringMessage();
         if (m_worksheet->sheetLost())
@@ -99,7 +100,7 @@ bool MeasurementRun::finish(const RunOutcome &outcome, const char *fileErrorText
             break;
         case RunEnd::LinkFailure:
             setRunning(false);
-            emit m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+            emit m_ctx.linkFailed(linkFailureText(outcome));
             return false;
     }
     setRunning(false);

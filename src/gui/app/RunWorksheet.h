@@ -8,7 +8,8 @@
 
 // A run's worksheet as every window makes it: on the program's shared spreadsheet thread,
 // the main window taking the focus back when the run started the program, a sheet that goes
-// away said at once (AppContext::sheetLost), and the window program's stall time. None for a
+// away and a recovery copy that cannot be kept said at once (AppContext::sheetLost,
+// recoveryCopyLost), and the window program's stall time. None for a
 // text file, or without a spreadsheet thread (the run then ends as unreachable).
 inline std::shared_ptr<SheetRunOutput> runWorksheet(AppContext &ctx, SheetRunPlan plan)
 {
@@ -19,6 +20,11 @@ inline std::shared_ptr<SheetRunOutput> runWorksheet(AppContext &ctx, SheetRunPla
     plan.sheetLost = [context](const QString &message) {
         QMetaObject::invokeMethod(
             context, [context, message] { emit context->sheetLost(message); },
+            Qt::QueuedConnection);
+    };
+    plan.recoveryLost = [context](const QString &message) {
+        QMetaObject::invokeMethod(
+            context, [context, message] { emit context->recoveryCopyLost(message); },
             Qt::QueuedConnection);
     };
     auto output = std::make_shared<SheetRunOutput>(*ctx.sheetThread, std::move(plan));

@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QIcon>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -107,6 +108,11 @@ QIcon programIcon()
 
 int main(int argc, char *argv[])
 {
+#if defined(Q_OS_UNIX)
+    // A result file past the file-size limit (ulimit -f) is a write that fails, reported with
+    // the file cut back to its last whole row, not a kill in the middle of a row.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication::setApplicationName(QStringLiteral("talvo-lcr"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(Msg::Version));
     if (answeredWithoutDisplay(argc, argv))

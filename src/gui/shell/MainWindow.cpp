@@ -105,6 +105,7 @@ void MainWindow::connectContext()
     connect(&m_ctx, &AppContext::linkFailed, this, &MainWindow::linkFailed);
     connect(&m_ctx, &AppContext::spreadsheetStarting, this, &MainWindow::showSpreadsheetStarting);
     connect(&m_ctx, &AppContext::sheetLost, this, &MainWindow::showSheetLost);
+    connect(&m_ctx, &AppContext::recoveryCopyLost, this, &MainWindow::showSheetLost);
 
     m_testReporter = RunReporter::create();
     connect(m_testReporter.get(), &RunReporter::valueChanged, this, &MainWindow::showValue);

@@ -1,5 +1,7 @@
 #include "gui/single/SingleWindow.h"
 
+#include "core/instrument/RunEndText.h"
+
 #include "core/Messages.h"
 #include "core/single/SingleAcquisition.h"
 #include "gui/app/AppContext.h"
@@ -322,7 +324,7 @@ void SingleWindow::acquireClicked()
 void SingleWindow::rowDone(const RunOutcome &outcome)
 {
     if (outcome.end == RunEnd::LinkFailure) {
-        emit m_ctx.linkFailed(QString::fromLatin1(Msg::InputError));
+        emit m_ctx.linkFailed(linkFailureText(outcome));
         return;
     }
     if (outcome.end == RunEnd::FileError) {

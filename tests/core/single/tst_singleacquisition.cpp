@@ -183,7 +183,9 @@ void TstSingleAcquisition::layout()
     QFETCH(bool, monitor);
     QFETCH(QByteArray, expected);
     ScriptedChannel channel;
-    channel.useDefaultInstrument();
+    // A meter answers with one value per selected parameter.
+    channel.useDefaultInstrument(captions.size() == 1 ? QStringLiteral("1.2345E+04")
+                                                      : QStringLiteral("1.2345E+04,5.6789E-01"));
     if (QByteArray(QTest::currentDataTag()).contains("quotes"))
         channel.setReply(QStringLiteral("MEAS?"), "\"1,2\"\n");
     ValueRecorder observer;
@@ -216,7 +218,7 @@ void TstSingleAcquisition::writeFailureLeavesTheNextAcquisitionReady()
 {
 #ifdef Q_OS_LINUX
     ScriptedChannel channel;
-    channel.useDefaultInstrument();
+    channel.useDefaultInstrument(QStringLiteral("1.2345E+04"));
     ValueRecorder observer;
     SingleAcquisition single;
     QCOMPARE(single.open(DataDestination::TextFile, QStringLiteral("/dev/full")),

@@ -103,7 +103,8 @@ private slots:
     void replyTimeoutEndsTheRun();
     void shortRepliesWriteEmptyFields();
     void quotedReplyFields();
-    void leftoverInputIsDiscarded();
+    void repliesThatAreNotMeasurements_data();
+    void repliesThatAreNotMeasurements();
     void repeatedPasses();
     void repeatOnlyForNewSheets_data();
     void repeatOnlyForNewSheets();
@@ -404,29 +405,61 @@ void TstSweepRun::quotedReplyFields()
                                      "100,\"\"\"1\",\"2\"\"\",3\r\n"));
 }
 
-void TstSweepRun::leftoverInputIsDiscarded()
+void TstSweepRun::repliesThatAreNotMeasurements_data()
 {
-    // Bytes left waiting on the line (an echo, a second copy of a reply) are discarded before
-    // the next query, so each row holds the reply to its own trigger.
-    Fixture f(QStringLiteral("leftover"), false);
+    // What the meter does at the second value (after "FREQ 200"), and how the run ends: a
+    // line fault leaves that row out, ends the run as a failing line and puts the meter back
+    // on its internal trigger; bytes before the run's first query are an earlier exchange's.
+    QTest::addColumn<QByteArray>("injected");    // put on the line when FREQ 200 is sent
+    QTest::addColumn<QByteArray>("secondReply"); // the reply to the second trigger
+    QTest::addColumn<bool>("lineFault");
+    QTest::addColumn<QByteArray>("rows");
+    const QByteArray first = "100,1.0E+00,9.0E+01\r\n";
+    QTest::newRow("a line came unasked")
+        << QByteArray("7.7E+07,-9.0E+01\n") << QByteArray("2.0E+00,9.0E+01\n") << true << first;
+    QTest::newRow("an extra line with the reply")
+        << QByteArray() << QByteArray("8.8E+08,-9.0E+01\n2.0E+00,9.0E+01\n") << true << first;
+    QTest::newRow("more fields than parameters")
+        << QByteArray() << QByteArray("TALVO,7660,0,1.00\n") << true << first;
+    QTest::newRow("a short reply is written with its field empty")
+        << QByteArray() << QByteArray("2.0E+00\n") << false << first + "200,2.0E+00,\r\n";
+    QTest::newRow("a trailing empty field is no extra value")
+        << QByteArray() << QByteArray("2.0E+00,9.0E+01,\n") << false
+        << first + "200,2.0E+00,9.0E+01\r\n";
+}
+
+void TstSweepRun::repliesThatAreNotMeasurements()
+{
+    QFETCH(QByteArray, injected);
+    QFETCH(QByteArray, secondReply);
+    QFETCH(bool, lineFault);
+    QFETCH(QByteArray, rows);
+    Fixture f(QStringLiteral("notmeasured"), false);
     f.setup.settingValues = QStringList{"100", "200"};
     int triggers = 0;
     f.channel.setResponder([&](const QString &line) -> QByteArray {
-        if (line == QLatin1String("*TRG;MEAS?")) {
-            ++triggers;
-            return QByteArray::number(triggers) + ".0E+00,9.0E+01\n";
-        }
-        return {};
+        if (line != QLatin1String("*TRG;MEAS?"))
+            return {};
+        return ++triggers == 1 ? QByteArray("1.0E+00,9.0E+01\n") : secondReply;
     });
     f.channel.setOnSend([&](const QString &line) {
+        if (line == QLatin1String("FREQ 100"))
+            f.channel.inject("*TRG,MEAS?\n"); // left from before the run: discarded, counted
         if (line == QLatin1String("FREQ 200"))
-            f.channel.inject("*TRG,MEAS?\n7.7E+07,-9.0E+01\n"); // 28 bytes
+            f.channel.inject(injected);
     });
     const RunOutcome outcome = f.run();
-    QCOMPARE(outcome.discardedBytes, 28);
-    QCOMPARE(f.written(), QByteArray("Frequency,Z,deg\r\n"
-                                     "100,1.0E+00,9.0E+01\r\n"
-                                     "200,2.0E+00,9.0E+01\r\n"));
+    QCOMPARE(f.written(), "Frequency,Z,deg\r\n" + rows);
+    QCOMPARE(outcome.discardedBytes, 11);
+    QCOMPARE(outcome.end, lineFault ? RunEnd::LinkFailure : RunEnd::Finished);
+    QCOMPARE(outcome.rowsWritten, lineFault ? 1 : 2);
+    if (lineFault) {
+        QVERIFY2(outcome.lineFault.contains(QLatin1String("Row 2 was left out; 1 rows were "
+                                                          "written before it.")),
+                 qPrintable(outcome.lineFault));
+        QCOMPARE(outcome.detail, outcome.lineFault);
+    }
+    QCOMPARE(f.channel.sent().last(), QStringLiteral("TRIG INT"));
 }
 
 void TstSweepRun::repeatedPasses()
