@@ -265,7 +265,11 @@ int checkSettingList(const SweepRequest &request, ModelIndex model,
 {
     const SweepLimits limits = sweepLimits(model, request.mode);
     const double ceiling = settingCeiling(model, request.mode, limits.max, settings);
+    // A file's last line end ends its last value; kept, it would count as one value more, and
+    // a list of the most values a sweep takes would be refused.
     QString listText = request.listText;
+    while (listText.endsWith(QLatin1Char('\n')) || listText.endsWith(QLatin1Char('\r')))
+        listText.chop(1);
     if (!request.fromList) {
         const AutoSetup::Check inputs =
             AutoSetup::checkInputs(request.autoFields.at(0), request.autoFields.at(1),
@@ -275,7 +279,7 @@ int checkSettingList(const SweepRequest &request, ModelIndex model,
             return Cli::ExitInvalidInput;
         }
         const QStringList values = AutoSetup::generate(inputs.inputs, request.mode, model);
-        listText = values.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        listText = values.join(QStringLiteral("\r\n"));
     }
     *check = validateSettingList(listText, limits.min, limits.max, ceiling);
     if (!check->ok) {

@@ -119,8 +119,8 @@ int runValidate(const QStringList &arguments)
                     check.outcome == ValidityCheck::Outcome::NotTestable
                         ? QJsonValue(QJsonValue::Null)
                         : QJsonValue(check.outcome == ValidityCheck::Outcome::Valid));
-        root.insert(QStringLiteral("limit"), limit * 100);
-        root.insert(QStringLiteral("max_residual"), check.maxResidual * 100);
+        root.insert(QStringLiteral("limit_percent"), limit * 100);
+        root.insert(QStringLiteral("max_residual_percent"), check.maxResidual * 100);
         root.insert(QStringLiteral("representation"), QString::fromStdString(check.representation));
         root.insert(QStringLiteral("elements"), check.elements);
         root.insert(QStringLiteral("method"), check.method == ValidityCheck::Method::Rational

@@ -14,6 +14,15 @@ inline QString notFoundMessage()
 {
     return name() + QStringLiteral(" was not found on this system.");
 }
+// The office program is not installed where it is looked for: the message and how to get it.
+inline QString notInstalledMessage()
+{
+    return notFoundMessage() +
+           QStringLiteral(
+               "\nInstall the Debian package libreoffice-calc (sudo apt install "
+               "libreoffice-calc), or set TALVO_LCR_SOFFICE to the soffice program "
+               "of another installation.");
+}
 // The spreadsheet program stopped answering during a run; the run itself went on.
 inline QString stoppedAnsweringMessage()
 {

@@ -78,6 +78,13 @@ complete_words() {
   fail "completion of a file name after --plot"
 [ "$(complete_words "$cli" sweep --workbook-out "$prefix/bin/talvo-lcr-c")" = "$cli" ] ||
   fail "completion of a file name after --workbook-out"
+[ "$(complete_words "$cli" fit "$prefix/bin/talvo-lcr-c")" = "$cli" ] ||
+  fail "completion of the spectrum file of fit"
+[ "$(complete_words "$cli" validate "$prefix/bin/talvo-lcr-c")" = "$cli" ] ||
+  fail "completion of the spectrum file of validate"
+[ "$(complete_words "$cli" fit x.csv --circuit leaky)" = leaky-capacitor ] ||
+  fail "completion of --circuit"
+[ "$(complete_words "$cli" fit x.csv --weight u)" = unit ] || fail "completion of --weight"
 # (Captured first: grep -q closing the pipe early would fail the pipeline under pipefail.)
 paths=$(complete_words "$cli" identify --port /dev/pt)
 grep -qx /dev/ptmx <<<"$paths" || fail "completion of a device path after --port"
