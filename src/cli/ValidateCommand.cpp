@@ -78,7 +78,8 @@ int runValidate(const QStringList &arguments)
         return ExitInvalidInput;
     }
     QString limitText;
-    if (!numberOption(parser, QStringLiteral("limit"), NumberKind::Decimal, &limitText))
+    if (!numberOption(parser, QStringLiteral("limit"), NumberKind::Decimal,
+                      QStringLiteral("a percentage above 0 and below 100"), &limitText))
         return ExitInvalidInput;
     const double limit = limitText.toDouble() / 100.0;
     if (!(limit > 0 && limit < 1)) {

@@ -144,6 +144,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("range");
+        const QHash<QString, QString> ranges{{"count", "0 to 32000 (0: until interrupted)"},
+                                             {"interval", "seconds from 0 to 32000"},
+                                             {"step-interval", "seconds from 0 to 32000"},
+                                             {"reply-timeout", "seconds above 0 up to 86400"}};
         const QStringList sweep{"sweep", "--mode", "0", "--auto", "100,1000,3"};
         const QList<QPair<QStringList, QString>> options{{{"interval"}, "count"},
                                                          {{"interval"}, "interval"},
@@ -159,34 +164,36 @@ private slots:
             for (const QString &text : bad)
                 QTest::addRow("%s --%s \"%s\"", qPrintable(command.first()), qPrintable(option),
                               qPrintable(text))
-                    << command + QStringList{"--" + option, text} << option << text;
+                    << command + QStringList{"--" + option, text} << option << text
+                    << ranges.value(option);
         }
         QTest::newRow("a count of 2.5") << QStringList{"interval", "--count", "2.5"} << "count"
-                                        << "2.5";
+                                        << "2.5" << ranges.value("count");
         QTest::newRow("two points")
             << QStringList{"sweep",      "--mode",          "0",    "--auto",
                            "100,1000,3", "--step-interval", "0.5.5"}
             << "step-interval"
-            << "0.5.5";
-        const QList<QPair<QString, QString>> autoParts{{"abc,1000,3", "abc"},
-                                                       {"100,NaN,3", "NaN"},
-                                                       {"100,0x10,3", "0x10"},
-                                                       {"100,1000,2.5", "2.5"},
-                                                       {"100,1000,inf", "inf"},
-                                                       {",1000,3", ""}};
-        for (const auto &[value, text] : autoParts)
+            << "0.5.5" << ranges.value("step-interval");
+        const QString limits = QStringLiteral("within the model's limits for the mode");
+        const QList<std::tuple<QString, QString, QString>>
+            autoParts{{"abc,1000,3", "abc", limits},        {"100,NaN,3", "NaN", limits},
+                      {"100,0x10,3", "0x10", limits},       {"100,1000,2.5", "2.5", "1 to 5000"},
+                      {"100,1000,inf", "inf", "1 to 5000"}, {",1000,3", "", limits}};
+        for (const auto &[value, text, range] : autoParts)
             QTest::addRow("--auto %s", qPrintable(value))
-                << QStringList{"sweep", "--mode", "0", "--auto", value} << "auto" << text;
+                << QStringList{"sweep", "--mode", "0", "--auto", value} << "auto" << text << range;
     }
     void badNumericOption()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, option);
         QFETCH(QString, text);
+        QFETCH(QString, range);
         const Result r = runTool(args + QStringList{"--port", "/dev/no-such-lcr-port"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("--" + option) && r.err.contains('"' + text + '"'),
                  qPrintable(r.err));
+        QVERIFY2(r.err.contains(", " + range + ", not"), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
     }
