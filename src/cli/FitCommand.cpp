@@ -2,6 +2,7 @@
 #include "analysis/KramersKronig.h"
 #include "analysis/report/FitReport.h"
 #include "cli/CliCommon.h"
+#include "cli/CliRun.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
 #include "core/circuit/CircuitPresets.h"
@@ -253,6 +254,11 @@ int Cli::runFit(const QStringList &arguments)
         }
     }
 
+    // The files it is to write are checked before the file is read and fitted.
+    for (const QString &option : {QStringLiteral("out"), QStringLiteral("plot")}) {
+        if (!outputPathUsable(parser, option))
+            return ExitFileError;
+    }
     int exitCode = ExitOk;
     const std::optional<ImpedanceSweep> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
     if (!spectrum)

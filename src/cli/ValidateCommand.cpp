@@ -1,6 +1,7 @@
 #include "analysis/KramersKronig.h"
 #include "analysis/report/FitReport.h"
 #include "cli/CliCommon.h"
+#include "cli/CliRun.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
 #include "plot/FitPicture.h"
@@ -98,6 +99,11 @@ int runValidate(const QStringList &arguments)
              .hasMatch()) {
         printError(QStringLiteral("--plot takes a file name ending in .png or .svg."));
         return ExitInvalidInput;
+    }
+    // The files it is to write are checked before the file is read and fitted.
+    for (const QString &option : {QStringLiteral("plot")}) {
+        if (!outputPathUsable(parser, option))
+            return ExitFileError;
     }
     int exitCode = ExitOk;
     const std::optional<ImpedanceSweep> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);

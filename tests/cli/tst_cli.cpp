@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "DeviceAccess.h"
+#include "TestPaths.h"
 #include "core/link/PortOpenFailure.h"
 #include "core/link/SerialLink.h"
 
@@ -284,6 +285,49 @@ private slots:
         QVERIFY2(!r.err.contains(QLatin1String("QFSFileEngine")), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
+    }
+
+    // An output file that cannot be written is a file error found before the meter is
+    // contacted (the port here does not exist) or the spectrum is read and fitted.
+    void outputFolderCheckedFirst_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QString dir = freshTestDir(QStringLiteral("cli-output-folder"));
+        QFile file(dir + "/plain-file");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString missing = dir + "/no-such-folder";
+        const QStringList sweep{"sweep", "--auto", "100,1000,3"};
+        QTest::newRow("--out in a missing folder")
+            << sweep + QStringList{"--out", missing + "/x.csv"}
+            << "--out " + missing + "/x.csv: the folder " + missing + " does not exist.";
+        QTest::newRow("--plot under a file")
+            << QStringList{"interval", "--plot", dir + "/plain-file/x.svg"}
+            << "--plot " + dir + "/plain-file/x.svg: " + dir + "/plain-file is not a folder.";
+        QTest::newRow("--workbook-out in a missing folder")
+            << sweep + QStringList{"--sheet", "new", "--workbook-out", missing + "/x.ods"}
+            << "the folder " + missing + " does not exist.";
+        QTest::newRow("acquire --out a folder")
+            << QStringList{"acquire", "--out", dir} << "--out " + dir + ": it is a folder.";
+        QTest::newRow("fit --plot in a missing folder")
+            << QStringList{"fit",      "missing.csv", "--circuit",
+                           "inductor", "--plot",      missing + "/f.svg"}
+            << "the folder " + missing + " does not exist.";
+        QTest::newRow("validate --plot in a missing folder")
+            << QStringList{"validate", "missing.csv", "--plot", missing + "/v.svg"}
+            << "the folder " + missing + " does not exist.";
+    }
+    void outputFolderCheckedFirst()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        if (args.first() != QLatin1String("fit") && args.first() != QLatin1String("validate"))
+            args += QStringList{"--port", "/dev/no-such-lcr-port"};
+        const Result r = runTool(args);
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("Cannot read")), qPrintable(r.err));
     }
 
     // Each command's help lists what it accepts: acquire writes at the cursor only.

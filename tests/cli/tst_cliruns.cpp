@@ -28,6 +28,7 @@ private slots:
     void leftoverRepliesAreDiscarded();
     void acquireAppendsOneRowPerLine();
     void acquireFileMessages();
+    void acquireStoppedWhileAwaitingReply();
 };
 
 void TstCliRuns::intervalToStandardOutput()
@@ -280,8 +281,29 @@ void TstCliRuns::acquireFileMessages()
         freshTestDir(QStringLiteral("cli-acquire-missing")) + QStringLiteral("/no/a.csv");
     r = runTool({"acquire", "--out", path}, "\n");
     QCOMPARE(r.exitCode, 4);
-    QVERIFY2(r.err.contains(QStringLiteral("An error occurred when opening file ") + path),
+    QVERIFY2(r.err.contains(QStringLiteral("--out %1: the folder %2 does not exist.")
+                                .arg(path, QFileInfo(path).absolutePath())),
              qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
+}
+
+// The instrument falls silent after the first row: Ctrl+C while the second reply is awaited
+// is a stop, as in the other commands (exit code 7), and the meter is set back.
+void TstCliRuns::acquireStoppedWhileAwaitingReply()
+{
+    const QString path =
+        freshTestDir(QStringLiteral("cli-acquire-stop")) + QStringLiteral("/a.csv");
+    QProcess process;
+    startTool(process,
+              {"acquire", "--sim-fault", "silent", "--sim-fault-after", "1", "--out", path});
+    process.write("\n\n");
+    QVERIFY(process.waitForReadyRead(15000)); // the first row's display texts
+    QTest::qWait(200);                        // the second reply is awaited
+    ::kill(pid_t(process.processId()), SIGINT);
+    const Result r = finish(process);
+    QCOMPARE(r.exitCode, 7);
+    QVERIFY2(r.err.contains(QLatin1String(Msg::StoppedWhileWaiting)), qPrintable(r.err));
+    QCOMPARE(readAll(path).count("\r\n"), 1 + 1);
 }
 
 QTEST_GUILESS_MAIN(TstCliRuns)

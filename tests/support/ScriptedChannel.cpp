@@ -39,8 +39,12 @@ void ScriptedChannel::useDefaultInstrument(const QString &measReply)
 
 QStringList ScriptedChannel::sent() const
 {
+    // A copy of its own, made under the lock: a shared copy would be read by the test's thread
+    // while the instrument's thread appends to the same list.
     std::lock_guard guard(m_mutex);
-    return m_sent;
+    QStringList copy = m_sent;
+    copy.detach();
+    return copy;
 }
 
 void ScriptedChannel::clearSent()
