@@ -160,6 +160,7 @@ int Cli::runInterval(const QStringList &args)
         run.setWorksheet(worksheet.get());
         outcome = run.run();
     });
+    session.endAfterLineFailure(outcome);
     const int code =
         SheetSession::endRun(sheet.get(), worksheet.get(),
                              exitCodeOfRun(outcome, setup.count, session.stop().requested(),

@@ -402,6 +402,7 @@ int Cli::runSweep(const QStringList &args)
         outcome = run.run();
     });
     setStopHandler({});
+    session.endAfterLineFailure(outcome);
     progress.finish();
     const int code =
         SheetSession::endRun(sheet.get(), output.worksheet.get(),

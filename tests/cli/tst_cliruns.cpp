@@ -1,4 +1,6 @@
 #include "CliRunner.h"
+#include "PtyMeter.h"
+#include "ScriptedChannel.h"
 #include "TestPaths.h"
 #include "core/Messages.h"
 
@@ -29,6 +31,8 @@ private slots:
     void acquireAppendsOneRowPerLine();
     void acquireFileMessages();
     void acquireStoppedWhileAwaitingReply();
+    void overlongReplySetsTheMeterBack_data();
+    void overlongReplySetsTheMeterBack();
 };
 
 void TstCliRuns::intervalToStandardOutput()
@@ -304,6 +308,35 @@ void TstCliRuns::acquireStoppedWhileAwaitingReply()
     QCOMPARE(r.exitCode, 7);
     QVERIFY2(r.err.contains(QLatin1String(Msg::StoppedWhileWaiting)), qPrintable(r.err));
     QCOMPARE(readAll(path).count("\r\n"), 1 + 1);
+}
+
+// The second reply is a line past the length limit: the run ends as a failing line (exit
+// code 3, saying why), and the meter is set back to internal triggering all the same.
+void TstCliRuns::overlongReplySetsTheMeterBack_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("sweep") << QStringList{"sweep", "--auto", "100,1000,3"};
+    QTest::newRow("interval") << QStringList{"interval", "--count", "3", "--interval", "0"};
+}
+
+void TstCliRuns::overlongReplySetsTheMeterBack()
+{
+    QFETCH(QStringList, args);
+    const QHash<QString, QByteArray> replies = ScriptedChannel::defaultReplies();
+    int measurements = 0; // counted on the meter's thread alone
+    PtyMeter meter([&](const QString &line) {
+        if (line.contains(QLatin1String("MEAS?")) && ++measurements == 2)
+            return QByteArray(70000, '7') + '\n';
+        return replies.value(line);
+    });
+    const Result r = runTool(args + QStringList{"--no-settings", "--port", meter.path()});
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains(QLatin1String("a reply line longer than 65536 bytes")),
+             qPrintable(r.err));
+    const QStringList received = meter.received();
+    QVERIFY2(received.lastIndexOf(QStringLiteral("TRIG INT")) >
+                 received.lastIndexOf(QStringLiteral("TRIG EXT")),
+             qPrintable(received.join(QLatin1Char('|'))));
 }
 
 QTEST_GUILESS_MAIN(TstCliRuns)
