@@ -330,6 +330,25 @@ private slots:
         QVERIFY2(!r.err.contains(QLatin1String("Cannot read")), qPrintable(r.err));
     }
 
+    // Without an office program the sheet runs say where they looked and which package to
+    // install.
+    void officeNotInstalled()
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TALVO_LCR_SOFFICE"), QStringLiteral("/no/soffice"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        process.setProcessEnvironment(environment);
+        startTool(process, {"interval", "--count", "2", "--sheet", "new"});
+        const Result r = finish(process);
+        QCOMPARE(r.exitCode, 5);
+        QVERIFY2(r.err.contains(QLatin1String("LibreOffice Calc was not found on this system.\n"
+                                              "No office program at /no/soffice: install the "
+                                              "Debian package libreoffice-calc")),
+                 qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
     // Each command's help lists what it accepts: acquire writes at the cursor only.
     void helpListsWhatIsAccepted()
     {
