@@ -246,12 +246,15 @@ void TstCliSweep::plotFaults()
     r = runTool({"interval", "--count", "1", "--secondary", "7", "--plot", "g.png"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains(QLatin1String("--secondary")));
-    // A folder that does not exist: the run's file is complete, the picture is a file error.
+    // A folder that does not exist: a file error before anything is measured, so the run's
+    // file is not even started.
     const QString dir = freshTestDir(QStringLiteral("cli-plot-fault"));
     r = runTool(
         {"interval", "--count", "2", "--out", dir + "/out.csv", "--plot", dir + "/missing/g.png"});
     QCOMPARE(r.exitCode, 4);
-    QCOMPARE(readAll(dir + "/out.csv").count("\r\n"), 9 + 1 + 2);
+    QVERIFY2(r.err.contains(QStringLiteral("the folder %1/missing does not exist.").arg(dir)),
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(dir + "/out.csv"));
 }
 
 #include "tst_clisweep.moc"
