@@ -77,10 +77,14 @@ private:
 // the bounding set, they do not come back at exec.
 inline void dropChildPrivileges()
 {
-    if (::geteuid() == 0) {
-        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
-        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
-    }
+    if (::geteuid() != 0)
+        return;
+    if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0)
+        return;
+    // Without the right to change the bounding set: "nobody" for good.
+    [[maybe_unused]] const int group = ::setgid(NobodyId);
+    [[maybe_unused]] const int user = ::setuid(NobodyId);
 }
 
 } // namespace Unprivileged
