@@ -26,6 +26,8 @@ nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 help=$(nodisplay "$prefix/bin/talvo-lcr" --help)
 grep -q -- '--simulate' <<<"$help" ||
   fail "talvo-lcr --help without a display"
+[ "$(head -n 1 <<<"$help")" = "Usage: talvo-lcr [options]" ] ||
+  fail "talvo-lcr --help names the program: $(head -n 1 <<<"$help")"
 
 identity=$("$cli" identify 2>/dev/null) || fail "identify on the simulated instrument"
 grep -q 7660 <<<"$identity" || fail "identify printed: $identity"
