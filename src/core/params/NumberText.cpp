@@ -22,7 +22,7 @@ double replyNumber(const QString &text, bool *ok)
 double readingNumber(const QString &text)
 {
     bool ok = false;
-    const double value = replyNumber(text, &ok);
+    const double value = text.trimmed().toDouble(&ok);
     return ok ? value : std::numeric_limits<double>::quiet_NaN();
 }
 

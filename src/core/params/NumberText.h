@@ -14,9 +14,9 @@ double leadingNumber(const QString &text, bool *ok = nullptr);
 // the number after an instrument header (":MEAS 1.5915E+04"). ok is false for anything else.
 double replyNumber(const QString &text, bool *ok);
 
-// A measured value text as a number for the live graph and the trend, read as replyNumber reads
-// it (so a value after the instrument's header is drawn, as the file readers and the fit take
-// it); NaN where it is no number. An overflow reply keeps its size: isOverflowReading tells it.
+// A measured value text as a number for the live graph and the trend: the whole text (blanks
+// around it allowed), NaN where it is no number, as a reply with the instrument's header in
+// front. An overflow reply keeps its size: isOverflowReading tells it.
 double readingNumber(const QString &text);
 
 // The instrument's overflow reply (99999E+99) and anything as large: a reading without a value.

@@ -86,7 +86,7 @@ private slots:
         QTest::newRow("passed through unshortened") << "1.2345E+09"
                                                     << "1.2345E+09" << 1.2345e9 << false;
         QTest::newRow("after an instrument header") << ":MEAS 1.5915E+04"
-                                                    << ":MEAS 1.5915E+04" << 1.5915e4 << false;
+                                                    << ":MEAS 1.5915E+04" << none << false;
         QTest::newRow("overflow") << "99999E+99"
                                   << "999999" << 9.9999e103 << true;
         QTest::newRow("negative overflow") << "-99999E+99"
