@@ -339,7 +339,10 @@ private slots:
         environment.insert(QStringLiteral("TALVO_LCR_SOFFICE"), QStringLiteral("/no/soffice"));
         environment.remove(QStringLiteral("DISPLAY"));
         process.setProcessEnvironment(environment);
-        startTool(process, {"interval", "--count", "2", "--sheet", "new"});
+        // A pipe no office listens on: an office of another suite is not attached to.
+        startTool(process,
+                  {"interval", "--count", "2", "--sheet", "new", "--office-pipe",
+                   QStringLiteral("talvo_lcr_none_%1").arg(QCoreApplication::applicationPid())});
         const Result r = finish(process);
         QCOMPARE(r.exitCode, 5);
         QVERIFY2(r.err.contains(QLatin1String("LibreOffice Calc was not found on this system.\n"
