@@ -9,6 +9,7 @@ seconds=${FUZZ_SECONDS:-60}
 out=build-fuzz
 mkdir -p "$out/include/core" "$out/include"
 ln -sfn "$(pwd)/src/core/circuit" "$out/include/core/circuit"
+ln -sfn "$(pwd)/src/core/types" "$out/include/core/types"
 ln -sfn "$(pwd)/src/analysis" "$out/include/analysis"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$out/include")

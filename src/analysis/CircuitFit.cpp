@@ -313,6 +313,11 @@ FitResult fitCircuit(const Circuit &circuit, const ImpedanceSweep &spectrum,
         result.cancelled = true;
         return result;
     }
+    // Every start overflowed (or none ran): there is no optimum to report.
+    if (!std::isfinite(best.cost) || best.u.size() != free) {
+        result.noFiniteCost = true;
+        return result;
+    }
     full.setFree(best.u);
     result.values = full.values();
     result.cost = best.cost;

@@ -39,6 +39,9 @@ struct FitResult {
     int starts = 0;  // local fits run
     int freeCount = 0;
     bool cancelled = false; // stopped through FitOptions::cancel: the values are not a result
+    // No start gave a finite residual (the circuit's impedance overflows at every value the
+    // search tried, as with a fixed value far out of range): the values are not a result.
+    bool noFiniteCost = false;
 };
 
 // The fit; the spectrum must hold at least as many points as free parameters.

@@ -1,6 +1,7 @@
 #include "analysis/ImpedanceFile.h"
 
 #include "analysis/ImpedancePair.h"
+#include "core/types/CsvFields.h"
 
 #include <charconv>
 #include <cmath>
@@ -35,18 +36,6 @@ std::vector<std::string_view> lines(std::string_view text)
     return result;
 }
 
-std::vector<std::string_view> commaFields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const std::size_t comma = line.find(',');
-        fields.push_back(trimmed(line.substr(0, comma)));
-        if (comma == std::string_view::npos)
-            return fields;
-        line.remove_prefix(comma + 1);
-    }
-}
-
 // Fields separated by commas, tabs or blanks (runs of them count as one separator).
 std::vector<std::string_view> looseFields(std::string_view line)
 {
@@ -59,8 +48,11 @@ std::vector<std::string_view> looseFields(std::string_view line)
         const std::size_t start = i;
         while (i < line.size() && !separator(line[i]))
             ++i;
+        std::string_view field = line.substr(start, i - start);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+            field = field.substr(1, field.size() - 2);
         if (i > start)
-            fields.push_back(line.substr(start, i - start));
+            fields.push_back(field);
     }
     return fields;
 }
@@ -74,6 +66,17 @@ bool number(std::string_view field, double *value)
         return false;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), *value);
     return error == std::errc() && end == field.data() + field.size();
+}
+
+// A measured value as the result file holds it: a number, or the number after the
+// instrument's header (":RS 1.0022E+03", a reply taken with the header on).
+bool readingValue(std::string_view field, double *value)
+{
+    if (number(field, value))
+        return true;
+    const std::size_t blank = field.rfind(' ');
+    return !field.empty() && field.front() == ':' && blank != std::string_view::npos &&
+           number(field.substr(blank + 1), value);
 }
 
 std::string quoted(std::string_view text)
@@ -110,12 +113,12 @@ bool knownCaption(std::string_view name)
 
 // The sweep header's setting column (0, or 1 after "Measurement Time"), -1 when the line is
 // no sweep header.
-int settingColumn(const std::vector<std::string_view> &fields)
+int settingColumn(const std::vector<std::string> &fields)
 {
     const std::size_t column = !fields.empty() && fields[0] == "Measurement Time" ? 1 : 0;
     if (fields.size() < column + 2)
         return -1;
-    const std::string_view setting = fields[column];
+    const std::string &setting = fields[column];
     if (setting != "Frequency" && setting != "Voltage" && setting != "Current")
         return -1;
     for (std::size_t k = column + 1; k < fields.size(); ++k) {
@@ -128,7 +131,7 @@ int settingColumn(const std::vector<std::string_view> &fields)
 bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine,
                ImpedanceSweep *spectrum, ImpedanceFileFault *fault)
 {
-    const std::vector<std::string_view> header = commaFields(text[headerLine]);
+    const std::vector<std::string> header = csvFields(text[headerLine]);
     const int lineNumber = int(headerLine) + 1;
     const int setting = settingColumn(header);
     if (header[std::size_t(setting)] != "Frequency")
@@ -150,10 +153,9 @@ bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine
         const int line = int(i) + 1;
         if (trimmed(text[i]).empty())
             continue;
-        const std::vector<std::string_view> fields = commaFields(text[i]);
-        const std::string_view settingText = fields.size() > std::size_t(setting)
-                                                 ? fields[std::size_t(setting)]
-                                                 : std::string_view();
+        const std::vector<std::string> fields = csvFields(text[i]);
+        const std::string settingText =
+            fields.size() > std::size_t(setting) ? fields[std::size_t(setting)] : std::string();
         double frequency = 0;
         if (!number(settingText, &frequency)) {
             // Each pass of a repeated sweep starts with its settings lines and header again.
@@ -167,26 +169,32 @@ bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine
                             std::to_string(header.size()));
         if (!std::isfinite(frequency) || frequency <= 0)
             return fail(fault, line, "the frequency " + quoted(settingText) + " is not above 0");
-        const std::string_view a = fields[first];
-        const std::string_view b = fields[second];
+        const std::string &a = fields[first];
+        const std::string &b = fields[second];
         if (a.empty() || b.empty()) {
             ++spectrum->emptyCount;
             continue;
         }
         double va = 0;
         double vb = 0;
-        if (!number(a, &va) || !number(b, &vb))
-            return fail(fault, line, quoted(number(a, &va) ? b : a) + " is not a number");
+        if (!readingValue(a, &va) || !readingValue(b, &vb))
+            return fail(fault, line, quoted(readingValue(a, &va) ? b : a) + " is not a number");
         const Complex z = pair->impedance(va, vb, frequency);
         if (std::abs(va) >= OverflowLimit || std::abs(vb) >= OverflowLimit ||
             !std::isfinite(z.real()) || !std::isfinite(z.imag())) {
             ++spectrum->overflowCount;
             continue;
         }
+        // A short or a faulty reading: no fit or check can weigh a point relative to |Z| = 0.
+        if (z == Complex(0, 0)) {
+            ++spectrum->zeroCount;
+            continue;
+        }
         spectrum->frequency.push_back(frequency);
         spectrum->z.push_back(z);
     }
-    if (spectrum->size() == 0 && spectrum->overflowCount == 0 && spectrum->emptyCount == 0)
+    if (spectrum->size() == 0 && spectrum->overflowCount == 0 && spectrum->emptyCount == 0 &&
+        spectrum->zeroCount == 0)
         return fail(fault, 0, "the file holds no impedance readings");
     return true;
 }
@@ -223,6 +231,10 @@ bool readColumns(const std::vector<std::string_view> &text, ImpedanceSweep *spec
             ++spectrum->overflowCount;
             continue;
         }
+        if (values[1] == 0 && values[2] == 0) {
+            ++spectrum->zeroCount;
+            continue;
+        }
         spectrum->frequency.push_back(values[0]);
         spectrum->z.emplace_back(values[1], values[2]);
     }
@@ -242,12 +254,16 @@ std::optional<ImpedanceSweep> readImpedanceText(std::string_view text, Impedance
     ImpedanceFileFault ignored;
     if (!fault)
         fault = &ignored;
+    // A UTF-8 byte-order mark, as spreadsheet programs write one ("CSV UTF-8"), is no text.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        text.remove_prefix(ByteOrderMark.size());
     const std::vector<std::string_view> all = lines(text);
     ImpedanceSweep spectrum;
     bool ok = false;
     std::size_t header = 0;
     for (; header < all.size() && header < std::size_t(HeaderSearchLines); ++header) {
-        if (settingColumn(commaFields(all[header])) >= 0)
+        if (settingColumn(csvFields(all[header])) >= 0)
             break;
     }
     if (header < all.size() && header < std::size_t(HeaderSearchLines))

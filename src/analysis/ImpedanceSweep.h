@@ -11,6 +11,7 @@ struct ImpedanceSweep {
     std::vector<std::complex<double>> z;
     int overflowCount = 0; // overflow replies (99999E+99) and readings that give no finite Z
     int emptyCount = 0;    // rows whose reply lacked a field
+    int zeroCount = 0;     // readings of Z = 0 (a short), which no relative residual can weigh
     int outOfBandCount = 0;
     std::string source; // the columns Z was taken from: "Z, deg", "Re Z, Im Z", ...
 

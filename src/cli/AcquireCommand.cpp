@@ -139,6 +139,8 @@ int readAcquireRequest(const QCommandLineParser &parser, bool toSheet, AcquireRe
                                                          request->path));
         return ExitInvalidInput;
     }
+    if (!outputPathUsable(parser, QStringLiteral("out")))
+        return ExitFileError;
     return Proceed;
 }
 
@@ -209,6 +211,9 @@ int acquireEndCode(int exitCode, const RunOutcome &total)
         total.replyAbandoned || total.rowsMissingFields > 0 || total.discardedBytes > 0;
     if (exitCode == Cli::ExitOk && notable) {
         Cli::printError(runEndText(total));
+        // A stop while a reply was awaited is a stop, as in the other commands.
+        if (total.replyAbandoned && !total.replyTimedOut)
+            return Cli::ExitStopped;
         if (total.replyAbandoned || total.rowsMissingFields > 0)
             return Cli::ExitNoResponse;
     }

@@ -109,25 +109,26 @@ int finishStandardOutput(int exitCode)
     return ExitFileError;
 }
 
-bool checkNumberText(const QString &name, const QString &text, NumberKind kind, const QString &what)
+bool checkNumberText(const QString &name, const QString &text, NumberKind kind,
+                     const QString &range, const QString &what)
 {
     // A plain number has no sign of its own but a minus (the ranges say what is taken).
     if (!text.startsWith(QLatin1Char('+')) && isPlainNumber(text, kind == NumberKind::Decimal))
         return true;
-    printError(QStringLiteral("--%1%2 takes %3, not \"%4\".")
+    printError(QStringLiteral("--%1%2 takes %3, %4, not \"%5\".")
                    .arg(name, what.isEmpty() ? QString() : QLatin1Char(' ') + what,
                         kind == NumberKind::Whole
                             ? QStringLiteral("a whole number")
                             : QStringLiteral("a whole number or a decimal with \".\" (0.5)"),
-                        text));
+                        range, text));
     return false;
 }
 
 bool numberOption(const QCommandLineParser &parser, const QString &name, NumberKind kind,
-                  QString *text)
+                  const QString &range, QString *text)
 {
     *text = parser.value(name);
-    return checkNumberText(name, *text, kind);
+    return checkNumberText(name, *text, kind, range);
 }
 
 void printOutOfRange(const QString &name, const QString &range, const QString &text)
@@ -149,7 +150,8 @@ bool replyTimeoutFromOption(const QCommandLineParser &parser, int *ms)
 {
     const QString name = QStringLiteral("reply-timeout");
     QString text;
-    if (!numberOption(parser, name, NumberKind::Decimal, &text))
+    if (!numberOption(parser, name, NumberKind::Decimal,
+                      QStringLiteral("seconds above 0 up to 86400"), &text))
         return false;
     const double seconds = leadingNumber(text);
     if (!(seconds > 0 && seconds <= 86400)) {

@@ -51,12 +51,12 @@ int finishStandardOutput(int exitCode);
 // letters, "NaN", "inf", hexadecimal, exponent, blanks, decimal comma or trailing text.
 enum class NumberKind { Whole, Decimal };
 // Checks the text of option name (--NAME, or a part of it described by what); prints what is
-// wrong and gives false otherwise.
+// wrong, with the option's range ("0 to 32000"), and gives false otherwise.
 bool checkNumberText(const QString &name, const QString &text, NumberKind kind,
-                     const QString &what = {});
+                     const QString &range, const QString &what = {});
 // The option's text when it passes checkNumberText.
 bool numberOption(const QCommandLineParser &parser, const QString &name, NumberKind kind,
-                  QString *text);
+                  const QString &range, QString *text);
 
 // The message for a number outside its option's range: the instrument program's own text,
 // then a line naming the option and its range ("0 to 32000").

@@ -1,5 +1,7 @@
 #include "cli/CliRun.h"
 
+#include <QFileInfo>
+
 #include "cli/CliCommon.h"
 #include "cli/CliSession.h"
 #include "core/Messages.h"
@@ -7,6 +9,8 @@
 #include "core/output/TextResultFile.h"
 #include "core/params/ValueRows.h"
 #include "sheet/SpreadsheetProgram.h"
+
+#include <QFileInfo>
 
 namespace Cli {
 
@@ -23,6 +27,30 @@ bool outputNameGiven(const QCommandLineParser &parser, const QString &option)
     if (!parser.isSet(option) || !parser.value(option).isEmpty())
         return true;
     printError(QStringLiteral("--%1 takes a file name, not an empty text.").arg(option));
+    return false;
+}
+
+bool outputPathUsable(const QCommandLineParser &parser, const QString &option)
+{
+    const QString path = parser.value(option);
+    if (!parser.isSet(option) || path.isEmpty())
+        return true;
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    QString why;
+    if (file.isDir())
+        why = QStringLiteral("it is a folder");
+    else if (!folder.exists())
+        why = QStringLiteral("the folder %1 does not exist").arg(folder.filePath());
+    else if (!folder.isDir())
+        why = QStringLiteral("%1 is not a folder").arg(folder.filePath());
+    else if (file.exists() && !file.isWritable())
+        why = QStringLiteral("the file cannot be written");
+    else if (!file.exists() && !folder.isWritable())
+        why = QStringLiteral("the folder %1 cannot be written").arg(folder.filePath());
+    if (why.isEmpty())
+        return true;
+    printError(QStringLiteral("--%1 %2: %3.").arg(option, path, why));
     return false;
 }
 

@@ -16,6 +16,10 @@ namespace Cli {
 void addOutputOption(QCommandLineParser &parser);
 // False after printing why when option (out, list, ...) was given an empty text.
 bool outputNameGiven(const QCommandLineParser &parser, const QString &option);
+// An output file option (out, plot, workbook-out), checked before anything is measured: false
+// after printing why when it names a folder or lies in a folder that is missing or cannot be
+// written (a file error: the run would measure and lose its rows).
+bool outputPathUsable(const QCommandLineParser &parser, const QString &option);
 // Opens the --out file (replaced) or standard output. False after printing why it failed.
 bool openOutput(const QCommandLineParser &parser, TextResultFile &file);
 

@@ -29,6 +29,12 @@ CliSession::~CliSession()
     m_sim.reset();
 }
 
+void CliSession::endAfterLineFailure(const RunOutcome &outcome)
+{
+    if (outcome.end == RunEnd::LinkFailure)
+        run([](LineChannel &channel) { channel.sendLine(Cmd::trigInt()); });
+}
+
 void CliSession::addOptions(QCommandLineParser &parser)
 {
     parser.addOption(QCommandLineOption(

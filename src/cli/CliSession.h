@@ -2,6 +2,7 @@
 
 #include "core/instrument/Connection.h"
 #include "core/instrument/InstrumentThread.h"
+#include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 #include "core/params/ParamSelection.h"
 #include "core/sim/SimInstrument.h"
@@ -59,6 +60,11 @@ public:
     // Acquisition::stopLimits(&stop()) then give up after the stop grace.
     StopToken &stop() { return m_stop; }
     InstrumentThread &thread() { return *m_thread; }
+
+    // A run that ended on a failing line (a reply line past the length limit, say) may leave
+    // the meter on external triggering: "TRIG INT" is sent once more. On a line that is gone
+    // the write merely fails.
+    void endAfterLineFailure(const RunOutcome &outcome);
 
     // Prints the message of a read that failed or was abandoned and gives the exit code:
     // ExitNoResponse ("LineInput Error!" for a failed line, the no-response message for a reply

@@ -2,6 +2,7 @@
 #include "analysis/KramersKronig.h"
 #include "analysis/report/FitReport.h"
 #include "cli/CliCommon.h"
+#include "cli/CliRun.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
 #include "core/circuit/CircuitPresets.h"
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -57,7 +59,7 @@ QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSwe
         p.insert(QStringLiteral("name"), QString::fromStdString(circuit.parameterNames()[i]));
         p.insert(QStringLiteral("value"), jsonNumber(result.values[i]));
         p.insert(QStringLiteral("unit"), QString::fromStdString(circuit.parameterUnit(k)));
-        p.insert(QStringLiteral("stderr"), jsonNumber(result.relativeError[i] * result.values[i]));
+        p.insert(QStringLiteral("stderr_percent"), jsonNumber(result.relativeError[i] * 100));
         p.insert(QStringLiteral("fixed"), bool(result.fixed[i]));
         p.insert(QStringLiteral("determined"), bool(result.determined[i]));
         parameters.append(p);
@@ -66,7 +68,11 @@ QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSwe
     root.insert(QStringLiteral("circuit"), QString::fromStdString(circuit.text()));
     root.insert(QStringLiteral("weight"), FitReport::weightName(weight));
     root.insert(QStringLiteral("points"), qint64(spectrum.size()));
-    root.insert(QStringLiteral("rmse"), jsonNumber(result.rmse));
+    // With modulus weight the residuals are relative to |Z|; with unit weight they are in ohm.
+    if (weight == FitWeight::Modulus)
+        root.insert(QStringLiteral("rmse_percent"), jsonNumber(result.rmse * 100));
+    else
+        root.insert(QStringLiteral("rmse_ohm"), jsonNumber(result.rmse));
     root.insert(QStringLiteral("starts"), result.starts);
     root.insert(QStringLiteral("parameters"), parameters);
     QJsonObject check;
@@ -74,7 +80,7 @@ QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSwe
                  validity.outcome == ValidityCheck::Outcome::NotTestable
                      ? QJsonValue(QJsonValue::Null)
                      : QJsonValue(validity.outcome == ValidityCheck::Outcome::Valid));
-    check.insert(QStringLiteral("max_residual"), validity.maxResidual * 100);
+    check.insert(QStringLiteral("max_residual_percent"), jsonNumber(validity.maxResidual * 100));
     check.insert(QStringLiteral("representation"), QString::fromStdString(validity.representation));
     root.insert(QStringLiteral("validity"), check);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
@@ -92,13 +98,13 @@ bool writeCurves(const QString &path, const Circuit &circuit, FitWeight weight,
     return true;
 }
 
-bool writePicture(const QString &path, const Circuit &circuit, const ImpedanceSweep &spectrum,
-                  const FitResult &result)
+bool writePicture(const QString &path, const Circuit &circuit, FitWeight weight,
+                  const ImpedanceSweep &spectrum, const FitResult &result)
 {
     FitCurves curves;
     curves.title = QStringLiteral("%1, rmse %2")
                        .arg(QString::fromStdString(circuit.text()))
-                       .arg(QString::number(result.rmse, 'g', 3));
+                       .arg(FitReport::rmseText(result, weight));
     double fmin = HUGE_VAL;
     double fmax = 0;
     for (std::size_t i = 0; i < spectrum.size(); ++i) {
@@ -248,6 +254,11 @@ int Cli::runFit(const QStringList &arguments)
         }
     }
 
+    // The files it is to write are checked before the file is read and fitted.
+    for (const QString &option : {QStringLiteral("out"), QStringLiteral("plot")}) {
+        if (!outputPathUsable(parser, option))
+            return ExitFileError;
+    }
     int exitCode = ExitOk;
     const std::optional<ImpedanceSweep> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
     if (!spectrum)
@@ -275,7 +286,28 @@ int Cli::runFit(const QStringList &arguments)
                                   "may not be trustworthy (see talvo-lcr-cli validate).")
                        .arg(QString::number(validity.maxResidual * 100, 'g', 3),
                             QString::fromStdString(validity.representation)));
+    // A stop signal ends the search between iterations; the values so far are no result.
+    std::atomic<bool> stop{false};
+    options.cancel = &stop;
+    setStopHandler([&stop] { stop = true; });
+    printError(QStringLiteral("Fitting %1 to %2 points %3...")
+                   .arg(QString::fromStdString(circuit->text()))
+                   .arg(spectrum->size())
+                   .arg(options.guess.empty() ? QStringLiteral("from many starts")
+                                              : QStringLiteral("from the starting values")));
     const FitResult result = fitCircuit(*circuit, *spectrum, options);
+    setStopHandler({});
+    if (result.cancelled) {
+        printError(QStringLiteral("Fit stopped."));
+        return ExitStopped;
+    }
+    if (result.noFiniteCost) {
+        printError(QStringLiteral("The fit found no values for which %1 gives a finite residual: "
+                                  "its impedance overflows at every start (check the values of "
+                                  "--fix and --guess).")
+                       .arg(QString::fromStdString(circuit->text())));
+        return ExitInvalidInput;
+    }
     if (parser.isSet(QStringLiteral("json"))) {
         printLine(
             QString::fromUtf8(jsonText(*circuit, options.weight, *spectrum, result, validity)));
@@ -289,7 +321,8 @@ int Cli::runFit(const QStringList &arguments)
                      result))
         return ExitFileError;
     if (parser.isSet(QStringLiteral("plot")) &&
-        !writePicture(parser.value(QStringLiteral("plot")), *circuit, *spectrum, result))
+        !writePicture(parser.value(QStringLiteral("plot")), *circuit, options.weight, *spectrum,
+                      result))
         return ExitFileError;
     return ExitOk;
 }

@@ -47,7 +47,8 @@ bool bandFromOptions(const QCommandLineParser &parser, double *fmin, double *fma
         if (!parser.isSet(names[b]))
             continue;
         QString text;
-        if (!numberOption(parser, names[b], NumberKind::Decimal, &text))
+        if (!numberOption(parser, names[b], NumberKind::Decimal,
+                          QStringLiteral("a frequency in Hz above 0"), &text))
             return false;
         *band[b] = text.toDouble();
         if (!(*band[b] > 0)) {

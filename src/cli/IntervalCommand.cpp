@@ -73,18 +73,19 @@ int readIntervalRequest(const QCommandLineParser &parser, IntervalRequest *reque
         !coleColeDrawable(parser, request->selection, false))
         return ExitInvalidInput;
     // A plain number each, then the window's checks, interval first.
-    if (!numberOption(parser, QStringLiteral("interval"), NumberKind::Decimal,
+    const QString intervalRange = QStringLiteral("seconds from 0 to 32000");
+    const QString countRange = QStringLiteral("0 to 32000 (0: until interrupted)");
+    if (!numberOption(parser, QStringLiteral("interval"), NumberKind::Decimal, intervalRange,
                       &request->intervalText) ||
-        !numberOption(parser, QStringLiteral("count"), NumberKind::Whole, &request->countText))
+        !numberOption(parser, QStringLiteral("count"), NumberKind::Whole, countRange,
+                      &request->countText))
         return ExitInvalidInput;
     if (!IntervalInputs::checkInterval(request->intervalText)) {
-        printOutOfRange(QStringLiteral("interval"), QStringLiteral("seconds from 0 to 32000"),
-                        request->intervalText);
+        printOutOfRange(QStringLiteral("interval"), intervalRange, request->intervalText);
         return ExitInvalidInput;
     }
     if (!IntervalInputs::checkCount(request->countText)) {
-        printOutOfRange(QStringLiteral("count"),
-                        QStringLiteral("0 to 32000 (0: until interrupted)"), request->countText);
+        printOutOfRange(QStringLiteral("count"), countRange, request->countText);
         return ExitInvalidInput;
     }
     if (!replyTimeoutFromOption(parser, &request->replyTimeoutMs))
@@ -159,6 +160,7 @@ int Cli::runInterval(const QStringList &args)
         run.setWorksheet(worksheet.get());
         outcome = run.run();
     });
+    session.endAfterLineFailure(outcome);
     const int code =
         SheetSession::endRun(sheet.get(), worksheet.get(),
                              exitCodeOfRun(outcome, setup.count, session.stop().requested(),

@@ -31,6 +31,11 @@ int parseRunDestinations(QCommandLineParser &parser, const QString &command,
                            "saves a copy of the workbook)."));
         return ExitInvalidInput;
     }
+    for (const QString &option :
+         {QStringLiteral("out"), QStringLiteral("plot"), QStringLiteral("workbook-out")}) {
+        if (!outputPathUsable(parser, option))
+            return ExitFileError;
+    }
     int sheetCode = -1;
     *sheet = SheetSession::fromOptions(parser, false, &sheetCode);
     return sheetCode;

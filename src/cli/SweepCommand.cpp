@@ -8,6 +8,7 @@
 #include "cli/RunDestinations.h"
 #include "core/Messages.h"
 #include "core/output/TextResultFile.h"
+#include "core/params/NumberText.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/sweep/AutoSetup.h"
 #include "core/sweep/SettingListCheck.h"
@@ -23,6 +24,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -53,12 +55,13 @@ std::optional<SweepMode> sweepModeFromText(const QString &text)
 // --step-interval: a plain number within the option dialog's range.
 bool stepIntervalFromText(const QString &text, float *seconds)
 {
-    if (!Cli::checkNumberText(QStringLiteral("step-interval"), text, Cli::NumberKind::Decimal))
+    const QString range = QStringLiteral("seconds from 0 to 32000");
+    if (!Cli::checkNumberText(QStringLiteral("step-interval"), text, Cli::NumberKind::Decimal,
+                              range))
         return false;
     const OptionCheck check = checkOptionTexts({}, QStringLiteral("1"), QStringLiteral("0"), text);
     if (!check.ok()) {
-        Cli::printOutOfRange(QStringLiteral("step-interval"),
-                             QStringLiteral("seconds from 0 to 32000"), text);
+        Cli::printOutOfRange(QStringLiteral("step-interval"), range, text);
         return false;
     }
     *seconds = check.options.stepInterval;
@@ -108,7 +111,29 @@ private:
     qint64 m_lastDrawMs = -1000;
 };
 
-void printListFault(const SettingListCheck &check)
+// "20 to 100000 Hz": the values a sweep of mode takes, up to max.
+QString rangeText(SweepMode mode, double min, double max)
+{
+    const QString unit = mode == SweepMode::Frequency   ? QStringLiteral("Hz")
+                         : mode == SweepMode::CurrentCC ? QStringLiteral("A")
+                                                        : QStringLiteral("V");
+    return QStringLiteral("%1 to %2 %3").arg(generalNumberText(min), generalNumberText(max), unit);
+}
+
+// The second line of a value out of range: which range, the model's or the one that the
+// instrument's present settings leave.
+QString rangeLine(const QString &message, SweepMode mode, const SweepLimits &limits, double ceiling)
+{
+    if (message == QLatin1String(Msg::OutOfRange))
+        return QStringLiteral("%1 on this model").arg(rangeText(mode, limits.min, limits.max));
+    if (message == QLatin1String(Msg::OutOfRangeForSettings))
+        return QStringLiteral("%1 with the instrument's present settings")
+            .arg(rangeText(mode, limits.min, std::min(ceiling, limits.max)));
+    return {};
+}
+
+void printListFault(const SettingListCheck &check, SweepMode mode, const SweepLimits &limits,
+                    double ceiling)
 {
     Cli::printError(check.message);
     // The list's length is the one fault without an offending entry.
@@ -120,6 +145,8 @@ void printListFault(const SettingListCheck &check)
     else if (check.lineNumber > 0)
         Cli::printError(
             QStringLiteral("line %1: %2").arg(check.lineNumber).arg(check.offendingText));
+    if (const QString range = rangeLine(check.message, mode, limits, ceiling); !range.isEmpty())
+        Cli::printError(QStringLiteral("--list takes values of %1.").arg(range));
 }
 
 // A step that lets the command go on; any other value is the exit code it ends with.
@@ -192,19 +219,21 @@ int readAutoOption(const QCommandLineParser &parser, SweepRequest *request)
     }
     request->logarithmic = type == QLatin1String("log");
     const QString autoName = QStringLiteral("auto");
-    if (!Cli::checkNumberText(autoName, fields.at(0), Cli::NumberKind::Decimal,
+    // The limits of START and END follow the model, known once connected.
+    const QString valueRange = QStringLiteral("within the model's limits for the mode");
+    const QString countRange = QStringLiteral("1 to %1").arg(AutoSetup::MaxDataCount);
+    if (!Cli::checkNumberText(autoName, fields.at(0), Cli::NumberKind::Decimal, valueRange,
                               QStringLiteral("START")) ||
-        !Cli::checkNumberText(autoName, fields.at(1), Cli::NumberKind::Decimal,
+        !Cli::checkNumberText(autoName, fields.at(1), Cli::NumberKind::Decimal, valueRange,
                               QStringLiteral("END")) ||
-        !Cli::checkNumberText(autoName, fields.at(2), Cli::NumberKind::Whole,
+        !Cli::checkNumberText(autoName, fields.at(2), Cli::NumberKind::Whole, countRange,
                               QStringLiteral("COUNT")))
         return Cli::ExitInvalidInput;
     // The count's range is the same on every model: it is checked before connecting.
     if (const int count = fields.at(2).toInt(); count < 1 || count > AutoSetup::MaxDataCount) {
         Cli::printError(QString::fromLatin1(Msg::OutOfRange));
-        Cli::printError(QStringLiteral("--auto COUNT takes 1 to %1, not \"%2\".")
-                            .arg(AutoSetup::MaxDataCount)
-                            .arg(fields.at(2)));
+        Cli::printError(
+            QStringLiteral("--auto COUNT takes %1, not \"%2\".").arg(countRange, fields.at(2)));
         return Cli::ExitInvalidInput;
     }
     return Proceed;
@@ -265,21 +294,31 @@ int checkSettingList(const SweepRequest &request, ModelIndex model,
 {
     const SweepLimits limits = sweepLimits(model, request.mode);
     const double ceiling = settingCeiling(model, request.mode, limits.max, settings);
+    // A file's last line end ends its last value; kept, it would count as one value more, and
+    // a list of the most values a sweep takes would be refused.
     QString listText = request.listText;
+    while (listText.endsWith(QLatin1Char('\n')) || listText.endsWith(QLatin1Char('\r')))
+        listText.chop(1);
     if (!request.fromList) {
         const AutoSetup::Check inputs =
             AutoSetup::checkInputs(request.autoFields.at(0), request.autoFields.at(1),
                                    request.autoFields.at(2), request.logarithmic, limits, ceiling);
         if (!inputs.ok()) {
             Cli::printError(inputs.message);
+            const bool start = inputs.field == AutoSetup::Field::Start;
+            if (const QString range = rangeLine(inputs.message, request.mode, limits, ceiling);
+                !range.isEmpty())
+                Cli::printError(QStringLiteral("--auto %1 takes %2, not \"%3\".")
+                                    .arg(start ? QStringLiteral("START") : QStringLiteral("END"),
+                                         range, request.autoFields.at(start ? 0 : 1)));
             return Cli::ExitInvalidInput;
         }
         const QStringList values = AutoSetup::generate(inputs.inputs, request.mode, model);
-        listText = values.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        listText = values.join(QStringLiteral("\r\n"));
     }
     *check = validateSettingList(listText, limits.min, limits.max, ceiling);
     if (!check->ok) {
-        printListFault(*check);
+        printListFault(*check, request.mode, limits, ceiling);
         return Cli::ExitInvalidInput;
     }
     return Proceed;
@@ -363,6 +402,7 @@ int Cli::runSweep(const QStringList &args)
         outcome = run.run();
     });
     setStopHandler({});
+    session.endAfterLineFailure(outcome);
     progress.finish();
     const int code =
         SheetSession::endRun(sheet.get(), output.worksheet.get(),

@@ -1,6 +1,7 @@
 #include "analysis/KramersKronig.h"
 #include "analysis/report/FitReport.h"
 #include "cli/CliCommon.h"
+#include "cli/CliRun.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
 #include "plot/FitPicture.h"
@@ -78,7 +79,8 @@ int runValidate(const QStringList &arguments)
         return ExitInvalidInput;
     }
     QString limitText;
-    if (!numberOption(parser, QStringLiteral("limit"), NumberKind::Decimal, &limitText))
+    if (!numberOption(parser, QStringLiteral("limit"), NumberKind::Decimal,
+                      QStringLiteral("a percentage above 0 and below 100"), &limitText))
         return ExitInvalidInput;
     const double limit = limitText.toDouble() / 100.0;
     if (!(limit > 0 && limit < 1)) {
@@ -97,6 +99,11 @@ int runValidate(const QStringList &arguments)
              .hasMatch()) {
         printError(QStringLiteral("--plot takes a file name ending in .png or .svg."));
         return ExitInvalidInput;
+    }
+    // The files it is to write are checked before the file is read and fitted.
+    for (const QString &option : {QStringLiteral("plot")}) {
+        if (!outputPathUsable(parser, option))
+            return ExitFileError;
     }
     int exitCode = ExitOk;
     const std::optional<ImpedanceSweep> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
@@ -119,8 +126,8 @@ int runValidate(const QStringList &arguments)
                     check.outcome == ValidityCheck::Outcome::NotTestable
                         ? QJsonValue(QJsonValue::Null)
                         : QJsonValue(check.outcome == ValidityCheck::Outcome::Valid));
-        root.insert(QStringLiteral("limit"), limit * 100);
-        root.insert(QStringLiteral("max_residual"), check.maxResidual * 100);
+        root.insert(QStringLiteral("limit_percent"), limit * 100);
+        root.insert(QStringLiteral("max_residual_percent"), check.maxResidual * 100);
         root.insert(QStringLiteral("representation"), QString::fromStdString(check.representation));
         root.insert(QStringLiteral("elements"), check.elements);
         root.insert(QStringLiteral("method"), check.method == ValidityCheck::Method::Rational

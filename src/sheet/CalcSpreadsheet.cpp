@@ -536,7 +536,7 @@ bool CalcSpreadsheet::attach(bool *newInstance)
     }
     const QString program = OfficeLauncher::program();
     if (!QFileInfo(program).isExecutable()) {
-        setAttachError(SpreadsheetProgram::notFoundMessage());
+        setAttachError(SpreadsheetProgram::notInstalledMessage(program));
         return false;
     }
     noticeStarting(true);

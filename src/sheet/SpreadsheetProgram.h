@@ -14,6 +14,16 @@ inline QString notFoundMessage()
 {
     return name() + QStringLiteral(" was not found on this system.");
 }
+// No office program at the path looked at: the message, that path and how to get one.
+inline QString notInstalledMessage(const QString &program)
+{
+    return notFoundMessage() +
+           QStringLiteral(
+               "\nNo office program at %1: install the Debian package "
+               "libreoffice-calc (sudo apt install libreoffice-calc), or set "
+               "TALVO_LCR_SOFFICE to the soffice program of another installation.")
+               .arg(program);
+}
 // The spreadsheet program stopped answering during a run; the run itself went on.
 inline QString stoppedAnsweringMessage()
 {

@@ -129,6 +129,17 @@ private slots:
         result = fitCircuit(circuit, spectrum, options);
         QCOMPARE(result.starts, 1);
         QVERIFY(std::abs(result.values[2] / 100e-9 - 1) < 0.005);
+
+        // A fixed value that makes the impedance overflow everywhere leaves no optimum, from the
+        // search as from a guess, and nothing fixed.
+        options.guess.clear();
+        options.fixed = {1e155, std::nullopt, std::nullopt};
+        QVERIFY(fitCircuit(circuit, spectrum, options).noFiniteCost);
+        options.guess = {1e155, 1e-8, 2e-7};
+        QVERIFY(fitCircuit(circuit, spectrum, options).noFiniteCost);
+        options.fixed = {1e155, 1e-8, 2e-7};
+        QVERIFY(fitCircuit(circuit, spectrum, options).noFiniteCost);
+        QVERIFY(!result.noFiniteCost);
     }
 
     // A parallel resistance far above anything the band can see is not given a precise number.

@@ -6,7 +6,8 @@
 #include <numbers>
 
 // Reading spectra: every parameter pair of a sweep file that gives the complex impedance, the
-// three-column form, overflow and empty readings, band limits, and faults with their lines.
+// three-column form, what spreadsheets and the writer add (a byte-order mark, quotes), overflow,
+// empty and zero readings, band limits, and faults with their lines.
 class tst_ImpedanceFile : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,18 @@ private slots:
         QTest::newRow("settings lines first")
             << "LEVEL   ,1.000V\nLIM     ,OFF\nFrequency,Rs,X\n1000,3,-4"
             << "Rs, X";
+        QTest::newRow("byte-order mark before the header")
+            << QChar(0xFEFF) + QStringLiteral("Frequency,Rs,X\r\n1000,3,-4\r\n") << "Rs, X";
+        QTest::newRow("byte-order mark before the first row")
+            << QChar(0xFEFF) + QStringLiteral("1000,3,-4\n") << "Re Z, Im Z";
+        QTest::newRow("values with the instrument's header")
+            << "Frequency,Rs,X\n1000,:RS 3.0000E+00,:X -4.0000E+00"
+            << "Rs, X";
+        QTest::newRow("quoted fields, a comma inside one")
+            << "Frequency,\"Rs\",X,Vmoni\n\"1000\",\"3\",-4,\"1,0 \"\"V\"\"\"\n"
+            << "Rs, X";
+        QTest::newRow("three columns, quoted") << "\"1000\"\t\"3\"\t\"-4\"\n"
+                                               << "Re Z, Im Z";
         QTest::newRow("three columns") << "1000,3,-4\n"
                                        << "Re Z, Im Z";
         QTest::newRow("three columns, tabs, header, comments")
@@ -81,6 +94,7 @@ private slots:
             "300,,\n"
             "400,1,-25\n"
             "500,1,-99999E+99\n"
+            "600,0,0\n" // a short: no relative residual can weigh it
             // A repeated sweep's second pass starts with its header again.
             "Frequency,Rs,X\n"
             "1000,1,-10\n";
@@ -89,6 +103,8 @@ private slots:
         QCOMPARE(spectrum->size(), std::size_t(3));
         QCOMPARE(spectrum->overflowCount, 2);
         QCOMPARE(spectrum->emptyCount, 1);
+        QCOMPARE(spectrum->zeroCount, 1);
+        QCOMPARE(readImpedanceText("1,0,0\n2,1,1\n", nullptr)->zeroCount, 1);
         spectrum->keepBand(150, 500);
         QCOMPARE(spectrum->size(), std::size_t(1));
         QCOMPARE(spectrum->frequency[0], 400.0);

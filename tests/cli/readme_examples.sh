@@ -8,7 +8,6 @@
 # - the Enter key presses of `acquire` are three empty lines on standard input;
 # - the examples that write into Calc go to a headless office that this script starts with a
 #   private profile (as a user's open office, it is shared: the cursor examples need one);
-# - spectrum.txt, the three-column file of the last example, is written here first.
 # Usage: readme_examples.sh README BIN_DIR WORK_FOLDER
 set -euo pipefail
 readme=$1
@@ -81,19 +80,6 @@ for ((tries = 0; tries < 600; tries++)); do
 done
 [[ -S "/tmp/OSL_PIPE_$(id -u)_$pipe" ]] || fail "the office did not open its pipe; see $work/office.log"
 
-python3 - <<'EOF'
-# spectrum.txt: R0 = 10 ohm in series with R1 = 1 kohm parallel to a CPE (Q = 1e-6, n = 0.85).
-import math
-with open("spectrum.txt", "w") as out:
-    out.write("# frequency, Re Z, Im Z\n")
-    for k in range(41):
-        f = 10 ** (1 + 5 * k / 40)
-        w = 2 * math.pi * f
-        y = 1 / 1000 + 1e-6 * (1j * w) ** 0.85
-        z = 10 + 1 / y
-        out.write(f"{f:.6g}\t{z.real:.6g}\t{z.imag:.6g}\n")
-EOF
-
 for example in "${examples[@]}"; do
   command=${example//\/dev\/ttyUSB0/$meter}
   if [[ "$command" == *"--sheet "* ]]; then
@@ -120,6 +106,7 @@ sim=$(firstLine sim.txt)
 grep -q '^Frequency,' freq.csv || fail "freq.csv has no header"
 [[ $(grep -c . log.csv) -gt 20 ]] || fail "log.csv holds $(grep -c . log.csv) lines"
 [[ $(grep -c . rows.csv) -eq 4 ]] || fail "rows.csv: header and three rows expected"
+grep -q '^Frequency,Rs,X' cell.csv || fail "cell.csv has no header of Rs and X"
 for picture in freq.svg coil.svg; do
   grep -q '<svg' "$picture" || fail "$picture is no SVG picture"
 done

@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "DeviceAccess.h"
+#include "TestPaths.h"
 #include "core/link/PortOpenFailure.h"
 #include "core/link/SerialLink.h"
 
@@ -144,6 +145,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("range");
+        const QHash<QString, QString> ranges{{"count", "0 to 32000 (0: until interrupted)"},
+                                             {"interval", "seconds from 0 to 32000"},
+                                             {"step-interval", "seconds from 0 to 32000"},
+                                             {"reply-timeout", "seconds above 0 up to 86400"}};
         const QStringList sweep{"sweep", "--mode", "0", "--auto", "100,1000,3"};
         const QList<QPair<QStringList, QString>> options{{{"interval"}, "count"},
                                                          {{"interval"}, "interval"},
@@ -159,34 +165,36 @@ private slots:
             for (const QString &text : bad)
                 QTest::addRow("%s --%s \"%s\"", qPrintable(command.first()), qPrintable(option),
                               qPrintable(text))
-                    << command + QStringList{"--" + option, text} << option << text;
+                    << command + QStringList{"--" + option, text} << option << text
+                    << ranges.value(option);
         }
         QTest::newRow("a count of 2.5") << QStringList{"interval", "--count", "2.5"} << "count"
-                                        << "2.5";
+                                        << "2.5" << ranges.value("count");
         QTest::newRow("two points")
             << QStringList{"sweep",      "--mode",          "0",    "--auto",
                            "100,1000,3", "--step-interval", "0.5.5"}
             << "step-interval"
-            << "0.5.5";
-        const QList<QPair<QString, QString>> autoParts{{"abc,1000,3", "abc"},
-                                                       {"100,NaN,3", "NaN"},
-                                                       {"100,0x10,3", "0x10"},
-                                                       {"100,1000,2.5", "2.5"},
-                                                       {"100,1000,inf", "inf"},
-                                                       {",1000,3", ""}};
-        for (const auto &[value, text] : autoParts)
+            << "0.5.5" << ranges.value("step-interval");
+        const QString limits = QStringLiteral("within the model's limits for the mode");
+        const QList<std::tuple<QString, QString, QString>>
+            autoParts{{"abc,1000,3", "abc", limits},        {"100,NaN,3", "NaN", limits},
+                      {"100,0x10,3", "0x10", limits},       {"100,1000,2.5", "2.5", "1 to 5000"},
+                      {"100,1000,inf", "inf", "1 to 5000"}, {",1000,3", "", limits}};
+        for (const auto &[value, text, range] : autoParts)
             QTest::addRow("--auto %s", qPrintable(value))
-                << QStringList{"sweep", "--mode", "0", "--auto", value} << "auto" << text;
+                << QStringList{"sweep", "--mode", "0", "--auto", value} << "auto" << text << range;
     }
     void badNumericOption()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, option);
         QFETCH(QString, text);
+        QFETCH(QString, range);
         const Result r = runTool(args + QStringList{"--port", "/dev/no-such-lcr-port"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("--" + option) && r.err.contains('"' + text + '"'),
                  qPrintable(r.err));
+        QVERIFY2(r.err.contains(", " + range + ", not"), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
     }
@@ -276,6 +284,71 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QLatin1String("QFSFileEngine")), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // An output file that cannot be written is a file error found before the meter is
+    // contacted (the port here does not exist) or the spectrum is read and fitted.
+    void outputFolderCheckedFirst_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QString dir = freshTestDir(QStringLiteral("cli-output-folder"));
+        QFile file(dir + "/plain-file");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString missing = dir + "/no-such-folder";
+        const QStringList sweep{"sweep", "--auto", "100,1000,3"};
+        QTest::newRow("--out in a missing folder")
+            << sweep + QStringList{"--out", missing + "/x.csv"}
+            << "--out " + missing + "/x.csv: the folder " + missing + " does not exist.";
+        QTest::newRow("--plot under a file")
+            << QStringList{"interval", "--plot", dir + "/plain-file/x.svg"}
+            << "--plot " + dir + "/plain-file/x.svg: " + dir + "/plain-file is not a folder.";
+        QTest::newRow("--workbook-out in a missing folder")
+            << sweep + QStringList{"--sheet", "new", "--workbook-out", missing + "/x.ods"}
+            << "the folder " + missing + " does not exist.";
+        QTest::newRow("acquire --out a folder")
+            << QStringList{"acquire", "--out", dir} << "--out " + dir + ": it is a folder.";
+        QTest::newRow("fit --plot in a missing folder")
+            << QStringList{"fit",      "missing.csv", "--circuit",
+                           "inductor", "--plot",      missing + "/f.svg"}
+            << "the folder " + missing + " does not exist.";
+        QTest::newRow("validate --plot in a missing folder")
+            << QStringList{"validate", "missing.csv", "--plot", missing + "/v.svg"}
+            << "the folder " + missing + " does not exist.";
+    }
+    void outputFolderCheckedFirst()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        if (args.first() != QLatin1String("fit") && args.first() != QLatin1String("validate"))
+            args += QStringList{"--port", "/dev/no-such-lcr-port"};
+        const Result r = runTool(args);
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("Cannot read")), qPrintable(r.err));
+    }
+
+    // Without an office program the sheet runs say where they looked and which package to
+    // install.
+    void officeNotInstalled()
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TALVO_LCR_SOFFICE"), QStringLiteral("/no/soffice"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        process.setProcessEnvironment(environment);
+        // A pipe no office listens on: an office of another suite is not attached to.
+        startTool(process,
+                  {"interval", "--count", "2", "--sheet", "new", "--office-pipe",
+                   QStringLiteral("talvo_lcr_none_%1").arg(QCoreApplication::applicationPid())});
+        const Result r = finish(process);
+        QCOMPARE(r.exitCode, 5);
+        QVERIFY2(r.err.contains(QLatin1String("LibreOffice Calc was not found on this system.\n"
+                                              "No office program at /no/soffice: install the "
+                                              "Debian package libreoffice-calc")),
+                 qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
     }
 

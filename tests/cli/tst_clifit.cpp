@@ -22,6 +22,8 @@ private slots:
     void refusals_data();
     void refusals();
     void validity();
+    void filesOfOtherWriters();
+    void stopDuringFit();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -71,8 +73,23 @@ void TstCliFit::sweepFittedBack()
         QCOMPARE(p.value("unit").toString(), QLatin1String(units[k]));
         QVERIFY2(std::abs(p.value("value").toDouble() / known[k] - 1) < 0.005,
                  qPrintable(r.out.at(0)));
-        QVERIFY(p.value("stderr").toDouble() > 0);
+        // Relative figures in percent, as the table shows them.
+        QVERIFY2(p.value("stderr_percent").toDouble() > 0 &&
+                     p.value("stderr_percent").toDouble() < 1,
+                 qPrintable(r.out.at(0)));
+        QVERIFY(!p.contains("stderr"));
     }
+    const double rmsePercent = result.value("rmse_percent").toDouble();
+    QVERIFY(!result.contains("rmse"));
+    r = runTool({"fit", m_sweep, "--circuit", "inductor"});
+    QVERIFY2(r.out.contains(
+                 QStringLiteral("rmse: %1 % of |Z|").arg(QString::number(rmsePercent, 'g', 4))),
+             qPrintable(r.out.join('\n') + "\n" + QString::number(rmsePercent)));
+    // With unit weight the residual is absolute, in ohm.
+    r = runTool({"fit", m_sweep, "--circuit", "inductor", "--weight", "unit", "--json"});
+    const QJsonObject unit = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
+    QVERIFY2(unit.value("rmse_ohm").toDouble() > 0 && !unit.contains("rmse_percent"),
+             qPrintable(r.out.value(0)));
 
     // The table, with a fixed parameter and the band cut.
     r = runTool({"fit", "--fix", "L0=1e-4", m_sweep, "--circuit", "p(R0-L0,C0)", "--fmin", "2000"});
@@ -145,6 +162,10 @@ void TstCliFit::refusals_data()
     QTest::newRow("band leaves too few")
         << QStringList{"fit", sweep, "--circuit", "inductor", "--fmin", "4900000"} << 1
         << "outside the band); fitting 3 free parameters needs at least 6.";
+    // Values so far out that the circuit's impedance overflows at every start.
+    for (const char *fixed : {"R0=1e155", "C0=1e-200", "L0=1e160"})
+        QTest::newRow(fixed) << QStringList{"fit", sweep, "--circuit", "capacitor", "--fix", fixed}
+                             << 1 << "The fit found no values for which R0-L0-C0 gives a finite";
 }
 
 void TstCliFit::refusals()
@@ -181,8 +202,8 @@ void TstCliFit::validity()
     QCOMPARE(r.exitCode, 6);
     const QJsonObject check = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
     QCOMPARE(check.value("valid"), QJsonValue(false));
-    QCOMPARE(check.value("limit").toDouble(), 0.3);
-    QVERIFY(check.value("max_residual").toDouble() > 0.3);
+    QCOMPARE(check.value("limit_percent").toDouble(), 0.3);
+    QVERIFY(check.value("max_residual_percent").toDouble() > 0.3);
     QCOMPARE(check.value("representation").toString(), QStringLiteral("admittance"));
     QCOMPARE(check.value("points").toInt(), 61);
     QVERIFY(!check.value("flagged").toArray().isEmpty());
@@ -194,6 +215,7 @@ void TstCliFit::validity()
              qPrintable(r.err));
     const QJsonObject fitted = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
     QCOMPARE(fitted.value("validity").toObject().value("valid"), QJsonValue(false));
+    QVERIFY(fitted.value("validity").toObject().value("max_residual_percent").toDouble() > 0.3);
 
     r = runTool({"validate", write("bad.txt", "100,1,2\n100,x,2\n")});
     QCOMPARE(r.exitCode, 1);
@@ -201,6 +223,78 @@ void TstCliFit::validity()
              qPrintable(r.err));
     r = runTool({"validate", m_sweep, "--limit", "0"});
     QCOMPARE(r.exitCode, 1);
+}
+
+// The sweep file as other programs hand it back: a spreadsheet's byte-order mark, every field
+// quoted, values with the instrument's header; a reading of Z = 0 is left out and counted.
+void TstCliFit::filesOfOtherWriters()
+{
+    QList<QByteArray> lines = readAll(m_sweep).split('\n');
+    for (QByteArray &line : lines)
+        line = line.trimmed();
+    const qsizetype header = lines.indexOf("Frequency,Z,deg");
+    QVERIFY2(header >= 0, readAll(m_sweep).constData());
+    QList<QByteArray> quoted = lines;
+    QList<QByteArray> withHeader = lines;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        QList<QByteArray> fields = lines[i].split(',');
+        quoted[i] = '"' + fields.join("\",\"") + '"';
+        withHeader[i] = fields[0] + ",:Z " + fields[1] + ",:DEG " + fields[2];
+    }
+    QList<QByteArray> shorted = lines;
+    QList<QByteArray> fields = shorted[header + 1].split(',');
+    shorted[header + 1] = fields[0] + ",0.0000E+00," + fields[2];
+    const struct {
+        const char *name;
+        QByteArray text;
+        int points;
+    } files[] = {{"bom.csv", "\xEF\xBB\xBF" + lines.join('\n'), 61},
+                 {"quoted.csv", quoted.join('\n'), 61},
+                 {"header.csv", withHeader.join('\n'), 61},
+                 {"short.csv", shorted.join('\n'), 60}};
+    for (const auto &file : files) {
+        const QString path = write(file.name, file.text);
+        Result r = runTool({"validate", path, "--json"});
+        QVERIFY2(r.exitCode == 0, qPrintable(file.name + r.err));
+        const QJsonObject check = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
+        QCOMPARE(check.value("points").toInt(), file.points);
+        QCOMPARE(check.value("valid"), QJsonValue(true));
+        r = runTool({"fit", path, "--circuit", "inductor", "--json"});
+        QVERIFY2(r.exitCode == 0, qPrintable(file.name + r.err));
+        const QJsonObject fit = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
+        QCOMPARE(fit.value("points").toInt(), file.points);
+        for (const QJsonValue &p : fit.value("parameters").toArray())
+            QVERIFY2(p.toObject().value("determined").toBool(), qPrintable(file.name));
+    }
+    const Result r = runTool({"validate", path("short.csv")});
+    QVERIFY2(r.out.contains(QStringLiteral("points: 60 from Z, deg (left out: 1 with Z = 0)")),
+             qPrintable(r.out.join('\n')));
+}
+
+// Ctrl+C during the search ends it between iterations: exit code 7 and a message, no result.
+void TstCliFit::stopDuringFit()
+{
+    // A long search: many points and a circuit of seven free parameters.
+    const std::optional<Circuit> cell = Circuit::parse("R0-p(R1,C1)-p(R2,C2)-p(R3,C3)", nullptr);
+    const double values[] = {10, 100, 1e-6, 1000, 1e-8, 5000, 1e-10};
+    QByteArray text;
+    constexpr int Points = 100000;
+    for (int i = 0; i < Points; ++i) {
+        const double f = 10 * std::pow(1e6, i / double(Points - 1));
+        const std::complex<double> z = cell->impedance(f, values);
+        text += QByteArray::number(f, 'g', 10) + ',' + QByteArray::number(z.real(), 'E', 4) + ',' +
+                QByteArray::number(z.imag(), 'E', 4) + '\n';
+    }
+    QProcess process;
+    startTool(process,
+              {"fit", write("cell.txt", text), "--circuit", "R0-p(R1,C1)-p(R2,C2)-p(R3,C3)"});
+    QVERIFY(interruptAfter(process, QStringLiteral("Fitting ")));
+    const Result r = finish(process);
+    QCOMPARE(r.exitCode, 7);
+    QVERIFY2(r.err.contains(QLatin1String("Fit stopped.")), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
 }
 
 QTEST_MAIN(TstCliFit)

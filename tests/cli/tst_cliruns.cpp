@@ -1,4 +1,6 @@
 #include "CliRunner.h"
+#include "PtyMeter.h"
+#include "ScriptedChannel.h"
 #include "TestPaths.h"
 #include "core/Messages.h"
 
@@ -35,6 +37,9 @@ private slots:
     void acquireAppendsOneRowPerLine();
     void acquireFileMessages();
     void acquireFromAMeterOutOfStep();
+    void acquireStoppedWhileAwaitingReply();
+    void overlongReplySetsTheMeterBack_data();
+    void overlongReplySetsTheMeterBack();
 };
 
 void TstCliRuns::intervalToStandardOutput()
@@ -359,8 +364,58 @@ void TstCliRuns::acquireFileMessages()
         freshTestDir(QStringLiteral("cli-acquire-missing")) + QStringLiteral("/no/a.csv");
     r = runTool({"acquire", "--out", path}, "\n");
     QCOMPARE(r.exitCode, 4);
-    QVERIFY2(r.err.contains(QStringLiteral("An error occurred when opening file ") + path),
+    QVERIFY2(r.err.contains(QStringLiteral("--out %1: the folder %2 does not exist.")
+                                .arg(path, QFileInfo(path).absolutePath())),
              qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QLatin1String("Connecting")), qPrintable(r.err));
+}
+
+// The instrument falls silent after the first row: Ctrl+C while the second reply is awaited
+// is a stop, as in the other commands (exit code 7), and the meter is set back.
+void TstCliRuns::acquireStoppedWhileAwaitingReply()
+{
+    const QString path =
+        freshTestDir(QStringLiteral("cli-acquire-stop")) + QStringLiteral("/a.csv");
+    QProcess process;
+    startTool(process,
+              {"acquire", "--sim-fault", "silent", "--sim-fault-after", "1", "--out", path});
+    process.write("\n\n");
+    QVERIFY(process.waitForReadyRead(15000)); // the first row's display texts
+    QTest::qWait(200);                        // the second reply is awaited
+    ::kill(pid_t(process.processId()), SIGINT);
+    const Result r = finish(process);
+    QCOMPARE(r.exitCode, 7);
+    QVERIFY2(r.err.contains(QLatin1String(Msg::StoppedWhileWaiting)), qPrintable(r.err));
+    QCOMPARE(readAll(path).count("\r\n"), 1 + 1);
+}
+
+// The second reply is a line past the length limit: the run ends as a failing line (exit
+// code 3, saying why), and the meter is set back to internal triggering all the same.
+void TstCliRuns::overlongReplySetsTheMeterBack_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("sweep") << QStringList{"sweep", "--auto", "100,1000,3"};
+    QTest::newRow("interval") << QStringList{"interval", "--count", "3", "--interval", "0"};
+}
+
+void TstCliRuns::overlongReplySetsTheMeterBack()
+{
+    QFETCH(QStringList, args);
+    const QHash<QString, QByteArray> replies = ScriptedChannel::defaultReplies();
+    int measurements = 0; // counted on the meter's thread alone
+    PtyMeter meter([&](const QString &line) {
+        if (line.contains(QLatin1String("MEAS?")) && ++measurements == 2)
+            return QByteArray(70000, '7') + '\n';
+        return replies.value(line);
+    });
+    const Result r = runTool(args + QStringList{"--no-settings", "--port", meter.path()});
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains(QLatin1String("a reply line longer than 65536 bytes")),
+             qPrintable(r.err));
+    const QStringList received = meter.received();
+    QVERIFY2(received.lastIndexOf(QStringLiteral("TRIG INT")) >
+                 received.lastIndexOf(QStringLiteral("TRIG EXT")),
+             qPrintable(received.join(QLatin1Char('|'))));
 }
 
 // The second acquisition reads a reply that a line more follows: it is left out, and the tool

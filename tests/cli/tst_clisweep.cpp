@@ -32,6 +32,7 @@ private slots:
     void faults_data();
     void faults();
     void defaultModeAndMarkedList();
+    void longestList();
     void interruptDuringStepWait();
     void plotPictures_data();
     void plotPictures();
@@ -99,12 +100,15 @@ void TstCliSweep::faults_data()
     QTest::newRow("list and auto") << QStringList{"--mode", "0", "--list", list, "--auto", "1,2,3"}
                                    << 1 << QStringList{"--list"};
     QTest::newRow("value out of range") << QStringList{"--mode", "0", "--list", list} << 1
-                                        << QStringList{Msg::OutOfRange, "line 2: 41"};
+                                        << QStringList{Msg::OutOfRange, "line 2: 41",
+                                                       "--list takes values of 42 to 5000000 Hz "
+                                                       "on this model."};
     QTest::newRow("count 0") << QStringList{"--mode", "0", "--auto", "100,1000,0"} << 1
                              << QStringList{Msg::OutOfRange};
     QTest::newRow("end above the range of model 3")
         << QStringList{"--mode", "curr-cc", "--auto", "0.01,0.05,3", "--sim-model", "7680"} << 1
-        << QStringList{Msg::OutOfRange};
+        << QStringList{Msg::OutOfRange,
+                       "--auto END takes 0.0002 to 0.02 A on this model, not \"0.05\"."};
     QTest::newRow("log from DC") << QStringList{"--mode",       "0",           "--auto",
                                                 "0,1000,3,log", "--sim-model", "7610"}
                                  << 1 << QStringList{Msg::LogListNeedsPositive};
@@ -153,6 +157,22 @@ void TstCliSweep::defaultModeAndMarkedList()
     QCOMPARE(r.out.at(0), QStringLiteral("Frequency,Z,deg"));
     QVERIFY(r.out.at(1).startsWith(QLatin1String("100,")));
     QVERIFY(r.out.at(2).startsWith(QLatin1String("1000,")));
+}
+
+// A list file of the most values a sweep takes, each line ended as a file's lines are.
+void TstCliSweep::longestList()
+{
+    constexpr int MostValues = 32760;
+    QByteArray list;
+    for (int i = 0; i < MostValues; ++i)
+        list += "1000\r\n";
+    const QString path = writeList("longest", list);
+    QProcess process;
+    startTool(process,
+              {"sweep", "--list", path, "--out", QFileInfo(path).absolutePath() + "/out.csv"});
+    const Result r = finish(process, 180000);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err.right(400)));
+    QVERIFY(r.err.contains(QStringLiteral("value %1 of %1").arg(MostValues)));
 }
 
 void TstCliSweep::interruptDuringStepWait()
@@ -226,12 +246,15 @@ void TstCliSweep::plotFaults()
     r = runTool({"interval", "--count", "1", "--secondary", "7", "--plot", "g.png"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains(QLatin1String("--secondary")));
-    // A folder that does not exist: the run's file is complete, the picture is a file error.
+    // A folder that does not exist: a file error before anything is measured, so the run's
+    // file is not even started.
     const QString dir = freshTestDir(QStringLiteral("cli-plot-fault"));
     r = runTool(
         {"interval", "--count", "2", "--out", dir + "/out.csv", "--plot", dir + "/missing/g.png"});
     QCOMPARE(r.exitCode, 4);
-    QCOMPARE(readAll(dir + "/out.csv").count("\r\n"), 9 + 1 + 2);
+    QVERIFY2(r.err.contains(QStringLiteral("the folder %1/missing does not exist.").arg(dir)),
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(dir + "/out.csv"));
 }
 
 #include "tst_clisweep.moc"

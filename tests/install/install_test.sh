@@ -26,6 +26,8 @@ nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 help=$(nodisplay "$prefix/bin/talvo-lcr" --help)
 grep -q -- '--simulate' <<<"$help" ||
   fail "talvo-lcr --help without a display"
+[ "$(head -n 1 <<<"$help")" = "Usage: talvo-lcr [options]" ] ||
+  fail "talvo-lcr --help names the program: $(head -n 1 <<<"$help")"
 
 identity=$("$cli" identify 2>/dev/null) || fail "identify on the simulated instrument"
 grep -q 7660 <<<"$identity" || fail "identify printed: $identity"
@@ -78,6 +80,13 @@ complete_words() {
   fail "completion of a file name after --plot"
 [ "$(complete_words "$cli" sweep --workbook-out "$prefix/bin/talvo-lcr-c")" = "$cli" ] ||
   fail "completion of a file name after --workbook-out"
+[ "$(complete_words "$cli" fit "$prefix/bin/talvo-lcr-c")" = "$cli" ] ||
+  fail "completion of the spectrum file of fit"
+[ "$(complete_words "$cli" validate "$prefix/bin/talvo-lcr-c")" = "$cli" ] ||
+  fail "completion of the spectrum file of validate"
+[ "$(complete_words "$cli" fit x.csv --circuit leaky)" = leaky-capacitor ] ||
+  fail "completion of --circuit"
+[ "$(complete_words "$cli" fit x.csv --weight u)" = unit ] || fail "completion of --weight"
 # (Captured first: grep -q closing the pipe early would fail the pipeline under pipefail.)
 paths=$(complete_words "$cli" identify --port /dev/pt)
 grep -qx /dev/ptmx <<<"$paths" || fail "completion of a device path after --port"

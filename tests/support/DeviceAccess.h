@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,7 +48,8 @@ private:
 };
 
 // Root passes every permission check, so a test run as root does what must be refused as the
-// user "nobody"; for any other user the device's rights already refuse it.
+// user "nobody" (in this process) or without the capabilities that override file permissions
+// (in a child); for any other user the device's rights already refuse it.
 namespace Unprivileged {
 
 constexpr uid_t NobodyId = 65534;
@@ -68,13 +71,20 @@ private:
     bool m_dropped;
 };
 
-// For a child process started by root: become "nobody" for good before it runs.
+// For a child process started by root: it stays root (its own files, the test's home and a
+// sanitizer's suppression files stay readable, and no change of user runs inside the forked
+// child), but loses the capabilities that pass file permission checks, for good: dropped from
+// the bounding set, they do not come back at exec.
 inline void dropChildPrivileges()
 {
-    if (::getuid() == 0) {
-        [[maybe_unused]] const int group = ::setgid(NobodyId);
-        [[maybe_unused]] const int user = ::setuid(NobodyId);
-    }
+    if (::geteuid() != 0)
+        return;
+    if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0)
+        return;
+    // Without the right to change the bounding set: "nobody" for good.
+    [[maybe_unused]] const int group = ::setgid(NobodyId);
+    [[maybe_unused]] const int user = ::setuid(NobodyId);
 }
 
 } // namespace Unprivileged

@@ -11,36 +11,47 @@ void ScriptedChannel::setReply(const QString &line, const QByteArray &reply)
     m_replies.insert(line, reply);
 }
 
-void ScriptedChannel::useDefaultInstrument(const QString &measReply)
+QHash<QString, QByteArray> ScriptedChannel::defaultReplies(const QString &measReply)
 {
     const QByteArray meas = measReply.toLatin1() + '\n';
-    setReply(QStringLiteral("*TRG;MEAS?"), meas);
-    setReply(QStringLiteral("MEAS?"), meas);
-    setReply(QStringLiteral("DISP:MONI?"), "1.0000E+00,2.0000E-03\n");
-    setReply(QStringLiteral(":HEAD OFF;*IDN?"), "TALVO,7660,0,1.00\n");
-    setReply(QStringLiteral("*IDN?"), "TALVO,7660,0,1.00\n");
-    setReply(QStringLiteral("Freq?"), "1000\n");
-    setReply(QStringLiteral("FREQ?"), "1000\n");
-    setReply(QStringLiteral("LEV?"), "V\n");
-    setReply(QStringLiteral("LEV:VOLT?"), "1.000\n");
-    setReply(QStringLiteral("LEV:CVOLT?"), "1.000\n");
-    setReply(QStringLiteral("LEV:CCURR?"), "0.01000\n");
-    setReply(QStringLiteral("LIM?"), "OFF\n");
-    setReply(QStringLiteral("LIM:VOLT?"), "5.000\n");
-    setReply(QStringLiteral("LIM:CURR?"), "0.09999\n");
-    setReply(QStringLiteral("RANG:AUTO?"), "ON\n");
-    setReply(QStringLiteral("RANG?"), "3\n");
-    setReply(QStringLiteral("CORR:OPEN?"), "OFF\n");
-    setReply(QStringLiteral("CORR:SHOR?"), "OFF\n");
-    setReply(QStringLiteral("TRIG:DELA?"), "0\n");
-    setReply(QStringLiteral("AVER?"), "1\n");
-    setReply(QStringLiteral("SPEE?"), "MED\n");
+    return {{QStringLiteral("*TRG;MEAS?"), meas},
+            {QStringLiteral("MEAS?"), meas},
+            {QStringLiteral("DISP:MONI?"), "1.0000E+00,2.0000E-03\n"},
+            {QStringLiteral(":HEAD OFF;*IDN?"), "TALVO,7660,0,1.00\n"},
+            {QStringLiteral("*IDN?"), "TALVO,7660,0,1.00\n"},
+            {QStringLiteral("Freq?"), "1000\n"},
+            {QStringLiteral("FREQ?"), "1000\n"},
+            {QStringLiteral("LEV?"), "V\n"},
+            {QStringLiteral("LEV:VOLT?"), "1.000\n"},
+            {QStringLiteral("LEV:CVOLT?"), "1.000\n"},
+            {QStringLiteral("LEV:CCURR?"), "0.01000\n"},
+            {QStringLiteral("LIM?"), "OFF\n"},
+            {QStringLiteral("LIM:VOLT?"), "5.000\n"},
+            {QStringLiteral("LIM:CURR?"), "0.09999\n"},
+            {QStringLiteral("RANG:AUTO?"), "ON\n"},
+            {QStringLiteral("RANG?"), "3\n"},
+            {QStringLiteral("CORR:OPEN?"), "OFF\n"},
+            {QStringLiteral("CORR:SHOR?"), "OFF\n"},
+            {QStringLiteral("TRIG:DELA?"), "0\n"},
+            {QStringLiteral("AVER?"), "1\n"},
+            {QStringLiteral("SPEE?"), "MED\n"}};
+}
+
+void ScriptedChannel::useDefaultInstrument(const QString &measReply)
+{
+    const QHash<QString, QByteArray> replies = defaultReplies(measReply);
+    for (auto it = replies.constBegin(); it != replies.constEnd(); ++it)
+        setReply(it.key(), it.value());
 }
 
 QStringList ScriptedChannel::sent() const
 {
+    // A copy of its own, made under the lock: a shared copy would be read by the test's thread
+    // while the instrument's thread appends to the same list.
     std::lock_guard guard(m_mutex);
-    return m_sent;
+    QStringList copy = m_sent;
+    copy.detach();
+    return copy;
 }
 
 void ScriptedChannel::clearSent()

@@ -28,6 +28,9 @@ public:
     // Replies of a simple well-behaved instrument: measurements, monitor values and the
     // settings queries (settable with setReply).
     void useDefaultInstrument(const QString &measReply = QStringLiteral("1.2345E+04,5.6789E-01"));
+    // Those replies by command line (a model 7660 on 1 kHz, 1 V, auto range, limit off).
+    static QHash<QString, QByteArray> defaultReplies(
+        const QString &measReply = QStringLiteral("1.2345E+04,5.6789E-01"));
     // Called after each line is recorded (for instance to request a stop at a chosen point).
     void setOnSend(std::function<void(const QString &)> hook) { m_onSend = std::move(hook); }
     void setFailWrites(bool fail) { m_failWrites = fail; }

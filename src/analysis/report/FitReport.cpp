@@ -89,6 +89,8 @@ QString leftOutText(const ImpedanceSweep &spectrum)
         parts << QStringLiteral("%1 overflow").arg(spectrum.overflowCount);
     if (spectrum.emptyCount > 0)
         parts << QStringLiteral("%1 empty").arg(spectrum.emptyCount);
+    if (spectrum.zeroCount > 0)
+        parts << QStringLiteral("%1 with Z = 0").arg(spectrum.zeroCount);
     if (spectrum.outOfBandCount > 0)
         parts << QStringLiteral("%1 outside the band").arg(spectrum.outOfBandCount);
     return parts.isEmpty()

@@ -1,5 +1,7 @@
 #include "core/results/ResultFileText.h"
 
+#include "core/types/CsvFields.h"
+
 #include "core/params/Catalogue.h"
 #include "core/params/NumberText.h"
 
@@ -10,13 +12,11 @@ namespace {
 constexpr int HeaderSearchLines = 12;
 constexpr qint64 DayMs = 24 * 3600 * 1000;
 
-QString trimmedField(const QString &field) { return field.trimmed(); }
-
 QStringList fieldsOf(const QString &line)
 {
-    QStringList fields = line.split(QLatin1Char(','));
-    for (QString &field : fields)
-        field = trimmedField(field);
+    QStringList fields;
+    for (const std::string &field : csvFields(line.toStdString()))
+        fields << QString::fromStdString(field);
     return fields;
 }
 
@@ -112,7 +112,9 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
     ResultFileFault ignored;
     if (!fault)
         fault = &ignored;
-    QStringList lines = text.split(QLatin1Char('\n'));
+    // A byte-order mark (a spreadsheet's "CSV UTF-8") is no part of the first line.
+    QStringList lines =
+        (text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text).split(QLatin1Char('\n'));
     for (QString &line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

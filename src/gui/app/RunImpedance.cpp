@@ -41,6 +41,10 @@ std::optional<ImpedanceSweep> runImpedance(const QStringList &captions,
             ++spectrum.overflowCount;
             continue;
         }
+        if (z == std::complex<double>(0, 0)) { // as the spectrum reader leaves it out
+            ++spectrum.zeroCount;
+            continue;
+        }
         spectrum.frequency.push_back(frequency);
         spectrum.z.push_back(z);
     }

@@ -489,6 +489,14 @@ void FitCircuitDialog::fitDone(const FitResult &result)
         updateButtons();
         return;
     }
+    if (result.noFiniteCost) {
+        showStatus(
+            QStringLiteral("No start gave a finite residual: the circuit's impedance "
+                           "overflows with these values (check the fixed values)."));
+        m_last.reset(); // nothing to save
+        updateButtons();
+        return;
+    }
     m_last->result = result;
     showResult(result);
     const LastFit &fit = *m_last;

@@ -61,7 +61,11 @@ bool answeredWithoutDisplay(int argc, char *argv[])
     if (!options.parser.parse(arguments))
         return false;
     if (options.parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(options.parser.helpText()), stdout);
+        // Without an application object the parser cannot name the program.
+        QString text = options.parser.helpText();
+        text.replace(0, text.indexOf(QLatin1Char('\n')),
+                     QStringLiteral("Usage: talvo-lcr [options]"));
+        std::fputs(qPrintable(text), stdout);
         return true;
     }
     if (options.parser.isSet(QStringLiteral("version"))) {

@@ -37,6 +37,24 @@ private slots:
         QCOMPARE(table->rows[2].values.first(), QStringLiteral("99999E+99"));
     }
 
+    // A spreadsheet's "CSV UTF-8" starts with a byte-order mark; the writer quotes a reply
+    // field that holds a comma or a quote.
+    void byteOrderMarkAndQuotedFields()
+    {
+        const QString text = QChar(0xFEFF) + QStringLiteral(
+                                                 "Frequency,\"Z\",deg,Vmoni\r\n"
+                                                 "100,\"1.0E+03\",-89,\"1,0\"\r\n"
+                                                 "200,2.0E+03,-88,\"a \"\"b\"\"\"\r\n");
+        ResultFileFault fault;
+        const std::optional<ResultTable> table = readResultText(text, &fault);
+        QVERIFY2(table, qPrintable(fault.message()));
+        QCOMPARE(table->captions, (QStringList{"Z", "deg"}));
+        QCOMPARE(table->rows.size(), 2);
+        QCOMPARE(table->rows[0].settingValue, QStringLiteral("100"));
+        QCOMPARE(table->rows[0].values, (QStringList{"1.0E+03", "-89"}));
+        QCOMPARE(table->rows[1].values, (QStringList{"2.0E+03", "-88"}));
+    }
+
     void voltageSweepOfOneParameter()
     {
         const std::optional<ResultTable> table =
