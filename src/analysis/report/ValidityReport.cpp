@@ -1,0 +1,82 @@
+#include "analysis/report/ValidityReport.h"
+
+namespace {
+QString percent(double fraction)
+{
+    return QString::number(fraction * 100, 'g', 2) + QStringLiteral(" %");
+}
+} // namespace
+
+namespace ValidityReport {
+
+QString findingName(ValidityCheck::Finding finding)
+{
+    switch (finding) {
+        case ValidityCheck::Finding::Valid:
+            return QStringLiteral("valid");
+        case ValidityCheck::Finding::Drift:
+            return QStringLiteral("drift");
+        case ValidityCheck::Finding::Systematic:
+            return QStringLiteral("systematic");
+        case ValidityCheck::Finding::NotTestable:
+            return QStringLiteral("not testable");
+    }
+    return {};
+}
+
+QString methodText(const ValidityCheck &check)
+{
+    const QString representation = QString::fromStdString(check.representation);
+    if (check.method == ValidityCheck::Method::Rational)
+        return QStringLiteral("rational fit with stable poles, %1, %2 poles")
+            .arg(representation)
+            .arg(check.elements);
+    return QStringLiteral("%1, %2 RC elements").arg(representation).arg(check.elements);
+}
+
+QString frequencyText(double hz)
+{
+    if (hz >= 1e6)
+        return QString::number(hz / 1e6, 'g', 5) + QStringLiteral(" MHz");
+    if (hz >= 1e3)
+        return QString::number(hz / 1e3, 'g', 5) + QStringLiteral(" kHz");
+    return QString::number(hz, 'g', 5) + QStringLiteral(" Hz");
+}
+
+QString verdict(const ValidityCheck &check, double limit)
+{
+    const QString noise = QStringLiteral("noise %1").arg(percent(check.noise));
+    QString where;
+    if (!check.flagged.empty()) {
+        where = check.flagged.size() == 1
+                    ? QStringLiteral(" at %1").arg(frequencyText(check.flagged.front()))
+                    : QStringLiteral(" from %1 to %2")
+                          .arg(frequencyText(check.flagged.front()),
+                               frequencyText(check.flagged.back()));
+    }
+    switch (check.finding) {
+        case ValidityCheck::Finding::Valid:
+            return QStringLiteral("valid: %1, no systematic residual").arg(noise);
+        case ValidityCheck::Finding::Drift:
+            return QStringLiteral(
+                       "invalid: drift, the impedance changes along the sweep by about "
+                       "%1 (%2, largest systematic residual %3)")
+                .arg(percent(std::abs(check.drift)), noise, percent(check.systematic));
+        case ValidityCheck::Finding::Systematic:
+            if (check.beyondLimit)
+                return QStringLiteral(
+                           "invalid: largest residual %1 above the limit of %2%3 (%4, "
+                           "no systematic residual)")
+                    .arg(percent(check.maxResidual), percent(limit), where, noise);
+            return QStringLiteral(
+                       "invalid: a systematic residual of up to %1%2, beyond the %3 "
+                       "(a part that is nonlinear or changes, or a fault of the "
+                       "fixture)")
+                .arg(percent(check.systematic), where, noise);
+        case ValidityCheck::Finding::NotTestable:
+            return QStringLiteral("not testable: %1").arg(QString::fromStdString(check.why));
+    }
+    return {};
+}
+
+} // namespace ValidityReport
