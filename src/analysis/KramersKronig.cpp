@@ -136,6 +136,8 @@ ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
                     std::abs(drifting.drift) > DriftSignificance * drifting.driftError) {
                     check.finding = ValidityCheck::Finding::Drift;
                     check.drift = drifting.drift;
+                    // Without the drift the fit bends after it between the points.
+                    check.noise = rest.split.noise;
                 }
             }
         } else if (limit > 0 && check.maxResidual > limit) {

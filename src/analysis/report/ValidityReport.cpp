@@ -31,7 +31,10 @@ QString methodText(const ValidityCheck &check)
         return QStringLiteral("rational fit with stable poles, %1, %2 poles")
             .arg(representation)
             .arg(check.elements);
-    return QStringLiteral("%1, %2 RC elements").arg(representation).arg(check.elements);
+    return QStringLiteral("%1, %2 RC element%3")
+        .arg(representation)
+        .arg(check.elements)
+        .arg(check.elements == 1 ? "" : "s");
 }
 
 QString frequencyText(double hz)
