@@ -13,9 +13,13 @@ constexpr int FixedColumns = 3; // series R, L and 1 / C; or parallel G, C and 1
 // just outside the band still bends the measured ends, and on a sparse sweep an element
 // beyond the last point is the one that follows them.
 constexpr double Extensions[] = {0.0, 0.5, 1.0};
-// Element counts tried: every count up to this, then steps of a tenth (the score is flat
-// there and each fit of a long sweep costs a decomposition).
+// Element counts tried: every count up to this, then steps of an eighth (the score is flat
+// there), until this many counts in a row have not improved it.
 constexpr int EveryCountUpTo = 16;
+constexpr int Patience = 8;
+// The count and span are chosen on at most this many points (40 per decade over seven):
+// more only cost time, since the density of time constants has its own cap.
+constexpr std::size_t SearchPoints = 300;
 // At most this many time constants per decade of their span: closer ones are the same
 // function to the digits of a meter, and the fit would only become undetermined.
 constexpr double MostPerDecade = 12.0;
@@ -101,17 +105,35 @@ RcChainFit bestRcChain(const std::vector<double> &w, const std::vector<Complex> 
     RcChainFit best;
     if (w.size() < 2)
         return best;
+    // A long sweep is searched on every k-th point and fitted on all of them at the end.
+    const std::size_t step = (w.size() + SearchPoints - 1) / SearchPoints;
+    std::vector<double> wSearch;
+    std::vector<Complex> zSearch;
+    std::vector<double> orderSearch;
+    for (std::size_t i = 0; i < w.size(); i += step) {
+        wSearch.push_back(w[i]);
+        zSearch.push_back(z[i]);
+        if (!order.empty())
+            orderSearch.push_back(order[i]);
+    }
     const auto [lo, hi] = std::minmax_element(w.begin(), w.end());
     const double decades = std::log10(*hi / *lo);
-    const int spare = int(w.size()) - FixedColumns - (order.empty() ? 0 : 1);
+    const int spare = int(wSearch.size()) - FixedColumns - (order.empty() ? 0 : 1);
     for (double extension : Extensions) {
         const int most = std::min(spare, int(std::ceil(MostPerDecade * (decades + 2 * extension))));
-        for (int elements = 1; elements <= most;
-             elements = elements < EveryCountUpTo ? elements + 1 : elements + elements / 10) {
-            RcChainFit fit = fitRcChain(w, z, admittance, elements, extension, order);
-            if (fit.score < best.score)
+        int sinceBest = 0;
+        for (int elements = 1; elements <= most && sinceBest < Patience;
+             elements = elements < EveryCountUpTo ? elements + 1 : elements + elements / 8) {
+            RcChainFit fit =
+                fitRcChain(wSearch, zSearch, admittance, elements, extension, orderSearch);
+            ++sinceBest;
+            if (fit.score < best.score) {
                 best = std::move(fit);
+                sinceBest = 0;
+            }
         }
     }
+    if (step > 1)
+        best = fitRcChain(w, z, admittance, best.elements, best.extension, order);
     return best;
 }
