@@ -16,7 +16,7 @@ constexpr double Extensions[] = {0.0, 0.5, 1.0};
 // Element counts tried: every count up to this, then steps of an eighth (the score is flat
 // there), until this many counts in a row have not improved it.
 constexpr int EveryCountUpTo = 16;
-constexpr int Patience = 8;
+constexpr int Patience = 12;
 // The count and span are chosen on at most this many points (40 per decade over seven):
 // more only cost time, since the density of time constants has its own cap.
 constexpr std::size_t SearchPoints = 300;
