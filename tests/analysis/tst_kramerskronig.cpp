@@ -21,6 +21,8 @@ struct Sweep {
     double fmax = 5e6;
     double noise = 0;
     double drift = 0;
+    bool downwards = false; // measured from fmax to fmin
+    double bump = 0;        // a fault of the real part alone around 10 kHz (relative)
 };
 
 ImpedanceSweep measured(const Sweep &sweep)
@@ -33,11 +35,13 @@ ImpedanceSweep measured(const Sweep &sweep)
     std::normal_distribution<double> gauss(0.0, 1.0);
     ImpedanceSweep s;
     for (int i = 0; i < sweep.points; ++i) {
-        const double f =
-            sweep.fmin * std::pow(sweep.fmax / sweep.fmin, double(i) / (sweep.points - 1));
-        const std::complex<double> z = circuit->impedance(f, sweep.values.data()) *
-                                       (1 + sweep.drift * i / (sweep.points - 1)) *
-                                       (1 + sweep.noise * gauss(random));
+        const double t = double(sweep.downwards ? sweep.points - 1 - i : i) / (sweep.points - 1);
+        const double f = sweep.fmin * std::pow(sweep.fmax / sweep.fmin, t);
+        std::complex<double> z = circuit->impedance(f, sweep.values.data()) *
+                                 (1 + sweep.drift * i / (sweep.points - 1)) *
+                                 (1 + sweep.noise * gauss(random));
+        const double decadesFrom10k = std::log10(f / 1e4) / 0.2;
+        z += sweep.bump * std::abs(z) * std::exp(-decadesFrom10k * decadesFrom10k);
         char re[32];
         char im[32];
         std::snprintf(re, sizeof re, "%.4e", z.real());
@@ -119,6 +123,16 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("relaxation %1 points").arg(points)))
                 << Sweep{"relaxation", {10, 1000, 1e-6, 0.8}, points, 100, 1e5} << "valid";
         }
+        // The drift follows the order of measurement, whatever the order of the frequencies.
+        Sweep downwards{"relaxation", {10, 1000, 1e-6, 0.8}};
+        downwards.downwards = true;
+        downwards.drift = 0.01;
+        QTest::newRow("relaxation 1 % drift measured downwards") << downwards << "drift";
+        // A fault no drift explains: a systematic residual, found where it is.
+        Sweep bump{"randles", {10, 100, 50, 10e-6}};
+        bump.bump = 0.01;
+        bump.noise = 0.001;
+        QTest::newRow("randles with a bump at 10 kHz") << bump << "systematic";
         QTest::newRow("cell 21 points")
             << Sweep{"R0-p(R1,C1)", {10, 100, 10e-6}, 21, 100, 1e5} << "valid";
         QTest::newRow("R-RC 25 points to 1 MHz")
@@ -148,6 +162,13 @@ private slots:
                      qPrintable(QString::number(check.noise)));
             if (!resonator)
                 QCOMPARE(int(check.method), int(ValidityCheck::Method::Linear));
+        }
+        if (sweep.bump > 0) {
+            QVERIFY(!check.flagged.empty());
+            QVERIFY2(check.flagged.front() > 2e3 && check.flagged.back() < 5e4,
+                     qPrintable(QStringLiteral("%1 to %2")
+                                    .arg(check.flagged.front())
+                                    .arg(check.flagged.back())));
         }
         if (check.finding == ValidityCheck::Finding::Drift) {
             // The change along the sweep, within a fifth of it.
