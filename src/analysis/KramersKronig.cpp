@@ -42,16 +42,22 @@ bool standsOut(const Judged &judged)
     return judged.split.systematic > 0 || !std::isfinite(judged.maxResidual);
 }
 
-// The rational fit of the impedance or of the admittance.
+// The rational fit of the impedance or of the admittance (with a drift column given the
+// order); its drift, of the impedance, and the drift's standard error in *drift.
 std::vector<Complex> rationalResidual(const std::vector<double> &w, const std::vector<Complex> &z,
-                                      int poles, bool admittance)
+                                      int poles, bool admittance,
+                                      const std::vector<double> &order = {},
+                                      std::pair<double, double> *drift = nullptr)
 {
     std::vector<Complex> target = z;
     if (admittance) {
         for (Complex &value : target)
             value = 1.0 / value;
     }
-    const std::vector<Complex> fitted = fitRational(w, target, poles / 2).fitted;
+    const RationalFit fit = fitRational(w, target, poles / 2, order);
+    if (drift)
+        *drift = {admittance ? -fit.drift : fit.drift, fit.driftError};
+    const std::vector<Complex> &fitted = fit.fitted;
     std::vector<Complex> residual;
     for (std::size_t i = 0; i < z.size(); ++i) {
         const Complex zFit = i >= fitted.size() ? Complex(HUGE_VAL, HUGE_VAL)
@@ -128,17 +134,23 @@ ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
             check.why = "the noise is above 10 % of |Z|, too large to tell a fault from it";
         } else if (standsOut(best)) {
             check.finding = ValidityCheck::Finding::Systematic;
+            // Does a drift along the measurement order explain the systematic part?
+            const bool admittanceFit = check.representation == "admittance";
+            Judged rest;
+            std::pair<double, double> drift; // and its standard error
             if (check.method == ValidityCheck::Method::Linear) {
-                // Does a drift along the measurement order explain the systematic part?
-                const RcChainFit drifting = bestRcChain(w, z, useAdmittance, order);
-                const Judged rest = judge(drifting.residual, drifting.parameters);
-                if (!standsOut(rest) &&
-                    std::abs(drifting.drift) > DriftSignificance * drifting.driftError) {
-                    check.finding = ValidityCheck::Finding::Drift;
-                    check.drift = drifting.drift;
-                    // Without the drift the fit bends after it between the points.
-                    check.noise = rest.split.noise;
-                }
+                const RcChainFit drifting = bestRcChain(w, z, admittanceFit, order);
+                rest = judge(drifting.residual, drifting.parameters);
+                drift = {drifting.drift, drifting.driftError};
+            } else {
+                rest = judge(rationalResidual(w, z, check.elements, admittanceFit, order, &drift),
+                             2 * check.elements + 4);
+            }
+            if (!standsOut(rest) && std::abs(drift.first) > DriftSignificance * drift.second) {
+                check.finding = ValidityCheck::Finding::Drift;
+                check.drift = drift.first;
+                // Without the drift the fit bends after it between the points.
+                check.noise = rest.split.noise;
             }
         } else if (limit > 0 && check.maxResidual > limit) {
             check.finding = ValidityCheck::Finding::Systematic;

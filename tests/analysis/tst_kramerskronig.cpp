@@ -109,12 +109,10 @@ private slots:
             row("clean", 0, 0, "valid");
             row("0.1 % noise", 0.001, 0, "valid");
             row("1 % noise", 0.01, 0, "valid");
-            if (preset.resonator) {
-                row("5 % drift", 0, 0.05, "invalid");
-            } else {
-                row("1 % drift", 0, 0.01, "drift");
-                row("5 % drift, 0.1 % noise", 0.001, 0.05, "drift");
-            }
+            row("1 % drift", 0, 0.01, "drift");
+            row("5 % drift, 0.1 % noise", 0.001, 0.05, "drift");
+            if (preset.resonator)
+                row("5 % drift", 0, 0.05, "drift");
         }
         // Sparse sweeps over three decades, and the sweeps that failed with a fixed grid.
         for (int points : {11, 15, 21, 31}) {
@@ -148,10 +146,7 @@ private slots:
               findingName(check.finding), check.representation.c_str(), check.elements,
               check.maxResidual * 100, check.noise * 100, check.systematic * 100,
               check.drift * 100);
-        if (finding == QLatin1String("invalid"))
-            QVERIFY(check.invalid());
-        else
-            QCOMPARE(findingName(check.finding), finding);
+        QCOMPARE(findingName(check.finding), finding);
         QCOMPARE(check.residualRe.size(), s.size());
         QCOMPARE(check.flagged.empty(), !check.invalid());
         const auto preset = std::find_if(std::begin(Presets), std::end(Presets),
