@@ -81,8 +81,21 @@ ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
 {
     ValidityCheck check;
     const std::size_t n = spectrum.size();
-    if (n < 3)
+    const auto notTestable = [&check, n](std::string why) {
+        check.finding = ValidityCheck::Finding::NotTestable;
+        check.why = std::move(why);
+        check.residualRe.assign(n, std::nan(""));
+        check.residualIm.assign(n, std::nan(""));
         return check;
+    };
+    if (n < 3)
+        return notTestable("it needs at least 3 points");
+    for (std::size_t i = 0; i < n; ++i) {
+        // Each point is weighted by 1 / |Z|.
+        const double size = std::abs(spectrum.z[i]);
+        if (!(size > 0) || !std::isfinite(size) || !(spectrum.frequency[i] > 0))
+            return notTestable("a reading gives Z = 0 or no finite value");
+    }
     // Frequencies ascending; each point keeps its place in the measurement order.
     std::vector<std::size_t> sorted(n);
     std::iota(sorted.begin(), sorted.end(), std::size_t(0));
@@ -102,6 +115,8 @@ ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
     const RcChainFit admittance = bestRcChain(w, z, true, {});
     const bool useAdmittance = admittance.score < impedance.score;
     const RcChainFit &chain = useAdmittance ? admittance : impedance;
+    if (chain.residual.size() != n)
+        return notTestable("no fit of the spectrum could be made");
     check.representation = useAdmittance ? "admittance" : "impedance";
     check.elements = chain.elements;
     Judged best = judge(chain.residual, chain.parameters);

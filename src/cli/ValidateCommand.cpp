@@ -126,24 +126,27 @@ int runValidate(const QStringList &arguments)
             QStringLiteral("points: %1 from %2%3")
                 .arg(spectrum->size())
                 .arg(QString::fromStdString(spectrum->source), FitReport::leftOutText(*spectrum)));
-        printLine(
-            QStringLiteral("representation: %1").arg(QString::fromStdString(check.representation)));
-        if (check.method == ValidityCheck::Method::Rational) {
-            // The spectrum resonates both ways: the RC chain cannot hold it.
-            printLine(
-                QStringLiteral("test: rational fit with stable poles (the spectrum "
-                               "resonates both in series and in parallel)"));
-            printLine(QStringLiteral("poles: %1").arg(check.elements));
-        } else {
-            printLine(QStringLiteral("test: linear, RC elements with fixed time constants"));
-            printLine(QStringLiteral("elements: %1").arg(check.elements));
+        // A spectrum that could not be fitted has only its verdict, which says why.
+        if (!check.representation.empty()) {
+            printLine(QStringLiteral("representation: %1")
+                          .arg(QString::fromStdString(check.representation)));
+            if (check.method == ValidityCheck::Method::Rational) {
+                // The spectrum resonates both ways: the RC chain cannot hold it.
+                printLine(
+                    QStringLiteral("test: rational fit with stable poles (the spectrum "
+                                   "resonates both in series and in parallel)"));
+                printLine(QStringLiteral("poles: %1").arg(check.elements));
+            } else {
+                printLine(QStringLiteral("test: linear, RC elements with fixed time constants"));
+                printLine(QStringLiteral("elements: %1").arg(check.elements));
+            }
+            printLine(QStringLiteral("noise: %1 %").arg(percentText(check.noise)));
+            printLine(QStringLiteral("systematic residual: %1")
+                          .arg(check.systematic > 0
+                                   ? percentText(check.systematic) + QStringLiteral(" %")
+                                   : QStringLiteral("none")));
+            printLine(QStringLiteral("max residual: %1 %").arg(percentText(check.maxResidual)));
         }
-        printLine(QStringLiteral("noise: %1 %").arg(percentText(check.noise)));
-        printLine(QStringLiteral("systematic residual: %1")
-                      .arg(check.systematic > 0
-                               ? percentText(check.systematic) + QStringLiteral(" %")
-                               : QStringLiteral("none")));
-        printLine(QStringLiteral("max residual: %1 %").arg(percentText(check.maxResidual)));
         if (limit > 0)
             printLine(QStringLiteral("limit: %1 %").arg(percentText(limit)));
         printLine(QStringLiteral("result: %1").arg(ValidityReport::verdict(check, limit)));

@@ -171,6 +171,22 @@ private slots:
                      qPrintable(QString::number(check.drift)));
         }
     }
+
+    // Spectra no fit can be made of are not testable and say why, with a residual per point.
+    void notTestable()
+    {
+        ImpedanceSweep s = measured(Sweep{"randles", {10, 100, 50, 10e-6}, 21});
+        s.z[7] = 0;
+        ValidityCheck check = checkValidity(s);
+        QCOMPARE(findingName(check.finding), "not testable");
+        QCOMPARE(check.why, std::string("a reading gives Z = 0 or no finite value"));
+        QCOMPARE(check.residualRe.size(), s.size());
+        s.z.resize(2);
+        s.frequency.resize(2);
+        check = checkValidity(s);
+        QCOMPARE(findingName(check.finding), "not testable");
+        QCOMPARE(check.residualIm.size(), s.size());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_KramersKronig)
