@@ -16,6 +16,10 @@ constexpr int RationalPairs = 4;
 constexpr int PointsPerRationalPair = 8;
 // A drift counts when its estimate is this many standard errors from zero.
 constexpr double DriftSignificance = 5.0;
+// Fits of the drift, each on the data with the drift so far divided out, until the last one
+// adds less than this share of it.
+constexpr int DriftPasses = 4;
+constexpr double DriftSettled = 0.01;
 // Beyond this noise (10 % of |Z|) no finding could be told from it.
 constexpr double LargestNoise = 0.10;
 // The largest noise the phase of a resonance is judged against (2 % of |Z|, a degree).
@@ -151,15 +155,27 @@ ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
             check.finding = ValidityCheck::Finding::Systematic;
             // Does a drift along the measurement order explain the systematic part?
             const bool admittanceFit = check.representation == "admittance";
+            // The drift column holds the first-order term of Z (1 + d t); a large drift is
+            // divided out of the data and what is left fitted again.
             Judged rest;
-            std::pair<double, double> drift; // and its standard error
-            if (check.method == ValidityCheck::Method::Linear) {
-                const RcChainFit drifting = bestRcChain(w, z, admittanceFit, order);
-                rest = judge(drifting.residual, drifting.parameters);
-                drift = {drifting.drift, drifting.driftError};
-            } else {
-                rest = judge(rationalResidual(w, z, check.elements, admittanceFit, order, &drift),
-                             2 * check.elements + 4);
+            std::pair<double, double> drift{0.0, 0.0}; // and its standard error
+            std::vector<Complex> corrected = z;
+            for (int pass = 0; pass < DriftPasses; ++pass) {
+                std::pair<double, double> more;
+                if (check.method == ValidityCheck::Method::Linear) {
+                    const RcChainFit drifting = bestRcChain(w, corrected, admittanceFit, order);
+                    rest = judge(drifting.residual, drifting.parameters);
+                    more = {drifting.drift, drifting.driftError};
+                } else {
+                    rest = judge(rationalResidual(w, corrected, check.elements, admittanceFit,
+                                                  order, &more),
+                                 2 * check.elements + 4);
+                }
+                drift = {drift.first + more.first, more.second};
+                if (!(std::abs(more.first) > DriftSettled * std::abs(drift.first)))
+                    break;
+                for (std::size_t i = 0; i < n; ++i)
+                    corrected[i] = z[i] / (1.0 + drift.first * order[i]);
             }
             if (!standsOut(rest) && std::abs(drift.first) > DriftSignificance * drift.second) {
                 check.finding = ValidityCheck::Finding::Drift;

@@ -126,6 +126,9 @@ private slots:
         downwards.downwards = true;
         downwards.drift = 0.01;
         QTest::newRow("relaxation 1 % drift measured downwards") << downwards << "drift";
+        Sweep shrinking{"relaxation", {10, 1000, 1e-6, 0.8}};
+        shrinking.drift = -0.1;
+        QTest::newRow("relaxation shrinking by 10 %") << shrinking << "drift";
         // A fault no drift explains: a systematic residual, found where it is.
         Sweep bump{"randles", {10, 100, 50, 10e-6}};
         bump.bump = 0.01;
