@@ -49,6 +49,12 @@ ResidualNoise splitResiduals(const std::vector<std::complex<double>> &residual, 
     for (int c = 0; c < 2; ++c)
         sigma[c] = std::sqrt(scatterVariance(parts[c]) * freedom);
     split.noise = std::hypot(sigma[0], sigma[1]);
+    // Where the residuals are noise alone their spread is the better estimate (all degrees of
+    // freedom count, not only the differences); a systematic part only makes it larger.
+    double sum = 0;
+    for (const std::complex<double> &r : residual)
+        sum += std::norm(r);
+    split.noise = std::min(split.noise, std::sqrt(sum * freedom / double(n)));
 
     const int half = std::clamp(int(n) / PointsPerWindow, SmallestWindow, LargestWindow) / 2;
     for (std::size_t i = 0; i < n; ++i) {

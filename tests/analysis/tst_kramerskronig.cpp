@@ -23,6 +23,7 @@ struct Sweep {
     double drift = 0;
     bool downwards = false; // measured from fmax to fmin
     double bump = 0;        // a fault of the real part alone around 10 kHz (relative)
+    unsigned seed = 29;     // of the noise
 };
 
 ImpedanceSweep measured(const Sweep &sweep)
@@ -31,7 +32,7 @@ ImpedanceSweep measured(const Sweep &sweep)
         Circuit::parse(CircuitPresets::circuitText(sweep.circuit.toStdString()), nullptr);
     if (!circuit)
         qFatal("no circuit %s", qPrintable(sweep.circuit));
-    std::mt19937 random(29);
+    std::mt19937 random(sweep.seed);
     std::normal_distribution<double> gauss(0.0, 1.0);
     ImpedanceSweep s;
     for (int i = 0; i < sweep.points; ++i) {
@@ -172,6 +173,32 @@ private slots:
             // The change along the sweep, within a fifth of it.
             QVERIFY2(std::abs(check.drift / sweep.drift - 1) < 0.2,
                      qPrintable(QString::number(check.drift)));
+        }
+    }
+
+    // Not one lucky draw of the noise: on twenty others every preset with 1 % noise passes
+    // with the noise reported within 0.7 to 1.4 %, and with a 5 % drift and 0.1 % noise fails
+    // as drift.
+    void noiseAndDriftOnOtherDraws()
+    {
+        for (const Preset &preset : Presets) {
+            for (unsigned seed = 1; seed <= 20; ++seed) {
+                Sweep noisy{preset.name, preset.values};
+                noisy.noise = 0.01;
+                noisy.seed = seed;
+                const ValidityCheck check = checkValidity(measured(noisy));
+                QVERIFY2(check.finding == ValidityCheck::Finding::Valid && check.noise > 0.007 &&
+                             check.noise < 0.014,
+                         qPrintable(QStringLiteral("%1, draw %2: %3, noise %4 %")
+                                        .arg(preset.name)
+                                        .arg(seed)
+                                        .arg(findingName(check.finding))
+                                        .arg(check.noise * 100)));
+                Sweep drifting = noisy;
+                drifting.noise = 0.001;
+                drifting.drift = 0.05;
+                QCOMPARE(findingName(checkValidity(measured(drifting)).finding), "drift");
+            }
         }
     }
 
