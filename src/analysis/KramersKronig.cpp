@@ -73,6 +73,42 @@ std::vector<Complex> rationalResidual(const std::vector<double> &w, const std::v
     }
     return residual;
 }
+
+// A drift of the impedance along the measurement order fitted beside the check's model.
+struct Drift {
+    double size = 0;  // the relative change from the first point measured to the last
+    double error = 0; // its standard error
+    Judged rest;      // what is left with it
+};
+
+// The drift column holds the first-order term of Z (1 + d t): a large drift is divided out of
+// the data and what is left fitted again, until the drift settles.
+Drift driftOf(const std::vector<double> &w, const std::vector<Complex> &z,
+              const std::vector<double> &order, const ValidityCheck &check)
+{
+    const bool admittance = check.representation == "admittance";
+    Drift drift;
+    std::vector<Complex> corrected = z;
+    for (int pass = 0; pass < DriftPasses; ++pass) {
+        std::pair<double, double> more; // and its standard error
+        if (check.method == ValidityCheck::Method::Linear) {
+            const RcChainFit fit = bestRcChain(w, corrected, admittance, order);
+            drift.rest = judge(fit.residual, fit.parameters);
+            more = {fit.drift, fit.driftError};
+        } else {
+            drift.rest =
+                judge(rationalResidual(w, corrected, check.elements, admittance, order, &more),
+                      2 * check.elements + 4);
+        }
+        drift.size += more.first;
+        drift.error = more.second;
+        if (!(std::abs(more.first) > DriftSettled * std::abs(drift.size)))
+            break;
+        for (std::size_t i = 0; i < z.size(); ++i)
+            corrected[i] = z[i] / (1.0 + drift.size * order[i]);
+    }
+    return drift;
+}
 } // namespace
 
 int rationalPoleCount(const ImpedanceSweep &spectrum)
@@ -154,34 +190,12 @@ ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
         } else if (standsOut(best)) {
             check.finding = ValidityCheck::Finding::Systematic;
             // Does a drift along the measurement order explain the systematic part?
-            const bool admittanceFit = check.representation == "admittance";
-            // The drift column holds the first-order term of Z (1 + d t); a large drift is
-            // divided out of the data and what is left fitted again.
-            Judged rest;
-            std::pair<double, double> drift{0.0, 0.0}; // and its standard error
-            std::vector<Complex> corrected = z;
-            for (int pass = 0; pass < DriftPasses; ++pass) {
-                std::pair<double, double> more;
-                if (check.method == ValidityCheck::Method::Linear) {
-                    const RcChainFit drifting = bestRcChain(w, corrected, admittanceFit, order);
-                    rest = judge(drifting.residual, drifting.parameters);
-                    more = {drifting.drift, drifting.driftError};
-                } else {
-                    rest = judge(rationalResidual(w, corrected, check.elements, admittanceFit,
-                                                  order, &more),
-                                 2 * check.elements + 4);
-                }
-                drift = {drift.first + more.first, more.second};
-                if (!(std::abs(more.first) > DriftSettled * std::abs(drift.first)))
-                    break;
-                for (std::size_t i = 0; i < n; ++i)
-                    corrected[i] = z[i] / (1.0 + drift.first * order[i]);
-            }
-            if (!standsOut(rest) && std::abs(drift.first) > DriftSignificance * drift.second) {
+            const Drift drift = driftOf(w, z, order, check);
+            if (!standsOut(drift.rest) && std::abs(drift.size) > DriftSignificance * drift.error) {
                 check.finding = ValidityCheck::Finding::Drift;
-                check.drift = drift.first;
+                check.drift = drift.size;
                 // Without the drift the fit bends after it between the points.
-                check.noise = rest.split.noise;
+                check.noise = drift.rest.split.noise;
             }
         } else if (limit > 0 && check.maxResidual > limit) {
             check.finding = ValidityCheck::Finding::Systematic;
