@@ -271,10 +271,10 @@ int Cli::runFit(const QStringList &arguments)
     // not, so the fit says so (and still runs).
     const ValidityCheck validity = checkValidity(*spectrum);
     if (validity.invalid())
-        printError(QStringLiteral("Warning: the spectrum fails the Kramers-Kronig check (%1); "
+        printError(QStringLiteral("Warning: the spectrum fails the Kramers-Kronig check: %1; "
                                   "the values may not be trustworthy (see talvo-lcr-cli "
                                   "validate).")
-                       .arg(ValidityReport::verdict(validity, 0)));
+                       .arg(ValidityReport::faultText(validity, 0)));
     const FitResult result = fitCircuit(*circuit, *spectrum, options);
     if (parser.isSet(QStringLiteral("json"))) {
         printLine(

@@ -224,9 +224,9 @@ void TstCliFit::validity()
 
     r = runTool({"fit", drift, "--circuit", "inductor", "--json"});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.err.contains(QLatin1String("Warning: the spectrum fails the Kramers-Kronig check "
-                                          "(invalid: drift, the impedance changes along the "
-                                          "sweep by about 5 %")),
+    QVERIFY2(r.err.contains(QLatin1String("Warning: the spectrum fails the Kramers-Kronig check: "
+                                          "drift, the impedance changes along the sweep by "
+                                          "about 5 % (noise")),
              qPrintable(r.err));
     const QJsonObject fitted = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
     QCOMPARE(fitted.value("validity").toObject().value("valid"), QJsonValue(false));

@@ -46,7 +46,7 @@ QString frequencyText(double hz)
     return QString::number(hz, 'g', 5) + QStringLiteral(" Hz");
 }
 
-QString verdict(const ValidityCheck &check, double limit)
+QString faultText(const ValidityCheck &check, double limit)
 {
     const QString noise = QStringLiteral("noise %1").arg(percent(check.noise));
     QString where;
@@ -57,25 +57,30 @@ QString verdict(const ValidityCheck &check, double limit)
                           .arg(frequencyText(check.flagged.front()),
                                frequencyText(check.flagged.back()));
     }
+    if (check.finding == ValidityCheck::Finding::Drift)
+        return QStringLiteral(
+                   "drift, the impedance changes along the sweep by about %1 (%2, "
+                   "largest systematic residual %3)")
+            .arg(percent(std::abs(check.drift)), noise, percent(check.systematic));
+    if (check.beyondLimit)
+        return QStringLiteral(
+                   "largest residual %1 above the limit of %2%3 (%4, no systematic residual)")
+            .arg(percent(check.maxResidual), percent(limit), where, noise);
+    return QStringLiteral(
+               "a systematic residual of up to %1%2, beyond the %3 (a part that is "
+               "nonlinear or changes, or a fault of the fixture)")
+        .arg(percent(check.systematic), where, noise);
+}
+
+QString verdict(const ValidityCheck &check, double limit)
+{
     switch (check.finding) {
         case ValidityCheck::Finding::Valid:
-            return QStringLiteral("valid: %1, no systematic residual").arg(noise);
+            return QStringLiteral("valid: noise %1, no systematic residual")
+                .arg(percent(check.noise));
         case ValidityCheck::Finding::Drift:
-            return QStringLiteral(
-                       "invalid: drift, the impedance changes along the sweep by about "
-                       "%1 (%2, largest systematic residual %3)")
-                .arg(percent(std::abs(check.drift)), noise, percent(check.systematic));
         case ValidityCheck::Finding::Systematic:
-            if (check.beyondLimit)
-                return QStringLiteral(
-                           "invalid: largest residual %1 above the limit of %2%3 (%4, "
-                           "no systematic residual)")
-                    .arg(percent(check.maxResidual), percent(limit), where, noise);
-            return QStringLiteral(
-                       "invalid: a systematic residual of up to %1%2, beyond the %3 "
-                       "(a part that is nonlinear or changes, or a fault of the "
-                       "fixture)")
-                .arg(percent(check.systematic), where, noise);
+            return QStringLiteral("invalid: ") + faultText(check, limit);
         case ValidityCheck::Finding::NotTestable:
             return QStringLiteral("not testable: %1").arg(QString::fromStdString(check.why));
     }

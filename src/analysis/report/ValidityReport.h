@@ -15,6 +15,8 @@ QString methodText(const ValidityCheck &check);
 // the sweep by about 5 % ..."; "invalid: a systematic residual of up to 0.7 % from 1 kHz to
 // 12 kHz ..."; "not testable: ..."; limit (0 for none) as given to the check.
 QString verdict(const ValidityCheck &check, double limit);
+// What an invalid spectrum is found to have: the verdict without its "invalid: ".
+QString faultText(const ValidityCheck &check, double limit);
 // "12.5 kHz"
 QString frequencyText(double hz);
 
