@@ -53,20 +53,12 @@ ImpedanceSweep measured(const Sweep &sweep)
     return s;
 }
 
-struct Preset {
-    const char *name;
-    QVector<double> values;
-    bool resonator;
-};
-const Preset Presets[] = {
-    {"capacitor", {0.05, 5e-9, 100e-9}, false},
-    {"leaky-capacitor", {0.05, 5e-9, 100e-9, 1e5}, false},
-    {"inductor", {0.5, 100e-6, 10e-12}, false},
-    {"lossy-inductor", {0.5, 100e-6, 10e-12, 1e5}, false},
-    {"resonator", {1e-9, 100, 1e-3, 1e-9}, true},
-    {"relaxation", {10, 1000, 1e-6, 0.8}, false},
-    {"randles", {10, 100, 50, 10e-6}, false},
-};
+QVector<double> valuesOf(const CircuitPresets::Preset &preset)
+{
+    return QVector<double>(preset.values.begin(), preset.values.end());
+}
+
+bool isResonator(const QString &circuit) { return circuit == QLatin1String("resonator"); }
 
 const char *findingName(ValidityCheck::Finding finding)
 {
@@ -97,8 +89,8 @@ private slots:
     {
         QTest::addColumn<Sweep>("sweep");
         QTest::addColumn<QString>("finding");
-        for (const Preset &preset : Presets) {
-            const Sweep clean{preset.name, preset.values};
+        for (const CircuitPresets::Preset &preset : CircuitPresets::all()) {
+            const Sweep clean{preset.name, valuesOf(preset)};
             const auto row = [&](const char *what, double noise, double drift,
                                  const char *finding) {
                 Sweep sweep = clean;
@@ -112,7 +104,7 @@ private slots:
             row("1 % noise", 0.01, 0, "valid");
             row("1 % drift", 0, 0.01, "drift");
             row("5 % drift, 0.1 % noise", 0.001, 0.05, "drift");
-            if (preset.resonator)
+            if (isResonator(preset.name))
                 row("5 % drift", 0, 0.05, "drift");
         }
         // Sparse sweeps over three decades, and the sweeps that failed with a fixed grid.
@@ -153,9 +145,7 @@ private slots:
         QCOMPARE(findingName(check.finding), finding);
         QCOMPARE(check.residualRe.size(), s.size());
         QCOMPARE(check.flagged.empty(), !check.invalid());
-        const auto preset = std::find_if(std::begin(Presets), std::end(Presets),
-                                         [&](const Preset &p) { return sweep.circuit == p.name; });
-        const bool resonator = preset != std::end(Presets) && preset->resonator;
+        const bool resonator = isResonator(sweep.circuit);
         if (sweep.noise == 0.01) {
             QVERIFY2(check.noise > 0.007 && check.noise < 0.014,
                      qPrintable(QString::number(check.noise)));
@@ -181,9 +171,9 @@ private slots:
     // as drift.
     void noiseAndDriftOnOtherDraws()
     {
-        for (const Preset &preset : Presets) {
+        for (const CircuitPresets::Preset &preset : CircuitPresets::all()) {
             for (unsigned seed = 1; seed <= 20; ++seed) {
-                Sweep noisy{preset.name, preset.values};
+                Sweep noisy{preset.name, valuesOf(preset)};
                 noisy.noise = 0.01;
                 noisy.seed = seed;
                 const ValidityCheck check = checkValidity(measured(noisy));
