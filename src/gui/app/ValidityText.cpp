@@ -2,8 +2,8 @@
 
 #include "analysis/report/ValidityReport.h"
 
-QString validityText(const ValidityCheck &check, double limit)
+QString validityText(const ValidityCheck &check)
 {
     return QStringLiteral("Kramers-Kronig check: %1 (%2)")
-        .arg(ValidityReport::verdict(check, limit), ValidityReport::methodText(check));
+        .arg(ValidityReport::verdict(check, 0), ValidityReport::methodText(check));
 }

@@ -386,7 +386,7 @@ void GraphWindow::drawResidualView(QStringList *notes)
             series.name = name + QLatin1Char(' ') + series.name;
     m_canvas->startFrame(plot.frame);
     addPlotted(index, plot.series);
-    m_viewInfo = name + QStringLiteral(": ") + validityText(check, 0);
+    m_viewInfo = name + QStringLiteral(": ") + validityText(check);
 }
 
 void GraphWindow::drawCircuitCurves()

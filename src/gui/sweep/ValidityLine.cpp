@@ -57,7 +57,7 @@ void ValidityLine::finishRun()
     connect(watcher, &QFutureWatcher<ValidityCheck>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
         if (generation == m_generation)
-            setText(validityText(watcher->result(), 0));
+            setText(validityText(watcher->result()));
     });
     watcher->setFuture(
         QtConcurrent::run([spectrum = *spectrum] { return checkValidity(spectrum); }));
