@@ -4,6 +4,10 @@
 
 QString validityText(const ValidityCheck &check)
 {
-    return QStringLiteral("Kramers-Kronig check: %1 (%2)")
-        .arg(ValidityReport::verdict(check, 0), ValidityReport::methodText(check));
+    const QString verdict =
+        QStringLiteral("Kramers-Kronig check: ") + ValidityReport::verdict(check, 0);
+    // A spectrum that could not be fitted has no method to name.
+    if (check.representation.empty())
+        return verdict;
+    return verdict + QStringLiteral(" (%1)").arg(ValidityReport::methodText(check));
 }
