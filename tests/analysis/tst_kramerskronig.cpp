@@ -160,8 +160,8 @@ private slots:
                                     .arg(check.flagged.back())));
         }
         if (check.finding == ValidityCheck::Finding::Drift) {
-            // The change along the sweep, within a fifth of it.
-            QVERIFY2(std::abs(check.drift / sweep.drift - 1) < 0.2,
+            // The change along the sweep, within a twentieth of it.
+            QVERIFY2(std::abs(check.drift / sweep.drift - 1) < 0.05,
                      qPrintable(QString::number(check.drift)));
         }
     }
