@@ -1,136 +1,115 @@
 #include "analysis/KramersKronig.h"
 
+#include "analysis/PhaseResonance.h"
+#include "analysis/RcChainFit.h"
+#include "analysis/ResidualNoise.h"
 #include "analysis/VectorFit.h"
-
-#include <Eigen/Dense>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace {
 using Complex = std::complex<double>;
-constexpr Complex J{0.0, 1.0};
-constexpr double ElementsPerDecade = 5.0;
 constexpr int RationalPairs = 4;
 constexpr int PointsPerRationalPair = 8;
+// A drift counts when its estimate is this many standard errors from zero.
+constexpr double DriftSignificance = 5.0;
+// Fits of the drift, each on the data with the drift so far divided out, until the last one
+// adds less than this share of it.
+constexpr int DriftPasses = 4;
+constexpr double DriftSettled = 0.01;
+// Beyond this noise (10 % of |Z|) no finding could be told from it.
+constexpr double LargestNoise = 0.10;
+// The largest noise the phase of a resonance is judged against (2 % of |Z|, a degree).
+constexpr double NoiseForPhase = 0.02;
 
-struct Fit {
-    std::vector<double> re;
-    std::vector<double> im;
-    double maxResidual = HUGE_VAL;
+struct Judged {
+    std::vector<Complex> residual; // ascending frequencies
+    ResidualNoise split;
+    double maxResidual = 0;
 };
 
-// Residuals of fitted impedances relative to |Z|.
-Fit residualsOf(const std::vector<Complex> &z, const std::vector<Complex> &zFit)
+Judged judge(std::vector<Complex> residual, int parameters)
 {
-    Fit fit;
-    fit.maxResidual = 0;
-    for (std::size_t i = 0; i < z.size(); ++i) {
-        const Complex d = (z[i] - zFit[i]) / std::abs(z[i]);
-        const double re = std::isfinite(d.real()) ? d.real() : HUGE_VAL;
-        const double im = std::isfinite(d.imag()) ? d.imag() : HUGE_VAL;
-        fit.re.push_back(re);
-        fit.im.push_back(im);
-        fit.maxResidual = std::max({fit.maxResidual, std::abs(re), std::abs(im)});
-    }
-    return fit;
+    Judged judged;
+    judged.split = splitResiduals(residual, parameters);
+    for (const Complex &r : residual)
+        judged.maxResidual = std::max({judged.maxResidual, std::abs(r.real()), std::abs(r.imag())});
+    judged.residual = std::move(residual);
+    return judged;
 }
 
-// Linear least squares of the representation's model on the real and imaginary parts, each
-// row weighted by 1 / |value|; residuals of the impedance relative to |Z|.
-Fit linearFit(const std::vector<double> &w, const std::vector<Complex> &z, int elements,
-              bool admittance)
+bool standsOut(const Judged &judged)
 {
-    const std::size_t n = w.size();
-    const double wMin = *std::min_element(w.begin(), w.end());
-    const double wMax = *std::max_element(w.begin(), w.end());
-    const int columns = 3 + elements;
-    Eigen::MatrixXcd basis(static_cast<Eigen::Index>(n), columns);
-    Eigen::VectorXcd target(static_cast<Eigen::Index>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        const Eigen::Index r = Eigen::Index(i);
-        const Complex jw = J * w[i];
-        target[r] = admittance ? 1.0 / z[i] : z[i];
-        basis(r, 0) = 1.0;      // series R, or parallel G
-        basis(r, 1) = jw;       // series L, or parallel C
-        basis(r, 2) = 1.0 / jw; // series 1 / C, or parallel 1 / L
-        for (int k = 0; k < elements; ++k) {
-            // Time constants spread evenly in logarithms from 1 / w_max to 1 / w_min.
-            const double t = elements == 1 ? 0.5 : double(k) / (elements - 1);
-            const double tau = std::exp(std::log(1.0 / wMax) + t * std::log(wMax / wMin));
-            basis(r, 3 + k) = admittance ? jw * tau / (1.0 + jw * tau) : 1.0 / (1.0 + jw * tau);
-        }
-    }
-    Eigen::MatrixXd a(static_cast<Eigen::Index>(2 * n), columns);
-    Eigen::VectorXd b(static_cast<Eigen::Index>(2 * n));
-    for (std::size_t i = 0; i < n; ++i) {
-        const Eigen::Index r = Eigen::Index(i);
-        const double weight = 1.0 / std::abs(target[r]);
-        a.row(2 * r) = basis.row(r).real() * weight;
-        a.row(2 * r + 1) = basis.row(r).imag() * weight;
-        b[2 * r] = target[r].real() * weight;
-        b[2 * r + 1] = target[r].imag() * weight;
-    }
-    // Columns scaled to unit length: their magnitudes differ by many decades.
-    Eigen::VectorXd norms = a.colwise().norm().transpose();
-    for (Eigen::Index c = 0; c < columns; ++c) {
-        if (norms[c] == 0)
-            norms[c] = 1;
-        a.col(c) /= norms[c];
-    }
-    const Eigen::VectorXd x = a.completeOrthogonalDecomposition().solve(b).cwiseQuotient(norms);
-    const Eigen::VectorXcd fitted = basis * x.cast<Complex>();
-    std::vector<Complex> zFit(n);
-    for (std::size_t i = 0; i < n; ++i)
-        zFit[i] = admittance ? 1.0 / fitted[Eigen::Index(i)] : fitted[Eigen::Index(i)];
-    return residualsOf(z, zFit);
+    return judged.split.systematic > 0 || !std::isfinite(judged.maxResidual);
 }
 
-// The rational fit of the impedance or of the admittance.
-Fit rationalFit(const std::vector<double> &w, const std::vector<Complex> &z, int poles,
-                bool admittance)
+// The rational fit of the impedance or of the admittance (with a drift column given the
+// order); its drift, of the impedance, and the drift's standard error in *drift.
+std::vector<Complex> rationalResidual(const std::vector<double> &w, const std::vector<Complex> &z,
+                                      int poles, bool admittance,
+                                      const std::vector<double> &order = {},
+                                      std::pair<double, double> *drift = nullptr)
 {
     std::vector<Complex> target = z;
     if (admittance) {
         for (Complex &value : target)
             value = 1.0 / value;
     }
-    std::vector<Complex> fitted = fitRational(w, target, poles / 2).fitted;
-    if (fitted.size() != z.size()) // no fit: residuals that pass nothing
-        fitted.assign(z.size(), Complex(HUGE_VAL, HUGE_VAL));
-    if (admittance) {
-        for (Complex &value : fitted)
-            value = 1.0 / value;
+    const RationalFit fit = fitRational(w, target, poles / 2, order);
+    if (drift)
+        *drift = {admittance ? -fit.drift : fit.drift, fit.driftError};
+    const std::vector<Complex> &fitted = fit.fitted;
+    std::vector<Complex> residual;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        const Complex zFit = i >= fitted.size() ? Complex(HUGE_VAL, HUGE_VAL)
+                             : admittance       ? 1.0 / fitted[i]
+                                                : fitted[i];
+        const Complex d = (z[i] - zFit) / std::abs(z[i]);
+        residual.push_back(
+            std::isfinite(d.real()) && std::isfinite(d.imag()) ? d : Complex(HUGE_VAL, HUGE_VAL));
     }
-    return residualsOf(z, fitted);
+    return residual;
 }
 
-// |Z| has an inner minimum (a series resonance) and an inner maximum (a parallel one).
-bool resonatesBothWays(const std::vector<std::pair<double, Complex>> &sorted)
+// A drift of the impedance along the measurement order fitted beside the check's model.
+struct Drift {
+    double size = 0;  // the relative change from the first point measured to the last
+    double error = 0; // its standard error
+    Judged rest;      // what is left with it
+};
+
+// The drift column holds the first-order term of Z (1 + d t): a large drift is divided out of
+// the data and what is left fitted again, until the drift settles.
+Drift driftOf(const std::vector<double> &w, const std::vector<Complex> &z,
+              const std::vector<double> &order, const ValidityCheck &check)
 {
-    bool minimum = false;
-    bool maximum = false;
-    for (std::size_t i = 1; i + 1 < sorted.size(); ++i) {
-        const double before = std::abs(sorted[i - 1].second);
-        const double here = std::abs(sorted[i].second);
-        const double after = std::abs(sorted[i + 1].second);
-        minimum = minimum || (here < before && here < after);
-        maximum = maximum || (here > before && here > after);
+    const bool admittance = check.representation == "admittance";
+    Drift drift;
+    std::vector<Complex> corrected = z;
+    for (int pass = 0; pass < DriftPasses; ++pass) {
+        std::pair<double, double> more; // and its standard error
+        if (check.method == ValidityCheck::Method::Linear) {
+            const RcChainFit fit = bestRcChain(w, corrected, admittance, order);
+            drift.rest = judge(fit.residual, fit.parameters);
+            more = {fit.drift, fit.driftError};
+        } else {
+            drift.rest =
+                judge(rationalResidual(w, corrected, check.elements, admittance, order, &more),
+                      2 * check.elements + 4);
+        }
+        drift.size += more.first;
+        drift.error = more.second;
+        if (!(std::abs(more.first) > DriftSettled * std::abs(drift.size)))
+            break;
+        for (std::size_t i = 0; i < z.size(); ++i)
+            corrected[i] = z[i] / (1.0 + drift.size * order[i]);
     }
-    return minimum && maximum;
+    return drift;
 }
 } // namespace
-
-int validityElementCount(const ImpedanceSweep &spectrum)
-{
-    if (spectrum.size() == 0)
-        return 0;
-    const auto [lo, hi] = std::minmax_element(spectrum.frequency.begin(), spectrum.frequency.end());
-    const double decades = std::log10(*hi / *lo);
-    const int perDecade = int(std::ceil(ElementsPerDecade * decades));
-    return std::max(3, std::min(perDecade, int(spectrum.size()) / 3));
-}
 
 int rationalPoleCount(const ImpedanceSweep &spectrum)
 {
@@ -141,53 +120,100 @@ int rationalPoleCount(const ImpedanceSweep &spectrum)
 ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit)
 {
     ValidityCheck check;
-    std::vector<std::pair<double, Complex>> sorted;
-    for (std::size_t i = 0; i < spectrum.size(); ++i)
-        sorted.emplace_back(spectrum.frequency[i], spectrum.z[i]);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<double> w;
-    std::vector<Complex> z;
-    for (const auto &[f, value] : sorted) {
-        w.push_back(2.0 * std::numbers::pi * f);
-        z.push_back(value);
-    }
-    check.elements = validityElementCount(spectrum);
-    if (w.size() < 2)
+    const std::size_t n = spectrum.size();
+    const auto notTestable = [&check, n](std::string why) {
+        check.finding = ValidityCheck::Finding::NotTestable;
+        check.why = std::move(why);
+        check.residualRe.assign(n, std::nan(""));
+        check.residualIm.assign(n, std::nan(""));
         return check;
-    Fit impedance = linearFit(w, z, check.elements, false);
-    Fit admittance = linearFit(w, z, check.elements, true);
-    const bool resonator = resonatesBothWays(sorted);
-    if (resonator && std::min(impedance.maxResidual, admittance.maxResidual) > limit) {
-        check.method = ValidityCheck::Method::Rational;
-        check.elements = rationalPoleCount(spectrum);
-        impedance = rationalFit(w, z, check.elements, false);
-        admittance = rationalFit(w, z, check.elements, true);
+    };
+    if (n < 3)
+        return notTestable("it needs at least 3 points");
+    for (std::size_t i = 0; i < n; ++i) {
+        // Each point is weighted by 1 / |Z|.
+        const double size = std::abs(spectrum.z[i]);
+        if (!(size > 0) || !std::isfinite(size) || !(spectrum.frequency[i] > 0))
+            return notTestable("a reading gives Z = 0 or no finite value");
     }
-    const bool useAdmittance = admittance.maxResidual < impedance.maxResidual;
-    const Fit &best = useAdmittance ? admittance : impedance;
-    check.representation = useAdmittance ? "admittance" : "impedance";
-    check.maxResidual = best.maxResidual;
-    check.residualRe = best.re;
-    check.residualIm = best.im;
-    // Residuals in the file's order, as the frequencies were sorted: map back.
-    std::vector<std::size_t> order(spectrum.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    // Frequencies ascending; each point keeps its place in the measurement order.
+    std::vector<std::size_t> sorted(n);
+    std::iota(sorted.begin(), sorted.end(), std::size_t(0));
+    std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
         return spectrum.frequency[a] < spectrum.frequency[b];
     });
-    for (std::size_t s = 0; s < order.size(); ++s) {
-        check.residualRe[order[s]] = best.re[s];
-        check.residualIm[order[s]] = best.im[s];
-        if (std::abs(best.re[s]) > limit || std::abs(best.im[s]) > limit)
-            check.flagged.push_back(sorted[s].first);
+    std::vector<double> w;
+    std::vector<Complex> z;
+    std::vector<double> order;
+    for (std::size_t i : sorted) {
+        w.push_back(2.0 * std::numbers::pi * spectrum.frequency[i]);
+        z.push_back(spectrum.z[i]);
+        order.push_back(double(i) / double(n - 1));
     }
-    if (check.maxResidual <= limit)
-        check.outcome = ValidityCheck::Outcome::Valid;
-    else if (resonator && !std::isfinite(check.maxResidual))
-        check.outcome = ValidityCheck::Outcome::NotTestable;
-    else
-        check.outcome = ValidityCheck::Outcome::Invalid;
+
+    const RcChainFit impedance = bestRcChain(w, z, false, {});
+    const RcChainFit admittance = bestRcChain(w, z, true, {});
+    const bool useAdmittance = admittance.score < impedance.score;
+    const RcChainFit &chain = useAdmittance ? admittance : impedance;
+    if (chain.residual.size() != n)
+        return notTestable("no fit of the spectrum could be made");
+    check.representation = useAdmittance ? "admittance" : "impedance";
+    check.elements = chain.elements;
+    Judged best = judge(chain.residual, chain.parameters);
+
+    // The linear fit's noise, unless it is the fault of a fit that cannot follow a resonator.
+    const Resonances resonances = resonancesOf(z, std::min(best.split.noise, NoiseForPhase));
+    if (resonances.both() && (standsOut(best) || best.split.noise > NoiseForPhase)) {
+        check.method = ValidityCheck::Method::Rational;
+        check.elements = rationalPoleCount(spectrum);
+        const int parameters = 2 * check.elements + 3;
+        Judged ofZ = judge(rationalResidual(w, z, check.elements, false), parameters);
+        Judged ofY = judge(rationalResidual(w, z, check.elements, true), parameters);
+        const bool y = ofY.maxResidual < ofZ.maxResidual;
+        check.representation = y ? "admittance" : "impedance";
+        best = std::move(y ? ofY : ofZ);
+        if (!std::isfinite(best.maxResidual)) {
+            check.finding = ValidityCheck::Finding::NotTestable;
+            check.why =
+                "the spectrum resonates both in series and in parallel, and no "
+                "rational fit of it could be made";
+        }
+    }
+
+    check.maxResidual = best.maxResidual;
+    check.noise = best.split.noise;
+    check.systematic = best.split.systematic;
+    if (check.finding != ValidityCheck::Finding::NotTestable) {
+        if (check.noise > LargestNoise) {
+            check.finding = ValidityCheck::Finding::NotTestable;
+            check.why = "the noise is above 10 % of |Z|, too large to tell a fault from it";
+        } else if (standsOut(best)) {
+            check.finding = ValidityCheck::Finding::Systematic;
+            // Does a drift along the measurement order explain the systematic part?
+            const Drift drift = driftOf(w, z, order, check);
+            if (!standsOut(drift.rest) && std::abs(drift.size) > DriftSignificance * drift.error) {
+                check.finding = ValidityCheck::Finding::Drift;
+                check.drift = drift.size;
+                // Without the drift the fit bends after it between the points.
+                check.noise = drift.rest.split.noise;
+            }
+        } else if (limit > 0 && check.maxResidual > limit) {
+            check.finding = ValidityCheck::Finding::Systematic;
+            check.beyondLimit = true;
+        }
+    }
+
+    check.residualRe.resize(n);
+    check.residualIm.resize(n);
+    for (std::size_t s = 0; s < n; ++s) {
+        const Complex r = best.residual[s];
+        check.residualRe[sorted[s]] = r.real();
+        check.residualIm[sorted[s]] = r.imag();
+        const bool flagged = check.beyondLimit
+                                 ? std::max(std::abs(r.real()), std::abs(r.imag())) > limit
+                                 : best.split.systematicAt[s];
+        if (flagged && check.invalid())
+            check.flagged.push_back(spectrum.frequency[sorted[s]]);
+    }
     return check;
 }

@@ -6,41 +6,44 @@
 #include <vector>
 
 // The linear Kramers-Kronig test: a spectrum of a linear, stable, causal system is reproduced
-// by a chain of RC (Voigt) elements with fixed time constants, fitted by linear least squares;
-// residuals beyond the measurement's digits mean the data are not to be trusted. Both
-// representations are tried: impedance (series R, L and C beside the RC elements) and
-// admittance (parallel G, C and L beside series-RC branches), since a component's resonance
-// is a pole in one of them only; the one with the smaller residual is reported.
+// by a chain of RC (Voigt) elements (RcChainFit); both representations are tried, impedance
+// and admittance, since a component's resonance is a pole in one of them only, and the one
+// that holds the spectrum better is reported. The residuals are split into the noise and a
+// systematic part (ResidualNoise): noise is no violation of linearity, causality or
+// stability, so a systematic residual is judged against the noise, not against a fixed
+// figure. A systematic residual that a drift of the impedance along the measurement order
+// explains is reported as drift.
 struct ValidityCheck {
-    enum class Outcome { Valid, Invalid, NotTestable };
+    enum class Finding { Valid, Drift, Systematic, NotTestable };
     enum class Method { Linear, Rational };
-    Outcome outcome = Outcome::Valid;
+    Finding finding = Finding::Valid;
     Method method = Method::Linear;
     std::string representation; // "impedance" or "admittance"
     int elements = 0;           // RC elements; poles of the rational fit
     double maxResidual = 0;     // largest residual, relative to |Z| (0.01 is 1 %)
-    // Per point, relative to |Z|: (Z - Z_fit) / |Z|, real and imaginary part.
+    double noise = 0;           // the residuals' point-to-point scatter, relative to |Z|
+    double systematic = 0;      // largest systematic residual; 0 when none stands out
+    double drift = 0;           // Finding::Drift: the change along the sweep (0.01 is 1 %)
+    bool beyondLimit = false;   // Finding::Systematic because of the caller's limit only
+    std::string why;            // Finding::NotTestable: the reason, for a user
+    // Per point in the file's order, relative to |Z|: (Z - Z_fit) / |Z|.
     std::vector<double> residualRe;
     std::vector<double> residualIm;
-    std::vector<double> flagged; // frequencies where a residual exceeds the limit
+    // Frequencies, ascending, where the systematic residual stands out (or the residual
+    // exceeds the limit).
+    std::vector<double> flagged;
+
+    bool invalid() const { return finding == Finding::Drift || finding == Finding::Systematic; }
 };
 
-// The number of RC elements for a spectrum: five per decade of the band (each element's
-// relaxation spans about a decade, so five reproduce any distribution of them to the
-// meter's five digits), at most a third of the points (so that the fit cannot follow drift or
-// noise point by point), at least three.
-int validityElementCount(const ImpedanceSweep &spectrum);
+// The check; `limit` (0 for none) is an upper bound on the largest residual for users who
+// want one (0.005 is 0.5 %). A spectrum that resonates both in series and in parallel (the
+// smoothed phase crosses zero both ways: complex poles in both representations) is beyond
+// the RC chain; when the linear test finds a fault on one, a rational fit with stable poles
+// (VectorFit) decides instead (Method::Rational).
+ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit = 0);
 
 // The poles of the rational fit that stands in for the linear test on resonators: four
-// complex pairs hold a component with two resonances and its losses to the meter's digits,
-// while a fit of 61 points stays far from following drift point by point (a 5 % drift leaves
-// residuals of 0.6 to 0.8 %, as the linear test leaves on components without resonance); at
-// most one pair per eight points, at least one.
+// complex pairs hold a component with two resonances and its losses to the meter's digits;
+// at most one pair per eight points, at least one.
 int rationalPoleCount(const ImpedanceSweep &spectrum);
-
-// The check at a limit (0.005 is 0.5 %). A spectrum with both a series and a parallel
-// resonance (|Z| has an inner minimum and an inner maximum: complex poles in both
-// representations) is beyond the linear test; when the linear test fails on one, a rational
-// fit with stable poles (VectorFit) decides instead (Method::Rational). NotTestable remains
-// for a resonator whose rational fit gives no finite values.
-ValidityCheck checkValidity(const ImpedanceSweep &spectrum, double limit);

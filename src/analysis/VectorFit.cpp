@@ -37,8 +37,10 @@ void fillBasis(const std::vector<Complex> &poles, Complex s, Complex *out)
 }
 
 // Least squares of complex rows split into real and imaginary rows; columns scaled to unit
-// length first, since their sizes differ by decades.
-Eigen::VectorXd solveSplit(const Eigen::MatrixXcd &a, const Eigen::VectorXcd &b)
+// length first, since their sizes differ by decades. lastError, when given, receives the
+// standard error of the last coefficient.
+Eigen::VectorXd solveSplit(const Eigen::MatrixXcd &a, const Eigen::VectorXcd &b,
+                           double *lastError = nullptr)
 {
     const Eigen::Index rows = a.rows();
     Eigen::MatrixXd real(2 * rows, a.cols());
@@ -53,7 +55,21 @@ Eigen::VectorXd solveSplit(const Eigen::MatrixXcd &a, const Eigen::VectorXcd &b)
             norms[c] = 1;
         real.col(c) /= norms[c];
     }
-    return real.colPivHouseholderQr().solve(rhs).cwiseQuotient(norms);
+    const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(real);
+    const Eigen::VectorXd scaled = qr.solve(rhs);
+    const Eigen::Index unused = real.rows() - qr.rank();
+    if (lastError && unused > 0) {
+        // The last row of the pseudo-inverse, from the triangular factor: R^-1 maps it back.
+        const Eigen::Index p = real.cols();
+        const Eigen::MatrixXd r = qr.matrixR().topLeftCorner(p, p).triangularView<Eigen::Upper>();
+        const Eigen::MatrixXd rInverse = r.inverse();
+        const Eigen::MatrixXd covariance = qr.colsPermutation() *
+                                           (rInverse * rInverse.transpose()) *
+                                           qr.colsPermutation().transpose();
+        const double sigma2 = (real * scaled - rhs).squaredNorm() / double(unused);
+        *lastError = std::sqrt(sigma2 * covariance(p - 1, p - 1)) / norms[p - 1];
+    }
+    return scaled.cwiseQuotient(norms);
 }
 
 // The columns beside the poles' basis: d, e s and g / s.
@@ -104,7 +120,8 @@ std::vector<Complex> zerosOfSigma(const std::vector<Complex> &poles, const Eigen
 }
 } // namespace
 
-RationalFit fitRational(const std::vector<double> &w, const std::vector<Complex> &values, int pairs)
+RationalFit fitRational(const std::vector<double> &w, const std::vector<Complex> &values, int pairs,
+                        const std::vector<double> &order)
 {
     const Eigen::Index rows = Eigen::Index(w.size());
     RationalFit fit;
@@ -143,30 +160,31 @@ RationalFit fitRational(const std::vector<double> &w, const std::vector<Complex>
         poles = std::move(next);
     }
 
-    // The residues with the poles fixed.
+    // The residues with the poles fixed (and the drift beside them).
     const int n = basisCount(poles);
-    Eigen::MatrixXcd a(rows, n + ExtraColumns);
+    const int columns = n + ExtraColumns + (order.empty() ? 0 : 1);
+    Eigen::MatrixXcd unweighted(rows, columns);
+    Eigen::MatrixXcd a(rows, columns);
     Eigen::VectorXcd b(rows);
     std::vector<Complex> phi(std::size_t(n) + ExtraColumns);
     for (Eigen::Index i = 0; i < rows; ++i) {
-        const Complex s = J * w[std::size_t(i)];
-        const double weight = 1.0 / std::abs(values[std::size_t(i)]);
+        const std::size_t k = std::size_t(i);
+        const Complex s = J * w[k];
         fillBasis(poles, s, phi.data());
         fillExtra(s, phi.data() + n);
         for (int c = 0; c < n + ExtraColumns; ++c)
-            a(i, c) = phi[std::size_t(c)] * weight;
-        b[i] = values[std::size_t(i)] * weight;
-    }
-    const Eigen::VectorXd x = solveSplit(a, b);
-    Eigen::MatrixXcd unweighted(rows, n + ExtraColumns);
-    for (Eigen::Index i = 0; i < rows; ++i) {
-        fillBasis(poles, J * w[std::size_t(i)], phi.data());
-        fillExtra(J * w[std::size_t(i)], phi.data() + n);
-        for (int c = 0; c < n + ExtraColumns; ++c)
             unweighted(i, c) = phi[std::size_t(c)];
+        if (!order.empty())
+            unweighted(i, columns - 1) = values[k] * order[k];
+        const double weight = 1.0 / std::abs(values[k]);
+        a.row(i) = unweighted.row(i) * weight;
+        b[i] = values[k] * weight;
     }
+    const Eigen::VectorXd x = solveSplit(a, b, order.empty() ? nullptr : &fit.driftError);
     const Eigen::VectorXcd fitted = unweighted * x.cast<Complex>();
     fit.poles = poles;
     fit.fitted.assign(fitted.data(), fitted.data() + rows);
+    if (!order.empty())
+        fit.drift = x[columns - 1];
     return fit;
 }

@@ -13,9 +13,15 @@
 struct RationalFit {
     std::vector<std::complex<double>> poles;  // each complex pair once, imaginary part above 0
     std::vector<std::complex<double>> fitted; // the fitted values at the given frequencies
+    // With a drift column: the coefficient of value times order, and its standard error.
+    double drift = 0;
+    double driftError = 0;
 };
 
 // The fit of values at angular frequencies w (above 0) with `pairs` complex pole pairs; each
-// row is weighted by 1 / |value|, so every point counts alike whatever its size.
+// row is weighted by 1 / |value|, so every point counts alike whatever its size. With `order`
+// (each point's place in the measurement order, 0 to 1) the residues are fitted beside one
+// more column, the value times its order: a drift of the values along the sweep.
 RationalFit fitRational(const std::vector<double> &w,
-                        const std::vector<std::complex<double>> &values, int pairs);
+                        const std::vector<std::complex<double>> &values, int pairs,
+                        const std::vector<double> &order = {});

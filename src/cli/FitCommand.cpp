@@ -1,6 +1,7 @@
 #include "analysis/CircuitFit.h"
 #include "analysis/KramersKronig.h"
 #include "analysis/report/FitReport.h"
+#include "analysis/report/ValidityReport.h"
 #include "cli/CliCommon.h"
 #include "cli/CliRun.h"
 #include "cli/Commands.h"
@@ -26,9 +27,6 @@ constexpr int LinePoints = 400;
 // The options that take a value; the one argument that is none of them and no option is FILE.
 const QStringList ValueOptions = {"--circuit", "--guess", "--fix", "--weight",
                                   "--fmin",    "--fmax",  "--out", "--plot"};
-
-// The validity check's limit before a fit: its default, 0.5 % of |Z|.
-constexpr double ValidityLimit = 0.005;
 
 // A circuit value as typed: a decimal number with an optional exponent (1e-11, 0.5, 47E3),
 // above 0.
@@ -77,10 +75,13 @@ QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSwe
     root.insert(QStringLiteral("parameters"), parameters);
     QJsonObject check;
     check.insert(QStringLiteral("valid"),
-                 validity.outcome == ValidityCheck::Outcome::NotTestable
+                 validity.finding == ValidityCheck::Finding::NotTestable
                      ? QJsonValue(QJsonValue::Null)
-                     : QJsonValue(validity.outcome == ValidityCheck::Outcome::Valid));
+                     : QJsonValue(validity.finding == ValidityCheck::Finding::Valid));
+    check.insert(QStringLiteral("finding"), ValidityReport::findingName(validity.finding));
     check.insert(QStringLiteral("max_residual_percent"), jsonNumber(validity.maxResidual * 100));
+    check.insert(QStringLiteral("noise_percent"), jsonNumber(validity.noise * 100));
+    check.insert(QStringLiteral("systematic_percent"), jsonNumber(validity.systematic * 100));
     check.insert(QStringLiteral("representation"), QString::fromStdString(validity.representation));
     root.insert(QStringLiteral("validity"), check);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
@@ -279,13 +280,12 @@ int Cli::runFit(const QStringList &arguments)
 
     // The data are checked first: a spectrum that fails gives values that look sound and are
     // not, so the fit says so (and still runs).
-    const ValidityCheck validity = checkValidity(*spectrum, ValidityLimit);
-    if (validity.outcome == ValidityCheck::Outcome::Invalid)
-        printError(QStringLiteral("Warning: the spectrum fails the Kramers-Kronig check (largest "
-                                  "residual %1 % of |Z| in the %2 representation); the values "
-                                  "may not be trustworthy (see talvo-lcr-cli validate).")
-                       .arg(QString::number(validity.maxResidual * 100, 'g', 3),
-                            QString::fromStdString(validity.representation)));
+    const ValidityCheck validity = checkValidity(*spectrum);
+    if (validity.invalid())
+        printError(QStringLiteral("Warning: the spectrum fails the Kramers-Kronig check: %1; "
+                                  "the values may not be trustworthy (see talvo-lcr-cli "
+                                  "validate).")
+                       .arg(ValidityReport::faultText(validity, 0)));
     // A stop signal ends the search between iterations; the values so far are no result.
     std::atomic<bool> stop{false};
     options.cancel = &stop;

@@ -1,5 +1,6 @@
 #include "analysis/KramersKronig.h"
 #include "analysis/report/FitReport.h"
+#include "analysis/report/ValidityReport.h"
 #include "cli/CliCommon.h"
 #include "cli/CliRun.h"
 #include "cli/Commands.h"
@@ -19,36 +20,12 @@ constexpr int PictureHeight = 600;
 constexpr int FlaggedShown = 12;
 
 QString percentText(double fraction) { return QString::number(fraction * 100, 'g', 3); }
-
-QString frequencyText(double hz)
-{
-    if (hz >= 1e6)
-        return QString::number(hz / 1e6, 'g', 5) + QStringLiteral(" MHz");
-    if (hz >= 1e3)
-        return QString::number(hz / 1e3, 'g', 5) + QStringLiteral(" kHz");
-    return QString::number(hz, 'g', 5) + QStringLiteral(" Hz");
-}
-QString validityLine(const ValidityCheck &check)
-{
-    switch (check.outcome) {
-        case ValidityCheck::Outcome::Valid:
-            return QStringLiteral("valid");
-        case ValidityCheck::Outcome::Invalid:
-            return QStringLiteral("invalid: %1 of the points beyond the limit")
-                .arg(check.flagged.size());
-        case ValidityCheck::Outcome::NotTestable:
-            return QStringLiteral(
-                "not testable (the spectrum resonates both in series and in parallel, and no "
-                "rational fit of it could be made)");
-    }
-    return {};
-}
 } // namespace
 
 namespace Cli {
 
 // validate FILE: the linear Kramers-Kronig check of a spectrum; exit 0 when it passes (or
-// cannot be tested), ExitSpectrumInvalid when it fails.
+// cannot be tested), ExitSpectrumInvalid when it finds drift or a systematic residual.
 int runValidate(const QStringList &arguments)
 {
     QStringList args = arguments;
@@ -58,13 +35,15 @@ int runValidate(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Checks with the linear Kramers-Kronig test whether the impedance spectrum in FILE (any "
-        "file that fit reads) is that of a linear, stable, causal part: exit code 0 when it "
-        "passes, 6 when it does not."));
+        "file that fit reads) is that of a linear, stable, causal part: its residuals are split "
+        "into the noise and a systematic part, and a drift along the sweep (the file's rows "
+        "in the order measured) is named as such. Exit code 0 when it passes, 6 when it "
+        "finds drift or a systematic residual."));
     parser.addOption(
         QCommandLineOption(QStringLiteral("limit"),
-                           QStringLiteral(
-                               "Largest residual that passes, in % of |Z| (default 0.5)."),
-                           QStringLiteral("PERCENT"), QStringLiteral("0.5")));
+                           QStringLiteral("Largest residual that passes, in % of |Z|, beside "
+                                          "the judgement against the noise (default: none)."),
+                           QStringLiteral("PERCENT")));
     addBandOptions(parser);
     parser.addOption(QCommandLineOption(QStringLiteral("json"),
                                         QStringLiteral("Print the result as one JSON object.")));
@@ -78,15 +57,19 @@ int runValidate(const QStringList &arguments)
         printError(QStringLiteral("talvo-lcr-cli validate: name the spectrum FILE."));
         return ExitInvalidInput;
     }
-    QString limitText;
-    if (!numberOption(parser, QStringLiteral("limit"), NumberKind::Decimal,
-                      QStringLiteral("a percentage above 0 and below 100"), &limitText))
-        return ExitInvalidInput;
-    const double limit = limitText.toDouble() / 100.0;
-    if (!(limit > 0 && limit < 1)) {
-        printError(QStringLiteral("--limit takes a percentage above 0 and below 100, not \"%1\".")
-                       .arg(limitText));
-        return ExitInvalidInput;
+    double limit = 0; // none
+    if (parser.isSet(QStringLiteral("limit"))) {
+        QString limitText;
+        if (!numberOption(parser, QStringLiteral("limit"), NumberKind::Decimal,
+                          QStringLiteral("a percentage above 0 and below 100"), &limitText))
+            return ExitInvalidInput;
+        limit = limitText.toDouble() / 100.0;
+        if (!(limit > 0 && limit < 1)) {
+            printError(
+                QStringLiteral("--limit takes a percentage above 0 and below 100, not \"%1\".")
+                    .arg(limitText));
+            return ExitInvalidInput;
+        }
     }
     double fmin = 0;
     double fmax = 0;
@@ -123,11 +106,17 @@ int runValidate(const QStringList &arguments)
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonObject root;
         root.insert(QStringLiteral("valid"),
-                    check.outcome == ValidityCheck::Outcome::NotTestable
+                    check.finding == ValidityCheck::Finding::NotTestable
                         ? QJsonValue(QJsonValue::Null)
-                        : QJsonValue(check.outcome == ValidityCheck::Outcome::Valid));
-        root.insert(QStringLiteral("limit_percent"), limit * 100);
+                        : QJsonValue(check.finding == ValidityCheck::Finding::Valid));
+        root.insert(QStringLiteral("finding"), ValidityReport::findingName(check.finding));
+        root.insert(QStringLiteral("limit_percent"),
+                    limit > 0 ? QJsonValue(limit * 100) : QJsonValue(QJsonValue::Null));
         root.insert(QStringLiteral("max_residual_percent"), check.maxResidual * 100);
+        root.insert(QStringLiteral("noise_percent"), check.noise * 100);
+        root.insert(QStringLiteral("systematic_percent"), check.systematic * 100);
+        if (check.finding == ValidityCheck::Finding::Drift)
+            root.insert(QStringLiteral("drift_percent"), check.drift * 100);
         root.insert(QStringLiteral("representation"), QString::fromStdString(check.representation));
         root.insert(QStringLiteral("elements"), check.elements);
         root.insert(QStringLiteral("method"), check.method == ValidityCheck::Method::Rational
@@ -144,28 +133,40 @@ int runValidate(const QStringList &arguments)
             QStringLiteral("points: %1 from %2%3")
                 .arg(spectrum->size())
                 .arg(QString::fromStdString(spectrum->source), FitReport::leftOutText(*spectrum)));
-        printLine(
-            QStringLiteral("representation: %1").arg(QString::fromStdString(check.representation)));
-        if (check.method == ValidityCheck::Method::Rational) {
-            // The spectrum resonates both ways: the RC chain cannot hold it.
-            printLine(
-                QStringLiteral("test: rational fit with stable poles (the spectrum "
-                               "resonates both in series and in parallel)"));
-            printLine(QStringLiteral("poles: %1").arg(check.elements));
-        } else {
-            printLine(QStringLiteral("elements: %1").arg(check.elements));
+        // A spectrum that could not be fitted has only its verdict, which says why.
+        if (!check.representation.empty()) {
+            printLine(QStringLiteral("representation: %1")
+                          .arg(QString::fromStdString(check.representation)));
+            if (check.method == ValidityCheck::Method::Rational) {
+                // The spectrum resonates both ways: the RC chain cannot hold it.
+                printLine(
+                    QStringLiteral("test: rational fit with stable poles (the spectrum "
+                                   "resonates both in series and in parallel)"));
+                printLine(QStringLiteral("poles: %1").arg(check.elements));
+            } else {
+                printLine(QStringLiteral("test: linear, RC elements with fixed time constants"));
+                printLine(QStringLiteral("elements: %1").arg(check.elements));
+            }
+            printLine(QStringLiteral("noise: %1 %").arg(percentText(check.noise)));
+            printLine(QStringLiteral("systematic residual: %1")
+                          .arg(check.systematic > 0
+                                   ? percentText(check.systematic) + QStringLiteral(" %")
+                                   : QStringLiteral("none")));
+            printLine(QStringLiteral("max residual: %1 %").arg(percentText(check.maxResidual)));
         }
-        printLine(QStringLiteral("max residual: %1 %").arg(percentText(check.maxResidual)));
-        printLine(QStringLiteral("limit: %1 %").arg(percentText(limit)));
-        printLine(QStringLiteral("result: %1").arg(validityLine(check)));
+        if (limit > 0)
+            printLine(QStringLiteral("limit: %1 %").arg(percentText(limit)));
+        printLine(QStringLiteral("result: %1").arg(ValidityReport::verdict(check, limit)));
         if (!check.flagged.empty()) {
             QStringList shown;
             for (std::size_t i = 0; i < check.flagged.size() && i < FlaggedShown; ++i)
-                shown << frequencyText(check.flagged[i]);
+                shown << ValidityReport::frequencyText(check.flagged[i]);
             if (check.flagged.size() > FlaggedShown)
                 shown << QStringLiteral("... (%1 in all)").arg(check.flagged.size());
-            printLine(
-                QStringLiteral("beyond the limit at: %1").arg(shown.join(QStringLiteral(", "))));
+            printLine(QStringLiteral("%1 at: %2")
+                          .arg(check.beyondLimit ? QStringLiteral("beyond the limit")
+                                                 : QStringLiteral("systematic residual"),
+                               shown.join(QStringLiteral(", "))));
         }
     }
     if (parser.isSet(QStringLiteral("plot"))) {
@@ -173,7 +174,8 @@ int runValidate(const QStringList &arguments)
         curves.title = QStringLiteral("Kramers-Kronig residuals (%1, %2 elements)")
                            .arg(QString::fromStdString(check.representation))
                            .arg(check.elements);
-        curves.limitPercent = limit * 100;
+        curves.limitPercent = limit > 0 ? limit * 100 : check.noise * 100;
+        curves.bandName = limit > 0 ? QStringLiteral("limit") : QStringLiteral("noise");
         for (std::size_t i = 0; i < spectrum->size(); ++i) {
             curves.frequency << spectrum->frequency[i];
             curves.realPercent << check.residualRe[i] * 100;
@@ -186,7 +188,7 @@ int runValidate(const QStringList &arguments)
             return ExitFileError;
         }
     }
-    return check.outcome == ValidityCheck::Outcome::Invalid ? ExitSpectrumInvalid : ExitOk;
+    return check.invalid() ? ExitSpectrumInvalid : ExitOk;
 }
 
 } // namespace Cli

@@ -162,13 +162,13 @@ ResidualPlot residualPlot(const ResidualCurves &curves)
     };
     residual(curves.realPercent, MeasuredColour, QStringLiteral("Re"), PlotSeries::Marker::Disc);
     residual(curves.imagPercent, FittedColour, QStringLiteral("Im"), PlotSeries::Marker::Square);
-    // The limit band over the band measured: what lies inside passes.
-    if (!curves.frequency.isEmpty()) {
+    // The band over the band measured: the limit (what lies inside passes), or the noise level.
+    if (!curves.frequency.isEmpty() && curves.limitPercent > 0) {
         const auto [low, high] =
             std::minmax_element(curves.frequency.begin(), curves.frequency.end());
         for (double sign : {-1.0, 1.0}) {
             PlotSeries limit;
-            limit.name = QStringLiteral("limit");
+            limit.name = curves.bandName;
             limit.colour = QColor(120, 120, 120);
             limit.x = {*low, *high};
             limit.y = {sign * curves.limitPercent, sign * curves.limitPercent};
@@ -177,7 +177,7 @@ ResidualPlot residualPlot(const ResidualCurves &curves)
             limit.lineWidth = 1;
             limit.inLegend = false;
             limit.xTitle = plot.frame.xTitle;
-            limit.yTitle = QStringLiteral("limit (%)");
+            limit.yTitle = curves.bandName + QStringLiteral(" (%)");
             plot.series << limit;
         }
     }

@@ -23,16 +23,17 @@ bool saveFitPicture(const QString &path, const FitCurves &curves, int width, int
                     QString *error);
 
 // The residuals of the validity check in % against the logarithmic frequency, real and
-// imaginary part, with the limit band (+-limitPercent).
+// imaginary part, with a band (+-limitPercent, none at 0): the limit, or the noise level.
 struct ResidualCurves {
     QString title;
     QVector<double> frequency;
     QVector<double> realPercent;
     QVector<double> imagPercent;
     double limitPercent = 0.5;
+    QString bandName = QStringLiteral("limit");
 };
 // The residual graph as axes and series, drawn by the picture below and by the window's
-// residual view: Re and Im in % against frequency, and the limit band as two dashed lines.
+// residual view: Re and Im in % against frequency, and the band as two dashed lines.
 struct ResidualPlot {
     PlotFrame frame;
     QVector<PlotSeries> series;

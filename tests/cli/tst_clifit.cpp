@@ -179,43 +179,93 @@ void TstCliFit::refusals()
     QVERIFY(r.out.isEmpty());
 }
 
-// validate passes the clean simulated sweep and fails the same coil drifting by 5 % over the
-// sweep (exit code 6); fit warns about the drifting one and still fits it.
+// validate passes the clean simulated sweep and a sparse one, names a drift of the same coil
+// by 5 % over the sweep as drift (exit code 6) and noise as noise; --limit bounds the largest
+// residual beside that; fit warns about the drifting one and still fits it.
 void TstCliFit::validity()
 {
     Result r = runTool({"validate", m_sweep});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out.join('\n')));
     QVERIFY(r.out.contains(QStringLiteral("representation: admittance")));
-    QVERIFY(r.out.contains(QStringLiteral("result: valid")));
+    QVERIFY(r.out.contains(QStringLiteral("test: linear, RC elements with fixed time constants")));
+    QVERIFY(r.out.contains(QStringLiteral("systematic residual: none")));
+    QVERIFY2(r.out.filter(QRegularExpression("^result: valid: noise [0-9.e-]+ %, no systematic "
+                                             "residual$"))
+                     .size() == 1,
+             qPrintable(r.out.join('\n')));
+
+    // Eleven points over three decades of an exact R-RC: the fit and the check agree.
+    const QString sparse = path(QStringLiteral("sparse.csv"));
+    r = runTool({"sweep", "--mode", "freq", "--auto", "100,100000,11,log", "--params", "Z,deg",
+                 "--sim-dut", "R0-p(R1,C1)=10,1000,1e-7", "--out", sparse});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    r = runTool({"validate", sparse, "--json"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(r.out.value(0).toUtf8()).object().value("finding"),
+             QJsonValue("valid"));
+    r = runTool({"fit", sparse, "--circuit", "R0-p(R1,C1)"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(!r.err.contains(QLatin1String("Warning")), qPrintable(r.err));
 
     const std::optional<Circuit> coil = Circuit::parse("p(R0-L0,C0)", nullptr);
     const double values[] = {0.5, 1e-4, 5e-11};
-    QByteArray text = "# a coil warming up\nfrequency,re,im\n";
-    for (int i = 0; i < 61; ++i) {
-        const double f = 1000 * std::pow(5000.0, i / 60.0);
-        const std::complex<double> z = coil->impedance(f, values) * (1 + 0.05 * i / 60);
-        text += QByteArray::number(f, 'g', 10) + ',' + QByteArray::number(z.real(), 'E', 4) + ',' +
-                QByteArray::number(z.imag(), 'E', 4) + '\n';
-    }
-    const QString drift = write("drift.txt", text);
-    r = runTool({"validate", drift, "--limit", "0.3", "--json", "--plot", path("kk.svg")});
+    const auto coilFile = [&](const QString &name, double drift, double noise) {
+        QByteArray text = "# a coil\nfrequency,re,im\n";
+        for (int i = 0; i < 61; ++i) {
+            const double f = 1000 * std::pow(5000.0, i / 60.0);
+            // Noise of |Z| alternating in sign: as large as Gaussian noise, and the same on
+            // every run.
+            const double scatter = noise * ((i * 7919) % 13 - 6) / 3.7;
+            const std::complex<double> z =
+                coil->impedance(f, values) * (1 + drift * i / 60) * (1 + scatter);
+            text += QByteArray::number(f, 'g', 10) + ',' + QByteArray::number(z.real(), 'E', 4) +
+                    ',' + QByteArray::number(z.imag(), 'E', 4) + '\n';
+        }
+        return write(name, text);
+    };
+    const QString drift = coilFile("drift.txt", 0.05, 0);
+    r = runTool({"validate", drift, "--json", "--plot", path("kk.svg")});
     QCOMPARE(r.exitCode, 6);
     const QJsonObject check = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
     QCOMPARE(check.value("valid"), QJsonValue(false));
-    QCOMPARE(check.value("limit_percent").toDouble(), 0.3);
+    QCOMPARE(check.value("finding"), QJsonValue("drift"));
+    QVERIFY(check.value("limit_percent").isNull());
+    QVERIFY(check.value("systematic_percent").toDouble() > 0.3);
+    QVERIFY(check.value("noise_percent").toDouble() < 0.1);
     QVERIFY(check.value("max_residual_percent").toDouble() > 0.3);
     QCOMPARE(check.value("representation").toString(), QStringLiteral("admittance"));
     QCOMPARE(check.value("points").toInt(), 61);
     QVERIFY(!check.value("flagged").toArray().isEmpty());
     QVERIFY(readAll(path("kk.svg")).contains("<svg"));
+    r = runTool({"validate", drift});
+    QCOMPARE(r.exitCode, 6);
+    QVERIFY2(r.out.filter("result: invalid: drift, the impedance changes along the sweep by "
+                          "about 5 %")
+                     .size() == 1,
+             qPrintable(r.out.join('\n')));
 
     r = runTool({"fit", drift, "--circuit", "inductor", "--json"});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.err.contains(QLatin1String("Warning: the spectrum fails the Kramers-Kronig check")),
+    QVERIFY2(r.err.contains(QLatin1String("Warning: the spectrum fails the Kramers-Kronig check: "
+                                          "drift, the impedance changes along the sweep by "
+                                          "about 5 % (noise")),
              qPrintable(r.err));
     const QJsonObject fitted = QJsonDocument::fromJson(r.out.value(0).toUtf8()).object();
     QCOMPARE(fitted.value("validity").toObject().value("valid"), QJsonValue(false));
     QVERIFY(fitted.value("validity").toObject().value("max_residual_percent").toDouble() > 0.3);
+    QCOMPARE(fitted.value("validity").toObject().value("finding"), QJsonValue("drift"));
+
+    // 1 % noise passes as noise, unless the user's limit is below it.
+    const QString noisy = coilFile("noisy.txt", 0, 0.01);
+    r = runTool({"validate", noisy, "--json"});
+    QCOMPARE(r.exitCode, 0);
+    const double noise =
+        QJsonDocument::fromJson(r.out.value(0).toUtf8()).object().value("noise_percent").toDouble();
+    QVERIFY2(noise > 0.7 && noise < 1.4, qPrintable(QString::number(noise)));
+    r = runTool({"validate", noisy, "--limit", "0.5"});
+    QCOMPARE(r.exitCode, 6);
+    QVERIFY2(r.out.filter("above the limit of 0.5 %").size() == 1, qPrintable(r.out.join('\n')));
+    QVERIFY(r.out.contains(QStringLiteral("limit: 0.5 %")));
 
     r = runTool({"validate", write("bad.txt", "100,1,2\n100,x,2\n")});
     QCOMPARE(r.exitCode, 1);

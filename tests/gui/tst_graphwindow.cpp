@@ -422,7 +422,7 @@ private slots:
     }
 
     // The residual view: the Kramers-Kronig check of the selected series, its residuals in %
-    // and the limit band; the status line gives the result.
+    // and the noise band; the status line gives the verdict in words.
     void residualView()
     {
         const QString dir = freshTestDir(QStringLiteral("graph-window-residuals"));
@@ -432,16 +432,17 @@ private slots:
                                   writeSweep(dir + "/drift.csv", 1000, 1e-7, -0.1, 61)}));
         window.selectSeries("clean.txt");
         window.setView(GraphWindow::View::Residuals);
-        QVERIFY2(window.statusText().startsWith(
-                     "clean.txt: Kramers-Kronig check: valid, largest residual"),
+        QVERIFY2(window.statusText().startsWith("clean.txt: Kramers-Kronig check: valid: noise "),
                  qPrintable(window.statusText()));
         QCPAbstractPlottable *re = plotted(window.canvas(), "clean.txt Re");
         QVERIFY(re && plotted(window.canvas(), "clean.txt Im"));
         QCOMPARE(re->interface1D()->dataCount(), 61);
-        QCOMPARE(plottedNames(window.canvas()).count("limit"), 2);
+        QCOMPARE(plottedNames(window.canvas()).count("noise"), 2);
         QCOMPARE(window.canvas()->xAxis->scaleType(), QCPAxis::stLogarithmic);
         window.selectSeries("drift.csv");
-        QVERIFY2(window.statusText().startsWith("drift.csv: Kramers-Kronig check: not valid"),
+        QVERIFY2(window.statusText().startsWith(
+                     "drift.csv: Kramers-Kronig check: invalid: drift, the "
+                     "impedance changes along the sweep by about"),
                  qPrintable(window.statusText()));
     }
 

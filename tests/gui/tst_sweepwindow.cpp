@@ -261,8 +261,7 @@ void TstSweepWindow::validityCheckAfterFrequencySweep()
     child<QRadioButton>(window, "OpnMethod(0)")->click();
     child<QPushButton>(window, "Cmd(1)")->click();
     QTRY_VERIFY(s.messageTexts().contains(QString::fromLatin1(Msg::MeasurementFinished)));
-    QTRY_VERIFY2(validity->text().startsWith(
-                     QStringLiteral("Kramers-Kronig check: valid, largest residual")),
+    QTRY_VERIFY2(validity->text().startsWith(QStringLiteral("Kramers-Kronig check: valid: noise ")),
                  qPrintable(validity->text()));
 
     window->clearTextBox();

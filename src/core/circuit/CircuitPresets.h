@@ -11,6 +11,9 @@ struct Preset {
     const char *name;
     const char *circuit;
     const char *description;
+    // Typical values in parameter order: the simulated instrument's component of that name,
+    // and the spectra the validity check is tested on.
+    std::vector<double> values;
 };
 
 // capacitor, leaky-capacitor, inductor, lossy-inductor, resonator, relaxation, randles.

@@ -21,21 +21,21 @@ std::string joined(const std::vector<std::string> &names)
     return text;
 }
 
-struct Preset {
-    const char *name;
-    const char *circuit;
-    std::vector<double> values;
-};
-const std::vector<Preset> &presets()
+// The components of the simulated instrument: two of its own beside the fit's presets.
+const std::vector<CircuitPresets::Preset> &presets()
 {
-    static const std::vector<Preset> table = {
-        {"resistor", "R0-L0", {1000.0, 20e-9}},
-        {"capacitor", "R0-L0-C0", {0.05, 5e-9, 100e-9}},
-        {"inductor", "p(R0-L0,C0)", {0.5, 100e-6, 10e-12}},
-        {"cell", "R0-p(R1,C1)", {10.0, 100.0, 10e-6}},
-    };
+    static const std::vector<CircuitPresets::Preset> table = [] {
+        std::vector<CircuitPresets::Preset> all = {
+            {"resistor", "R0-L0", "resistor with lead inductance", {1000.0, 20e-9}},
+            {"cell", "R0-p(R1,C1)", "cell: series resistance, double layer", {10.0, 100.0, 10e-6}},
+        };
+        for (const CircuitPresets::Preset &preset : CircuitPresets::all())
+            all.push_back(preset);
+        return all;
+    }();
     return table;
 }
+
 } // namespace
 
 DutModel::DutModel(Circuit circuit, std::vector<double> values)
@@ -57,7 +57,7 @@ bool DutModel::parse(const QString &component, DutModel *model, QString *error)
         return false;
     };
     const QString name = component.trimmed().toLower();
-    for (const Preset &preset : presets()) {
+    for (const CircuitPresets::Preset &preset : presets()) {
         if (name == QLatin1String(preset.name)) {
             *model = DutModel(*Circuit::parse(preset.circuit, nullptr), preset.values);
             return true;
@@ -65,10 +65,9 @@ bool DutModel::parse(const QString &component, DutModel *model, QString *error)
     }
     const qsizetype equals = component.indexOf(QLatin1Char('='));
     if (equals < 0)
-        return refuse(QStringLiteral("\"%1\" is neither a preset (resistor, capacitor, inductor, "
-                                     "cell) nor a circuit with its values, as in "
-                                     "\"p(R0-L0,C0)=0.5,1e-4,5e-11\"")
-                          .arg(component));
+        return refuse(QStringLiteral("\"%1\" is neither a preset (%2) nor a circuit with its "
+                                     "values, as in \"p(R0-L0,C0)=0.5,1e-4,5e-11\"")
+                          .arg(component, presetNames().join(QStringLiteral(", "))));
     const std::string text =
         CircuitPresets::circuitText(component.left(equals).trimmed().toStdString());
     CircuitFault fault;
@@ -95,6 +94,14 @@ bool DutModel::parse(const QString &component, DutModel *model, QString *error)
     }
     *model = DutModel(std::move(*circuit), std::move(values));
     return true;
+}
+
+QStringList DutModel::presetNames()
+{
+    QStringList names;
+    for (const CircuitPresets::Preset &preset : presets())
+        names << QLatin1String(preset.name);
+    return names;
 }
 
 bool DutModel::isValid(const QString &component, QString *error)

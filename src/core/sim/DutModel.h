@@ -3,6 +3,7 @@
 #include "core/circuit/Circuit.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <complex>
 #include <vector>
@@ -12,14 +13,17 @@
 class DutModel
 {
 public:
-    // component: a preset, "resistor" (1 kohm with a little lead inductance: R0-L0), "capacitor"
-    // (100 nF with series resistance and inductance: R0-L0-C0), "inductor" (100 uH with
-    // winding resistance and capacitance: p(R0-L0,C0)), "cell" (10 ohm in series with
-    // 100 ohm parallel 10 uF: R0-p(R1,C1), a semicircle in the Cole-Cole plot); or a circuit
-    // (text or preset name of the fit) with its values in parameter order,
+    // component: a preset, "resistor" (1 kohm with a little lead inductance: R0-L0), "cell"
+    // (10 ohm in series with 100 ohm parallel 10 uF: R0-p(R1,C1), a semicircle in the
+    // Cole-Cole plot) or one of the fit's presets with its typical values ("capacitor": 100 nF
+    // with series resistance and inductance, "inductor": 100 uH with winding resistance and
+    // capacitance, "relaxation", "randles", ...); or a circuit (text or preset name of the
+    // fit) with its values in parameter order,
     // "p(R0-L0,C0)=0.5,1e-4,5e-11". A component text that is neither gives the capacitor.
     explicit DutModel(const QString &component = QStringLiteral("capacitor"));
 
+    // The presets' names: "resistor", "cell", then the fit's presets.
+    static QStringList presetNames();
     // Whether component is a preset or a circuit with values; false with the reason otherwise.
     static bool isValid(const QString &component, QString *error = nullptr);
 

@@ -11,11 +11,10 @@ struct SimOptions {
     QString model =
         QStringLiteral("7660"); // "*IDN?" model code: one of meterModelCodes() or any other
     QString variant;            // "*IDN?" variant field ("0" when empty); "16" with 7660 is model 4
-    QString dut =
-        QStringLiteral("capacitor"); // component preset: resistor, capacitor, inductor, cell
-    bool pace = false;               // pace every byte at 9600 baud 8N1 (about 1.04 ms a byte)
-    bool noise = false;              // add a little noise to measured values
-    bool measureTime = false;        // spend a measurement time per speed setting
+    QString dut = QStringLiteral("capacitor"); // a preset: resistor, cell or a fit preset
+    bool pace = false;        // pace every byte at 9600 baud 8N1 (about 1.04 ms a byte)
+    bool noise = false;       // add a little noise to measured values
+    bool measureTime = false; // spend a measurement time per speed setting
     // Short: a measurement reply loses its last field. Flood: every reply is sent twice, so a
     // stale copy waits on the line at the next query. OutOfStep: each reply comes after the
     // previous reply sent again, as from a meter one line out of step. Formula: the first two

@@ -354,7 +354,7 @@ void GraphWindow::drawResidualView(QStringList *notes)
     if (!names.contains(name))
         name = names.value(0);
     ResidualCurves curves;
-    curves.limitPercent = ValidityLimit * 100;
+    curves.limitPercent = 0;
     const int index = indexOf(name);
     const std::optional<ImpedanceSweep> z =
         index >= 0 ? m_sources.at(index).impedance() : std::nullopt;
@@ -371,8 +371,10 @@ void GraphWindow::drawResidualView(QStringList *notes)
                          .arg(ValidityMinimumPoints);
         return;
     }
-    const ValidityCheck check = checkValidity(*z, ValidityLimit);
+    const ValidityCheck check = checkValidity(*z);
     curves.title = name;
+    curves.limitPercent = check.noise * 100;
+    curves.bandName = QStringLiteral("noise");
     for (std::size_t i = 0; i < z->size(); ++i) {
         curves.frequency << z->frequency[i];
         curves.realPercent << check.residualRe.at(i) * 100;
@@ -384,7 +386,7 @@ void GraphWindow::drawResidualView(QStringList *notes)
             series.name = name + QLatin1Char(' ') + series.name;
     m_canvas->startFrame(plot.frame);
     addPlotted(index, plot.series);
-    m_viewInfo = name + QStringLiteral(": ") + validityText(check, ValidityLimit);
+    m_viewInfo = name + QStringLiteral(": ") + validityText(check);
 }
 
 void GraphWindow::drawCircuitCurves()

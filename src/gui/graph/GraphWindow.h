@@ -37,7 +37,6 @@ public:
     // The least width it is placed with: its tools in one row, and room for the plot beside
     // the list of series.
     static constexpr int PlacedWidth = 700;
-    static constexpr double ValidityLimit = 0.005; // the check's limit in the residual view
     // The run's name in the legend and the series list.
     static inline const QString RunName = QStringLiteral("Run");
 

@@ -57,8 +57,8 @@ void ValidityLine::finishRun()
     connect(watcher, &QFutureWatcher<ValidityCheck>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
         if (generation == m_generation)
-            setText(validityText(watcher->result(), Limit));
+            setText(validityText(watcher->result()));
     });
     watcher->setFuture(
-        QtConcurrent::run([spectrum = *spectrum] { return checkValidity(spectrum, Limit); }));
+        QtConcurrent::run([spectrum = *spectrum] { return checkValidity(spectrum); }));
 }

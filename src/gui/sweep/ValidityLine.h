@@ -8,14 +8,12 @@
 
 // The sweep window's status line for the Kramers-Kronig check of a frequency sweep: the rows
 // of the run are kept as they arrive; when the run ends the check runs off the window thread
-// and the line gives its result (valid, or not valid with the largest residual, or not
-// testable), or why the sweep cannot be checked.
+// and the line gives its verdict in words (valid with the noise level, drift, a systematic
+// residual and where, or not testable and why), or why the sweep cannot be checked.
 class ValidityLine : public QLabel
 {
     Q_OBJECT
 public:
-    static constexpr double Limit = 0.005; // 0.5 % of |Z|, the command-line tool's default
-
     explicit ValidityLine(QWidget *parent = nullptr);
 
     // A new run: a frequency sweep of these parameters is checked at its end; other sweeps

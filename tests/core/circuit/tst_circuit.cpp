@@ -156,8 +156,11 @@ private slots:
 
     void presetsParse()
     {
-        for (const CircuitPresets::Preset &preset : CircuitPresets::all())
-            QVERIFY2(Circuit::parse(preset.circuit, nullptr), preset.name);
+        for (const CircuitPresets::Preset &preset : CircuitPresets::all()) {
+            const std::optional<Circuit> circuit = Circuit::parse(preset.circuit, nullptr);
+            QVERIFY2(circuit, preset.name);
+            QCOMPARE(int(preset.values.size()), circuit->parameterCount());
+        }
         QCOMPARE(CircuitPresets::circuitText("randles"), std::string("R0-p(R1-W1,C1)"));
         QCOMPARE(CircuitPresets::circuitText("R0-C0"), std::string("R0-C0"));
     }
@@ -169,15 +172,17 @@ private slots:
         QTest::addColumn<QString>("error"); // empty: valid
         QTest::newRow("preset") << "cell"
                                 << "";
+        QTest::newRow("fit preset") << "randles"
+                                    << "";
         QTest::newRow("circuit") << "p(R0-L0,C0)=0.5,1e-4,5e-11"
                                  << "";
         QTest::newRow("fit preset with values") << "relaxation=10,1000,1e-6,0.8"
                                                 << "";
         QTest::newRow("no values")
             << "diode"
-            << "\"diode\" is neither a preset (resistor, capacitor, inductor, "
-               "cell) nor a circuit with its values, as in "
-               "\"p(R0-L0,C0)=0.5,1e-4,5e-11\"";
+            << "\"diode\" is neither a preset (resistor, cell, capacitor, leaky-capacitor, "
+               "inductor, lossy-inductor, resonator, relaxation, randles) nor a circuit with "
+               "its values, as in \"p(R0-L0,C0)=0.5,1e-4,5e-11\"";
         QTest::newRow("too few values") << "R0-C0=1"
                                         << "circuit \"R0-C0\" takes 2 values (R0,C0), not 1";
         QTest::newRow("zero value") << "R0-C0=1,0"
