@@ -1,5 +1,7 @@
 #include "plot/PlotCanvas.h"
 
+#include "plot/LogAxisTicker.h"
+
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QSvgGenerator>
@@ -15,56 +17,12 @@ const QColor RowColours[] = {QColor(0, 84, 166), QColor(200, 40, 40), QColor(0, 
 const Qt::PenStyle PassStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
 constexpr double ReadoutReachPx = 30;
 
-// Logarithmic ticks whose labels stay distinct and readable: a label at each decade when the
-// range spans one or more, and within less than a decade evenly spaced plain numbers (decade
-// labels rounded to one digit would repeat there, and powers of ten run together).
-class ReadableLogTicker : public QCPAxisTickerLog
-{
-protected:
-    double getTickStep(const QCPRange &range) override
-    {
-        m_plain = range.lower > 0 && range.upper / range.lower < 10;
-        if (!m_plain)
-            return QCPAxisTickerLog::getTickStep(range);
-        // Half as many plain numbers as decade labels: they take more room and must not run
-        // together on a narrow graph.
-        const int count = tickCount();
-        setTickCount(std::max(2, count / 2));
-        const double step = QCPAxisTicker::getTickStep(range);
-        setTickCount(count);
-        return step;
-    }
-    QVector<double> createTickVector(double tickStep, const QCPRange &range) override
-    {
-        m_plain = range.lower > 0 && range.upper / range.lower < 10;
-        return m_plain ? QCPAxisTicker::createTickVector(tickStep, range)
-                       : QCPAxisTickerLog::createTickVector(tickStep, range);
-    }
-    int getSubTickCount(double tickStep) override
-    {
-        return m_plain ? QCPAxisTicker::getSubTickCount(tickStep)
-                       : QCPAxisTickerLog::getSubTickCount(tickStep);
-    }
-    QString getTickLabel(double tick, const QLocale &locale, QChar formatChar,
-                         int precision) override
-    {
-        if (m_plain) // 'g' with enough digits: 0.45, 2.5e-05 (still drawn as a power of ten)
-            return locale.toString(tick, 'g', 4);
-        return QCPAxisTickerLog::getTickLabel(tick, locale, formatChar, precision);
-    }
-
-private:
-    bool m_plain = false;
-};
-
 void setLogarithmic(QCPAxis *axis, bool log)
 {
     axis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
     if (log) {
-        auto ticker = QSharedPointer<ReadableLogTicker>::create();
-        ticker->setTickCount(8); // a label at every decade of the usual ranges
-        axis->setTicker(ticker);
-        axis->setNumberFormat(QStringLiteral("eb"));
+        axis->setTicker(QSharedPointer<LogAxisTicker>::create(axis));
+        axis->setNumberFormat(QStringLiteral("eb")); // "1e+03" drawn as 10³
         axis->setNumberPrecision(0);
     } else {
         axis->setTicker(QSharedPointer<QCPAxisTicker>::create());

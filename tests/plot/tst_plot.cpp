@@ -91,8 +91,8 @@ private slots:
     void leftOutPointsAreCountedAndNeverBendTheAxes();
     void coleColeHasEqualUnits_data();
     void coleColeHasEqualUnits();
-    void logTickLabelsDistinct_data();
-    void logTickLabelsDistinct();
+    void logTickLabelsStateTheirValues_data();
+    void logTickLabelsStateTheirValues();
     void emptyRunShowsItsAxes();
     void intervalTimeGrowsIntoMinutes();
     void nearestPointReadout();
@@ -326,36 +326,72 @@ void TstPlot::coleColeHasEqualUnits()
     QVERIFY(canvas.yAxis->range().contains(-5000) && canvas.yAxis->range().contains(0));
 }
 
-// A logarithmic axis labels its ticks so that each label is distinct and not empty, on short
-// ranges within a decade as on ranges of many decades.
-void TstPlot::logTickLabelsDistinct_data()
+// Every label of a logarithmic axis states its tick's value (read back, it equals the tick
+// within its last digit) and no two labels overlap, on short spans within a decade, on one to
+// two decades and on many, on a wide graph and a small one, across and up.
+void TstPlot::logTickLabelsStateTheirValues_data()
 {
     QTest::addColumn<double>("lower");
     QTest::addColumn<double>("upper");
-    QTest::newRow("0.4 to 0.7") << 0.4 << 0.7;
-    QTest::newRow("0.008 to 0.03") << 0.008 << 0.03;
-    QTest::newRow("1.5 to 9") << 1.5 << 9.0;
-    QTest::newRow("100 to 100k") << 100.0 << 100000.0;
-    QTest::newRow("1e-12 to 1e3") << 1e-12 << 1e3;
+    QTest::addColumn<QSize>("size");
+    const QList<QPair<double, double>> spans = {{150, 450},    {90, 1100},   {30, 2000},
+                                                {100, 100000}, {1e-12, 1e3}, {0.4, 0.7},
+                                                {1.5, 1.9},    {999, 1001},  {0.008, 0.03},
+                                                {2e-9, 5e-8},  {1e4, 3e5},   {0.7, 12}};
+    for (const QSize &size : {QSize(800, 600), QSize(320, 220)})
+        for (const auto &span : spans)
+            QTest::addRow("%g to %g, %dx%d", span.first, span.second, size.width(), size.height())
+                << span.first << span.second << size;
 }
 
-void TstPlot::logTickLabelsDistinct()
+void TstPlot::logTickLabelsStateTheirValues()
 {
     QFETCH(double, lower);
     QFETCH(double, upper);
+    QFETCH(QSize, size);
     GraphOptions axes;
+    axes.xLog = true;
     axes.yLog = true;
     PlotCanvas canvas;
-    canvas.resize(800, 600);
+    canvas.resize(size);
+    canvas.setViewport(QRect(QPoint(0, 0), size));
     canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z"}, {"ohm"}, axes));
-    canvas.yAxis->setRange(lower, upper);
+    for (QCPAxis *axis : {canvas.xAxis, canvas.yAxis})
+        axis->setRange(lower, upper);
     canvas.replot();
-    const QVector<QString> labels = canvas.yAxis->tickVectorLabels();
-    QVERIFY2(labels.size() >= 2, qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
-    const QSet<QString> distinct(labels.begin(), labels.end());
-    QCOMPARE(distinct.size(), labels.size());
-    for (const QString &label : labels)
-        QVERIFY(!label.isEmpty());
+    canvas.replot(); // the labels' room settled
+
+    for (QCPAxis *axis : {canvas.xAxis, canvas.yAxis}) {
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        const QString shown = QStringList(labels.begin(), labels.end()).join(' ');
+        QCOMPARE(labels.size(), ticks.size());
+        QVERIFY2(labels.size() >= (size.width() >= 800 ? 3 : 1), qPrintable(shown));
+        const QFontMetricsF metrics(axis->tickLabelFont());
+        double lastEnd = -1e9;
+        for (int i = 0; i < ticks.size(); ++i) {
+            bool ok = false;
+            const double value = canvas.locale().toDouble(labels[i], &ok);
+            QVERIFY2(ok, qPrintable(shown));
+            // Half a unit of the label's last digit.
+            const QString mantissa = labels[i].section('e', 0, 0);
+            const int exponent = labels[i].contains('e') ? labels[i].section('e', 1).toInt() : 0;
+            const int decimals = mantissa.contains('.') ? int(mantissa.section('.', 1).size()) : 0;
+            const double halfDigit = 0.5 * std::pow(10.0, exponent - decimals);
+            QVERIFY2(std::fabs(value - ticks[i]) <= halfDigit,
+                     qPrintable(
+                         QStringLiteral("%1 labelled %2: %3").arg(ticks[i]).arg(labels[i], shown)));
+            // The label's extent along the axis, centred on its tick.
+            const double at = axis->coordToPixel(ticks[i]);
+            const double half = axis->orientation() == Qt::Horizontal
+                                    ? metrics.horizontalAdvance(labels[i]) / 2
+                                    : metrics.height() / 2;
+            const double start = axis->orientation() == Qt::Horizontal ? at - half : -at - half;
+            QVERIFY2(start >= lastEnd,
+                     qPrintable(QStringLiteral("overlap at %1: %2").arg(labels[i], shown)));
+            lastEnd = start + 2 * half;
+        }
+    }
 }
 
 void TstPlot::emptyRunShowsItsAxes()
