@@ -62,7 +62,6 @@ PlotCanvas::PlotCanvas(QWidget *parent) : QCustomPlot(parent)
     legend->setMargins(QMargins(4, 2, 4, 2));
     // Any zoom by the operator stops the axes following the points, until a double click.
     connect(this, &QCustomPlot::mouseWheel, this, [this] { m_zoomed = true; });
-    connect(selectionRect(), &QCPSelectionRect::accepted, this, [this] { m_zoomed = true; });
     start(PlotSetup{});
 }
 
@@ -344,6 +343,20 @@ void PlotCanvas::equaliseUnits()
     }
 }
 
+// A zoomed region with equal units: the region whole, centred, the axis with room to spare
+// widened.
+void PlotCanvas::showWithEqualUnits(const QCPRange &x, const QCPRange &y)
+{
+    const QRect rect = axisRect()->rect();
+    if (rect.width() <= 0 || rect.height() <= 0 || x.size() <= 0 || y.size() <= 0)
+        return;
+    const double perUnit = std::min(rect.width() / x.size(), rect.height() / y.size());
+    const double halfWidth = rect.width() / perUnit / 2;
+    const double halfHeight = rect.height() / perUnit / 2;
+    xAxis->setRange(x.center() - halfWidth, x.center() + halfWidth);
+    yAxis->setRange(y.center() - halfHeight, y.center() + halfHeight);
+}
+
 bool PlotCanvas::refresh(bool force)
 {
     if (!m_dirty && !force)
@@ -352,10 +365,13 @@ bool PlotCanvas::refresh(bool force)
     if (!m_zoomed)
         fitAxes();
     replot(QCustomPlot::rpImmediateRefresh);
-    if (equalUnits() && !m_zoomed) {
+    if (equalUnits()) {
         // The axis rectangle depends on the tick labels, which depend on the ranges: settle.
         for (int i = 0; i < 3; ++i) {
-            equaliseUnits();
+            if (m_zoomed)
+                showWithEqualUnits(m_zoomX, m_zoomY);
+            else
+                equaliseUnits();
             replot(QCustomPlot::rpImmediateRefresh);
         }
     }
@@ -391,8 +407,34 @@ void PlotCanvas::mouseMoveEvent(QMouseEvent *event)
 void PlotCanvas::resizeEvent(QResizeEvent *event)
 {
     QCustomPlot::resizeEvent(event);
-    if (equalUnits() && !m_zoomed)
+    if (equalUnits())
         refresh(true);
+}
+
+// The wheel zooms both axes by one factor; the region it leaves is the one kept on a resize.
+void PlotCanvas::wheelEvent(QWheelEvent *event)
+{
+    QCustomPlot::wheelEvent(event);
+    if (!equalUnits())
+        return;
+    m_zoomX = xAxis->range();
+    m_zoomY = yAxis->range();
+    refresh(true);
+}
+
+// A rubber band with equal units shows the whole band, not its two ranges stretched apart.
+void PlotCanvas::processRectZoom(QRect rect, QMouseEvent *event)
+{
+    m_zoomed = true;
+    if (!equalUnits()) {
+        QCustomPlot::processRectZoom(rect, event);
+        return;
+    }
+    m_zoomX = QCPRange(xAxis->pixelToCoord(rect.left()), xAxis->pixelToCoord(rect.right()));
+    m_zoomY = QCPRange(yAxis->pixelToCoord(rect.top()), yAxis->pixelToCoord(rect.bottom()));
+    m_zoomX.normalize();
+    m_zoomY.normalize();
+    refresh(true);
 }
 
 void PlotCanvas::mousePressEvent(QMouseEvent *event)
@@ -472,6 +514,24 @@ bool PlotCanvas::savePicture(const QString &path, int width, int height, QString
     const QString suffix = QFileInfo(path).suffix().toLower();
     const int w = width > 0 ? width : this->width();
     const int h = height > 0 ? height : this->height();
+    if (suffix != QLatin1String("svg") && suffix != QLatin1String("png")) {
+        if (error)
+            *error = QStringLiteral("The picture's name must end in .png or .svg.");
+        return false;
+    }
+    // Laid out at the picture's size first: the tick labels and equal units depend on it.
+    const QRect shownViewport = viewport();
+    setViewport(QRect(0, 0, w, h));
+    refresh(true);
+    const bool ok = writePicture(path, suffix, w, h, error);
+    setViewport(shownViewport);
+    refresh(true);
+    return ok;
+}
+
+bool PlotCanvas::writePicture(const QString &path, const QString &suffix, int w, int h,
+                              QString *error)
+{
     bool ok = false;
     if (suffix == QLatin1String("svg")) {
         QSvgGenerator svg;
@@ -487,12 +547,8 @@ bool PlotCanvas::savePicture(const QString &path, int width, int height, QString
         }
         // The generator reports no write failure of its own: check what reached the disk.
         ok = ok && QFileInfo(path).size() > 0;
-    } else if (suffix == QLatin1String("png")) {
-        ok = savePng(path, w, h);
     } else {
-        if (error)
-            *error = QStringLiteral("The picture's name must end in .png or .svg.");
-        return false;
+        ok = savePng(path, w, h);
     }
     if (!ok && error)
         *error = QStringLiteral("The picture could not be written to %1.").arg(path);

@@ -66,10 +66,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void processRectZoom(QRect rect, QMouseEvent *event) override;
 
 private:
     void fitAxes();
+    bool writePicture(const QString &path, const QString &suffix, int w, int h, QString *error);
     void equaliseUnits();
+    void showWithEqualUnits(const QCPRange &x, const QCPRange &y);
     void applyTimeUnit(PlotModel::TimeUnit unit);
     QCPAxis *valueAxisOf(const PlotModel::Series &series) const;
     void addSeriesPlottable(const PlotModel::Series &series);
@@ -96,5 +100,8 @@ private:
     double m_lastSeconds = 0;
     bool m_dirty = false;
     bool m_zoomed = false;
+    // With equal units: the region the operator zoomed to, shown whole at any widget shape.
+    QCPRange m_zoomX;
+    QCPRange m_zoomY;
     QPointF m_pressAt;
 };

@@ -91,6 +91,8 @@ private slots:
     void leftOutPointsAreCountedAndNeverBendTheAxes();
     void coleColeHasEqualUnits_data();
     void coleColeHasEqualUnits();
+    void equalUnitsAfterZoomAndResize_data();
+    void equalUnitsAfterZoomAndResize();
     void logTickLabelsStateTheirValues_data();
     void logTickLabelsStateTheirValues();
     void emptyRunShowsItsAxes();
@@ -324,6 +326,87 @@ void TstPlot::coleColeHasEqualUnits()
     // Every point stays in view.
     QVERIFY(canvas.xAxis->range().contains(11000) && canvas.xAxis->range().contains(1000));
     QVERIFY(canvas.yAxis->range().contains(-5000) && canvas.yAxis->range().contains(0));
+}
+
+void TstPlot::equalUnitsAfterZoomAndResize_data()
+{
+    QTest::addColumn<QRect>("band"); // the rubber band, in pixels of a 900x600 graph
+    QTest::addColumn<QSize>("resized");
+    QTest::newRow("wide band, then taller") << QRect(150, 200, 400, 80) << QSize(500, 800);
+    QTest::newRow("tall band, then wider") << QRect(300, 100, 60, 350) << QSize(1200, 400);
+    QTest::newRow("wheel only, then narrower") << QRect() << QSize(400, 600);
+}
+
+// The Cole-Cole plot keeps one ohm as long across as up after a rubber band zoom, a wheel
+// zoom and a resize of the zoomed graph, and keeps the zoomed region in view.
+void TstPlot::equalUnitsAfterZoomAndResize()
+{
+    QFETCH(QRect, band);
+    QFETCH(QSize, resized);
+    GraphOptions axes;
+    axes.coleCole = true;
+    PlotCanvas canvas;
+    canvas.resize(900, 600);
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z", "deg", "Rs", "X"},
+                         {"ohm", "deg", "ohm", "ohm"}, axes));
+    for (int i = 0; i <= 40; ++i) {
+        const double wrc = std::pow(10.0, -1 + i * 0.075);
+        const double rs = 1e3 + 1e4 / (1 + wrc * wrc);
+        const double x = -1e4 * wrc / (1 + wrc * wrc);
+        canvas.addRow(sweepRow(QString::number(i), {"1", "1", QString::number(rs, 'E', 4),
+                                                    QString::number(x, 'E', 4)}));
+    }
+    canvas.refresh();
+    const auto unitsAgree = [&canvas](const char *when) {
+        const double across =
+            std::fabs(canvas.xAxis->coordToPixel(1000) - canvas.xAxis->coordToPixel(0));
+        const double up =
+            std::fabs(canvas.yAxis->coordToPixel(1000) - canvas.yAxis->coordToPixel(0));
+        return std::fabs(across - up) <= 0.02 * std::max(across, up)
+                   ? QString()
+                   : QStringLiteral("%1: %2 against %3 px a kohm").arg(when).arg(across).arg(up);
+    };
+    QVERIFY2(unitsAgree("fitted").isEmpty(), qPrintable(unitsAgree("fitted")));
+    // The region is shown whole, and along one axis exactly.
+    const auto showsWhole = [&canvas](const QCPRange &x, const QCPRange &y) {
+        const QCPRange shownX = canvas.xAxis->range();
+        const QCPRange shownY = canvas.yAxis->range();
+        const double slack = 1e-6 * std::max(x.size(), y.size());
+        return shownX.lower <= x.lower + slack && shownX.upper >= x.upper - slack &&
+               shownY.lower <= y.lower + slack && shownY.upper >= y.upper - slack &&
+               (std::fabs(shownX.size() - x.size()) < slack ||
+                std::fabs(shownY.size() - y.size()) < slack);
+    };
+
+    QCPRange wantedX = canvas.xAxis->range();
+    QCPRange wantedY = canvas.yAxis->range();
+    if (band.isValid()) {
+        wantedX = QCPRange(canvas.xAxis->pixelToCoord(band.left()),
+                           canvas.xAxis->pixelToCoord(band.right()));
+        wantedY = QCPRange(canvas.yAxis->pixelToCoord(band.top()),
+                           canvas.yAxis->pixelToCoord(band.bottom()));
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, band.topLeft());
+        QTest::mouseMove(&canvas, band.center());
+        QTest::mouseMove(&canvas, band.bottomRight());
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, band.bottomRight());
+        QVERIFY2(unitsAgree("rubber band").isEmpty(), qPrintable(unitsAgree("rubber band")));
+        QVERIFY(showsWhole(wantedX, wantedY));
+    }
+    const QPointF centre = canvas.axisRect()->rect().center();
+    QWheelEvent wheel(centre, canvas.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&canvas, &wheel);
+    QVERIFY2(unitsAgree("wheel").isEmpty(), qPrintable(unitsAgree("wheel")));
+    const QCPRange zoomedX = canvas.xAxis->range();
+    const QCPRange zoomedY = canvas.yAxis->range();
+    QVERIFY(zoomedX.size() < wantedX.size() || zoomedY.size() < wantedY.size());
+
+    canvas.resize(resized);
+    QTRY_COMPARE(canvas.size(), resized);
+    QVERIFY2(unitsAgree("resized").isEmpty(), qPrintable(unitsAgree("resized")));
+    QVERIFY(showsWhole(zoomedX, zoomedY)); // the region the wheel left
 }
 
 // Every label of a logarithmic axis states its tick's value (read back, it equals the tick
