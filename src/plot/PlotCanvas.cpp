@@ -1,5 +1,6 @@
 #include "plot/PlotCanvas.h"
 
+#include "core/params/ValueText.h"
 #include "plot/LogAxisTicker.h"
 
 #include <QFileInfo>
@@ -42,7 +43,22 @@ void addMargin(QCPAxis *axis)
         axis->setRange(r.lower - r.size() * 0.04, r.upper + r.size() * 0.04);
 }
 
-QString numberText(double v) { return QString::number(v, 'g', 6); }
+// A readout value as the program writes values elsewhere: "Frequency(Hz)" and 200 give
+// "Frequency: 200.00 Hz". Angles, minutes, hours and percentages take no SI prefix.
+QString valueText(const QString &title, double value)
+{
+    const qsizetype open = title.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !title.endsWith(QLatin1Char(')')))
+        return QStringLiteral("%1: %2").arg(title, siValueText(value, QString()));
+    const QString name = title.left(open);
+    const QString unit = title.mid(open + 1, title.size() - open - 2);
+    static const QStringList plainUnits = {QStringLiteral("deg"), QStringLiteral("min"),
+                                           QStringLiteral("h"), QStringLiteral("%")};
+    const QString number = plainUnits.contains(unit)
+                               ? QString::number(value, 'g', 5) + QLatin1Char(' ') + unit
+                               : siValueText(value, unit);
+    return QStringLiteral("%1: %2").arg(name, number);
+}
 } // namespace
 
 PlotCanvas::PlotCanvas(QWidget *parent) : QCustomPlot(parent)
@@ -490,8 +506,8 @@ QString PlotCanvas::readoutAt(const QPointF &pos) const
             continue;
         best = distance;
         const Titles titles = titlesOf(i);
-        text = QStringLiteral("%1\n%2: %3\n%4: %5")
-                   .arg(titles.name, titles.x, numberText(key), titles.y, numberText(value));
+        text = QStringLiteral("%1\n%2\n%3")
+                   .arg(titles.name, valueText(titles.x, key), valueText(titles.y, value));
     }
     return text;
 }

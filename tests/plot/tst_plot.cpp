@@ -97,6 +97,7 @@ private slots:
     void logTickLabelsStateTheirValues();
     void emptyRunShowsItsAxes();
     void intervalTimeGrowsIntoMinutes();
+    void nearestPointReadout_data();
     void nearestPointReadout();
     void savesPngAndSvg();
 };
@@ -505,18 +506,48 @@ void TstPlot::intervalTimeGrowsIntoMinutes()
     QCOMPARE(canvas.graph(0)->data()->at(3)->key, 4.0);
 }
 
+void TstPlot::nearestPointReadout_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("kohm") << "Z"
+                          << "ohm"
+                          << "3.0000E+03"
+                          << "Z: 3.0000 kohm";
+    QTest::newRow("nF") << "Cs"
+                        << "F"
+                        << "2.00062E-08"
+                        << "Cs: 20.006 nF";
+    QTest::newRow("deg without prefix") << "deg"
+                                        << "deg"
+                                        << "-4.5E-02"
+                                        << "deg: -0.045 deg";
+    QTest::newRow("no unit") << "D"
+                             << ""
+                             << "1.2345E-03"
+                             << "D: 0.0012345";
+}
+
+// The values of the point nearest the mouse, with SI prefixes as the program writes them.
 void TstPlot::nearestPointReadout()
 {
+    QFETCH(QString, caption);
+    QFETCH(QString, unit);
+    QFETCH(QString, reply);
+    QFETCH(QString, shown);
     PlotCanvas canvas;
     canvas.resize(800, 600);
     canvas.setViewport(QRect(0, 0, 800, 600));
-    canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z"}, {"ohm"}));
-    canvas.addRow(sweepRow("100", {"1.0E+03"}));
-    canvas.addRow(sweepRow("200", {"3.0E+03"}));
+    canvas.start(setupOf(PlotSetup::Kind::Sweep, {caption}, {unit}));
+    canvas.addRow(sweepRow("100", {"1.0E-03"}));
+    canvas.addRow(sweepRow("2000", {reply}));
     canvas.refresh();
-    const QPointF at(canvas.xAxis->coordToPixel(200) - 4, canvas.yAxis->coordToPixel(3000) + 3);
-    QCOMPARE(canvas.readoutAt(at), QStringLiteral("Z\nFrequency(Hz): 200\nZ(ohm): 3000"));
-    QVERIFY(canvas.readoutAt(QPointF(canvas.xAxis->coordToPixel(150), 5)).isEmpty());
+    const double value = canvas.graph(0)->data()->at(1)->value;
+    const QPointF at(canvas.xAxis->coordToPixel(2000) - 4, canvas.yAxis->coordToPixel(value) + 3);
+    QCOMPARE(canvas.readoutAt(at), caption + "\nFrequency: 2.0000 kHz\n" + shown);
+    QVERIFY(canvas.readoutAt(QPointF(canvas.xAxis->coordToPixel(1050), 5)).isEmpty());
 }
 
 void TstPlot::savesPngAndSvg()
