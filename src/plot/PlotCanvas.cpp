@@ -50,7 +50,7 @@ QString valueText(const QString &title, double value)
     const qsizetype open = title.lastIndexOf(QLatin1Char('('));
     if (open < 0 || !title.endsWith(QLatin1Char(')')))
         return QStringLiteral("%1: %2").arg(title, siValueText(value, QString()));
-    const QString name = title.left(open);
+    const QString name = title.left(open).trimmed();
     const QString unit = title.mid(open + 1, title.size() - open - 2);
     static const QStringList plainUnits = {QStringLiteral("deg"), QStringLiteral("min"),
                                            QStringLiteral("h"), QStringLiteral("%")};
