@@ -68,7 +68,6 @@ PlotCanvas::PlotCanvas(QWidget *parent) : QCustomPlot(parent)
     setInteractions(QCP::iRangeZoom);
     setSelectionRectMode(QCP::srmZoom);
     axisRect()->setRangeZoomAxes({xAxis}, {yAxis, yAxis2});
-    legend->setVisible(true);
     legend->setBrush(QColor(255, 255, 255, 220));
     // The legend goes in a row of its own under the axes, so it never covers a curve.
     axisRect()->insetLayout()->take(legend);
@@ -106,7 +105,7 @@ void PlotCanvas::start(const PlotSetup &setup)
     xAxis->setLabel(m_model.xTitle(m_timeUnit));
     yAxis->setLabel(m_model.yTitle());
     yAxis2->setLabel(m_model.y2Title());
-    legend->setVisible(!m_model.coleCole());
+    showLegend(!m_model.coleCole());
     for (const PlotModel::Series &s : m_model.series())
         addSeriesPlottable(s);
     m_dirty = true;
@@ -130,9 +129,43 @@ void PlotCanvas::startFrame(const PlotFrame &frame)
     xAxis->setLabel(frame.xTitle);
     yAxis->setLabel(frame.yTitle);
     yAxis2->setLabel(frame.y2Title);
-    legend->setVisible(true);
+    showLegend(true);
     m_dirty = true;
     refresh(true);
+}
+
+void PlotCanvas::showLegend(bool wanted)
+{
+    m_legendWanted = wanted;
+    legend->setVisible(m_legendWanted && m_legendShown);
+    m_dirty = true;
+}
+
+void PlotCanvas::setLegendShown(bool shown)
+{
+    m_legendShown = shown;
+    showLegend(m_legendWanted);
+    refresh(true);
+}
+
+// The legend in as many columns as its widest entry leaves room for: an entry squeezed
+// below its width is cut ("Z (" for "Z (pass 2)"), or vanishes among many.
+void PlotCanvas::fitLegend()
+{
+    if (!legend || !legend->visible() || legend->itemCount() == 0)
+        return;
+    int widest = 0;
+    for (int i = 0; i < legend->itemCount(); ++i) // the cells, some of them empty
+        if (const QCPAbstractLegendItem *item = legend->item(i))
+            widest = std::max(widest, item->minimumOuterSizeHint().width());
+    const QMargins around = legend->margins();
+    const int room = viewport().width() - around.left() - around.right() - 4;
+    const int spacing = legend->columnSpacing();
+    const int columns = std::max(1, (room + spacing) / (widest + spacing));
+    if (columns == legend->wrap())
+        return;
+    legend->setWrap(columns);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
 }
 
 bool PlotCanvas::equalUnits() const { return m_framed ? m_frame.equalUnits : m_model.coleCole(); }
@@ -182,7 +215,7 @@ QCPAbstractPlottable *PlotCanvas::addSeries(const PlotSeries &series)
     if (!series.inLegend)
         plottable->removeFromLegend();
     // Front-end series make a legend worth showing, also beside a Cole-Cole run.
-    legend->setVisible(true);
+    showLegend(true);
     m_added.append({plottable, {series.name, series.xTitle, series.yTitle}});
     m_dirty = true;
     return plottable;
@@ -380,6 +413,7 @@ bool PlotCanvas::refresh(bool force)
     m_dirty = false;
     if (!m_zoomed)
         fitAxes();
+    fitLegend();
     replot(QCustomPlot::rpImmediateRefresh);
     if (equalUnits()) {
         // The axis rectangle depends on the tick labels, which depend on the ranges: settle.
@@ -423,6 +457,7 @@ void PlotCanvas::mouseMoveEvent(QMouseEvent *event)
 void PlotCanvas::resizeEvent(QResizeEvent *event)
 {
     QCustomPlot::resizeEvent(event);
+    fitLegend();
     if (equalUnits())
         refresh(true);
 }
@@ -535,6 +570,8 @@ bool PlotCanvas::savePicture(const QString &path, int width, int height, QString
             *error = QStringLiteral("The picture's name must end in .png or .svg.");
         return false;
     }
+    if (viewport().size() == QSize(w, h))
+        return writePicture(path, suffix, w, h, error);
     // Laid out at the picture's size first: the tick labels and equal units depend on it.
     const QRect shownViewport = viewport();
     setViewport(QRect(0, 0, w, h));

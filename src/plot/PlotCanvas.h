@@ -44,6 +44,9 @@ public:
     bool refresh(bool force = false);
     // Back to the axes that fit every point (the double click).
     void resetZoom();
+    // The operator's choice to show the legend (where the graph has one) or not.
+    void setLegendShown(bool shown);
+    bool legendShown() const { return m_legendShown; }
 
     const PlotModel &model() const { return m_model; }
     // The text shown beside the mouse at pos: the nearest point's series and values, or empty
@@ -71,6 +74,8 @@ protected:
 
 private:
     void fitAxes();
+    void fitLegend();
+    void showLegend(bool wanted);
     bool writePicture(const QString &path, const QString &suffix, int w, int h, QString *error);
     void equaliseUnits();
     void showWithEqualUnits(const QCPRange &x, const QCPRange &y);
@@ -100,6 +105,8 @@ private:
     double m_lastSeconds = 0;
     bool m_dirty = false;
     bool m_zoomed = false;
+    bool m_legendWanted = true; // the graph's series make a legend worth showing
+    bool m_legendShown = true;  // the operator's choice
     // With equal units: the region the operator zoomed to, shown whole at any widget shape.
     QCPRange m_zoomX;
     QCPRange m_zoomY;

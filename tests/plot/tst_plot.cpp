@@ -95,6 +95,8 @@ private slots:
     void equalUnitsAfterZoomAndResize();
     void logTickLabelsStateTheirValues_data();
     void logTickLabelsStateTheirValues();
+    void legendEntriesAreNeverCut_data();
+    void legendEntriesAreNeverCut();
     void emptyRunShowsItsAxes();
     void intervalTimeGrowsIntoMinutes();
     void nearestPointReadout_data();
@@ -476,6 +478,65 @@ void TstPlot::logTickLabelsStateTheirValues()
             lastEnd = start + 2 * half;
         }
     }
+}
+
+void TstPlot::legendEntriesAreNeverCut_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("files");
+    QTest::newRow("three passes") << 700 << 0;
+    QTest::newRow("three passes and seven files") << 700 << 7;
+    QTest::newRow("narrow, seven files") << 300 << 7;
+}
+
+// Every legend entry gets the width its name needs (the passes of a repeated sweep, many
+// files), inside the graph and apart from the others; the operator can hide the legend.
+void TstPlot::legendEntriesAreNeverCut()
+{
+    QFETCH(int, width);
+    QFETCH(int, files);
+    PlotSetup setup = setupOf(PlotSetup::Kind::Sweep, {"Z", "deg"}, {"ohm", "deg"});
+    setup.passes = 3;
+    PlotCanvas canvas;
+    canvas.resize(width, 500);
+    canvas.setViewport(QRect(0, 0, width, 500));
+    canvas.start(setup);
+    for (int pass = 1; pass <= 3; ++pass)
+        canvas.addRow(sweepRow("100", {"1.0E+03", "-4.5E+01"}, pass));
+    for (int i = 1; i <= files; ++i) {
+        PlotSeries series;
+        series.name = QStringLiteral("capacitor-sample-%1.csv Z").arg(i);
+        series.x = {100, 1000};
+        series.y = {1000, 100};
+        canvas.addSeries(series);
+    }
+    canvas.refresh(true);
+
+    QVector<QRect> taken;
+    for (int i = 0; i < canvas.legend->itemCount(); ++i) { // the cells, some of them empty
+        QCPAbstractLegendItem *item = canvas.legend->item(i);
+        if (!item)
+            continue;
+        const QRect rect = item->outerRect();
+        const QString name = qobject_cast<QCPPlottableLegendItem *>(item)->plottable()->name();
+        QVERIFY2(rect.width() >= item->minimumOuterSizeHint().width(),
+                 qPrintable(QStringLiteral("%1: %2 of %3 px")
+                                .arg(name)
+                                .arg(rect.width())
+                                .arg(item->minimumOuterSizeHint().width())));
+        QVERIFY2(canvas.viewport().contains(rect), qPrintable(name));
+        for (const QRect &other : std::as_const(taken))
+            QVERIFY2(!rect.intersects(other), qPrintable(name));
+        taken << rect;
+    }
+    QCOMPARE(taken.size(), 6 + files);
+
+    canvas.setLegendShown(false);
+    QVERIFY(!canvas.legend->visible());
+    canvas.start(setup); // the choice holds for the next run
+    QVERIFY(!canvas.legend->visible());
+    canvas.setLegendShown(true);
+    QVERIFY(canvas.legend->visible());
 }
 
 void TstPlot::emptyRunShowsItsAxes()
