@@ -5,13 +5,16 @@
 #include "plot/PlotCanvas.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -436,6 +439,47 @@ private slots:
         QCOMPARE(window.canvas()->xAxis->label(), QStringLiteral("Measurement Time(s)"));
         window.setView(GraphWindow::View::ComplexPlane);
         QVERIFY(window.statusText().contains("Not shown: log.csv is an interval run"));
+    }
+
+    // A right click on the plot area opens the window's menu: its tools, the zoom, the legend
+    // and the picture; the legend and copy actions do what they say.
+    void plotAreaMenu()
+    {
+        OverlaidWindow w(QStringLiteral("graph-window-menu"));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QStringList shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions())
+                    if (!action->isSeparator())
+                        shown << action->objectName();
+                menu->close();
+            }
+        });
+        closer.start(10);
+        // Through the window system, as a real click comes.
+        QTest::mouseClick(w.window.windowHandle(), Qt::RightButton, {},
+                          w.canvas()->mapTo(&w.window, w.canvas()->axisRect()->rect().center()));
+        QTRY_VERIFY(!shown.isEmpty());
+        closer.stop();
+        QCOMPARE(shown, (QStringList{"Act_OpenResults", "Act_RemoveSeries", "Act_ClearSeries",
+                                     "Act_FitCircuit", "Act_ResetZoom", "Act_ShowLegend",
+                                     "Act_CopyPicture", "Act_SavePicture"}));
+
+        auto *legend = child<QAction>(&w.window, "Act_ShowLegend");
+        QVERIFY(legend->isChecked() && w.canvas()->legend->visible());
+        legend->trigger();
+        QVERIFY(!w.canvas()->legend->visible());
+        w.window.setView(GraphWindow::View::Bode); // the choice holds in every view
+        QVERIFY(!w.canvas()->legend->visible());
+        legend->trigger();
+        QVERIFY(w.canvas()->legend->visible());
+
+        QGuiApplication::clipboard()->clear();
+        child<QAction>(&w.window, "Act_CopyPicture")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(),
+                 w.canvas()->size() * w.canvas()->devicePixelRatio());
     }
 
     void savePicture()
