@@ -443,6 +443,10 @@ void PlotCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 
 void PlotCanvas::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_panning) {
+        panBy(event->position() - m_panFrom);
+        return;
+    }
     QCustomPlot::mouseMoveEvent(event);
     if (event->buttons() != Qt::NoButton)
         return;
@@ -488,14 +492,52 @@ void PlotCanvas::processRectZoom(QRect rect, QMouseEvent *event)
     refresh(true);
 }
 
+// The middle button drags the view: the ranges at the press, moved with the mouse.
+void PlotCanvas::panBy(const QPointF &moved)
+{
+    xAxis->setRange(m_panX);
+    yAxis->setRange(m_panY);
+    yAxis2->setRange(m_panY2);
+    const QRect rect = axisRect()->rect();
+    const auto moveAxis = [&](QCPAxis *axis, double from, double to) {
+        QCPRange range(axis->pixelToCoord(from), axis->pixelToCoord(to));
+        range.normalize();
+        axis->setRange(range);
+    };
+    moveAxis(xAxis, rect.left() - moved.x(), rect.right() - moved.x());
+    moveAxis(yAxis, rect.top() - moved.y(), rect.bottom() - moved.y());
+    moveAxis(yAxis2, rect.top() - moved.y(), rect.bottom() - moved.y());
+    m_zoomed = true;
+    m_zoomX = xAxis->range();
+    m_zoomY = yAxis->range();
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
 void PlotCanvas::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::MiddleButton &&
+        axisRect()->rect().contains(event->position().toPoint())) {
+        m_panning = true;
+        m_panFrom = event->position();
+        m_panX = xAxis->range();
+        m_panY = yAxis->range();
+        m_panY2 = yAxis2->range();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     m_pressAt = event->position();
     QCustomPlot::mousePressEvent(event);
 }
 
 void PlotCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_panning) {
+        if (event->button() == Qt::MiddleButton) {
+            m_panning = false;
+            unsetCursor();
+        }
+        return;
+    }
     QCustomPlot::mouseReleaseEvent(event);
     const QPointF at = event->position();
     if (event->button() != Qt::LeftButton || (at - m_pressAt).manhattanLength() > 4)

@@ -10,9 +10,10 @@
 // Draws a run's graph with QCustomPlot. addRow appends the row's points to their series
 // without drawing; refresh() fits the axes (unless the operator has zoomed) and redraws, so
 // the caller decides how often a graph is redrawn. The operator zooms with the wheel and a
-// rubber band and resets with a double click; the values of the point nearest the mouse are
-// shown beside it. Beside a run's series the front end may add series of its own (addSeries),
-// and a view without a run starts with axes of the front end's choosing (startFrame).
+// rubber band, drags the view with the middle button and resets with a double click; the values of
+// the point nearest the mouse are shown beside it. Beside a run's series the front end may add
+// series of its own (addSeries), and a view without a run starts with axes of the front end's
+// choosing (startFrame).
 class PlotCanvas : public QCustomPlot
 {
     Q_OBJECT
@@ -75,6 +76,7 @@ protected:
 private:
     void fitAxes();
     void fitLegend();
+    void panBy(const QPointF &moved);
     void showLegend(bool wanted);
     bool writePicture(const QString &path, const QString &suffix, int w, int h, QString *error);
     void equaliseUnits();
@@ -111,4 +113,9 @@ private:
     QCPRange m_zoomX;
     QCPRange m_zoomY;
     QPointF m_pressAt;
+    bool m_panning = false; // the middle button drags the view
+    QPointF m_panFrom;
+    QCPRange m_panX;
+    QCPRange m_panY;
+    QCPRange m_panY2;
 };

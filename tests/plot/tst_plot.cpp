@@ -341,7 +341,7 @@ void TstPlot::equalUnitsAfterZoomAndResize_data()
 }
 
 // The Cole-Cole plot keeps one ohm as long across as up after a rubber band zoom, a wheel
-// zoom and a resize of the zoomed graph, and keeps the zoomed region in view.
+// zoom, a drag and a resize of the zoomed graph, and keeps the region last shown in view.
 void TstPlot::equalUnitsAfterZoomAndResize()
 {
     QFETCH(QRect, band);
@@ -402,14 +402,28 @@ void TstPlot::equalUnitsAfterZoomAndResize()
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&canvas, &wheel);
     QVERIFY2(unitsAgree("wheel").isEmpty(), qPrintable(unitsAgree("wheel")));
+    QVERIFY(canvas.xAxis->range().size() < wantedX.size() ||
+            canvas.yAxis->range().size() < wantedY.size());
+
+    // The middle button drags the view: the points follow the mouse, the scale stays.
+    const QCPRange wheeledX = canvas.xAxis->range();
+    const double ohmsAcross =
+        60 / std::fabs(canvas.xAxis->coordToPixel(1) - canvas.xAxis->coordToPixel(0));
+    const QPoint from = canvas.axisRect()->rect().center();
+    QTest::mousePress(&canvas, Qt::MiddleButton, {}, from);
+    QTest::mouseMove(&canvas, from + QPoint(30, 20));
+    QTest::mouseMove(&canvas, from + QPoint(60, 40));
+    QTest::mouseRelease(&canvas, Qt::MiddleButton, {}, from + QPoint(60, 40));
+    QVERIFY(std::fabs(canvas.xAxis->range().lower - (wheeledX.lower - ohmsAcross)) <
+            1e-6 * wheeledX.size());
+    QVERIFY2(unitsAgree("drag").isEmpty(), qPrintable(unitsAgree("drag")));
     const QCPRange zoomedX = canvas.xAxis->range();
     const QCPRange zoomedY = canvas.yAxis->range();
-    QVERIFY(zoomedX.size() < wantedX.size() || zoomedY.size() < wantedY.size());
 
     canvas.resize(resized);
     QTRY_COMPARE(canvas.size(), resized);
     QVERIFY2(unitsAgree("resized").isEmpty(), qPrintable(unitsAgree("resized")));
-    QVERIFY(showsWhole(zoomedX, zoomedY)); // the region the wheel left
+    QVERIFY(showsWhole(zoomedX, zoomedY)); // the region the wheel and the drag left
 }
 
 // Every label of a logarithmic axis states its tick's value (read back, it equals the tick
