@@ -1,3 +1,4 @@
+#include "AxisLabels.h"
 #include "NamedChild.h"
 #include "TestPaths.h"
 #include "gui/app/Dialogs.h"
@@ -272,6 +273,71 @@ private slots:
         QCOMPARE(w.canvas()->xAxis->scaleType(), QCPAxis::stLogarithmic);
         QCOMPARE(w.canvas()->yAxis->scaleType(), QCPAxis::stLogarithmic);
         QCOMPARE(modulus->interface1D()->dataCount(), 61);
+    }
+
+    void logAxisLabelsStateTheirValues_data()
+    {
+        QTest::addColumn<bool>("bode");
+        QTest::addColumn<QSize>("size");
+        for (const QSize &size : {QSize(1000, 700), QSize(560, 420)}) {
+            QTest::addRow("live, %dx%d", size.width(), size.height()) << false << size;
+            QTest::addRow("Bode, %dx%d", size.width(), size.height()) << true << size;
+        }
+    }
+
+    // The live graph of a sweep whose Z spans 150 to 450 ohm, and the Bode view of a file
+    // whose |Z| spans one to two decades: every label states its tick's value, none overlap.
+    void logAxisLabelsStateTheirValues()
+    {
+        QFETCH(bool, bode);
+        QFETCH(QSize, size);
+        const QString dir = freshTestDir(QStringLiteral("graph-window-log-labels"));
+        GraphWindow window;
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PlotSetup setup = sweepOfZ();
+        setup.axes.xLog = true;
+        window.startRun(setup);
+        for (int i = 0; i <= 6; ++i) {
+            MeasuredRow r;
+            r.settingValue = QString::number(100 * std::pow(1.5, i));
+            r.setValues({QString::number(150 + 50 * i, 'E', 4)});
+            window.addRow(r);
+        }
+        window.finishRun();
+        if (bode) {
+            QVERIFY(window.openFiles({writeColumns(dir + "/cell.txt", 300, 1e-7)}));
+            window.setView(GraphWindow::View::Bode);
+        }
+        window.canvas()->refresh(true);
+        for (QCPAxis *axis : {window.canvas()->xAxis, window.canvas()->yAxis}) {
+            const QString fault = tickLabelFault(axis);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+
+    // The complex plane keeps equal units after a rubber band zoom and a resize of the window.
+    void complexPlaneZoomKeepsEqualUnits()
+    {
+        OverlaidWindow w(QStringLiteral("graph-window-zoom"));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.window.setView(GraphWindow::View::ComplexPlane);
+        PlotCanvas *canvas = w.canvas();
+        const auto ratio = [canvas] {
+            const QRect rect = canvas->axisRect()->rect();
+            return (rect.width() / canvas->xAxis->range().size()) /
+                   (rect.height() / canvas->yAxis->range().size());
+        };
+        const QRect band(canvas->axisRect()->rect().center() - QPoint(150, 20), QSize(300, 40));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, band.topLeft());
+        QTest::mouseMove(canvas, band.center());
+        QTest::mouseMove(canvas, band.bottomRight());
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, band.bottomRight());
+        QVERIFY2(std::abs(ratio() - 1) < 0.02, qPrintable(QString::number(ratio())));
+        w.window.resize(700, 820);
+        QTRY_COMPARE(w.window.size(), QSize(700, 820));
+        QVERIFY2(std::abs(ratio() - 1) < 0.02, qPrintable(QString::number(ratio())));
     }
 
     // Hide by a click on the legend or the box in the list, remove one file, clear them all;

@@ -1,3 +1,4 @@
+#include "AxisLabels.h"
 #include "RunRig.h"
 #include "core/interval/IntervalRun.h"
 #include "core/output/TextResultFile.h"
@@ -462,35 +463,12 @@ void TstPlot::logTickLabelsStateTheirValues()
     canvas.replot(); // the labels' room settled
 
     for (QCPAxis *axis : {canvas.xAxis, canvas.yAxis}) {
-        const QVector<double> ticks = axis->tickVector();
+        const QString fault = tickLabelFault(axis);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const QVector<QString> labels = axis->tickVectorLabels();
-        const QString shown = QStringList(labels.begin(), labels.end()).join(' ');
-        QCOMPARE(labels.size(), ticks.size());
-        QVERIFY2(labels.size() >= (size.width() >= 800 ? 3 : 1), qPrintable(shown));
-        const QFontMetricsF metrics(axis->tickLabelFont());
-        double lastEnd = -1e9;
-        for (int i = 0; i < ticks.size(); ++i) {
-            bool ok = false;
-            const double value = canvas.locale().toDouble(labels[i], &ok);
-            QVERIFY2(ok, qPrintable(shown));
-            // Half a unit of the label's last digit.
-            const QString mantissa = labels[i].section('e', 0, 0);
-            const int exponent = labels[i].contains('e') ? labels[i].section('e', 1).toInt() : 0;
-            const int decimals = mantissa.contains('.') ? int(mantissa.section('.', 1).size()) : 0;
-            const double halfDigit = 0.5 * std::pow(10.0, exponent - decimals);
-            QVERIFY2(std::fabs(value - ticks[i]) <= halfDigit,
-                     qPrintable(
-                         QStringLiteral("%1 labelled %2: %3").arg(ticks[i]).arg(labels[i], shown)));
-            // The label's extent along the axis, centred on its tick.
-            const double at = axis->coordToPixel(ticks[i]);
-            const double half = axis->orientation() == Qt::Horizontal
-                                    ? metrics.horizontalAdvance(labels[i]) / 2
-                                    : metrics.height() / 2;
-            const double start = axis->orientation() == Qt::Horizontal ? at - half : -at - half;
-            QVERIFY2(start >= lastEnd,
-                     qPrintable(QStringLiteral("overlap at %1: %2").arg(labels[i], shown)));
-            lastEnd = start + 2 * half;
-        }
+        if (size.width() >= 800) // room for a few labels
+            QVERIFY2(labels.size() >= 3,
+                     qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
     }
 }
 
