@@ -10,8 +10,9 @@
 // Draws a run's graph with QCustomPlot. addRow appends the row's points to their series
 // without drawing; refresh() fits the axes (unless the operator has zoomed) and redraws, so
 // the caller decides how often a graph is redrawn. The operator zooms with the wheel and a
-// rubber band, drags the view with the middle button and resets with a double click; the values of
-// the point nearest the mouse are shown beside it. Beside a run's series the front end may add
+// rubber band, drags the view with the middle button and resets with a double click; a view
+// with equal units keeps them through all of these and through resizes. The values of the
+// point nearest the mouse are shown beside it. Beside a run's series the front end may add
 // series of its own (addSeries), and a view without a run starts with axes of the front end's
 // choosing (startFrame).
 class PlotCanvas : public QCustomPlot
