@@ -56,7 +56,7 @@ QVector<double> ticksOf(const TickSet &set, const QCPRange &range)
     return ticks;
 }
 
-// Sparse to dense: every few decades, each decade, 1-2-5, 1 to 9, then even steps.
+// Sparse to dense: every few decades, each decade, 1-2-5, 1-2-3-5, 1 to 9, then even steps.
 QVector<TickSet> tickSets(const QCPRange &range)
 {
     QVector<TickSet> sets;
@@ -68,6 +68,8 @@ QVector<TickSet> tickSets(const QCPRange &range)
     TickSet set;
     set.kind = TickSet::Kind::Mantissas;
     set.mantissas = {1, 2, 5};
+    sets << set;
+    set.mantissas = {1, 2, 3, 5};
     sets << set;
     set.mantissas = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     sets << set;
@@ -95,9 +97,9 @@ QVector<double> subTicksOf(const TickSet &set, const QVector<double> &ticks, con
             }
             break;
         case TickSet::Kind::Mantissas:
-            if (set.mantissas.size() > 3)
+            if (set.mantissas.size() == 9)
                 return {};
-            finer.mantissas = {3, 4, 6, 7, 8, 9};
+            finer.mantissas = {1, 2, 3, 4, 5, 6, 7, 8, 9};
             break;
         case TickSet::Kind::Steps: {
             const double digit = std::round(set.step / decade(floorDecade(set.step)));

@@ -3,9 +3,9 @@
 #include <qcustomplot.h>
 
 // Ticks of a logarithmic axis whose labels state their tick's value and never overlap. It tries
-// tick sets from sparse to dense (every few decades, each decade, 1-2-5 and 1 to 9 in each
-// decade, then evenly spaced steps for short ranges) and takes the sparsest one that gives a
-// few labels with room between them on the axis as long as it is drawn; a tight axis gets
+// tick sets from sparse to dense (every few decades, each decade, 1-2-5, 1-2-3-5 and 1 to 9 in
+// each decade, then evenly spaced steps for short ranges) and takes the sparsest one that gives
+// a few labels with room between them on the axis as long as it is drawn; a tight axis gets
 // fewer labels, never crowded ones.
 class LogAxisTicker : public QCPAxisTicker
 {
