@@ -137,7 +137,6 @@ void PlotCanvas::startFrame(const PlotFrame &frame)
 void PlotCanvas::showLegend(bool wanted)
 {
     m_legendWanted = wanted;
-    legend->setVisible(m_legendWanted && m_legendShown);
     m_dirty = true;
 }
 
@@ -152,12 +151,18 @@ void PlotCanvas::setLegendShown(bool shown)
 // below its width is cut ("Z (" for "Z (pass 2)"), or vanishes among many.
 void PlotCanvas::fitLegend()
 {
-    if (!legend || !legend->visible() || legend->itemCount() == 0)
+    if (!legend)
         return;
     int widest = 0;
     for (int i = 0; i < legend->itemCount(); ++i) // the cells, some of them empty
         if (const QCPAbstractLegendItem *item = legend->item(i))
             widest = std::max(widest, item->minimumOuterSizeHint().width());
+    legend->setVisible(m_legendWanted && m_legendShown && widest > 0);
+    if (widest == 0) {
+        // A legend without cells would narrow the whole graph to its margins: one empty cell.
+        legend->expandTo(1, 1);
+        return;
+    }
     const QMargins around = legend->margins();
     const int room = viewport().width() - around.left() - around.right() - 4;
     const int spacing = legend->columnSpacing();
@@ -414,7 +419,11 @@ bool PlotCanvas::refresh(bool force)
     if (!m_zoomed)
         fitAxes();
     fitLegend();
+    const QSize laidOut = axisRect() ? axisRect()->rect().size() : QSize();
     replot(QCustomPlot::rpImmediateRefresh);
+    // Log axes choose their ticks for the length they had: again when the layout changed it.
+    if (axisRect() && axisRect()->rect().size() != laidOut)
+        replot(QCustomPlot::rpImmediateRefresh);
     if (equalUnits()) {
         // The axis rectangle depends on the tick labels, which depend on the ranges: settle.
         for (int i = 0; i < 3; ++i) {

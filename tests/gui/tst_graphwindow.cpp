@@ -310,10 +310,14 @@ private slots:
             QVERIFY(window.openFiles({writeColumns(dir + "/cell.txt", 300, 1e-7)}));
             window.setView(GraphWindow::View::Bode);
         }
-        window.canvas()->refresh(true);
+        // As the view was first drawn: its ticks chosen for the axes' own lengths.
         for (QCPAxis *axis : {window.canvas()->xAxis, window.canvas()->yAxis}) {
             const QString fault = tickLabelFault(axis);
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            const QVector<QString> labels = axis->tickVectorLabels();
+            if (size.width() >= 1000)
+                QVERIFY2(labels.size() >= 3,
+                         qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
         }
     }
 
