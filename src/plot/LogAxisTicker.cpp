@@ -137,8 +137,16 @@ QString LogAxisTicker::labelOf(double value, const QLocale &locale, bool powerFo
     while (digits < 15 && std::fabs(QString::number(value, 'e', digits - 1).toDouble() - value) >
                               1e-9 * std::fabs(value))
         ++digits;
-    if (powerForm)
-        return plain.toString(value, 'e', digits - 1);
+    if (powerForm) {
+        // The exponent without leading zeros ("1e+6"): QCustomPlot keeps the drawings of label
+        // texts, and a linear axis's "1e+06" is drawn 1·10⁶ where a decade tick reads 10⁶.
+        const QString scientific = QString::number(value, 'e', digits - 1);
+        const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+        const int exponent = scientific.mid(e + 1).toInt();
+        return plain.toString(scientific.left(e).toDouble(), 'f', digits - 1) +
+               plain.exponential() + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+               QString::number(std::abs(exponent));
+    }
     const int exponent = floorDecade(std::fabs(QString::number(value, 'e', digits - 1).toDouble()));
     return plain.toString(value, 'f', std::max(0, digits - 1 - exponent));
 }

@@ -17,7 +17,7 @@ public:
                   QVector<QString> *tickLabels) override;
 
     // A tick's label: the fewest digits that give the value exactly, as a power of ten
-    // ("1e+03", drawn 10³) for decade ticks and very large or small values, else plain.
+    // ("1e+3", drawn 10³; "2.5e-9") for decade ticks and very large or small values, else plain.
     static QString labelOf(double value, const QLocale &locale, bool powerForm);
 
 private:

@@ -23,7 +23,7 @@ void setLogarithmic(QCPAxis *axis, bool log)
     axis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
     if (log) {
         axis->setTicker(QSharedPointer<LogAxisTicker>::create(axis));
-        axis->setNumberFormat(QStringLiteral("eb")); // "1e+03" drawn as 10³
+        axis->setNumberFormat(QStringLiteral("eb")); // "1e+3" drawn as 10³
         axis->setNumberPrecision(0);
     } else {
         axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
