@@ -466,12 +466,11 @@ void PlotCanvas::mouseMoveEvent(QMouseEvent *event)
         QToolTip::showText(event->globalPosition().toPoint(), text, this);
 }
 
-// Equal units depend on the axis rectangle's shape: a new size sets them again.
+// Equal units, the legend's columns and the log ticks depend on the size: drawn anew for it.
 void PlotCanvas::resizeEvent(QResizeEvent *event)
 {
     QCustomPlot::resizeEvent(event);
-    fitLegend();
-    if (equalUnits())
+    if (axisRect()) // a picture that laid out axes of its own draws them itself
         refresh(true);
 }
 
