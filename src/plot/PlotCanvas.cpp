@@ -590,7 +590,9 @@ QString PlotCanvas::readoutAt(const QPointF &pos) const
         if (distance >= best)
             continue;
         best = distance;
-        const Titles titles = titlesOf(i);
+        Titles titles = titlesOf(i);
+        if (titles.x.isEmpty())
+            titles.x = xAxis->label();
         text = QStringLiteral("%1\n%2\n%3")
                    .arg(titles.name, valueText(titles.x, key), valueText(titles.y, value));
     }

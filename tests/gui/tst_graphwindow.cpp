@@ -507,6 +507,13 @@ private slots:
         QCOMPARE(graph->dataCount(), 3);
         QCOMPARE(graph->data()->at(2)->key, 5.0);
         QCOMPARE(window.canvas()->xAxis->label(), QStringLiteral("Measurement Time(s)"));
+        // The readout names the time's unit as the axis does.
+        window.resize(800, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPointF at = graph->coordsToPixels(5.0, 1200.0);
+        QCOMPARE(window.canvas()->readoutAt(at),
+                 QStringLiteral("log.csv Z\nMeasurement Time: 5.0000 s\nZ: 1.2000 kohm"));
         window.setView(GraphWindow::View::ComplexPlane);
         QVERIFY(window.statusText().contains("Not shown: log.csv is an interval run"));
     }
