@@ -1,5 +1,6 @@
 #include "plot/FitPicture.h"
 
+#include "plot/LogAxisTicker.h"
 #include "plot/PlotCanvas.h"
 
 #include <algorithm>
@@ -13,9 +14,7 @@ const QColor FittedColour(210, 40, 40);
 void logAxis(QCPAxis *axis)
 {
     axis->setScaleType(QCPAxis::stLogarithmic);
-    auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
-    ticker->setTickCount(8);
-    axis->setTicker(ticker);
+    axis->setTicker(QSharedPointer<LogAxisTicker>::create(axis));
     axis->setNumberFormat(QStringLiteral("eb"));
     axis->setNumberPrecision(0);
     axis->grid()->setSubGridVisible(true);

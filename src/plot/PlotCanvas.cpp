@@ -1,5 +1,8 @@
 #include "plot/PlotCanvas.h"
 
+#include "core/params/ValueText.h"
+#include "plot/LogAxisTicker.h"
+
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QSvgGenerator>
@@ -15,56 +18,12 @@ const QColor RowColours[] = {QColor(0, 84, 166), QColor(200, 40, 40), QColor(0, 
 const Qt::PenStyle PassStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
 constexpr double ReadoutReachPx = 30;
 
-// Logarithmic ticks whose labels stay distinct and readable: a label at each decade when the
-// range spans one or more, and within less than a decade evenly spaced plain numbers (decade
-// labels rounded to one digit would repeat there, and powers of ten run together).
-class ReadableLogTicker : public QCPAxisTickerLog
-{
-protected:
-    double getTickStep(const QCPRange &range) override
-    {
-        m_plain = range.lower > 0 && range.upper / range.lower < 10;
-        if (!m_plain)
-            return QCPAxisTickerLog::getTickStep(range);
-        // Half as many plain numbers as decade labels: they take more room and must not run
-        // together on a narrow graph.
-        const int count = tickCount();
-        setTickCount(std::max(2, count / 2));
-        const double step = QCPAxisTicker::getTickStep(range);
-        setTickCount(count);
-        return step;
-    }
-    QVector<double> createTickVector(double tickStep, const QCPRange &range) override
-    {
-        m_plain = range.lower > 0 && range.upper / range.lower < 10;
-        return m_plain ? QCPAxisTicker::createTickVector(tickStep, range)
-                       : QCPAxisTickerLog::createTickVector(tickStep, range);
-    }
-    int getSubTickCount(double tickStep) override
-    {
-        return m_plain ? QCPAxisTicker::getSubTickCount(tickStep)
-                       : QCPAxisTickerLog::getSubTickCount(tickStep);
-    }
-    QString getTickLabel(double tick, const QLocale &locale, QChar formatChar,
-                         int precision) override
-    {
-        if (m_plain) // 'g' with enough digits: 0.45, 2.5e-05 (still drawn as a power of ten)
-            return locale.toString(tick, 'g', 4);
-        return QCPAxisTickerLog::getTickLabel(tick, locale, formatChar, precision);
-    }
-
-private:
-    bool m_plain = false;
-};
-
 void setLogarithmic(QCPAxis *axis, bool log)
 {
     axis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
     if (log) {
-        auto ticker = QSharedPointer<ReadableLogTicker>::create();
-        ticker->setTickCount(8); // a label at every decade of the usual ranges
-        axis->setTicker(ticker);
-        axis->setNumberFormat(QStringLiteral("eb"));
+        axis->setTicker(QSharedPointer<LogAxisTicker>::create(axis));
+        axis->setNumberFormat(QStringLiteral("eb")); // "1e+3" drawn as 10³
         axis->setNumberPrecision(0);
     } else {
         axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
@@ -84,7 +43,22 @@ void addMargin(QCPAxis *axis)
         axis->setRange(r.lower - r.size() * 0.04, r.upper + r.size() * 0.04);
 }
 
-QString numberText(double v) { return QString::number(v, 'g', 6); }
+// A readout value as the program writes values elsewhere: "Frequency(Hz)" and 200 give
+// "Frequency: 200.00 Hz". Angles, minutes, hours and percentages take no SI prefix.
+QString valueText(const QString &title, double value)
+{
+    const qsizetype open = title.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !title.endsWith(QLatin1Char(')')))
+        return QStringLiteral("%1: %2").arg(title, siValueText(value, QString()));
+    const QString name = title.left(open).trimmed();
+    const QString unit = title.mid(open + 1, title.size() - open - 2);
+    static const QStringList plainUnits = {QStringLiteral("deg"), QStringLiteral("min"),
+                                           QStringLiteral("h"), QStringLiteral("%")};
+    const QString number = plainUnits.contains(unit)
+                               ? QString::number(value, 'g', 5) + QLatin1Char(' ') + unit
+                               : siValueText(value, unit);
+    return QStringLiteral("%1: %2").arg(name, number);
+}
 } // namespace
 
 PlotCanvas::PlotCanvas(QWidget *parent) : QCustomPlot(parent)
@@ -94,7 +68,6 @@ PlotCanvas::PlotCanvas(QWidget *parent) : QCustomPlot(parent)
     setInteractions(QCP::iRangeZoom);
     setSelectionRectMode(QCP::srmZoom);
     axisRect()->setRangeZoomAxes({xAxis}, {yAxis, yAxis2});
-    legend->setVisible(true);
     legend->setBrush(QColor(255, 255, 255, 220));
     // The legend goes in a row of its own under the axes, so it never covers a curve.
     axisRect()->insetLayout()->take(legend);
@@ -104,7 +77,6 @@ PlotCanvas::PlotCanvas(QWidget *parent) : QCustomPlot(parent)
     legend->setMargins(QMargins(4, 2, 4, 2));
     // Any zoom by the operator stops the axes following the points, until a double click.
     connect(this, &QCustomPlot::mouseWheel, this, [this] { m_zoomed = true; });
-    connect(selectionRect(), &QCPSelectionRect::accepted, this, [this] { m_zoomed = true; });
     start(PlotSetup{});
 }
 
@@ -133,7 +105,7 @@ void PlotCanvas::start(const PlotSetup &setup)
     xAxis->setLabel(m_model.xTitle(m_timeUnit));
     yAxis->setLabel(m_model.yTitle());
     yAxis2->setLabel(m_model.y2Title());
-    legend->setVisible(!m_model.coleCole());
+    showLegend(!m_model.coleCole());
     for (const PlotModel::Series &s : m_model.series())
         addSeriesPlottable(s);
     m_dirty = true;
@@ -157,9 +129,48 @@ void PlotCanvas::startFrame(const PlotFrame &frame)
     xAxis->setLabel(frame.xTitle);
     yAxis->setLabel(frame.yTitle);
     yAxis2->setLabel(frame.y2Title);
-    legend->setVisible(true);
+    showLegend(true);
     m_dirty = true;
     refresh(true);
+}
+
+void PlotCanvas::showLegend(bool wanted)
+{
+    m_legendWanted = wanted;
+    m_dirty = true;
+}
+
+void PlotCanvas::setLegendShown(bool shown)
+{
+    m_legendShown = shown;
+    showLegend(m_legendWanted);
+    refresh(true);
+}
+
+// The legend in as many columns as its widest entry leaves room for: an entry squeezed
+// below its width is cut ("Z (" for "Z (pass 2)"), or vanishes among many.
+void PlotCanvas::fitLegend()
+{
+    if (!legend)
+        return;
+    int widest = 0;
+    for (int i = 0; i < legend->itemCount(); ++i) // the cells, some of them empty
+        if (const QCPAbstractLegendItem *item = legend->item(i))
+            widest = std::max(widest, item->minimumOuterSizeHint().width());
+    legend->setVisible(m_legendWanted && m_legendShown && widest > 0);
+    if (widest == 0) {
+        // A legend without cells would narrow the whole graph to its margins: one empty cell.
+        legend->expandTo(1, 1);
+        return;
+    }
+    const QMargins around = legend->margins();
+    const int room = viewport().width() - around.left() - around.right() - 4;
+    const int spacing = legend->columnSpacing();
+    const int columns = std::max(1, (room + spacing) / (widest + spacing));
+    if (columns == legend->wrap())
+        return;
+    legend->setWrap(columns);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
 }
 
 bool PlotCanvas::equalUnits() const { return m_framed ? m_frame.equalUnits : m_model.coleCole(); }
@@ -209,7 +220,7 @@ QCPAbstractPlottable *PlotCanvas::addSeries(const PlotSeries &series)
     if (!series.inLegend)
         plottable->removeFromLegend();
     // Front-end series make a legend worth showing, also beside a Cole-Cole run.
-    legend->setVisible(true);
+    showLegend(true);
     m_added.append({plottable, {series.name, series.xTitle, series.yTitle}});
     m_dirty = true;
     return plottable;
@@ -386,6 +397,20 @@ void PlotCanvas::equaliseUnits()
     }
 }
 
+// A zoomed region with equal units: the region whole, centred, the axis with room to spare
+// widened.
+void PlotCanvas::showWithEqualUnits(const QCPRange &x, const QCPRange &y)
+{
+    const QRect rect = axisRect()->rect();
+    if (rect.width() <= 0 || rect.height() <= 0 || x.size() <= 0 || y.size() <= 0)
+        return;
+    const double perUnit = std::min(rect.width() / x.size(), rect.height() / y.size());
+    const double halfWidth = rect.width() / perUnit / 2;
+    const double halfHeight = rect.height() / perUnit / 2;
+    xAxis->setRange(x.center() - halfWidth, x.center() + halfWidth);
+    yAxis->setRange(y.center() - halfHeight, y.center() + halfHeight);
+}
+
 bool PlotCanvas::refresh(bool force)
 {
     if (!m_dirty && !force)
@@ -393,11 +418,19 @@ bool PlotCanvas::refresh(bool force)
     m_dirty = false;
     if (!m_zoomed)
         fitAxes();
+    fitLegend();
+    const QSize laidOut = axisRect() ? axisRect()->rect().size() : QSize();
     replot(QCustomPlot::rpImmediateRefresh);
-    if (equalUnits() && !m_zoomed) {
+    // Log axes choose their ticks for the length they had: again when the layout changed it.
+    if (axisRect() && axisRect()->rect().size() != laidOut)
+        replot(QCustomPlot::rpImmediateRefresh);
+    if (equalUnits()) {
         // The axis rectangle depends on the tick labels, which depend on the ranges: settle.
         for (int i = 0; i < 3; ++i) {
-            equaliseUnits();
+            if (m_zoomed)
+                showWithEqualUnits(m_zoomX, m_zoomY);
+            else
+                equaliseUnits();
             replot(QCustomPlot::rpImmediateRefresh);
         }
     }
@@ -419,6 +452,10 @@ void PlotCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 
 void PlotCanvas::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_panning) {
+        panBy(event->position() - m_panFrom);
+        return;
+    }
     QCustomPlot::mouseMoveEvent(event);
     if (event->buttons() != Qt::NoButton)
         return;
@@ -429,22 +466,86 @@ void PlotCanvas::mouseMoveEvent(QMouseEvent *event)
         QToolTip::showText(event->globalPosition().toPoint(), text, this);
 }
 
-// Equal units depend on the axis rectangle's shape: a new size sets them again.
+// Equal units, the legend's columns and the log ticks depend on the size: drawn anew for it.
 void PlotCanvas::resizeEvent(QResizeEvent *event)
 {
     QCustomPlot::resizeEvent(event);
-    if (equalUnits() && !m_zoomed)
+    if (axisRect()) // a picture that laid out axes of its own draws them itself
         refresh(true);
+}
+
+// The wheel zooms both axes by one factor; the region it leaves is the one kept on a resize.
+void PlotCanvas::wheelEvent(QWheelEvent *event)
+{
+    QCustomPlot::wheelEvent(event);
+    if (!equalUnits())
+        return;
+    m_zoomX = xAxis->range();
+    m_zoomY = yAxis->range();
+    refresh(true);
+}
+
+// A rubber band with equal units shows the whole band, not its two ranges stretched apart.
+void PlotCanvas::processRectZoom(QRect rect, QMouseEvent *event)
+{
+    m_zoomed = true;
+    if (!equalUnits()) {
+        QCustomPlot::processRectZoom(rect, event);
+        return;
+    }
+    m_zoomX = QCPRange(xAxis->pixelToCoord(rect.left()), xAxis->pixelToCoord(rect.right()));
+    m_zoomY = QCPRange(yAxis->pixelToCoord(rect.top()), yAxis->pixelToCoord(rect.bottom()));
+    m_zoomX.normalize();
+    m_zoomY.normalize();
+    refresh(true);
+}
+
+// The middle button drags the view: the ranges at the press, moved with the mouse.
+void PlotCanvas::panBy(const QPointF &moved)
+{
+    xAxis->setRange(m_panX);
+    yAxis->setRange(m_panY);
+    yAxis2->setRange(m_panY2);
+    const QRect rect = axisRect()->rect();
+    const auto moveAxis = [&](QCPAxis *axis, double from, double to) {
+        QCPRange range(axis->pixelToCoord(from), axis->pixelToCoord(to));
+        range.normalize();
+        axis->setRange(range);
+    };
+    moveAxis(xAxis, rect.left() - moved.x(), rect.right() - moved.x());
+    moveAxis(yAxis, rect.top() - moved.y(), rect.bottom() - moved.y());
+    moveAxis(yAxis2, rect.top() - moved.y(), rect.bottom() - moved.y());
+    m_zoomed = true;
+    m_zoomX = xAxis->range();
+    m_zoomY = yAxis->range();
+    replot(QCustomPlot::rpQueuedReplot);
 }
 
 void PlotCanvas::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::MiddleButton &&
+        axisRect()->rect().contains(event->position().toPoint())) {
+        m_panning = true;
+        m_panFrom = event->position();
+        m_panX = xAxis->range();
+        m_panY = yAxis->range();
+        m_panY2 = yAxis2->range();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     m_pressAt = event->position();
     QCustomPlot::mousePressEvent(event);
 }
 
 void PlotCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_panning) {
+        if (event->button() == Qt::MiddleButton) {
+            m_panning = false;
+            unsetCursor();
+        }
+        return;
+    }
     QCustomPlot::mouseReleaseEvent(event);
     const QPointF at = event->position();
     if (event->button() != Qt::LeftButton || (at - m_pressAt).manhattanLength() > 4)
@@ -489,9 +590,11 @@ QString PlotCanvas::readoutAt(const QPointF &pos) const
         if (distance >= best)
             continue;
         best = distance;
-        const Titles titles = titlesOf(i);
-        text = QStringLiteral("%1\n%2: %3\n%4: %5")
-                   .arg(titles.name, titles.x, numberText(key), titles.y, numberText(value));
+        Titles titles = titlesOf(i);
+        if (titles.x.isEmpty())
+            titles.x = xAxis->label();
+        text = QStringLiteral("%1\n%2\n%3")
+                   .arg(titles.name, valueText(titles.x, key), valueText(titles.y, value));
     }
     return text;
 }
@@ -514,6 +617,26 @@ bool PlotCanvas::savePicture(const QString &path, int width, int height, QString
     const QString suffix = QFileInfo(path).suffix().toLower();
     const int w = width > 0 ? width : this->width();
     const int h = height > 0 ? height : this->height();
+    if (suffix != QLatin1String("svg") && suffix != QLatin1String("png")) {
+        if (error)
+            *error = QStringLiteral("The picture's name must end in .png or .svg.");
+        return false;
+    }
+    if (viewport().size() == QSize(w, h))
+        return writePicture(path, suffix, w, h, error);
+    // Laid out at the picture's size first: the tick labels and equal units depend on it.
+    const QRect shownViewport = viewport();
+    setViewport(QRect(0, 0, w, h));
+    refresh(true);
+    const bool ok = writePicture(path, suffix, w, h, error);
+    setViewport(shownViewport);
+    refresh(true);
+    return ok;
+}
+
+bool PlotCanvas::writePicture(const QString &path, const QString &suffix, int w, int h,
+                              QString *error)
+{
     bool ok = false;
     if (suffix == QLatin1String("svg")) {
         QSvgGenerator svg;
@@ -529,12 +652,8 @@ bool PlotCanvas::savePicture(const QString &path, int width, int height, QString
         }
         // The generator reports no write failure of its own: check what reached the disk.
         ok = ok && QFileInfo(path).size() > 0;
-    } else if (suffix == QLatin1String("png")) {
-        ok = savePng(path, w, h);
     } else {
-        if (error)
-            *error = QStringLiteral("The picture's name must end in .png or .svg.");
-        return false;
+        ok = savePng(path, w, h);
     }
     if (!ok && error)
         *error = QStringLiteral("The picture could not be written to %1.").arg(path);

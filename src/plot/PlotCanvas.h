@@ -10,9 +10,11 @@
 // Draws a run's graph with QCustomPlot. addRow appends the row's points to their series
 // without drawing; refresh() fits the axes (unless the operator has zoomed) and redraws, so
 // the caller decides how often a graph is redrawn. The operator zooms with the wheel and a
-// rubber band and resets with a double click; the values of the point nearest the mouse are
-// shown beside it. Beside a run's series the front end may add series of its own (addSeries),
-// and a view without a run starts with axes of the front end's choosing (startFrame).
+// rubber band, drags the view with the middle button and resets with a double click; a view
+// with equal units keeps them through all of these and through resizes. The values of the
+// point nearest the mouse are shown beside it. Beside a run's series the front end may add
+// series of its own (addSeries), and a view without a run starts with axes of the front end's
+// choosing (startFrame).
 class PlotCanvas : public QCustomPlot
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ public:
     bool refresh(bool force = false);
     // Back to the axes that fit every point (the double click).
     void resetZoom();
+    // The operator's choice to show the legend (where the graph has one) or not.
+    void setLegendShown(bool shown);
+    bool legendShown() const { return m_legendShown; }
 
     const PlotModel &model() const { return m_model; }
     // The text shown beside the mouse at pos: the nearest point's series and values, or empty
@@ -66,10 +71,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void processRectZoom(QRect rect, QMouseEvent *event) override;
 
 private:
     void fitAxes();
+    void fitLegend();
+    void panBy(const QPointF &moved);
+    void showLegend(bool wanted);
+    bool writePicture(const QString &path, const QString &suffix, int w, int h, QString *error);
     void equaliseUnits();
+    void showWithEqualUnits(const QCPRange &x, const QCPRange &y);
     void applyTimeUnit(PlotModel::TimeUnit unit);
     QCPAxis *valueAxisOf(const PlotModel::Series &series) const;
     void addSeriesPlottable(const PlotModel::Series &series);
@@ -96,5 +108,15 @@ private:
     double m_lastSeconds = 0;
     bool m_dirty = false;
     bool m_zoomed = false;
+    bool m_legendWanted = true; // the graph's series make a legend worth showing
+    bool m_legendShown = true;  // the operator's choice
+    // With equal units: the region the operator zoomed to, shown whole at any widget shape.
+    QCPRange m_zoomX;
+    QCPRange m_zoomY;
     QPointF m_pressAt;
+    bool m_panning = false; // the middle button drags the view
+    QPointF m_panFrom;
+    QCPRange m_panX;
+    QCPRange m_panY;
+    QCPRange m_panY2;
 };

@@ -19,7 +19,7 @@ struct PlotSeries {
     double lineWidth = 1.5;
     bool inOrder = false; // joined in the order given (the complex plane), not sorted by x
     bool inLegend = true;
-    QString xTitle; // the readout's names of the two values
+    QString xTitle; // the readout's names of the two values (no xTitle: the x axis's title)
     QString yTitle;
 };
 

@@ -1,3 +1,4 @@
+#include "AxisLabels.h"
 #include "NamedChild.h"
 #include "TestPaths.h"
 #include "gui/app/Dialogs.h"
@@ -5,13 +6,16 @@
 #include "plot/PlotCanvas.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -271,6 +275,75 @@ private slots:
         QCOMPARE(modulus->interface1D()->dataCount(), 61);
     }
 
+    void logAxisLabelsStateTheirValues_data()
+    {
+        QTest::addColumn<bool>("bode");
+        QTest::addColumn<QSize>("size");
+        for (const QSize &size : {QSize(1000, 700), QSize(560, 420)}) {
+            QTest::addRow("live, %dx%d", size.width(), size.height()) << false << size;
+            QTest::addRow("Bode, %dx%d", size.width(), size.height()) << true << size;
+        }
+    }
+
+    // The live graph of a sweep whose Z spans 150 to 450 ohm, and the Bode view of a file
+    // whose |Z| spans one to two decades: every label states its tick's value, none overlap.
+    void logAxisLabelsStateTheirValues()
+    {
+        QFETCH(bool, bode);
+        QFETCH(QSize, size);
+        const QString dir = freshTestDir(QStringLiteral("graph-window-log-labels"));
+        GraphWindow window;
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PlotSetup setup = sweepOfZ();
+        setup.axes.xLog = true;
+        window.startRun(setup);
+        for (int i = 0; i <= 6; ++i) {
+            MeasuredRow r;
+            r.settingValue = QString::number(100 * std::pow(1.5, i));
+            r.setValues({QString::number(150 + 50 * i, 'E', 4)});
+            window.addRow(r);
+        }
+        window.finishRun();
+        if (bode) {
+            QVERIFY(window.openFiles({writeColumns(dir + "/cell.txt", 300, 1e-7)}));
+            window.setView(GraphWindow::View::Bode);
+        }
+        // As the view was first drawn: its ticks chosen for the axes' own lengths.
+        for (QCPAxis *axis : {window.canvas()->xAxis, window.canvas()->yAxis}) {
+            const QString fault = tickLabelFault(axis);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            const QVector<QString> labels = axis->tickVectorLabels();
+            if (size.width() >= 1000)
+                QVERIFY2(labels.size() >= 3,
+                         qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
+        }
+    }
+
+    // The complex plane keeps equal units after a rubber band zoom and a resize of the window.
+    void complexPlaneZoomKeepsEqualUnits()
+    {
+        OverlaidWindow w(QStringLiteral("graph-window-zoom"));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.window.setView(GraphWindow::View::ComplexPlane);
+        PlotCanvas *canvas = w.canvas();
+        const auto ratio = [canvas] {
+            const QRect rect = canvas->axisRect()->rect();
+            return (rect.width() / canvas->xAxis->range().size()) /
+                   (rect.height() / canvas->yAxis->range().size());
+        };
+        const QRect band(canvas->axisRect()->rect().center() - QPoint(150, 20), QSize(300, 40));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, band.topLeft());
+        QTest::mouseMove(canvas, band.center());
+        QTest::mouseMove(canvas, band.bottomRight());
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, band.bottomRight());
+        QVERIFY2(std::abs(ratio() - 1) < 0.02, qPrintable(QString::number(ratio())));
+        w.window.resize(700, 820);
+        QTRY_COMPARE(w.window.size(), QSize(700, 820));
+        QVERIFY2(std::abs(ratio() - 1) < 0.02, qPrintable(QString::number(ratio())));
+    }
+
     // Hide by a click on the legend or the box in the list, remove one file, clear them all;
     // the run is only hidden, never removed.
     void hideRemoveAndClear()
@@ -461,8 +534,56 @@ private slots:
         QCOMPARE(graph->dataCount(), 3);
         QCOMPARE(graph->data()->at(2)->key, 5.0);
         QCOMPARE(window.canvas()->xAxis->label(), QStringLiteral("Measurement Time(s)"));
+        // The readout names the time's unit as the axis does.
+        window.resize(800, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPointF at = graph->coordsToPixels(5.0, 1200.0);
+        QCOMPARE(window.canvas()->readoutAt(at),
+                 QStringLiteral("log.csv Z\nMeasurement Time: 5.0000 s\nZ: 1.2000 kohm"));
         window.setView(GraphWindow::View::ComplexPlane);
         QVERIFY(window.statusText().contains("Not shown: log.csv is an interval run"));
+    }
+
+    // A right click on the plot area opens the window's menu: its tools, the zoom, the legend
+    // and the picture; the legend and copy actions do what they say.
+    void plotAreaMenu()
+    {
+        OverlaidWindow w(QStringLiteral("graph-window-menu"));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QStringList shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions())
+                    if (!action->isSeparator())
+                        shown << action->objectName();
+                menu->close();
+            }
+        });
+        closer.start(10);
+        // Through the window system, as a real click comes.
+        QTest::mouseClick(w.window.windowHandle(), Qt::RightButton, {},
+                          w.canvas()->mapTo(&w.window, w.canvas()->axisRect()->rect().center()));
+        QTRY_VERIFY(!shown.isEmpty());
+        closer.stop();
+        QCOMPARE(shown, (QStringList{"Act_OpenResults", "Act_RemoveSeries", "Act_ClearSeries",
+                                     "Act_FitCircuit", "Act_ResetZoom", "Act_ShowLegend",
+                                     "Act_CopyPicture", "Act_SavePicture"}));
+
+        auto *legend = child<QAction>(&w.window, "Act_ShowLegend");
+        QVERIFY(legend->isChecked() && w.canvas()->legend->visible());
+        legend->trigger();
+        QVERIFY(!w.canvas()->legend->visible());
+        w.window.setView(GraphWindow::View::Bode); // the choice holds in every view
+        QVERIFY(!w.canvas()->legend->visible());
+        legend->trigger();
+        QVERIFY(w.canvas()->legend->visible());
+
+        QGuiApplication::clipboard()->clear();
+        child<QAction>(&w.window, "Act_CopyPicture")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(),
+                 w.canvas()->size() * w.canvas()->devicePixelRatio());
     }
 
     void savePicture()

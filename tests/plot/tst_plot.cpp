@@ -1,3 +1,4 @@
+#include "AxisLabels.h"
 #include "RunRig.h"
 #include "core/interval/IntervalRun.h"
 #include "core/output/TextResultFile.h"
@@ -91,10 +92,15 @@ private slots:
     void leftOutPointsAreCountedAndNeverBendTheAxes();
     void coleColeHasEqualUnits_data();
     void coleColeHasEqualUnits();
-    void logTickLabelsDistinct_data();
-    void logTickLabelsDistinct();
+    void equalUnitsAfterZoomAndResize_data();
+    void equalUnitsAfterZoomAndResize();
+    void logTickLabelsStateTheirValues_data();
+    void logTickLabelsStateTheirValues();
+    void legendEntriesAreNeverCut_data();
+    void legendEntriesAreNeverCut();
     void emptyRunShowsItsAxes();
     void intervalTimeGrowsIntoMinutes();
+    void nearestPointReadout_data();
     void nearestPointReadout();
     void savesPngAndSvg();
 };
@@ -326,36 +332,203 @@ void TstPlot::coleColeHasEqualUnits()
     QVERIFY(canvas.yAxis->range().contains(-5000) && canvas.yAxis->range().contains(0));
 }
 
-// A logarithmic axis labels its ticks so that each label is distinct and not empty, on short
-// ranges within a decade as on ranges of many decades.
-void TstPlot::logTickLabelsDistinct_data()
+void TstPlot::equalUnitsAfterZoomAndResize_data()
+{
+    QTest::addColumn<QRect>("band"); // the rubber band, in pixels of a 900x600 graph
+    QTest::addColumn<QSize>("resized");
+    QTest::newRow("wide band, then taller") << QRect(150, 200, 400, 80) << QSize(500, 800);
+    QTest::newRow("tall band, then wider") << QRect(300, 100, 60, 350) << QSize(1200, 400);
+    QTest::newRow("wheel only, then narrower") << QRect() << QSize(400, 600);
+}
+
+// The Cole-Cole plot keeps one ohm as long across as up after a rubber band zoom, a wheel
+// zoom, a drag and a resize of the zoomed graph, and keeps the region last shown in view.
+void TstPlot::equalUnitsAfterZoomAndResize()
+{
+    QFETCH(QRect, band);
+    QFETCH(QSize, resized);
+    GraphOptions axes;
+    axes.coleCole = true;
+    PlotCanvas canvas;
+    canvas.resize(900, 600);
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z", "deg", "Rs", "X"},
+                         {"ohm", "deg", "ohm", "ohm"}, axes));
+    for (int i = 0; i <= 40; ++i) {
+        const double wrc = std::pow(10.0, -1 + i * 0.075);
+        const double rs = 1e3 + 1e4 / (1 + wrc * wrc);
+        const double x = -1e4 * wrc / (1 + wrc * wrc);
+        canvas.addRow(sweepRow(QString::number(i), {"1", "1", QString::number(rs, 'E', 4),
+                                                    QString::number(x, 'E', 4)}));
+    }
+    canvas.refresh();
+    const auto unitsAgree = [&canvas](const char *when) {
+        const double across =
+            std::fabs(canvas.xAxis->coordToPixel(1000) - canvas.xAxis->coordToPixel(0));
+        const double up =
+            std::fabs(canvas.yAxis->coordToPixel(1000) - canvas.yAxis->coordToPixel(0));
+        return std::fabs(across - up) <= 0.02 * std::max(across, up)
+                   ? QString()
+                   : QStringLiteral("%1: %2 against %3 px a kohm").arg(when).arg(across).arg(up);
+    };
+    QVERIFY2(unitsAgree("fitted").isEmpty(), qPrintable(unitsAgree("fitted")));
+    // The region is shown whole, and along one axis exactly.
+    const auto showsWhole = [&canvas](const QCPRange &x, const QCPRange &y) {
+        const QCPRange shownX = canvas.xAxis->range();
+        const QCPRange shownY = canvas.yAxis->range();
+        const double slack = 1e-6 * std::max(x.size(), y.size());
+        return shownX.lower <= x.lower + slack && shownX.upper >= x.upper - slack &&
+               shownY.lower <= y.lower + slack && shownY.upper >= y.upper - slack &&
+               (std::fabs(shownX.size() - x.size()) < slack ||
+                std::fabs(shownY.size() - y.size()) < slack);
+    };
+
+    QCPRange wantedX = canvas.xAxis->range();
+    QCPRange wantedY = canvas.yAxis->range();
+    if (band.isValid()) {
+        wantedX = QCPRange(canvas.xAxis->pixelToCoord(band.left()),
+                           canvas.xAxis->pixelToCoord(band.right()));
+        wantedY = QCPRange(canvas.yAxis->pixelToCoord(band.top()),
+                           canvas.yAxis->pixelToCoord(band.bottom()));
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, band.topLeft());
+        QTest::mouseMove(&canvas, band.center());
+        QTest::mouseMove(&canvas, band.bottomRight());
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, band.bottomRight());
+        QVERIFY2(unitsAgree("rubber band").isEmpty(), qPrintable(unitsAgree("rubber band")));
+        QVERIFY(showsWhole(wantedX, wantedY));
+    }
+    const QPointF centre = canvas.axisRect()->rect().center();
+    QWheelEvent wheel(centre, canvas.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&canvas, &wheel);
+    QVERIFY2(unitsAgree("wheel").isEmpty(), qPrintable(unitsAgree("wheel")));
+    QVERIFY(canvas.xAxis->range().size() < wantedX.size() ||
+            canvas.yAxis->range().size() < wantedY.size());
+
+    // The middle button drags the view: the points follow the mouse, the scale stays.
+    const QCPRange wheeledX = canvas.xAxis->range();
+    const double ohmsAcross =
+        60 / std::fabs(canvas.xAxis->coordToPixel(1) - canvas.xAxis->coordToPixel(0));
+    const QPoint from = canvas.axisRect()->rect().center();
+    QTest::mousePress(&canvas, Qt::MiddleButton, {}, from);
+    QTest::mouseMove(&canvas, from + QPoint(30, 20));
+    QTest::mouseMove(&canvas, from + QPoint(60, 40));
+    QTest::mouseRelease(&canvas, Qt::MiddleButton, {}, from + QPoint(60, 40));
+    QVERIFY(std::fabs(canvas.xAxis->range().lower - (wheeledX.lower - ohmsAcross)) <
+            1e-6 * wheeledX.size());
+    QVERIFY2(unitsAgree("drag").isEmpty(), qPrintable(unitsAgree("drag")));
+    const QCPRange zoomedX = canvas.xAxis->range();
+    const QCPRange zoomedY = canvas.yAxis->range();
+
+    canvas.resize(resized);
+    QTRY_COMPARE(canvas.size(), resized);
+    QVERIFY2(unitsAgree("resized").isEmpty(), qPrintable(unitsAgree("resized")));
+    QVERIFY(showsWhole(zoomedX, zoomedY)); // the region the wheel and the drag left
+}
+
+// Every label of a logarithmic axis states its tick's value (read back, it equals the tick
+// within its last digit) and no two labels overlap, on short spans within a decade, on one to
+// two decades and on many, on a wide graph and a small one, across and up.
+void TstPlot::logTickLabelsStateTheirValues_data()
 {
     QTest::addColumn<double>("lower");
     QTest::addColumn<double>("upper");
-    QTest::newRow("0.4 to 0.7") << 0.4 << 0.7;
-    QTest::newRow("0.008 to 0.03") << 0.008 << 0.03;
-    QTest::newRow("1.5 to 9") << 1.5 << 9.0;
-    QTest::newRow("100 to 100k") << 100.0 << 100000.0;
-    QTest::newRow("1e-12 to 1e3") << 1e-12 << 1e3;
+    QTest::addColumn<QSize>("size");
+    const QList<QPair<double, double>> spans = {{150, 450},    {90, 1100},   {30, 2000},
+                                                {100, 100000}, {1e-12, 1e3}, {0.4, 0.7},
+                                                {1.5, 1.9},    {999, 1001},  {0.008, 0.03},
+                                                {2e-9, 5e-8},  {1e4, 3e5},   {0.7, 12}};
+    for (const QSize &size : {QSize(800, 600), QSize(320, 220)})
+        for (const auto &span : spans)
+            QTest::addRow("%g to %g, %dx%d", span.first, span.second, size.width(), size.height())
+                << span.first << span.second << size;
 }
 
-void TstPlot::logTickLabelsDistinct()
+void TstPlot::logTickLabelsStateTheirValues()
 {
     QFETCH(double, lower);
     QFETCH(double, upper);
+    QFETCH(QSize, size);
     GraphOptions axes;
+    axes.xLog = true;
     axes.yLog = true;
     PlotCanvas canvas;
-    canvas.resize(800, 600);
+    canvas.resize(size);
+    canvas.setViewport(QRect(QPoint(0, 0), size));
     canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z"}, {"ohm"}, axes));
-    canvas.yAxis->setRange(lower, upper);
+    for (QCPAxis *axis : {canvas.xAxis, canvas.yAxis})
+        axis->setRange(lower, upper);
     canvas.replot();
-    const QVector<QString> labels = canvas.yAxis->tickVectorLabels();
-    QVERIFY2(labels.size() >= 2, qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
-    const QSet<QString> distinct(labels.begin(), labels.end());
-    QCOMPARE(distinct.size(), labels.size());
-    for (const QString &label : labels)
-        QVERIFY(!label.isEmpty());
+    canvas.replot(); // the labels' room settled
+
+    for (QCPAxis *axis : {canvas.xAxis, canvas.yAxis}) {
+        const QString fault = tickLabelFault(axis);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QVector<QString> labels = axis->tickVectorLabels();
+        if (size.width() >= 800) // room for a few labels
+            QVERIFY2(labels.size() >= 3,
+                     qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
+    }
+}
+
+void TstPlot::legendEntriesAreNeverCut_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("files");
+    QTest::newRow("three passes") << 700 << 0;
+    QTest::newRow("three passes and seven files") << 700 << 7;
+    QTest::newRow("narrow, seven files") << 300 << 7;
+}
+
+// Every legend entry gets the width its name needs (the passes of a repeated sweep, many
+// files), inside the graph and apart from the others; the operator can hide the legend.
+void TstPlot::legendEntriesAreNeverCut()
+{
+    QFETCH(int, width);
+    QFETCH(int, files);
+    PlotSetup setup = setupOf(PlotSetup::Kind::Sweep, {"Z", "deg"}, {"ohm", "deg"});
+    setup.passes = 3;
+    PlotCanvas canvas;
+    canvas.resize(width, 500);
+    canvas.setViewport(QRect(0, 0, width, 500));
+    canvas.start(setup);
+    for (int pass = 1; pass <= 3; ++pass)
+        canvas.addRow(sweepRow("100", {"1.0E+03", "-4.5E+01"}, pass));
+    for (int i = 1; i <= files; ++i) {
+        PlotSeries series;
+        series.name = QStringLiteral("capacitor-sample-%1.csv Z").arg(i);
+        series.x = {100, 1000};
+        series.y = {1000, 100};
+        canvas.addSeries(series);
+    }
+    canvas.refresh(true);
+
+    QVector<QRect> taken;
+    for (int i = 0; i < canvas.legend->itemCount(); ++i) { // the cells, some of them empty
+        QCPAbstractLegendItem *item = canvas.legend->item(i);
+        if (!item)
+            continue;
+        const QRect rect = item->outerRect();
+        const QString name = qobject_cast<QCPPlottableLegendItem *>(item)->plottable()->name();
+        QVERIFY2(rect.width() >= item->minimumOuterSizeHint().width(),
+                 qPrintable(QStringLiteral("%1: %2 of %3 px")
+                                .arg(name)
+                                .arg(rect.width())
+                                .arg(item->minimumOuterSizeHint().width())));
+        QVERIFY2(canvas.viewport().contains(rect), qPrintable(name));
+        for (const QRect &other : std::as_const(taken))
+            QVERIFY2(!rect.intersects(other), qPrintable(name));
+        taken << rect;
+    }
+    QCOMPARE(taken.size(), 6 + files);
+
+    canvas.setLegendShown(false);
+    QVERIFY(!canvas.legend->visible());
+    canvas.start(setup); // the choice holds for the next run
+    QVERIFY(!canvas.legend->visible());
+    canvas.setLegendShown(true);
+    QVERIFY(canvas.legend->visible());
 }
 
 void TstPlot::emptyRunShowsItsAxes()
@@ -386,18 +559,48 @@ void TstPlot::intervalTimeGrowsIntoMinutes()
     QCOMPARE(canvas.graph(0)->data()->at(3)->key, 4.0);
 }
 
+void TstPlot::nearestPointReadout_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("kohm") << "Z"
+                          << "ohm"
+                          << "3.0000E+03"
+                          << "Z: 3.0000 kohm";
+    QTest::newRow("nF") << "Cs"
+                        << "F"
+                        << "2.00062E-08"
+                        << "Cs: 20.006 nF";
+    QTest::newRow("deg without prefix") << "deg"
+                                        << "deg"
+                                        << "-4.5E-02"
+                                        << "deg: -0.045 deg";
+    QTest::newRow("no unit") << "D"
+                             << ""
+                             << "1.2345E-03"
+                             << "D: 0.0012345";
+}
+
+// The values of the point nearest the mouse, with SI prefixes as the program writes them.
 void TstPlot::nearestPointReadout()
 {
+    QFETCH(QString, caption);
+    QFETCH(QString, unit);
+    QFETCH(QString, reply);
+    QFETCH(QString, shown);
     PlotCanvas canvas;
     canvas.resize(800, 600);
     canvas.setViewport(QRect(0, 0, 800, 600));
-    canvas.start(setupOf(PlotSetup::Kind::Sweep, {"Z"}, {"ohm"}));
-    canvas.addRow(sweepRow("100", {"1.0E+03"}));
-    canvas.addRow(sweepRow("200", {"3.0E+03"}));
+    canvas.start(setupOf(PlotSetup::Kind::Sweep, {caption}, {unit}));
+    canvas.addRow(sweepRow("100", {"1.0E-03"}));
+    canvas.addRow(sweepRow("2000", {reply}));
     canvas.refresh();
-    const QPointF at(canvas.xAxis->coordToPixel(200) - 4, canvas.yAxis->coordToPixel(3000) + 3);
-    QCOMPARE(canvas.readoutAt(at), QStringLiteral("Z\nFrequency(Hz): 200\nZ(ohm): 3000"));
-    QVERIFY(canvas.readoutAt(QPointF(canvas.xAxis->coordToPixel(150), 5)).isEmpty());
+    const double value = canvas.graph(0)->data()->at(1)->value;
+    const QPointF at(canvas.xAxis->coordToPixel(2000) - 4, canvas.yAxis->coordToPixel(value) + 3);
+    QCOMPARE(canvas.readoutAt(at), caption + "\nFrequency: 2.0000 kHz\n" + shown);
+    QVERIFY(canvas.readoutAt(QPointF(canvas.xAxis->coordToPixel(1050), 5)).isEmpty());
 }
 
 void TstPlot::savesPngAndSvg()

@@ -1,5 +1,7 @@
 #include "analysis/report/FitReport.h"
 
+#include "core/params/ValueText.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -11,24 +13,7 @@ namespace FitReport {
 
 QString siText(double value, const std::string &unit)
 {
-    if (unit.empty())
-        return QString::number(value, 'g', 5);
-    static const struct {
-        double scale;
-        const char *prefix;
-    } prefixes[] = {{1e12, "T"}, {1e9, "G"},  {1e6, "M"},  {1e3, "k"},   {1, ""},
-                    {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
-    for (const auto &p : prefixes) {
-        if (std::abs(value) >= p.scale * 0.99999 || p.scale == 1e-15) {
-            // Rounded to five significant digits first, so that 99.9999 shows as 100.00.
-            const double scaled = QString::number(value / p.scale, 'g', 5).toDouble();
-            const int digits = scaled >= 100 ? 2 : scaled >= 10 ? 3 : 4;
-            return QStringLiteral("%1 %2%3").arg(QString::number(scaled, 'f', digits),
-                                                 QLatin1String(p.prefix),
-                                                 QString::fromStdString(unit));
-        }
-    }
-    return QString::number(value, 'g', 5);
+    return siValueText(value, QString::fromStdString(unit));
 }
 
 std::optional<double> siValue(const QString &text, const std::string &unit)

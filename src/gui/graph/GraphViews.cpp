@@ -176,7 +176,7 @@ QVector<PlotSeries> settingsSeries(const GraphSource &source, const PlotSetup &v
         series.xTitle = model.xTitle(PlotModel::TimeUnit::Seconds);
         series.yTitle = coleCole ? model.yTitle() : titleOf(own.captions.value(s.parameter));
         if (kind == PlotSetup::Kind::Interval)
-            series.xTitle = QStringLiteral("Measurement Time");
+            series.xTitle.clear(); // the time axis names its unit, which may grow into min or h
         for (const PlotModel::Point &p : points.value(i)) {
             series.x << p.x / xScale;
             series.y << p.y;

@@ -7,9 +7,11 @@
 #include "plot/FitPicture.h"
 #include "plot/PlotCanvas.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -56,7 +58,10 @@ GraphWindow::GraphWindow(QWidget *parent) : QWidget(parent)
 void GraphWindow::buildControls()
 {
     m_canvas = new PlotCanvas(this);
-    m_canvas->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves it
+    // The window's menu, on the plot area as beside it.
+    m_canvas->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_canvas, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { showMenu(m_canvas->mapToGlobal(pos)); });
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Lbl_GraphStatus"));
     m_status->setWordWrap(true);
@@ -89,6 +94,7 @@ void GraphWindow::buildControls()
     tools->addWidget(m_viewChoice);
     connect(m_viewChoice, &QComboBox::currentIndexChanged, this,
             [this](int index) { setView(View(index)); });
+    buildMenuActions();
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("Lst_GraphSeries"));
@@ -687,7 +693,30 @@ void GraphWindow::showStatus()
     m_status->setText(parts.join(QStringLiteral("; ")));
 }
 
-void GraphWindow::contextMenuEvent(QContextMenuEvent *event)
+// The actions that only the menu offers: the picture and the view of the plot.
+void GraphWindow::buildMenuActions()
+{
+    const auto action = [this](const QString &name, const QString &text) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(name);
+        return a;
+    };
+    m_savePictureAction =
+        action(QStringLiteral("Act_SavePicture"), QStringLiteral("Save Picture..."));
+    connect(m_savePictureAction, &QAction::triggered, this, &GraphWindow::savePicture);
+    m_copyPictureAction = action(QStringLiteral("Act_CopyPicture"), QStringLiteral("Copy Picture"));
+    connect(m_copyPictureAction, &QAction::triggered, this, &GraphWindow::copyPicture);
+    m_resetZoomAction = action(QStringLiteral("Act_ResetZoom"), QStringLiteral("Reset Zoom"));
+    connect(m_resetZoomAction, &QAction::triggered, m_canvas, &PlotCanvas::resetZoom);
+    m_legendAction = action(QStringLiteral("Act_ShowLegend"), QStringLiteral("Show Legend"));
+    m_legendAction->setCheckable(true);
+    m_legendAction->setChecked(m_canvas->legendShown());
+    connect(m_legendAction, &QAction::toggled, m_canvas, &PlotCanvas::setLegendShown);
+}
+
+void GraphWindow::contextMenuEvent(QContextMenuEvent *event) { showMenu(event->globalPos()); }
+
+void GraphWindow::showMenu(const QPoint &globalPos)
 {
     QMenu menu(this);
     menu.addAction(m_openAction);
@@ -696,10 +725,15 @@ void GraphWindow::contextMenuEvent(QContextMenuEvent *event)
     menu.addSeparator();
     menu.addAction(m_fitAction);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Save Picture..."), this, &GraphWindow::savePicture);
-    menu.addAction(QStringLiteral("Reset Zoom"), m_canvas, &PlotCanvas::resetZoom);
-    menu.exec(event->globalPos());
+    menu.addAction(m_resetZoomAction);
+    menu.addAction(m_legendAction);
+    menu.addSeparator();
+    menu.addAction(m_copyPictureAction);
+    menu.addAction(m_savePictureAction);
+    menu.exec(globalPos);
 }
+
+void GraphWindow::copyPicture() { QGuiApplication::clipboard()->setPixmap(m_canvas->toPixmap()); }
 
 void GraphWindow::savePicture()
 {

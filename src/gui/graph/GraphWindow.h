@@ -58,6 +58,8 @@ public:
     QString statusText() const;
     // "Save Picture...": asks for a .png or .svg file and writes the graph into it.
     void savePicture();
+    // "Copy Picture": the graph as an image on the clipboard.
+    void copyPicture();
 
     // "Open Results...": asks for files (several at once) and opens them.
     void openResultsAsked();
@@ -101,6 +103,8 @@ private:
     };
 
     void buildControls();
+    void buildMenuActions();
+    void showMenu(const QPoint &globalPos);
     void scheduleRedraw();
     void redrawNow();
     void showStatus();
@@ -129,6 +133,10 @@ private:
     QAction *m_removeAction = nullptr;
     QAction *m_clearAction = nullptr;
     QAction *m_fitAction = nullptr;
+    QAction *m_savePictureAction = nullptr;
+    QAction *m_copyPictureAction = nullptr;
+    QAction *m_resetZoomAction = nullptr;
+    QAction *m_legendAction = nullptr;
     PacedCall m_redraw{RedrawIntervalMs, [this] { redrawNow(); }};
 
     View m_view = View::GraphSettings;

@@ -148,6 +148,38 @@ private slots:
         QCOMPARE(table.at(7).prefix, QStringLiteral("f"));
     }
 
+    // Computed values: five significant digits with an SI prefix, also when rounding carries
+    // into the next prefix, for negative values and zero.
+    void siValueText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nano") << 2.00062e-8 << "F"
+                              << "20.006 nF";
+        QTest::newRow("kilo") << 1234.5 << "ohm"
+                              << "1.2345 kohm";
+        QTest::newRow("carries to 100") << 99.99999 << "ohm"
+                                        << "100.00 ohm";
+        QTest::newRow("carries to kilo") << 999.999 << "Hz"
+                                         << "1.0000 kHz";
+        QTest::newRow("negative") << -123.456 << "ohm"
+                                  << "-123.46 ohm";
+        QTest::newRow("zero") << 0.0 << "ohm"
+                              << "0 ohm";
+        QTest::newRow("below femto") << 1.5e-18 << "F"
+                                     << "0.0015 fF";
+        QTest::newRow("no unit") << 0.123456 << ""
+                                 << "0.12346";
+    }
+    void siValueText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, unit);
+        QFETCH(QString, shown);
+        QCOMPARE(::siValueText(value, unit), shown);
+    }
+
     void catalogue()
     {
         QCOMPARE(Catalogue::paramNames().size(), 16);
