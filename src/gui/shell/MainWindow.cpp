@@ -399,9 +399,18 @@ void MainWindow::showGraphWindow()
     m_graphWindow->setIdleSetup(livePlotSetup(m_ctx, PlotSetup::Kind::Sweep,
                                               valueCount(m_ctx.selection, m_ctx.modelIndex)));
     if (QMdiSubWindow *sub = subWindowOf(m_graphWindow)) {
+        revealGraph(sub);
         sub->showNormal();
         m_mdi->setActiveSubWindow(sub);
     }
+}
+
+void MainWindow::revealGraph(QMdiSubWindow *sub)
+{
+    // The close box closed the graph inside its frame too: both come back, or the frame
+    // would come back empty.
+    m_graphWindow->show();
+    sub->show();
 }
 
 void MainWindow::createGraphWindow()
@@ -424,10 +433,10 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
         createGraphWindow();
     // Each run shows it again, beside the windows it must not cover, without taking the focus
     // from the measurement window.
-    if (QMdiSubWindow *sub = subWindowOf(m_graphWindow); sub && !sub->isVisible()) {
+    if (QMdiSubWindow *sub = subWindowOf(m_graphWindow); sub && !m_graphWindow->isVisible()) {
         QWidget *active = m_mdi->activeSubWindow();
         placeGraph(sub);
-        sub->show();
+        revealGraph(sub);
         if (auto *previous = qobject_cast<QMdiSubWindow *>(active))
             m_mdi->setActiveSubWindow(previous);
     }

@@ -110,6 +110,7 @@ private:
     void arrangeWindows();
     void showGraphWindow();
     void createGraphWindow();
+    void revealGraph(QMdiSubWindow *sub);
     void fitRunCircuit(std::shared_ptr<FitSheetTarget> sheet);
     void showHelp();
     void showVersionInfo();
