@@ -56,6 +56,9 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // The status bar is there from the start: one that appeared with the first status text
+    // would take its height from a workspace whose windows were placed to fit it.
+    statusBar();
     buildMenus();
     connectContext();
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
@@ -77,6 +80,12 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     m_valueSub = m_mdi->addSubWindow(m_valueWindow, ValueWindow::subWindowFlags());
     m_valueSub->move(0, 0);
     m_valueWindow->show();
+    // A workspace that shrinks (a line added to the status bar, the screen) or a window that
+    // grows (a wrapped status line) must not leave a window's buttons out of sight.
+    m_mdi->viewport()->installEventFilter(this);
+    m_keepInView.setSingleShot(true);
+    m_keepInView.setInterval(0);
+    connect(&m_keepInView, &QTimer::timeout, this, &MainWindow::keepInView);
 }
 
 MainWindow::~MainWindow()
@@ -381,10 +390,43 @@ void MainWindow::placeGraph(QMdiSubWindow *graph)
     int left = m_valueSub ? m_valueSub->geometry().right() + 1 : 0;
     if (QMdiSubWindow *measurement = measurementSub())
         left = std::max(left, measurement->geometry().right() + 1);
+    // As wide as it is made for where the screen has the room, else the room there is.
+    const QSize least = graph->minimumSizeHint();
+    growToShow(QRect(left, 0, GraphWindow::PlacedWidth, least.height()));
     const QSize room = m_mdi->viewport()->size();
-    graph->setGeometry(left, 0, std::max(room.width() - left, GraphWindow::PlacedWidth),
-                       std::max(room.height(), 240));
-    widenToShow(graph);
+    graph->setGeometry(left, 0, std::max(room.width() - left, least.width()),
+                       std::max(room.height(), least.height()));
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize &&
+        (watched == m_mdi->viewport() || qobject_cast<QMdiSubWindow *>(watched)))
+        m_keepInView.start();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::keepInView()
+{
+    const QRect view(QPoint(0, 0), m_mdi->viewport()->size());
+    if (QMdiSubWindow *measurement = measurementSub();
+        measurement && !view.contains(measurement->geometry()))
+        fitInView(measurement);
+    if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr;
+        graph && graph->isVisible() && !view.contains(graph->geometry()))
+        placeGraph(graph);
+}
+
+void MainWindow::fitInView(QMdiSubWindow *sub)
+{
+    QRect wanted = sub->geometry();
+    wanted.moveTop(std::max(wanted.top(), 0));
+    growToShow(wanted);
+    // Where the screen stops the main window, the window moves up over the value window
+    // (its title bar never above the workspace's top).
+    const int room = m_mdi->viewport()->height();
+    wanted.moveTop(std::max(0, std::min(wanted.top(), room - wanted.height())));
+    sub->move(wanted.topLeft());
 }
 
 GraphWindow *MainWindow::graphWindow() const { return m_graphWindow; }
@@ -558,6 +600,7 @@ QMdiSubWindow *MainWindow::embed(QWidget *window)
         return sub;
     QMdiSubWindow *sub = m_mdi->addSubWindow(window, ChildWindowFlags);
     sub->adjustSize();
+    sub->installEventFilter(this); // it may grow with its lines: brought back into view then
     return sub;
 }
 
@@ -573,20 +616,20 @@ void MainWindow::placeChildWindow(QWidget *window)
         m_valueSub ? float(Twips::fromPixelsY(m_valueSub->height(), screen)) : 0.0f;
     const int top = placeChildTop(height, mainHeight, displayHeight);
     sub->move(0, Twips::toPixelsY(top, screen));
-    widenToShow(sub);
+    fitInView(sub);
     // A graph left from an earlier run moves aside rather than cover the window's buttons.
     if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr;
         graph && graph->isVisible() && graph->geometry().intersects(sub->geometry()))
         placeGraph(graph);
 }
 
-void MainWindow::widenToShow(QMdiSubWindow *sub)
+void MainWindow::growToShow(const QRect &wanted)
 {
     // A window larger than the workspace would hide its buttons or its graph: the main window
     // grows, moving left or up where the screen's edge stops it, as far as the screen allows.
     const QSize room = m_mdi->viewport()->size();
-    const int missingWidth = sub->geometry().right() + 1 - room.width();
-    const int missingHeight = sub->geometry().bottom() + 1 - room.height();
+    const int missingWidth = wanted.right() + 1 - room.width();
+    const int missingHeight = wanted.bottom() + 1 - room.height();
     if ((missingWidth <= 0 && missingHeight <= 0) || isMaximized() || isFullScreen())
         return;
     QSize grown = size() + QSize(std::max(missingWidth, 0), std::max(missingHeight, 0));

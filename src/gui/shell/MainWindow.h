@@ -86,6 +86,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -122,7 +123,15 @@ private:
 
     QMdiSubWindow *subWindowOf(QWidget *window) const;
     QMdiSubWindow *embed(QWidget *window);
-    void widenToShow(QMdiSubWindow *sub);
+    // Grows the main window so that the workspace shows `wanted` (in its coordinates), as far
+    // as the screen allows.
+    void growToShow(const QRect &wanted);
+    // Keeps the sub-window wholly in the workspace's visible part: the main window grows, and
+    // where the screen stops it the window moves up.
+    void fitInView(QMdiSubWindow *sub);
+    // After the workspace shrank or a window grew: the measurement window and the graph are
+    // brought back into view where they left it.
+    void keepInView();
     // Puts the graph beside the value window and the open measurement window, from the top
     // to the bottom of the workspace, so it covers neither.
     void placeGraph(QMdiSubWindow *graph);
@@ -146,7 +155,8 @@ private:
     // The size the operator gave the main window before it grew to show a child window: the
     // size stored at the end (invalid when it has not grown since).
     QSize m_sizeBeforeGrowing;
-    QSize m_grownTo;       // the size widenToShow asked for
+    QSize m_grownTo;       // the size growToShow asked for
+    QTimer m_keepInView;   // keepInView once the resizes of one change are through
     QString m_runStatus;   // the progress of the run in progress, shown in the status bar
     QTimer m_refusalShown; // runs while a refusal message holds the status bar
     QLabel *m_sheetStarting = nullptr;
