@@ -154,6 +154,8 @@ private slots:
         QTest::newRow("single acquisition") << "MnuMeasSingle" << false << false << false;
         QTest::newRow("sweep and graph") << "MnuMeasScan(0)" << true << false << false;
         QTest::newRow("interval and graph") << "MnuMeasTime" << true << false << false;
+        QTest::newRow("sweep, sheet gone") << "MnuMeasScan(0)" << false << true << false;
+        QTest::newRow("interval, sheet gone") << "MnuMeasTime" << false << true << false;
         QTest::newRow("sweep, graph, sheet gone") << "MnuMeasScan(0)" << true << true << false;
         QTest::newRow("interval, graph, sheet gone") << "MnuMeasTime" << true << true << false;
         QTest::newRow("sweep, validity line") << "MnuMeasScan(0)" << true << false << true;

@@ -409,24 +409,32 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::keepInView()
 {
     const QRect view(QPoint(0, 0), m_mdi->viewport()->size());
-    if (QMdiSubWindow *measurement = measurementSub();
-        measurement && !view.contains(measurement->geometry()))
-        fitInView(measurement);
+    if (QMdiSubWindow *measurement = measurementSub()) {
+        // Where it stands as placed, it goes back towards its place when the room grows
+        // again; where the operator moved it, only a window out of view is moved.
+        if (measurement == m_placedSub && measurement->y() == m_placedTop)
+            fitInView(measurement, m_wantedTop);
+        else if (!view.contains(measurement->geometry()))
+            fitInView(measurement, measurement->y());
+    }
     if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr;
         graph && graph->isVisible() && !view.contains(graph->geometry()))
         placeGraph(graph);
 }
 
-void MainWindow::fitInView(QMdiSubWindow *sub)
+void MainWindow::fitInView(QMdiSubWindow *sub, int wantedTop)
 {
     QRect wanted = sub->geometry();
-    wanted.moveTop(std::max(wanted.top(), 0));
+    wanted.moveTop(std::max(wantedTop, 0));
     growToShow(wanted);
     // Where the screen stops the main window, the window moves up over the value window
     // (its title bar never above the workspace's top).
     const int room = m_mdi->viewport()->height();
     wanted.moveTop(std::max(0, std::min(wanted.top(), room - wanted.height())));
     sub->move(wanted.topLeft());
+    m_placedSub = sub;
+    m_wantedTop = wantedTop;
+    m_placedTop = wanted.top();
 }
 
 GraphWindow *MainWindow::graphWindow() const { return m_graphWindow; }
@@ -616,7 +624,7 @@ void MainWindow::placeChildWindow(QWidget *window)
         m_valueSub ? float(Twips::fromPixelsY(m_valueSub->height(), screen)) : 0.0f;
     const int top = placeChildTop(height, mainHeight, displayHeight);
     sub->move(0, Twips::toPixelsY(top, screen));
-    fitInView(sub);
+    fitInView(sub, sub->y());
     // A graph left from an earlier run moves aside rather than cover the window's buttons.
     if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr;
         graph && graph->isVisible() && graph->geometry().intersects(sub->geometry()))

@@ -126,9 +126,9 @@ private:
     // Grows the main window so that the workspace shows `wanted` (in its coordinates), as far
     // as the screen allows.
     void growToShow(const QRect &wanted);
-    // Keeps the sub-window wholly in the workspace's visible part: the main window grows, and
-    // where the screen stops it the window moves up.
-    void fitInView(QMdiSubWindow *sub);
+    // Puts the sub-window at `wantedTop` wholly in the workspace's visible part: the main
+    // window grows, and where the screen stops it the window moves up.
+    void fitInView(QMdiSubWindow *sub, int wantedTop);
     // After the workspace shrank or a window grew: the measurement window and the graph are
     // brought back into view where they left it.
     void keepInView();
@@ -155,8 +155,12 @@ private:
     // The size the operator gave the main window before it grew to show a child window: the
     // size stored at the end (invalid when it has not grown since).
     QSize m_sizeBeforeGrowing;
-    QSize m_grownTo;       // the size growToShow asked for
-    QTimer m_keepInView;   // keepInView once the resizes of one change are through
+    QSize m_grownTo;     // the size growToShow asked for
+    QTimer m_keepInView; // keepInView once the resizes of one change are through
+    // The measurement window as last placed: where it was to go, and where it went.
+    QPointer<QMdiSubWindow> m_placedSub;
+    int m_wantedTop = 0;
+    int m_placedTop = 0;
     QString m_runStatus;   // the progress of the run in progress, shown in the status bar
     QTimer m_refusalShown; // runs while a refusal message holds the status bar
     QLabel *m_sheetStarting = nullptr;
