@@ -617,6 +617,10 @@ void MainWindow::placeChildWindow(QWidget *window)
     if (!window)
         return;
     QMdiSubWindow *sub = embed(window);
+    // The main window first grows, where the screen has the room, to show the window below
+    // the value window rather than over it.
+    if (m_valueSub)
+        growToShow(QRect(QPoint(0, m_valueSub->geometry().bottom() + 1), sub->size()));
     const QScreen *screen = Twips::screenOf(this);
     const float height = float(Twips::fromPixelsY(sub->height(), screen));
     const float mainHeight = float(Twips::fromPixelsY(frameGeometry().height(), screen));
