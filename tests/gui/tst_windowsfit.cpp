@@ -194,6 +194,21 @@ private slots:
                     "Kramers-Kronig check: not valid, largest residual 12 % above the limit "
                     "of 0.5 % at 17 of the points (rational fit with stable poles, "
                     "impedance, 12 poles)"));
+        // The red line takes the lines its text needs at its width, not the height of its
+        // narrowest form, and the status bar no more.
+        if (sheetLost) {
+            auto *line = window.findChild<QLabel *>(QStringLiteral("Lbl_SheetLost"));
+            QVERIFY(line && line->isVisible());
+            const auto fitted = [&] {
+                const int needed = line->heightForWidth(line->width());
+                return qAbs(line->height() - needed) <= 4 &&
+                       window.statusBar()->height() <= needed + 12;
+            };
+            QTRY_VERIFY2(fitted(), qPrintable(QStringLiteral("line %1 for %2, status bar %3")
+                                                  .arg(line->height())
+                                                  .arg(line->heightForWidth(line->width()))
+                                                  .arg(window.statusBar()->height())));
+        }
         QTRY_VERIFY2(mainWindowFaults(window, shown).isEmpty(),
                      qPrintable(mainWindowFaults(window, shown).join(QLatin1String("\n"))));
     }

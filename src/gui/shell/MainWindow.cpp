@@ -670,6 +670,7 @@ void MainWindow::growToShow(const QRect &wanted)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    fitSheetLostLine();
     // A size the operator sets is the one to keep from now on.
     if (m_sizeBeforeGrowing.isValid() && event->size() != m_grownTo)
         m_sizeBeforeGrowing = QSize();
@@ -758,6 +759,20 @@ void MainWindow::showSheetLost(const QString &message)
     }
     m_sheetLost->setText(message);
     m_sheetLost->setVisible(true);
+    fitSheetLostLine();
+}
+
+void MainWindow::fitSheetLostLine()
+{
+    if (!m_sheetLost || m_sheetLost->isHidden())
+        return;
+    // A wrapped label asks the status bar for the height of its narrowest form, several lines
+    // more than it shows: it gets the height its text takes at the width it has.
+    constexpr int SizeGripRoom = 32;
+    int width = statusBar()->width() - SizeGripRoom;
+    if (m_sheetStarting && !m_sheetStarting->isHidden())
+        width -= m_sheetStarting->sizeHint().width();
+    m_sheetLost->setFixedHeight(m_sheetLost->heightForWidth(std::max(width, 200)));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

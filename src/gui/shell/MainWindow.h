@@ -64,6 +64,8 @@ public:
     // The sheet of the run in progress went away: said under the status bar until the next
     // sweep or interval run starts (the run goes on, its rows in the recovery file).
     void showSheetLost(const QString &message);
+    // The line's height: what its text takes at the status bar's width.
+    void fitSheetLostLine();
     // A sweep or interval run has started: the Measurement Graph (opened when needed) starts
     // an empty graph and follows the run's rows.
     void followRunInGraph(RunReporter *reporter, const GraphRunInfo &info);
