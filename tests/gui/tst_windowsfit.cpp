@@ -72,6 +72,16 @@ QStringList controlsOutside(QWidget *window, QWidget *area)
                            .arg(visible.width())
                            .arg(visible.height());
     }
+    // A wrapped text shows all its lines (a pixel or two of a large font's leading aside).
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->wordWrap() && label->isVisibleTo(window) &&
+            label->heightForWidth(label->width()) - label->height() >
+                label->fontMetrics().lineSpacing() / 4)
+            outside << QStringLiteral("%1 cut to %2 of %3 pixels")
+                           .arg(label->objectName())
+                           .arg(label->height())
+                           .arg(label->heightForWidth(label->width()));
+    }
     // A tool bar too narrow for its tools hides the last ones behind an extension button.
     for (QToolBar *tools : window->findChildren<QToolBar *>()) {
         for (QAction *tool : tools->actions()) {
