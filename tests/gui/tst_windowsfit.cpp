@@ -155,26 +155,39 @@ private slots:
     void measurementWindowsInTheMainWindow_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<bool>("graph");
+        QTest::addColumn<QString>("graph"); // shown by a run, or from the Window menu
         QTest::addColumn<bool>("sheetLost");
         QTest::addColumn<bool>("validityLine");
-        QTest::newRow("frequency sweep") << "MnuMeasScan(0)" << false << false << false;
-        QTest::newRow("current sweep") << "MnuMeasScan(3)" << false << false << false;
-        QTest::newRow("interval") << "MnuMeasTime" << false << false << false;
-        QTest::newRow("single acquisition") << "MnuMeasSingle" << false << false << false;
-        QTest::newRow("sweep and graph") << "MnuMeasScan(0)" << true << false << false;
-        QTest::newRow("interval and graph") << "MnuMeasTime" << true << false << false;
-        QTest::newRow("sweep, sheet gone") << "MnuMeasScan(0)" << false << true << false;
-        QTest::newRow("interval, sheet gone") << "MnuMeasTime" << false << true << false;
-        QTest::newRow("sweep, graph, sheet gone") << "MnuMeasScan(0)" << true << true << false;
-        QTest::newRow("interval, graph, sheet gone") << "MnuMeasTime" << true << true << false;
-        QTest::newRow("sweep, validity line") << "MnuMeasScan(0)" << true << false << true;
+        QTest::newRow("frequency sweep") << "MnuMeasScan(0)"
+                                         << "" << false << false;
+        QTest::newRow("current sweep") << "MnuMeasScan(3)"
+                                       << "" << false << false;
+        QTest::newRow("interval") << "MnuMeasTime"
+                                  << "" << false << false;
+        QTest::newRow("single acquisition") << "MnuMeasSingle"
+                                            << "" << false << false;
+        QTest::newRow("sweep and graph") << "MnuMeasScan(0)"
+                                         << "run" << false << false;
+        QTest::newRow("interval and graph") << "MnuMeasTime"
+                                            << "run" << false << false;
+        QTest::newRow("sweep, sheet gone") << "MnuMeasScan(0)"
+                                           << "" << true << false;
+        QTest::newRow("interval, sheet gone") << "MnuMeasTime"
+                                              << "" << true << false;
+        QTest::newRow("sweep, graph, sheet gone") << "MnuMeasScan(0)"
+                                                  << "run" << true << false;
+        QTest::newRow("interval, graph, sheet gone") << "MnuMeasTime"
+                                                     << "run" << true << false;
+        QTest::newRow("single acquisition, graph") << "MnuMeasSingle"
+                                                   << "menu" << false << false;
+        QTest::newRow("sweep, validity line") << "MnuMeasScan(0)"
+                                              << "run" << false << true;
     }
 
     void measurementWindowsInTheMainWindow()
     {
         QFETCH(QString, entry);
-        QFETCH(bool, graph);
+        QFETCH(QString, graph);
         QFETCH(bool, sheetLost);
         QFETCH(bool, validityLine);
         InstrumentRig rig(QStringLiteral("fit-main"));
@@ -188,12 +201,14 @@ private slots:
                                        : nullptr));
         QList<QWidget *> shown{window.valueWindow(), measurement};
         const std::shared_ptr<RunReporter> reporter = RunReporter::create();
-        if (graph) {
+        if (graph == QLatin1String("run"))
             emit rig.ctx.graphRunStarted(reporter.get(),
                                          {entry.startsWith(QLatin1String("MnuMeasScan")),
                                           SweepMode::Frequency, 1, 2});
+        else if (graph == QLatin1String("menu"))
+            window.findChild<QAction *>(QStringLiteral("MnuWindowGraph"))->trigger();
+        if (!graph.isEmpty())
             shown << window.graphWindow();
-        }
         if (sheetLost)
             emit rig.ctx.sheetLost(SpreadsheetProgram::sheetLostMessage(
                 51, rig.dir + QStringLiteral("/runs/Frequency Characteristics 1 "
