@@ -238,6 +238,33 @@ private slots:
                      qPrintable(mainWindowFaults(window, shown).join(QLatin1String("\n"))));
     }
 
+    // A size the operator gives the main window stays: its windows move into what it shows
+    // rather than the main window growing back.
+    void operatorsSizeKept()
+    {
+        InstrumentRig rig(QStringLiteral("fit-operator"));
+        MainWindow window(rig.ctx);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QAction *>(QStringLiteral("MnuMeasScan(0)"))->trigger();
+        QTRY_VERIFY(rig.ctx.windows.firstBusy() >= 0);
+        const std::shared_ptr<RunReporter> reporter = RunReporter::create();
+        emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
+        QMdiSubWindow *sweep = window.workspace()->subWindowList().value(1);
+        QVERIFY(sweep && sweep->widget()->objectName() == QLatin1String("Frm_Scan"));
+        const QSize smaller(600, 480);
+        window.resize(smaller);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(window.size(), smaller);
+        // Moved up into what the workspace shows, its title bar in view.
+        QVERIFY(sweep->y() >= 0);
+        QVERIFY2(sweep->geometry().bottom() < window.workspace()->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 in %2")
+                                .arg(sweep->geometry().bottom())
+                                .arg(window.workspace()->viewport()->height())));
+    }
+
     // The windows of their own: dialogs and the settings window, at their opening size.
     void windowsOfTheirOwn_data()
     {

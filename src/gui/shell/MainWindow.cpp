@@ -385,14 +385,17 @@ void MainWindow::arrangeWindows()
         placeGraph(graph);
 }
 
-void MainWindow::placeGraph(QMdiSubWindow *graph)
+void MainWindow::placeGraph(QMdiSubWindow *graph, bool mayGrow)
 {
+    if (mayGrow)
+        m_resizedByOperator = false;
     int left = m_valueSub ? m_valueSub->geometry().right() + 1 : 0;
     if (QMdiSubWindow *measurement = measurementSub())
         left = std::max(left, measurement->geometry().right() + 1);
     // As wide as it is made for where the screen has the room, else the room there is.
     const QSize least = graph->minimumSizeHint();
-    growToShow(QRect(left, 0, GraphWindow::PlacedWidth, least.height()));
+    if (mayGrow)
+        growToShow(QRect(left, 0, GraphWindow::PlacedWidth, least.height()));
     const QSize room = m_mdi->viewport()->size();
     graph->setGeometry(left, 0, std::max(room.width() - left, least.width()),
                        std::max(room.height(), least.height()));
@@ -408,25 +411,29 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::keepInView()
 {
+    // A size the operator gave the main window since the last placement is kept: the windows
+    // move, it does not grow.
+    const bool mayGrow = !m_resizedByOperator;
     const QRect view(QPoint(0, 0), m_mdi->viewport()->size());
     if (QMdiSubWindow *measurement = measurementSub()) {
         // Where it stands as placed, it goes back towards its place when the room grows
         // again; where the operator moved it, only a window out of view is moved.
         if (measurement == m_placedSub && measurement->y() == m_placedTop)
-            fitInView(measurement, m_wantedTop);
+            fitInView(measurement, m_wantedTop, mayGrow);
         else if (!view.contains(measurement->geometry()))
-            fitInView(measurement, measurement->y());
+            fitInView(measurement, measurement->y(), mayGrow);
     }
     if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr;
         graph && graph->isVisible() && !view.contains(graph->geometry()))
-        placeGraph(graph);
+        placeGraph(graph, mayGrow);
 }
 
-void MainWindow::fitInView(QMdiSubWindow *sub, int wantedTop)
+void MainWindow::fitInView(QMdiSubWindow *sub, int wantedTop, bool mayGrow)
 {
     QRect wanted = sub->geometry();
     wanted.moveTop(std::max(wantedTop, 0));
-    growToShow(wanted);
+    if (mayGrow)
+        growToShow(wanted);
     // Where the screen stops the main window, the window moves up over the value window
     // (its title bar never above the workspace's top).
     const int room = m_mdi->viewport()->height();
@@ -617,6 +624,7 @@ void MainWindow::placeChildWindow(QWidget *window)
     if (!window)
         return;
     QMdiSubWindow *sub = embed(window);
+    m_resizedByOperator = false; // a window placed anew may have the main window grow again
     // The main window first grows, where the screen has the room, to show the window below
     // the value window rather than over it.
     if (m_valueSub)
@@ -628,7 +636,7 @@ void MainWindow::placeChildWindow(QWidget *window)
         m_valueSub ? float(Twips::fromPixelsY(m_valueSub->height(), screen)) : 0.0f;
     const int top = placeChildTop(height, mainHeight, displayHeight);
     sub->move(0, Twips::toPixelsY(top, screen));
-    fitInView(sub, sub->y());
+    fitInView(sub, sub->y(), true);
     // A graph left from an earlier run moves aside rather than cover the window's buttons.
     if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr;
         graph && graph->isVisible() && graph->geometry().intersects(sub->geometry()))
@@ -674,6 +682,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     // A size the operator sets is the one to keep from now on.
     if (m_sizeBeforeGrowing.isValid() && event->size() != m_grownTo)
         m_sizeBeforeGrowing = QSize();
+    if (event->size() != m_grownTo)
+        m_resizedByOperator = true;
 }
 
 ConfigStore::Placement MainWindow::placementTwips() const

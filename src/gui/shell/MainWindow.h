@@ -130,13 +130,14 @@ private:
     void growToShow(const QRect &wanted);
     // Puts the sub-window at `wantedTop` wholly in the workspace's visible part: the main
     // window grows, and where the screen stops it the window moves up.
-    void fitInView(QMdiSubWindow *sub, int wantedTop);
+    void fitInView(QMdiSubWindow *sub, int wantedTop, bool mayGrow);
     // After the workspace shrank or a window grew: the measurement window and the graph are
     // brought back into view where they left it.
     void keepInView();
     // Puts the graph beside the value window and the open measurement window, from the top
-    // to the bottom of the workspace, so it covers neither.
-    void placeGraph(QMdiSubWindow *graph);
+    // to the bottom of the workspace, so it covers neither; the main window grows for it where
+    // `mayGrow`.
+    void placeGraph(QMdiSubWindow *graph, bool mayGrow = true);
     // The open measurement window's sub-window (the first in table order), or null.
     QMdiSubWindow *measurementSub() const;
     bool closeChildWindows();
@@ -163,6 +164,7 @@ private:
     QPointer<QMdiSubWindow> m_placedSub;
     int m_wantedTop = 0;
     int m_placedTop = 0;
+    bool m_resizedByOperator = false; // since the last placement of a window
     QString m_runStatus;   // the progress of the run in progress, shown in the status bar
     QTimer m_refusalShown; // runs while a refusal message holds the status bar
     QLabel *m_sheetStarting = nullptr;
