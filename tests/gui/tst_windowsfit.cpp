@@ -160,6 +160,8 @@ private slots:
         QTest::addColumn<bool>("validityLine");
         QTest::newRow("frequency sweep") << "MnuMeasScan(0)"
                                          << "" << false << false;
+        QTest::newRow("voltage sweep, CV mode") << "MnuMeasScan(2)"
+                                                << "" << false << false;
         QTest::newRow("current sweep") << "MnuMeasScan(3)"
                                        << "" << false << false;
         QTest::newRow("interval") << "MnuMeasTime"
