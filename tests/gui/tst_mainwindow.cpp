@@ -442,6 +442,58 @@ private slots:
         QCOMPARE(window.workspace()->subWindowList().size(), 2);
     }
 
+    // Closed with its close box, before any run or during one, the graph comes back whole
+    // from the Window menu and with the next run: its tools and plot shown, the run drawn.
+    void graphComesBackWholeAfterItsCloseBox_data()
+    {
+        QTest::addColumn<bool>("runBeforeClose");
+        QTest::newRow("opened from the menu, no run yet") << false;
+        QTest::newRow("shown by a run") << true;
+    }
+
+    void graphComesBackWholeAfterItsCloseBox()
+    {
+        QFETCH(bool, runBeforeClose);
+        InstrumentRig rig(QStringLiteral("main-graph-reopen"));
+        MainWindow window(rig.ctx);
+        window.resize(1200, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAction *listed = action(window, QStringLiteral("MnuWindowGraph"));
+        const std::shared_ptr<RunReporter> reporter = RunReporter::create();
+        if (runBeforeClose)
+            emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
+        else
+            listed->trigger();
+        QPointer<GraphWindow> graph = window.graphWindow();
+        QVERIFY(graph);
+        auto *sub = qobject_cast<QMdiSubWindow *>(graph->parentWidget());
+        const auto whole = [&] {
+            return sub->isVisible() && graph->isVisible() &&
+                   graph->findChild<QWidget *>(QStringLiteral("Tlb_Graph"))->isVisible() &&
+                   graph->canvas()->isVisible() && !graph->canvas()->visibleRegion().isEmpty();
+        };
+        QVERIFY(whole());
+
+        sub->close();
+        QTRY_VERIFY(!sub->isVisible());
+        listed->trigger();
+        QVERIFY(graph);
+        QVERIFY(whole());
+
+        sub->close();
+        QTRY_VERIFY(!sub->isVisible());
+        emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
+        QVERIFY(whole());
+        MeasuredRow row;
+        row.settingValue = QStringLiteral("1000");
+        row.setValues({QStringLiteral("1.5915E+02"), QStringLiteral("-8.9E+01")});
+        reporter->rowMeasured(row);
+        QTRY_COMPARE(graph->canvas()->model().rowCount(), qint64(1));
+        QVERIFY(graph->canvas()->plottableCount() > 0);
+        QCOMPARE(window.workspace()->subWindowList().size(), 2);
+    }
+
     // The main window grows to show a measurement window and the graph beside it, and the
     // graph covers neither; the width stored at the end is the one the operator gave it.
     void graphBesideMeasurementWindowWidthKept()

@@ -84,14 +84,13 @@ void GraphWindow::buildControls()
                            &GraphWindow::clearFiles);
     m_fitAction = action(QStringLiteral("Act_FitCircuit"), QStringLiteral("Fit Circuit..."),
                          &GraphWindow::fitCircuitAsked);
-    tools->addSeparator();
-    auto *viewLabel = new QLabel(QStringLiteral(" View "), tools);
-    tools->addWidget(viewLabel);
-    m_viewChoice = new QComboBox(tools);
+    // The view chooser heads the series list rather than end the tools: at 1024 pixels the
+    // graph beside a measurement window has no room for both in one row.
+    auto *viewLabel = new QLabel(QStringLiteral("View"), this);
+    m_viewChoice = new QComboBox(this);
     m_viewChoice->setObjectName(QStringLiteral("Cbo_GraphView"));
     m_viewChoice->addItems({QStringLiteral("Graph Settings"), QStringLiteral("Complex Plane"),
                             QStringLiteral("Bode"), QStringLiteral("Residuals")});
-    tools->addWidget(m_viewChoice);
     connect(m_viewChoice, &QComboBox::currentIndexChanged, this,
             [this](int index) { setView(View(index)); });
     buildMenuActions();
@@ -111,9 +110,15 @@ void GraphWindow::buildControls()
             rebuildView();
     });
 
+    auto *viewRow = new QHBoxLayout;
+    viewRow->addWidget(viewLabel);
+    viewRow->addWidget(m_viewChoice, 1);
+    auto *side = new QVBoxLayout;
+    side->addLayout(viewRow);
+    side->addWidget(m_list, 1);
     auto *body = new QHBoxLayout;
     body->addWidget(m_canvas, 1);
-    body->addWidget(m_list);
+    body->addLayout(side);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(tools);

@@ -34,8 +34,8 @@ class GraphWindow : public QWidget
     Q_OBJECT
 public:
     static constexpr int RedrawIntervalMs = 40; // at most 25 redraws a second
-    // The least width it is placed with: its tools in one row, and room for the plot beside
-    // the list of series.
+    // The width it is placed with where the screen has the room (where it has not, the room
+    // there is, down to the window's least size).
     static constexpr int PlacedWidth = 700;
     // The run's name in the legend and the series list.
     static inline const QString RunName = QStringLiteral("Run");

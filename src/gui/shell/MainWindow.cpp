@@ -56,6 +56,9 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // The status bar is there from the start: one that appeared with the first status text
+    // would take its height from a workspace whose windows were placed to fit it.
+    statusBar();
     buildMenus();
     connectContext();
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
@@ -77,6 +80,12 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     m_valueSub = m_mdi->addSubWindow(m_valueWindow, ValueWindow::subWindowFlags());
     m_valueSub->move(0, 0);
     m_valueWindow->show();
+    // A workspace that shrinks (a line added to the status bar, the screen) or a window that
+    // grows (a wrapped status line) must not leave a window's buttons out of sight.
+    m_mdi->viewport()->installEventFilter(this);
+    m_keepInView.setSingleShot(true);
+    m_keepInView.setInterval(0);
+    connect(&m_keepInView, &QTimer::timeout, this, &MainWindow::keepInView);
 }
 
 MainWindow::~MainWindow()
@@ -377,15 +386,63 @@ void MainWindow::arrangeWindows()
         placeGraph(graph);
 }
 
-void MainWindow::placeGraph(QMdiSubWindow *graph)
+void MainWindow::placeGraph(QMdiSubWindow *graph, bool mayGrow)
 {
+    if (mayGrow)
+        m_resizedByOperator = false;
     int left = m_valueSub ? m_valueSub->geometry().right() + 1 : 0;
     if (QMdiSubWindow *measurement = measurementSub())
         left = std::max(left, measurement->geometry().right() + 1);
+    // As wide as it is made for where the screen has the room, else the room there is.
+    const QSize least = graph->minimumSizeHint();
+    if (mayGrow)
+        growToShow(QRect(left, 0, GraphWindow::PlacedWidth, least.height()));
     const QSize room = m_mdi->viewport()->size();
-    graph->setGeometry(left, 0, std::max(room.width() - left, GraphWindow::PlacedWidth),
-                       std::max(room.height(), 240));
-    widenToShow(graph);
+    graph->setGeometry(left, 0, std::max(room.width() - left, least.width()),
+                       std::max(room.height(), least.height()));
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize &&
+        (watched == m_mdi->viewport() || qobject_cast<QMdiSubWindow *>(watched)))
+        m_keepInView.start();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::keepInView()
+{
+    // A size the operator gave the main window since the last placement is kept: the windows
+    // move, it does not grow.
+    const bool mayGrow = !m_resizedByOperator;
+    const QRect view(QPoint(0, 0), m_mdi->viewport()->size());
+    if (QMdiSubWindow *measurement = measurementSub()) {
+        // Where it stands as placed, it goes back towards its place when the room grows
+        // again; where the operator moved it, only a window out of view is moved.
+        if (measurement == m_placedSub && measurement->y() == m_placedTop)
+            fitInView(measurement, m_wantedTop, mayGrow);
+        else if (!view.contains(measurement->geometry()))
+            fitInView(measurement, measurement->y(), mayGrow);
+    }
+    if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr;
+        graph && graph->isVisible() && !view.contains(graph->geometry()))
+        placeGraph(graph, mayGrow);
+}
+
+void MainWindow::fitInView(QMdiSubWindow *sub, int wantedTop, bool mayGrow)
+{
+    QRect wanted = sub->geometry();
+    wanted.moveTop(std::max(wantedTop, 0));
+    if (mayGrow)
+        growToShow(wanted);
+    // Where the screen stops the main window, the window moves up over the value window
+    // (its title bar never above the workspace's top).
+    const int room = m_mdi->viewport()->height();
+    wanted.moveTop(std::max(0, std::min(wanted.top(), room - wanted.height())));
+    sub->move(wanted.topLeft());
+    m_placedSub = sub;
+    m_wantedTop = wantedTop;
+    m_placedTop = wanted.top();
 }
 
 GraphWindow *MainWindow::graphWindow() const { return m_graphWindow; }
@@ -400,9 +457,18 @@ void MainWindow::showGraphWindow()
     m_graphWindow->setIdleSetup(livePlotSetup(m_ctx, PlotSetup::Kind::Sweep,
                                               valueCount(m_ctx.selection, m_ctx.modelIndex)));
     if (QMdiSubWindow *sub = subWindowOf(m_graphWindow)) {
+        revealGraph(sub);
         sub->showNormal();
         m_mdi->setActiveSubWindow(sub);
     }
+}
+
+void MainWindow::revealGraph(QMdiSubWindow *sub)
+{
+    // The close box closed the graph inside its frame too: both come back, or the frame
+    // would come back empty.
+    m_graphWindow->show();
+    sub->show();
 }
 
 void MainWindow::createGraphWindow()
@@ -427,10 +493,10 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
         createGraphWindow();
     // Each run shows it again, beside the windows it must not cover, without taking the focus
     // from the measurement window.
-    if (QMdiSubWindow *sub = subWindowOf(m_graphWindow); sub && !sub->isVisible()) {
+    if (QMdiSubWindow *sub = subWindowOf(m_graphWindow); sub && !m_graphWindow->isVisible()) {
         QWidget *active = m_mdi->activeSubWindow();
         placeGraph(sub);
-        sub->show();
+        revealGraph(sub);
         if (auto *previous = qobject_cast<QMdiSubWindow *>(active))
             m_mdi->setActiveSubWindow(previous);
     }
@@ -564,6 +630,7 @@ QMdiSubWindow *MainWindow::embed(QWidget *window)
         return sub;
     QMdiSubWindow *sub = m_mdi->addSubWindow(window, ChildWindowFlags);
     sub->adjustSize();
+    sub->installEventFilter(this); // it may grow with its lines: brought back into view then
     return sub;
 }
 
@@ -572,6 +639,11 @@ void MainWindow::placeChildWindow(QWidget *window)
     if (!window)
         return;
     QMdiSubWindow *sub = embed(window);
+    m_resizedByOperator = false; // a window placed anew may have the main window grow again
+    // The main window first grows, where the screen has the room, to show the window below
+    // the value window rather than over it.
+    if (m_valueSub)
+        growToShow(QRect(QPoint(0, m_valueSub->geometry().bottom() + 1), sub->size()));
     const QScreen *screen = Twips::screenOf(this);
     const float height = float(Twips::fromPixelsY(sub->height(), screen));
     const float mainHeight = float(Twips::fromPixelsY(frameGeometry().height(), screen));
@@ -579,20 +651,20 @@ void MainWindow::placeChildWindow(QWidget *window)
         m_valueSub ? float(Twips::fromPixelsY(m_valueSub->height(), screen)) : 0.0f;
     const int top = placeChildTop(height, mainHeight, displayHeight);
     sub->move(0, Twips::toPixelsY(top, screen));
-    widenToShow(sub);
+    fitInView(sub, sub->y(), true);
     // A graph left from an earlier run moves aside rather than cover the window's buttons.
     if (QMdiSubWindow *graph = m_graphWindow ? subWindowOf(m_graphWindow) : nullptr;
         graph && graph->isVisible() && graph->geometry().intersects(sub->geometry()))
         placeGraph(graph);
 }
 
-void MainWindow::widenToShow(QMdiSubWindow *sub)
+void MainWindow::growToShow(const QRect &wanted)
 {
     // A window larger than the workspace would hide its buttons or its graph: the main window
     // grows, moving left or up where the screen's edge stops it, as far as the screen allows.
     const QSize room = m_mdi->viewport()->size();
-    const int missingWidth = sub->geometry().right() + 1 - room.width();
-    const int missingHeight = sub->geometry().bottom() + 1 - room.height();
+    const int missingWidth = wanted.right() + 1 - room.width();
+    const int missingHeight = wanted.bottom() + 1 - room.height();
     if ((missingWidth <= 0 && missingHeight <= 0) || isMaximized() || isFullScreen())
         return;
     QSize grown = size() + QSize(std::max(missingWidth, 0), std::max(missingHeight, 0));
@@ -621,9 +693,12 @@ void MainWindow::widenToShow(QMdiSubWindow *sub)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    fitSheetLostLine();
     // A size the operator sets is the one to keep from now on.
     if (m_sizeBeforeGrowing.isValid() && event->size() != m_grownTo)
         m_sizeBeforeGrowing = QSize();
+    if (event->size() != m_grownTo)
+        m_resizedByOperator = true;
 }
 
 ConfigStore::Placement MainWindow::placementTwips() const
@@ -709,6 +784,20 @@ void MainWindow::showSheetLost(const QString &message)
     }
     m_sheetLost->setText(message);
     m_sheetLost->setVisible(true);
+    fitSheetLostLine();
+}
+
+void MainWindow::fitSheetLostLine()
+{
+    if (!m_sheetLost || m_sheetLost->isHidden())
+        return;
+    // A wrapped label asks the status bar for the height of its narrowest form, several lines
+    // more than it shows: it gets the height its text takes at the width it has.
+    constexpr int SizeGripRoom = 32;
+    int width = statusBar()->width() - SizeGripRoom;
+    if (m_sheetStarting && !m_sheetStarting->isHidden())
+        width -= m_sheetStarting->sizeHint().width();
+    m_sheetLost->setFixedHeight(m_sheetLost->heightForWidth(std::max(width, 200)));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

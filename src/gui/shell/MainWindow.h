@@ -64,6 +64,8 @@ public:
     // The sheet of the run in progress went away: said under the status bar until the next
     // sweep or interval run starts (the run goes on, its rows in the recovery file).
     void showSheetLost(const QString &message);
+    // The line's height: what its text takes at the status bar's width.
+    void fitSheetLostLine();
     // A sweep or interval run has started: the Measurement Graph (opened when needed) starts
     // an empty graph and follows the run's rows.
     void followRunInGraph(RunReporter *reporter, const GraphRunInfo &info);
@@ -85,6 +87,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -109,6 +112,7 @@ private:
     void arrangeWindows();
     void showGraphWindow();
     void createGraphWindow();
+    void revealGraph(QMdiSubWindow *sub);
     // The sweep window's "Fit Circuit...": the fit dialog on the run's own series, writing
     // into `sheet` where the run went to one.
     void fitRunCircuit(std::shared_ptr<FitSheetTarget> sheet);
@@ -123,10 +127,19 @@ private:
 
     QMdiSubWindow *subWindowOf(QWidget *window) const;
     QMdiSubWindow *embed(QWidget *window);
-    void widenToShow(QMdiSubWindow *sub);
+    // Grows the main window so that the workspace shows `wanted` (in its coordinates), as far
+    // as the screen allows.
+    void growToShow(const QRect &wanted);
+    // Puts the sub-window at `wantedTop` wholly in the workspace's visible part: the main
+    // window grows, and where the screen stops it the window moves up.
+    void fitInView(QMdiSubWindow *sub, int wantedTop, bool mayGrow);
+    // After the workspace shrank or a window grew: the measurement window and the graph are
+    // brought back into view where they left it.
+    void keepInView();
     // Puts the graph beside the value window and the open measurement window, from the top
-    // to the bottom of the workspace, so it covers neither.
-    void placeGraph(QMdiSubWindow *graph);
+    // to the bottom of the workspace, so it covers neither; the main window grows for it where
+    // `mayGrow`.
+    void placeGraph(QMdiSubWindow *graph, bool mayGrow = true);
     // The open measurement window's sub-window (the first in table order), or null.
     QMdiSubWindow *measurementSub() const;
     bool closeChildWindows();
@@ -147,7 +160,13 @@ private:
     // The size the operator gave the main window before it grew to show a child window: the
     // size stored at the end (invalid when it has not grown since).
     QSize m_sizeBeforeGrowing;
-    QSize m_grownTo;       // the size widenToShow asked for
+    QSize m_grownTo;     // the size growToShow asked for
+    QTimer m_keepInView; // keepInView once the resizes of one change are through
+    // The measurement window as last placed: where it was to go, and where it went.
+    QPointer<QMdiSubWindow> m_placedSub;
+    int m_wantedTop = 0;
+    int m_placedTop = 0;
+    bool m_resizedByOperator = false; // since the last placement of a window
     QString m_runStatus;   // the progress of the run in progress, shown in the status bar
     QTimer m_refusalShown; // runs while a refusal message holds the status bar
     QLabel *m_sheetStarting = nullptr;
