@@ -1,6 +1,7 @@
 #include "plot/PlotCanvas.h"
 
 #include "core/params/ValueText.h"
+#include "plot/LinearAxisTicker.h"
 #include "plot/LogAxisTicker.h"
 
 #include <QFileInfo>
@@ -26,7 +27,7 @@ void setLogarithmic(QCPAxis *axis, bool log)
         axis->setNumberFormat(QStringLiteral("eb")); // "1e+3" drawn as 10³
         axis->setNumberPrecision(0);
     } else {
-        axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+        axis->setTicker(QSharedPointer<LinearAxisTicker>::create(axis));
         axis->setNumberFormat(QStringLiteral("gb"));
         axis->setNumberPrecision(6);
     }

@@ -94,8 +94,8 @@ private slots:
     void coleColeHasEqualUnits();
     void equalUnitsAfterZoomAndResize_data();
     void equalUnitsAfterZoomAndResize();
-    void logTickLabelsStateTheirValues_data();
-    void logTickLabelsStateTheirValues();
+    void tickLabelsStateTheirValues_data();
+    void tickLabelsStateTheirValues();
     void legendEntriesAreNeverCut_data();
     void legendEntriesAreNeverCut();
     void emptyRunShowsItsAxes();
@@ -430,11 +430,12 @@ void TstPlot::equalUnitsAfterZoomAndResize()
 // Every label of a logarithmic axis states its tick's value (read back, it equals the tick
 // within its last digit) and no two labels overlap, on short spans within a decade, on one to
 // two decades and on many, on a wide graph and a small one, across and up.
-void TstPlot::logTickLabelsStateTheirValues_data()
+void TstPlot::tickLabelsStateTheirValues_data()
 {
     QTest::addColumn<double>("lower");
     QTest::addColumn<double>("upper");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("log");
     const QList<QPair<double, double>> spans = {{150, 450},    {90, 1100},   {30, 2000},
                                                 {100, 100000}, {1e-12, 1e3}, {0.4, 0.7},
                                                 {1.5, 1.9},    {999, 1001},  {0.008, 0.03},
@@ -442,17 +443,26 @@ void TstPlot::logTickLabelsStateTheirValues_data()
     for (const QSize &size : {QSize(800, 600), QSize(320, 220)})
         for (const auto &span : spans)
             QTest::addRow("%g to %g, %dx%d", span.first, span.second, size.width(), size.height())
-                << span.first << span.second << size;
+                << span.first << span.second << size << true;
+    // Linear axes of a narrow live graph: a frequency axis to 100 kHz, phases, small values.
+    const QList<QPair<double, double>> linearSpans = {{-4000, 104000}, {-95, 5},      {0, 16000},
+                                                      {1e-9, 5e-8},    {-1500, 2000}, {0.5, 0.52}};
+    for (const QSize &size : {QSize(800, 600), QSize(270, 220), QSize(160, 120)})
+        for (const auto &span : linearSpans)
+            QTest::addRow("linear %g to %g, %dx%d", span.first, span.second, size.width(),
+                          size.height())
+                << span.first << span.second << size << false;
 }
 
-void TstPlot::logTickLabelsStateTheirValues()
+void TstPlot::tickLabelsStateTheirValues()
 {
     QFETCH(double, lower);
     QFETCH(double, upper);
     QFETCH(QSize, size);
+    QFETCH(bool, log);
     GraphOptions axes;
-    axes.xLog = true;
-    axes.yLog = true;
+    axes.xLog = log;
+    axes.yLog = log;
     PlotCanvas canvas;
     canvas.resize(size);
     canvas.setViewport(QRect(QPoint(0, 0), size));
