@@ -2,6 +2,7 @@
 #include "InstrumentRig.h"
 #include "NumberedKinds.h"
 #include "core/Messages.h"
+#include "core/link/PortCatalogue.h"
 #include "core/link/SerialLink.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/TitleRoom.h"
@@ -133,8 +134,14 @@ private slots:
         QAction *readme = s.screen.findChild<QAction *>(QStringLiteral("MnuReadme"));
         QCOMPARE(readme->text(), QStringLiteral("Help"));
         QCOMPARE(readme->shortcut(), QKeySequence(Qt::Key_F1));
+        // The entries name the devices of a scan, made again when the menu opens.
+        QMenu *portMenu = s.screen.findChild<QMenu *>(QStringLiteral("Mnu"));
         for (int i = 0; i < 8; ++i)
-            QVERIFY(portEntry(s.screen, i)->text().startsWith(QStringLiteral("COM%1").arg(i + 1)));
+            portEntry(s.screen, i)->setText(QString());
+        emit portMenu->aboutToShow();
+        const QStringList texts = PortCatalogue::menuTexts(PortCatalogue::listedDevices());
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(portEntry(s.screen, i)->text(), texts[i]);
         QVERIFY(s.screen.findChild<QMenuBar *>()->isVisible());
         // The design width in twips, at the screen's resolution, or the title's width where
         // the title bar needs more; the OK button is never cut off and stays centred.

@@ -171,7 +171,7 @@ void OpeningScreen::buildMenus()
     m_portGroup = new QActionGroup(this);
     m_portGroup->setExclusive(true);
     for (int i = 0; i < PortCatalogue::EntryCount; ++i) {
-        QAction *entry = m_portMenu->addAction(PortCatalogue::menuText(i));
+        QAction *entry = m_portMenu->addAction(QString());
         entry->setObjectName(QStringLiteral("MnuCom(%1)").arg(i));
         entry->setCheckable(true);
         m_portGroup->addAction(entry);
@@ -184,6 +184,11 @@ void OpeningScreen::buildMenus()
     m_portGroup->addAction(other);
     connect(other, &QAction::triggered, this, &OpeningScreen::chooseOtherDevice);
     m_portEntries[OtherEntry] = other;
+    // One scan of the system's ports for the eight entries (each takes milliseconds on a
+    // machine with many tty devices), and a new one whenever the operator opens the menu, so
+    // that an adapter plugged in meanwhile shows.
+    showPortDevices();
+    connect(m_portMenu, &QMenu::aboutToShow, this, &OpeningScreen::showPortDevices);
 
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
     m_helpMenu->setObjectName(QStringLiteral("MnuHelp"));
@@ -192,6 +197,13 @@ void OpeningScreen::buildMenus()
     readme->setShortcut(Qt::Key_F1);
     readme->setShortcutContext(Qt::WindowShortcut);
     connect(readme, &QAction::triggered, this, [this] { HelpWindow::showHelp(this); });
+}
+
+void OpeningScreen::showPortDevices()
+{
+    const QStringList texts = PortCatalogue::menuTexts(PortCatalogue::listedDevices());
+    for (int i = 0; i < PortCatalogue::EntryCount; ++i)
+        m_portEntries[size_t(i)]->setText(texts[i]);
 }
 
 void OpeningScreen::setSimulatedDevice(const QString &devicePath)
