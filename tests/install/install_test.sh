@@ -10,7 +10,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # A program this check runs, or a failure that names the Debian package to install.
-need() { command -v "$1" >/dev/null || fail "$1 is not installed (Debian package $2; scripts/install-deps.sh installs it)"; }
+need() { command -v "$1" >/dev/null || fail "$1 is not installed (Debian package $2; scripts/install-test-deps.sh installs it)"; }
 need desktop-file-validate desktop-file-utils
 need man man-db
 
