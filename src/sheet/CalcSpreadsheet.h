@@ -85,6 +85,9 @@ public:
     void saveCopy(const QString &path) override;
 
 private:
+    // Waits for an office started here to answer: empty, or what went wrong.
+    QString awaitStartedOffice(OfficeProcess &process, const QString &officeLog);
+
     struct Uno;
     std::unique_ptr<Uno> d;
 };

@@ -2,6 +2,7 @@
 #include "OfficeFixture.h"
 #include "TestPaths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -32,6 +33,10 @@ private slots:
     void stopEndsTheWaitForTheOffice();
     void pipelineEndsWithTheTool();
     void secondaryOnlyChartKeepsItsHorizontalAxis();
+    void privateOfficeKeepsItsProfile_data();
+    void privateOfficeKeepsItsProfile();
+    void profileInUseGivesAFreshOne();
+    void killedToolLeavesNoSocket();
 
 private:
     Result runAgainstOffice(QStringList args, const QByteArray &input = {});
@@ -40,6 +45,8 @@ private:
     // office it starts is its own.
     static void startOnItsOwn(QProcess &process, const QString &dir, QStringList args,
                               const QProcessEnvironment &extra = {});
+    // The office that the tool started on its own (0 when there is none yet).
+    static qint64 officeOf(const QProcess &tool);
 
     OfficeFixture m_office;
 };
@@ -482,5 +489,107 @@ void TstCliSheet::secondaryOnlyChartKeepsItsHorizontalAxis()
     QVERIFY(charts.first().toObject().value("horizontalAxisTitled").toBool());
 }
 
+qint64 TstCliSheet::officeOf(const QProcess &tool)
+{
+    QProcess find;
+    find.start("pgrep", {"-f", QStringLiteral("soffice.bin.*_run_%1_").arg(tool.processId())});
+    find.waitForFinished();
+    return find.readAllStandardOutput().trimmed().split('\n').first().toLongLong();
+}
+
+void TstCliSheet::privateOfficeKeepsItsProfile_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("used before") << "";
+    QTest::newRow("profile is a file") << "office-profile";
+    QTest::newRow("user folder is a file") << "office-profile/user";
+    QTest::newRow("settings are garbage") << "office-profile/user/registrymodifications.xcu";
+}
+
+// A private office starts on the profile kept in the cache folder; one it cannot start on is
+// made anew, and the run goes on. The office's pipe goes with it.
+void TstCliSheet::privateOfficeKeepsItsProfile()
+{
+    QFETCH(QString, damage);
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-profile"));
+    const QString kept = dir + "/cache/talvo-lcr/office-profile";
+    const QStringList sweep{"sweep", "--mode", "freq", "--auto", "100,1000,3", "--sheet", "new"};
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1 && !damage.isEmpty()) {
+            const QString path = dir + "/cache/talvo-lcr/" + damage;
+            QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4000, '\x93'));
+        }
+        QProcess tool;
+        startOnItsOwn(tool, dir, sweep);
+        const QString pipe = QStringLiteral("/tmp/OSL_PIPE_%1_talvo_lcr_test_own_%2_%3_run_%4_1")
+                                 .arg(::getuid())
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QFileInfo(dir).fileName())
+                                 .arg(tool.processId());
+        const Result r = finish(tool, 120000);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(QFileInfo(kept + "/user/registrymodifications.xcu").isFile());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(pipe), 15000);
+    }
+}
+
+// While one run's office holds the kept profile, a second run at the same time starts its own
+// office on a fresh one: each run has its own office, and both end well.
+void TstCliSheet::profileInUseGivesAFreshOne()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-profile-busy"));
+    QProcess first;
+    startOnItsOwn(first, dir,
+                  {"interval", "--count", "400", "--interval", "0.05", "--sheet", "new"});
+    QVERIFY2(waitForError(first, "measurement 2 of 400", 120000), "the first run did not start");
+    QProcess second;
+    startOnItsOwn(second, dir, {"interval", "--count", "3", "--sheet", "new"});
+    QTRY_VERIFY_WITH_TIMEOUT(officeOf(second) > 0 || second.state() == QProcess::NotRunning, 60000);
+    const QByteArray command = readAll(QStringLiteral("/proc/%1/cmdline").arg(officeOf(second)));
+    const Result secondRun = finish(second, 120000);
+    QVERIFY2(secondRun.exitCode == 0, qPrintable(secondRun.err));
+    QVERIFY2(!command.contains("office-profile"), command.constData());
+    QVERIFY(first.state() == QProcess::Running); // its office was not the second run's
+    ::kill(pid_t(first.processId()), SIGINT);
+    const Result r = finish(first, 120000);
+    QVERIFY2(r.exitCode == 7, qPrintable(r.err)); // stopped, and its sheet still answered
+    QVERIFY2(!r.err.contains("went away"), qPrintable(r.err));
+}
+
+// A tool killed mid-run takes its office with it, and the office's two pipes in /tmp: the one
+// of the run and the one of its profile (named after the MD5 of the profile's URL in UTF-16).
+void TstCliSheet::killedToolLeavesNoSocket()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-killed-tool"));
+    QProcess tool;
+    startOnItsOwn(tool, dir,
+                  {"interval", "--count", "400", "--interval", "0.05", "--sheet", "new"});
+    QVERIFY2(waitForError(tool, "measurement 2 of 400", 120000), "the run did not start");
+    const qint64 office = officeOf(tool);
+    QVERIFY(office > 0);
+    const QString url = "file://" + dir + "/cache/talvo-lcr/office-profile";
+    QString hash;
+    for (const char byte :
+         QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(url.utf16()),
+                                             url.size() * 2),
+                                  QCryptographicHash::Md5))
+        hash += QString::number(uchar(byte), 16);
+    const QString prefix = QStringLiteral("/tmp/OSL_PIPE_%1_").arg(::getuid());
+    const QStringList sockets{prefix + QStringLiteral("talvo_lcr_test_own_%1_%2_run_%3_1")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(QFileInfo(dir).fileName())
+                                           .arg(tool.processId()),
+                              prefix + "SingleOfficeIPC_" + hash};
+    for (const QString &socket : sockets)
+        QVERIFY2(QFileInfo::exists(socket), qPrintable(socket));
+    ::kill(pid_t(tool.processId()), SIGKILL);
+    tool.waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(office), 0) != 0, 30000);
+    for (const QString &socket : sockets)
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(socket), qPrintable(socket), 15000);
+}
 QTEST_GUILESS_MAIN(TstCliSheet)
 #include "tst_clisheet.moc"
