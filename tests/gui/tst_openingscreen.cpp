@@ -134,10 +134,11 @@ private slots:
         QAction *readme = s.screen.findChild<QAction *>(QStringLiteral("MnuReadme"));
         QCOMPARE(readme->text(), QStringLiteral("Help"));
         QCOMPARE(readme->shortcut(), QKeySequence(Qt::Key_F1));
-        // The entries name the devices of a scan, made again when the menu opens.
+        // The entries are the COM names until the menu opens; then they name the devices of
+        // a scan, made each time it opens.
         QMenu *portMenu = s.screen.findChild<QMenu *>(QStringLiteral("Mnu"));
         for (int i = 0; i < 8; ++i)
-            portEntry(s.screen, i)->setText(QString());
+            QCOMPARE(portEntry(s.screen, i)->text(), QStringLiteral("COM%1").arg(i + 1));
         emit portMenu->aboutToShow();
         const QStringList texts = PortCatalogue::menuTexts(PortCatalogue::listedDevices());
         for (int i = 0; i < 8; ++i)
@@ -262,7 +263,9 @@ private slots:
         });
         s.rig.store.saveComPort(3);
         s.start();
-        for (int i = 0; i < 8; ++i) // each COM entry names its device or says it has none
+        // Opened, the menu's COM entries name their devices or say they have none.
+        emit s.screen.findChild<QMenu *>(QStringLiteral("Mnu"))->aboutToShow();
+        for (int i = 0; i < 8; ++i)
             QVERIFY(QRegularExpression(QStringLiteral("^COM%1 \\(.+\\)$").arg(i + 1))
                         .match(portEntry(s.screen, i)->text())
                         .hasMatch());
