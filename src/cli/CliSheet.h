@@ -4,7 +4,7 @@
 #include "core/instrument/RunObserver.h"
 #include "core/output/DataDestination.h"
 #include "core/types/GraphOptions.h"
-#include "sheet/CalcSpreadsheet.h"
+#include "sheet/OfficeSpreadsheet.h"
 #include "sheet/SheetThread.h"
 
 #include <QCommandLineParser>
@@ -59,7 +59,7 @@ private:
     DataDestination m_destination = DataDestination::NewSheet;
     GraphOptions m_graph;
     QString m_workbookOut;
-    std::shared_ptr<CalcSpreadsheet> m_calc;
+    std::shared_ptr<OfficeSpreadsheet> m_calc;
     std::unique_ptr<SheetThread> m_thread;
 };
 

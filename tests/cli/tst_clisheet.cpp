@@ -37,6 +37,7 @@ private slots:
     void privateOfficeKeepsItsProfile();
     void profileInUseGivesAFreshOne();
     void killedToolLeavesNoSocket();
+    void missingModuleIsAMissingOffice();
 
 private:
     Result runAgainstOffice(QStringList args, const QByteArray &input = {});
@@ -591,5 +592,26 @@ void TstCliSheet::killedToolLeavesNoSocket()
     for (const QString &socket : sockets)
         QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(socket), qPrintable(socket), 15000);
 }
+// The tool loads its Calc module only for a run to a sheet: without the module a text-file run
+// still works, and a sheet run ends like a missing office (exit code 5), naming the module.
+void TstCliSheet::missingModuleIsAMissingOffice()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-no-module"));
+    const QString tool = dir + "/talvo-lcr-cli";
+    QVERIFY(QFile::copy(QStringLiteral(TALVO_LCR_CLI), tool));
+    QProcess text;
+    text.start(tool, {"sweep", "--port", "sim", "--mode", "freq", "--auto", "100,1000,3"});
+    QVERIFY(text.waitForFinished(60000));
+    QCOMPARE(text.exitCode(), 0);
+    QProcess sheet;
+    sheet.start(tool, {"sweep", "--port", "sim", "--mode", "freq", "--auto", "100,1000,3",
+                       "--sheet", "new"});
+    QVERIFY(sheet.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(sheet.readAllStandardError());
+    QCOMPARE(sheet.exitCode(), 5);
+    QVERIFY2(err.contains("module") && err.contains("talvo-lcr-calc.so"), qPrintable(err));
+    QVERIFY2(!err.contains("value 1 of"), qPrintable(err)); // nothing measured
+}
+
 QTEST_GUILESS_MAIN(TstCliSheet)
 #include "tst_clisheet.moc"
