@@ -10,7 +10,7 @@
 // sheet.
 namespace OfficeModule {
 
-// The module's file: ../lib/.../talvo-lcr/talvo-lcr-calc.so from the program's folder.
+// The module's file: ../lib/.../talvo-lcr/modules/talvo-lcr-calc.so from the program's folder.
 QString path();
 // A Calc backend for `options`; null with *error saying what is missing when the module cannot
 // be loaded.
