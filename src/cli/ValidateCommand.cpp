@@ -3,7 +3,7 @@
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
-#include "plot/FitPicture.h"
+#include "plot/PictureModule.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -173,8 +173,9 @@ int runValidate(const QStringList &arguments)
             curves.imagPercent << check.residualIm[i] * 100;
         }
         QString error;
-        if (!saveResidualPicture(parser.value(QStringLiteral("plot")), curves, PictureWidth,
-                                 PictureHeight, &error)) {
+        if (!PictureModule::drawer()->saveResidualPicture(parser.value(QStringLiteral("plot")),
+                                                          curves, PictureWidth, PictureHeight,
+                                                          &error)) {
             printError(error);
             return ExitFileError;
         }

@@ -37,7 +37,8 @@ private slots:
     void privateOfficeKeepsItsProfile();
     void profileInUseGivesAFreshOne();
     void killedToolLeavesNoSocket();
-    void missingModuleIsAMissingOffice();
+    void missingModuleIsReported_data();
+    void missingModuleIsReported();
 
 private:
     Result runAgainstOffice(QStringList args, const QByteArray &input = {});
@@ -592,24 +593,40 @@ void TstCliSheet::killedToolLeavesNoSocket()
     for (const QString &socket : sockets)
         QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(socket), qPrintable(socket), 15000);
 }
-// The tool loads its Calc module only for a run to a sheet: without the module a text-file run
-// still works, and a sheet run ends like a missing office (exit code 5), naming the module.
-void TstCliSheet::missingModuleIsAMissingOffice()
+void TstCliSheet::missingModuleIsReported_data()
 {
-    const QString dir = freshTestDir(QStringLiteral("cli-sheet-no-module"));
+    QTest::addColumn<QStringList>("destination");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("sheet") << QStringList{"--sheet", "new"} << "talvo-lcr-calc.so" << 5;
+    QTest::newRow("picture") << QStringList{"--plot", "sweep.png"} << "talvo-lcr-plot.so" << 4;
+}
+
+// The tool loads its Calc and picture modules only for the runs that use them: without the
+// modules a text-file run still works, and a run to a sheet ends like a missing office (exit
+// code 5), one with a picture like a file error (4), naming the module, before anything is
+// measured.
+void TstCliSheet::missingModuleIsReported()
+{
+    QFETCH(QStringList, destination);
+    QFETCH(QString, module);
+    QFETCH(int, exitCode);
+    const QString dir = freshTestDir(QStringLiteral("cli-no-module-") + QTest::currentDataTag());
     const QString tool = dir + "/talvo-lcr-cli";
     QVERIFY(QFile::copy(QStringLiteral(TALVO_LCR_CLI), tool));
+    const QStringList sweep{"sweep", "--port", "sim", "--mode", "freq", "--auto", "100,1000,3"};
     QProcess text;
-    text.start(tool, {"sweep", "--port", "sim", "--mode", "freq", "--auto", "100,1000,3"});
+    text.setWorkingDirectory(dir);
+    text.start(tool, sweep);
     QVERIFY(text.waitForFinished(60000));
     QCOMPARE(text.exitCode(), 0);
-    QProcess sheet;
-    sheet.start(tool, {"sweep", "--port", "sim", "--mode", "freq", "--auto", "100,1000,3",
-                       "--sheet", "new"});
-    QVERIFY(sheet.waitForFinished(60000));
-    const QString err = QString::fromLocal8Bit(sheet.readAllStandardError());
-    QCOMPARE(sheet.exitCode(), 5);
-    QVERIFY2(err.contains("module") && err.contains("talvo-lcr-calc.so"), qPrintable(err));
+    QProcess run;
+    run.setWorkingDirectory(dir);
+    run.start(tool, sweep + destination);
+    QVERIFY(run.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    QCOMPARE(run.exitCode(), exitCode);
+    QVERIFY2(err.contains("module") && err.contains(module), qPrintable(err));
     QVERIFY2(!err.contains("value 1 of"), qPrintable(err)); // nothing measured
 }
 

@@ -32,9 +32,15 @@ grep -q 7660 <<<"$identity" || fail "identify printed: $identity"
 
 [ -f "$prefix/bin/$data_from_bin/lcr.html" ] || fail "help page not in the data folder"
 
-# The installed tool loads its Calc module for a run to a sheet: with an office program that
-# exits at once, the run fails at the office's start, not at the module.
-[ -f "$prefix/bin/$module_from_bin/talvo-lcr-calc.so" ] || fail "Calc module not in the module folder"
+# The installed tool loads its modules for the runs that use them: a picture is drawn, and with
+# an office program that exits at once a run to a sheet fails at the office's start, not at
+# the module.
+"$cli" sweep --mode freq --auto 100,1000,3 --plot "$prefix/sweep.png" >/dev/null 2>&1 ||
+  fail "a picture from the installed tool"
+[ -s "$prefix/sweep.png" ] || fail "no picture from the installed tool"
+for module in talvo-lcr-calc.so talvo-lcr-plot.so; do
+  [ -f "$prefix/bin/$module_from_bin/$module" ] || fail "$module not in the module folder"
+done
 sheet=$(env -u DISPLAY -u WAYLAND_DISPLAY TALVO_LCR_SOFFICE=/bin/false "$cli" sweep --mode freq \
   --auto 100,1000,3 --sheet new --office-pipe "talvo_lcr_install_$$" 2>&1 >/dev/null) && fail "a sheet run with no office"
 grep -q "could not be started" <<<"$sheet" || fail "sheet run of the installed tool: $sheet"
