@@ -2,7 +2,9 @@
 // ("interval --count 0 --interval 0") from its unpaced in-process simulated instrument into a
 // temporary file, and its resident memory is read from /proc at 10,000 and at 1,000,000 rows.
 // A second run does the same with --plot, which keeps rows for the picture drawn at the end.
-// Goal: the two figures of a run within 2 MB of each other (nothing kept per row).
+// Goal: the two figures of a run within 2 MB of each other (nothing kept per row). At the first
+// mark it also prints how many libraries the tool maps, and how many of them a text-file run
+// does not use (UNO, Qt Widgets, QCustomPlot).
 //
 // Usage: bench_cli_memory [ROWS]   (default 1000000; the first figure is always at 10,000)
 
@@ -10,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -29,6 +32,28 @@ long statusKiB(qint64 pid, const char *field)
         if (line.startsWith(prefix))
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// The shared libraries a process maps, and how many of them are the office's UNO libraries,
+// Qt Widgets or QCustomPlot (which a text-file run does not use).
+void printLibraries(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    QSet<QByteArray> libraries;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QByteArray path = line.mid(line.indexOf('/'));
+        if (line.contains('/') && path.contains(".so"))
+            libraries.insert(path);
+    }
+    int unused = 0;
+    for (const QByteArray &path : libraries)
+        if (path.contains("libuno_") || path.contains("/libreoffice/") ||
+            path.contains("Qt6Widgets") || path.contains("QCustomPlot"))
+            ++unused;
+    std::printf("  %lld libraries mapped, %d of them UNO, Qt Widgets or QCustomPlot\n",
+                static_cast<long long>(libraries.size()), unused);
 }
 
 // Runs the tool until `rows` measurements are written; prints the memory at the marks.
@@ -69,6 +94,8 @@ bool run(const QString &label, const QStringList &extra, qint64 rows, const QStr
             std::printf("  %8lld rows: resident %6ld KiB (peak %6ld KiB), %6.1f s\n",
                         static_cast<long long>(done), statusKiB(tool.processId(), "VmRSS"),
                         statusKiB(tool.processId(), "VmHWM"), clock.elapsed() / 1000.0);
+            if (next == 0)
+                printLibraries(tool.processId());
             std::fflush(stdout);
             ++next;
         }

@@ -1,7 +1,9 @@
 // Spreadsheet benchmark against a private headless LibreOffice: a 2,000-point unpaced sweep to a
 // new sheet beside the same sweep to a text file, a 200-point sweep with 9600-baud pacing to a
 // new sheet against the same sweep to a text file, and the sweep chart built over 5,000 rows of
-// four parameters.
+// four parameters. Then whole talvo-lcr-cli runs without a display: a 2,000-point sweep to a
+// new sheet with its chart and --workbook-out, the office started by the tool, beside the same
+// sweep to a text file.
 
 #include "BareRoundTrips.h"
 #include "FrequencySweep.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -288,6 +291,64 @@ void benchChart(Office &office)
 
 } // namespace
 
+// One whole run of the command-line tool without a display, its cache (the office's kept
+// profile) and data folders in `dir`: its wall time in seconds, 0 when it failed.
+double timeTool(const QString &dir, const QStringList &destination)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir + QStringLiteral("/data"));
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.setStandardErrorFile(QProcess::nullDevice());
+    const QStringList
+        sweep{"sweep",    "--port", "sim", "--mode", "freq", "--auto", "100,100000,2000,log",
+              "--params", "Z,deg"};
+    QElapsedTimer clock;
+    clock.start();
+    tool.start(QStringLiteral(TALVO_LCR_CLI), sweep + destination);
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0)
+        return 0;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void benchTool()
+{
+    constexpr int Rounds = 5;
+    QTemporaryDir dir;
+    const QStringList toText{"--out", dir.filePath(QStringLiteral("sweep.csv"))};
+    const QStringList toSheet{"--sheet",
+                              "new",
+                              "--graph",
+                              "--workbook-out",
+                              dir.filePath(QStringLiteral("sweep.xlsx")),
+                              "--office-pipe",
+                              QStringLiteral("talvo_lcr_bench_tool_%1")
+                                  .arg(QCoreApplication::applicationPid())};
+    // The first sheet run's office makes the profile that the later ones start on.
+    const double first = timeTool(dir.path(), toSheet);
+    std::vector<double> textTimes;
+    std::vector<double> sheetTimes;
+    for (int round = 0; round < Rounds; ++round) {
+        textTimes.push_back(timeTool(dir.path(), toText));
+        sheetTimes.push_back(timeTool(dir.path(), toSheet));
+        std::printf(
+            "(4) round %d: text file %.3f s, new sheet with its chart and workbook %.3f s\n",
+            round + 1, textTimes.back(), sheetTimes.back());
+    }
+    const double text = median(textTimes);
+    const double sheet = median(sheetTimes);
+    std::printf(
+        "(4) talvo-lcr-cli, 2,000-point sweep without a display, median of %d: text file "
+        "%.3f s; new sheet with its chart and --workbook-out, the tool starting its office "
+        "%.3f s (%.2f times); the first such run, its office making the profile, %.3f s\n",
+        Rounds, text, sheet, text > 0 ? sheet / text : 0.0, first);
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -295,13 +356,14 @@ int main(int argc, char *argv[])
     const QString path = dir.filePath(QStringLiteral("sweep.csv"));
     // The runs' recovery files go to the benchmark's own folder.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
-    // The parts to run, by name ("unpaced", "paced", "chart"); all of them without a name.
+    // The parts to run, by name ("unpaced", "paced", "chart", "tool"); all of them without a
+    // name.
     const QStringList parts = app.arguments().mid(1);
     auto runs = [&](const char *part) {
         return parts.isEmpty() || parts.contains(QLatin1String(part));
     };
-    PrivateOffice privateOffice;
-    {
+    if (runs("unpaced") || runs("paced") || runs("chart")) {
+        PrivateOffice privateOffice;
         Office office(privateOffice.options());
         if (runs("unpaced"))
             benchUnpaced(office, path);
@@ -310,5 +372,7 @@ int main(int argc, char *argv[])
         if (runs("chart"))
             benchChart(office);
     }
+    if (runs("tool"))
+        benchTool();
     return 0;
 }

@@ -2,6 +2,7 @@
 # (`cpack -G DEB` in the build folder).
 
 install(TARGETS talvo-lcr talvo-lcr-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS talvo-lcr-calc talvo-lcr-plot LIBRARY DESTINATION ${LCR_MODULE_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/lcr.html DESTINATION ${LCR_DATA_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/talvo-lcr.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (RelWithDebInfo unless BUILD_TYPE says otherwise).
+# Configures and builds everything into build/ (RelWithDebInfo unless BUILD_TYPE says otherwise),
+# or only the targets that BUILD_TARGETS names (separated by blanks).
 # SANITIZE=thread or SANITIZE=address (with undefined behaviour) builds into build-tsan/ or
 # build-asan/ instead. CONFIGURE_ONLY=1 stops after the configure step. ccache, where installed, keeps rebuilds of unchanged sources cheap.
 set -euo pipefail
@@ -21,4 +22,6 @@ esac
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
   -DLCR_SANITIZE="${SANITIZE:-}" "${launcher[@]}" >/dev/null
 [ -n "${CONFIGURE_ONLY:-}" ] && exit 0
-cmake --build "$dir" -j "$(nproc)"
+targets=()
+for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running the program need.
+# Installs the Debian packages that building and running the two programs need, and any
+# further packages given as arguments (scripts/install-test-deps.sh gives those of the tests).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqcustomplot-dev
-  libreoffice-calc libreoffice-dev python3-openpyxl
-  libgl1-mesa-dev xvfb xdotool x11-apps fonts-dejavu-core fonts-liberation2
-  clang-format ccache
-  libeigen3-dev clang python3-scipy
-  desktop-file-utils man-db dpkg-dev
+  libgl1-mesa-dev libeigen3-dev
+  libreoffice-calc libreoffice-dev
+  fonts-dejavu-core fonts-liberation2
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the program needs, builds it and starts it on the built-in simulated
-# instrument. Without a display it runs a short demonstration with the command-line tool.
+# Installs what building and running the program need, builds the two programs (no tests, no
+# benchmarks) and starts the window program on the built-in simulated instrument. Without a
+# display it runs a short demonstration with the command-line tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+BUILD_TARGETS="talvo-lcr talvo-lcr-cli" scripts/build.sh
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/talvo-lcr --simulate "$@"
 fi

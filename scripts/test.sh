@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds, and runs every test through ctest.
+# Installs what the build and the tests need, builds, and runs every test through ctest.
 # SANITIZE=thread runs the suite under the thread sanitizer (build-tsan/), SANITIZE=address
 # under the address and undefined-behaviour sanitizers (build-asan/); the reports that come
 # from Qt itself not being instrumented are suppressed by the files in tests/sanitizers/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-test-deps.sh
 scripts/build.sh
 dir=build
 suppressions="$(pwd)/tests/sanitizers"

@@ -3,7 +3,7 @@
 #include "cli/CliCommon.h"
 #include "cli/CliRun.h"
 #include "core/params/ValueRows.h"
-#include "plot/PlotCanvas.h"
+#include "plot/PictureModule.h"
 
 #include <QFileInfo>
 
@@ -89,21 +89,15 @@ int writePlot(const QCommandLineParser &parser, const PlotSetup &setup,
 {
     if (!parser.isSet(QStringLiteral("plot")))
         return ExitOk;
-    PlotCanvas canvas;
-    canvas.resize(PictureWidth, PictureHeight);
-    canvas.setViewport(QRect(0, 0, PictureWidth, PictureHeight));
-    canvas.start(setup);
-    for (const MeasuredRow &row : rows)
-        canvas.addRow(row);
-    canvas.refresh(true);
+    QString note;
     QString error;
-    if (!canvas.savePicture(parser.value(QStringLiteral("plot")), PictureWidth, PictureHeight,
-                            &error)) {
+    if (!PictureModule::drawer()->saveRunPicture(parser.value(QStringLiteral("plot")), setup, rows,
+                                                 PictureWidth, PictureHeight, &note, &error)) {
         printError(error);
         return ExitFileError;
     }
-    if (canvas.model().leftOutCount() > 0)
-        printError(QStringLiteral("Graph: ") + canvas.model().statusText());
+    if (!note.isEmpty())
+        printError(QStringLiteral("Graph: ") + note);
     return ExitOk;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/CliSheet.h"
 
 #include "cli/CliCommon.h"
+#include "sheet/OfficeModule.h"
 #include "sheet/SheetRunOutput.h"
 #include "sheet/SpreadsheetProgram.h"
 
@@ -105,7 +106,13 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
     OfficeOptions office;
     if (parser.isSet(QStringLiteral("office-pipe")))
         office.pipeName = parser.value(QStringLiteral("office-pipe"));
-    session->m_calc = std::make_shared<CalcSpreadsheet>(office);
+    QString missing;
+    session->m_calc = OfficeModule::createCalc(office, &missing);
+    if (!session->m_calc) {
+        printError(SpreadsheetProgram::moduleMissingMessage(missing));
+        *code = ExitSpreadsheetNotFound;
+        return nullptr;
+    }
     // The cursor is the user's, in a workbook open for them: an office started for this run
     // alone has neither, and its rows would end with it unseen.
     if (session->m_destination == DataDestination::SheetCursor &&

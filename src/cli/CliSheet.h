@@ -4,7 +4,7 @@
 #include "core/instrument/RunObserver.h"
 #include "core/output/DataDestination.h"
 #include "core/types/GraphOptions.h"
-#include "sheet/CalcSpreadsheet.h"
+#include "sheet/OfficeSpreadsheet.h"
 #include "sheet/SheetThread.h"
 
 #include <QCommandLineParser>
@@ -60,7 +60,7 @@ private:
     GraphOptions m_graph;
     QString m_workbookOut;
     bool m_rowsKept = false; // finish(): the rows outlive the tool (a saved copy, a shared office)
-    std::shared_ptr<CalcSpreadsheet> m_calc;
+    std::shared_ptr<OfficeSpreadsheet> m_calc;
     std::unique_ptr<SheetThread> m_thread;
 };
 

@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
 #include "core/circuit/CircuitPresets.h"
-#include "plot/FitPicture.h"
+#include "plot/PictureModule.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -121,7 +121,8 @@ bool writePicture(const QString &path, const Circuit &circuit, FitWeight weight,
     for (const std::complex<double> &z : FitReport::fittedAt(circuit, result, line))
         curves.fitted << z;
     QString error;
-    if (!saveFitPicture(path, curves, PictureWidth, PictureHeight, &error)) {
+    if (!PictureModule::drawer()->saveFitPicture(path, curves, PictureWidth, PictureHeight,
+                                                 &error)) {
         Cli::printError(error);
         return false;
     }

@@ -5,7 +5,7 @@
 #include "cli/CliRun.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
-#include "plot/FitPicture.h"
+#include "plot/PictureModule.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -182,8 +182,9 @@ int runValidate(const QStringList &arguments)
             curves.imagPercent << check.residualIm[i] * 100;
         }
         QString error;
-        if (!saveResidualPicture(parser.value(QStringLiteral("plot")), curves, PictureWidth,
-                                 PictureHeight, &error)) {
+        if (!PictureModule::drawer()->saveResidualPicture(parser.value(QStringLiteral("plot")),
+                                                          curves, PictureWidth, PictureHeight,
+                                                          &error)) {
             printError(error);
             return ExitFileError;
         }

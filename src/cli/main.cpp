@@ -3,8 +3,8 @@
 #include "core/Messages.h"
 
 #include "cli/CliPlot.h"
+#include "plot/PictureModule.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <memory>
@@ -34,11 +34,20 @@ int main(int argc, char *argv[])
     Cli::prepareStandardStreams();
     const Cli::StopSignals stopSignals;
     // Pictures (--plot) are drawn offscreen, which needs a window system without windows.
+    // The drawing code is a module, loaded only then.
     std::unique_ptr<QCoreApplication> app;
     if (Cli::argumentsAskForPlot(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+        QString missing;
+        app = PictureModule::createApplication(argc, argv, &missing);
+        if (!app) {
+            std::fprintf(stderr,
+                         "Pictures (--plot) are not available: their module is missing or "
+                         "broken: %s\n",
+                         qPrintable(missing));
+            return Cli::ExitFileError;
+        }
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

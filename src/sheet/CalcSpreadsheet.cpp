@@ -1,11 +1,11 @@
 #include "sheet/CalcSpreadsheet.h"
 
+#include "sheet/OfficeProfile.h"
 #include "sheet/SpreadsheetProgram.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
@@ -169,7 +169,7 @@ struct CalcSpreadsheet::Uno {
     OfficeOptions shared;  // the office every run shares, as the program was given it
     OfficeOptions options; // the office in use: the shared one, or one started here
     std::unique_ptr<OfficeProcess> process; // the office started here
-    std::unique_ptr<QTemporaryDir> privateProfile;
+    std::unique_ptr<OfficeProfile> privateProfile;
     // The workbook that operations act on while a run holds it (see pinActiveWorkbook).
     Reference<css::sheet::XSpreadsheetDocument> pinned;
     std::mutex bridgeMutex; // abandon() may come from another thread
@@ -530,7 +530,7 @@ bool CalcSpreadsheet::attach(bool *newInstance)
         start.pipeName =
             QStringLiteral("%1_run_%2_%3").arg(d->options.pipeName).arg(::getpid()).arg(++started);
         if (start.profileDir.isEmpty()) {
-            d->privateProfile = std::make_unique<QTemporaryDir>();
+            d->privateProfile = OfficeProfile::claim();
             start.profileDir = d->privateProfile->path();
         }
     }
@@ -540,35 +540,25 @@ bool CalcSpreadsheet::attach(bool *newInstance)
         return false;
     }
     noticeStarting(true);
-    QString error;
-    std::unique_ptr<OfficeProcess> process = OfficeLauncher::start(start, privateOffice, &error);
-    if (!process) {
-        noticeStarting(false);
-        setAttachError(SpreadsheetProgram::startFailedMessage(error));
-        return false;
-    }
-    d->options = start; // reconnects go to the office started here
-    const QString log =
-        QStringLiteral(" (its output is in ") + start.officeLog() + QStringLiteral(")");
+    std::unique_ptr<OfficeProcess> process;
     QString failure;
-    // Polled until it answers, it ends, the run is stopped, or the bound is reached.
-    for (int waited = 0;; waited += 100) {
-        QThread::msleep(100);
-        if (d->connect())
-            break;
-        if (startCancelled()) {
-            failure = QStringLiteral("the start was cancelled when the run was stopped.");
-        } else if (process->exited()) {
-            failure = QStringLiteral("the office program ended at once, with ") +
-                      process->exitText() + log + QLatin1Char('.');
-        } else if (waited >= d->options.startTimeoutMs) {
-            failure = QStringLiteral("it did not answer within %1 s and was ended")
-                          .arg(d->options.startTimeoutMs / 1000) +
-                      log + QLatin1Char('.');
-        } else {
-            continue;
+    // A kept profile that the office cannot start on (it ends at once: the profile is
+    // damaged) is removed, and the office started once more on a new one.
+    for (bool renewed = false;;) {
+        QString error;
+        process = OfficeLauncher::start(start, privateOffice, &error,
+                                        d->privateProfile ? d->privateProfile->lockFd() : -1);
+        if (!process) {
+            noticeStarting(false);
+            setAttachError(SpreadsheetProgram::startFailedMessage(error));
+            return false;
         }
-        break;
+        d->options = start; // reconnects go to the office started here
+        failure = awaitStartedOffice(*process, start.officeLog());
+        if (failure.isEmpty() || renewed || !process->exited() || !d->privateProfile ||
+            !d->privateProfile->isKept() || !d->privateProfile->renew())
+            break;
+        renewed = true;
     }
     noticeStarting(false);
     if (!failure.isEmpty()) {
@@ -582,6 +572,28 @@ bool CalcSpreadsheet::attach(bool *newInstance)
     if (newInstance)
         *newInstance = true;
     return true;
+}
+
+QString CalcSpreadsheet::awaitStartedOffice(OfficeProcess &process, const QString &officeLog)
+{
+    const QString log = QStringLiteral(" (its output is in ") + officeLog + QStringLiteral(")");
+    // Polled until it answers, it ends, the run is stopped, or the bound is reached; often,
+    // since an office on a profile it knows answers within a few hundred milliseconds.
+    constexpr int PollMs = 20;
+    for (int waited = 0;; waited += PollMs) {
+        QThread::msleep(PollMs);
+        if (d->connect())
+            return {};
+        if (startCancelled())
+            return QStringLiteral("the start was cancelled when the run was stopped.");
+        if (process.exited())
+            return QStringLiteral("the office program ended at once, with ") + process.exitText() +
+                   log + QLatin1Char('.');
+        if (waited >= d->options.startTimeoutMs)
+            return QStringLiteral("it did not answer within %1 s and was ended")
+                       .arg(d->options.startTimeoutMs / 1000) +
+                   log + QLatin1Char('.');
+    }
 }
 
 void CalcSpreadsheet::abandon()

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "sheet/OfficeLauncher.h"
-#include "sheet/Spreadsheet.h"
+#include "sheet/OfficeSpreadsheet.h"
 
 #include <memory>
 
 // LibreOffice Calc driven over UNO: attaches to the office listening on the program's pipe, or
 // starts one there. The UNO types stay inside the implementation.
-class CalcSpreadsheet : public Spreadsheet
+class CalcSpreadsheet : public OfficeSpreadsheet
 {
 public:
     explicit CalcSpreadsheet(OfficeOptions options = {});
@@ -15,14 +15,9 @@ public:
 
     // The process id of the office this object started (0 when it attached to a running one).
     qint64 startedPid() const;
-    // Whether the office in use was started for this object alone (headless, private pipe and
-    // profile, tied to this process).
-    bool usesPrivateOffice() const;
-    // Whether attach() would start a private office: no office answers on the shared pipe
-    // and none would be shown to the user.
-    bool wouldStartPrivateOffice();
-    // Ends a private office (after its workbook was saved); a shared office stays open.
-    void endPrivateOffice();
+    bool usesPrivateOffice() const override;
+    bool wouldStartPrivateOffice() override;
+    void endPrivateOffice() override;
     // The last row, from 0, that the active view shows in its scrolling part (below a frozen
     // header); in a headless office it follows the rows the view would show.
     int lastVisibleRow();
@@ -85,6 +80,9 @@ public:
     void saveCopy(const QString &path) override;
 
 private:
+    // Waits for an office started here to answer: empty, or what went wrong.
+    QString awaitStartedOffice(OfficeProcess &process, const QString &officeLog);
+
     struct Uno;
     std::unique_ptr<Uno> d;
 };

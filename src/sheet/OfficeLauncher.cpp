@@ -1,5 +1,6 @@
 #include "sheet/OfficeLauncher.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -49,6 +51,11 @@ QString OfficeOptions::officeLog() const
            QStringLiteral("/talvo-lcr/office.log");
 }
 
+QString OfficeLauncher::profileUrl(const QString &profileDir)
+{
+    return QUrl::fromLocalFile(QDir(profileDir).absolutePath()).toString();
+}
+
 QStringList OfficeLauncher::arguments(const OfficeOptions &options)
 {
     QStringList args{QStringLiteral("--accept=") + options.connection() +
@@ -58,8 +65,7 @@ QStringList OfficeLauncher::arguments(const OfficeOptions &options)
     if (options.headless())
         args << QStringLiteral("--headless");
     if (!options.profileDir.isEmpty())
-        args << QStringLiteral("-env:UserInstallation=") +
-                    QUrl::fromLocalFile(QDir(options.profileDir).absolutePath()).toString();
+        args << QStringLiteral("-env:UserInstallation=") + profileUrl(options.profileDir);
     return args;
 }
 
@@ -72,13 +78,59 @@ QString OfficeLauncher::program()
 }
 
 std::unique_ptr<OfficeProcess> OfficeLauncher::start(const OfficeOptions &options,
-                                                     bool privateOffice, QString *error)
+                                                     bool privateOffice, QString *error,
+                                                     int profileLock)
 {
-    return OfficeProcess::start(program(), arguments(options), options.officeLog(), privateOffice,
-                                error);
+    std::unique_ptr<OfficeProcess> process =
+        OfficeProcess::start(program(), arguments(options), options.officeLog(), privateOffice,
+                             error, profileLock);
+    if (process)
+        process->removeWhenEnded(pipePaths(options));
+    return process;
+}
+
+QStringList OfficeLauncher::pipePaths(const OfficeOptions &options)
+{
+    // The office's pipes are Unix sockets "OSL_PIPE_<uid>_<name>" in /tmp (in /var/tmp when
+    // /tmp cannot be written): the one it accepts on, and the one by which a second office on
+    // the same profile hands its work over to the first, named after the MD5 of the profile's
+    // URL in UTF-16, each byte in hexadecimal without a leading zero (LibreOffice 7.4).
+    const QString dir = QFileInfo(QStringLiteral("/tmp")).isWritable() ? QStringLiteral("/tmp")
+                                                                       : QStringLiteral("/var/tmp");
+    const QString prefix = QStringLiteral("%1/OSL_PIPE_%2_").arg(dir).arg(::getuid());
+    QStringList paths{prefix + options.pipeName};
+    if (!options.profileDir.isEmpty()) {
+        const QString url = profileUrl(options.profileDir);
+        const QByteArray digest =
+            QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(url.utf16()),
+                                                url.size() * 2),
+                                     QCryptographicHash::Md5);
+        QString hex;
+        for (const char byte : digest)
+            hex += QString::number(uchar(byte), 16);
+        paths.append(prefix + QStringLiteral("SingleOfficeIPC_") + hex);
+    }
+    return paths;
 }
 
 namespace {
+
+// Socket paths that the program sent over the tie, each ended by a NUL: removed once the
+// office has ended. Filled in the keeper only.
+char socketPaths[16384];
+size_t socketPathsSize = 0;
+
+// A signal leaves the office's pipes behind: they go with it (sockets only).
+void removeSockets()
+{
+    for (size_t at = 0; at < socketPathsSize;) {
+        const char *path = socketPaths + at;
+        struct stat info;
+        if (::lstat(path, &info) == 0 && S_ISSOCK(info.st_mode))
+            ::unlink(path);
+        at += std::strlen(path) + 1;
+    }
+}
 
 // The keeper of a private office (a child of the program, leader of the office's process
 // group): waits until its tie to the program closes or the office ends, then ends the whole
@@ -91,17 +143,34 @@ namespace {
     for (;;) {
         if (::waitpid(office, &status, WNOHANG) == office) {
             ::kill(0, SIGTERM); // what the launcher left behind
+            removeSockets();
             ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         }
-        if (::poll(&watch, 1, 200) > 0)
-            break; // the program ended or asked for the end: the tie closed
+        if (::poll(&watch, 1, 200) <= 0)
+            continue;
+        // Socket paths, or the end: the program ended or asked for the end (the tie closed).
+        // The last byte stays NUL; what does not fit is read and dropped.
+        char dropped[256];
+        const size_t room = sizeof socketPaths - 1 - socketPathsSize;
+        const ssize_t got = room > 0 ? ::read(tie, socketPaths + socketPathsSize, room)
+                                     : ::read(tie, dropped, sizeof dropped);
+        if (got > 0) {
+            if (room > 0)
+                socketPathsSize += size_t(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        break;
     }
     ::kill(0, SIGTERM);
-    for (int waited = 0; waited < 100; ++waited) {
+    // Up to 10 s, in short steps: the run that ended the office waits for it.
+    for (int waited = 0; waited < 1000; ++waited) {
         if (::waitpid(office, &status, WNOHANG) == office)
             break;
-        ::poll(nullptr, 0, 100);
+        ::poll(nullptr, 0, 10);
     }
+    removeSockets();
     ::kill(0, SIGKILL); // the keeper ends with the rest of the group
     ::_exit(0);
 }
@@ -111,7 +180,7 @@ namespace {
 std::unique_ptr<OfficeProcess> OfficeProcess::start(const QString &program,
                                                     const QStringList &arguments,
                                                     const QString &logPath, bool tied,
-                                                    QString *error)
+                                                    QString *error, int heldFd)
 {
     if (!QFileInfo(program).isExecutable()) {
         *error = program + QStringLiteral(" is not an executable program");
@@ -152,8 +221,13 @@ std::unique_ptr<OfficeProcess> OfficeProcess::start(const QString &program,
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
+        // Descriptor 3 is the tie, 4 the held one (kept by the office too, so that it stays
+        // held while any of the group lives).
+        const int held = heldFd >= 0 ? ::fcntl(heldFd, F_DUPFD, 10) : -1;
         ::dup2(tie[0], 3);
-        ::close_range(4, ~0U, 0); // no other tie or descriptor of the program stays open
+        if (held >= 0)
+            ::dup2(held, 4);
+        ::close_range(held >= 0 ? 5 : 4, ~0U, 0); // no other descriptor of the program stays open
         const pid_t office = ::fork();
         if (office == 0) {
             ::close(3);
@@ -187,6 +261,18 @@ std::unique_ptr<OfficeProcess> OfficeProcess::start(const QString &program,
     return process;
 }
 
+void OfficeProcess::removeWhenEnded(const QStringList &socketPaths)
+{
+    if (m_tie < 0)
+        return;
+    QByteArray paths;
+    for (const QString &path : socketPaths)
+        paths += QFile::encodeName(path) + '\0';
+    // A few hundred bytes: the pipe takes them at once.
+    if (!paths.isEmpty() && ::write(m_tie, paths.constData(), size_t(paths.size())) < 0)
+        return; // the keeper has gone, and the office with it
+}
+
 OfficeProcess::~OfficeProcess()
 {
     if (m_tie >= 0)
@@ -212,8 +298,8 @@ void OfficeProcess::end(int waitMs)
         ::kill(pid_t(-m_pid), SIGTERM); // the office leads its own process group
     }
     int waited = 0;
-    for (; !exited() && waited < waitMs; waited += 50)
-        QThread::msleep(50);
+    for (; !exited() && waited < waitMs; waited += 10)
+        QThread::msleep(10);
     if (!m_private && !exited())
         ::kill(pid_t(-m_pid), SIGKILL);
 }

@@ -45,10 +45,12 @@ public:
     OfficeProcess &operator=(const OfficeProcess &) = delete;
 
     // Starts `program` with `arguments`, standard input from /dev/null and its output appended
-    // to `logPath`. Null with *error set when it could not be started.
+    // to `logPath`. Null with *error set when it could not be started. A tied office holds
+    // `heldFd` (a profile's lock) open until it has ended.
     static std::unique_ptr<OfficeProcess> start(const QString &program,
                                                 const QStringList &arguments,
-                                                const QString &logPath, bool tied, QString *error);
+                                                const QString &logPath, bool tied, QString *error,
+                                                int heldFd = -1);
 
     qint64 pid() const { return m_pid; }
     // The process (for a private office: its keeper, which ends with the office) has ended.
@@ -59,6 +61,9 @@ public:
     // private office, or a shared one whose start failed.
     void end(int waitMs = 15000);
     bool isPrivate() const { return m_private; }
+    // A private office: the sockets at these paths (its pipes, which an office ended by a
+    // signal leaves in /tmp) are removed when it has ended, whenever and however that is.
+    void removeWhenEnded(const QStringList &socketPaths);
 
 private:
     struct State {
@@ -78,7 +83,13 @@ namespace OfficeLauncher {
 // soffice on the PATH, else the one of the Debian package.
 QString program();
 QStringList arguments(const OfficeOptions &options);
-// Starts the office program listening on the options' pipe; private ties it to this process.
+// Starts the office program listening on the options' pipe; private ties it to this process
+// (its pipes are removed when it ends, and it holds `profileLock`, see OfficeProfile::lockFd).
 std::unique_ptr<OfficeProcess> start(const OfficeOptions &options, bool privateOffice,
-                                     QString *error);
+                                     QString *error, int profileLock = -1);
+// The URL of a profile folder, as the office is given it.
+QString profileUrl(const QString &profileDir);
+// The sockets of the office's pipes: the one it accepts on and, with a profile of its own, the
+// one of the profile.
+QStringList pipePaths(const OfficeOptions &options);
 } // namespace OfficeLauncher

@@ -29,6 +29,13 @@ inline QString stoppedAnsweringMessage()
 {
     return name() + QStringLiteral(" stopped answering; the rows after that were not written.");
 }
+// This program's own part that drives the spreadsheet program (a module) cannot be loaded:
+// what the loader said follows.
+inline QString moduleMissingMessage(const QString &reason)
+{
+    return QStringLiteral("The output to ") + name() +
+           QStringLiteral(" is not available (its module is missing or broken): ") + reason;
+}
 // The program was there but its start failed: the reason follows.
 inline QString startFailedMessage(const QString &reason)
 {

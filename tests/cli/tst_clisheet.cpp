@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 #include "core/Messages.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -36,6 +37,12 @@ private slots:
     void stopEndsTheWaitForTheOffice();
     void pipelineEndsWithTheTool();
     void secondaryOnlyChartKeepsItsHorizontalAxis();
+    void privateOfficeKeepsItsProfile_data();
+    void privateOfficeKeepsItsProfile();
+    void profileInUseGivesAFreshOne();
+    void killedToolLeavesNoSocket();
+    void missingModuleIsReported_data();
+    void missingModuleIsReported();
 
 private:
     Result runAgainstOffice(QStringList args, const QByteArray &input = {});
@@ -44,6 +51,8 @@ private:
     // office it starts is its own.
     static void startOnItsOwn(QProcess &process, const QString &dir, QStringList args,
                               const QProcessEnvironment &extra = {});
+    // The office that the tool started on its own (0 when there is none yet).
+    static qint64 officeOf(const QProcess &tool);
 
     OfficeFixture m_office;
 };
@@ -541,6 +550,145 @@ void TstCliSheet::secondaryOnlyChartKeepsItsHorizontalAxis()
     const QJsonArray charts = readWorkbook(book).first().toObject().value("charts").toArray();
     QCOMPARE(charts.size(), 1);
     QVERIFY(charts.first().toObject().value("horizontalAxisTitled").toBool());
+}
+
+qint64 TstCliSheet::officeOf(const QProcess &tool)
+{
+    QProcess find;
+    find.start("pgrep", {"-f", QStringLiteral("soffice.bin.*_run_%1_").arg(tool.processId())});
+    find.waitForFinished();
+    return find.readAllStandardOutput().trimmed().split('\n').first().toLongLong();
+}
+
+void TstCliSheet::privateOfficeKeepsItsProfile_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("used before") << "";
+    QTest::newRow("profile is a file") << "office-profile";
+    QTest::newRow("user folder is a file") << "office-profile/user";
+    QTest::newRow("settings are garbage") << "office-profile/user/registrymodifications.xcu";
+}
+
+// A private office starts on the profile kept in the cache folder; one it cannot start on is
+// made anew, and the run goes on. The office's pipe goes with it.
+void TstCliSheet::privateOfficeKeepsItsProfile()
+{
+    QFETCH(QString, damage);
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-profile"));
+    const QString kept = dir + "/cache/talvo-lcr/office-profile";
+    const QStringList sweep{"sweep", "--mode", "freq", "--auto", "100,1000,3", "--sheet", "new"};
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1 && !damage.isEmpty()) {
+            const QString path = dir + "/cache/talvo-lcr/" + damage;
+            QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4000, '\x93'));
+        }
+        QProcess tool;
+        startOnItsOwn(tool, dir, sweep);
+        const QString pipe = QStringLiteral("/tmp/OSL_PIPE_%1_talvo_lcr_test_own_%2_%3_run_%4_1")
+                                 .arg(::getuid())
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QFileInfo(dir).fileName())
+                                 .arg(tool.processId());
+        const Result r = finish(tool, 120000);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(QFileInfo(kept + "/user/registrymodifications.xcu").isFile());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(pipe), 15000);
+    }
+}
+
+// While one run's office holds the kept profile, a second run at the same time starts its own
+// office on a fresh one: each run has its own office, and both end well.
+void TstCliSheet::profileInUseGivesAFreshOne()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-profile-busy"));
+    QProcess first;
+    startOnItsOwn(first, dir,
+                  {"interval", "--count", "400", "--interval", "0.05", "--sheet", "new"});
+    QVERIFY2(waitForError(first, "measurement 2 of 400", 120000), "the first run did not start");
+    QProcess second;
+    startOnItsOwn(second, dir, {"interval", "--count", "3", "--sheet", "new"});
+    QTRY_VERIFY_WITH_TIMEOUT(officeOf(second) > 0 || second.state() == QProcess::NotRunning, 60000);
+    const QByteArray command = readAll(QStringLiteral("/proc/%1/cmdline").arg(officeOf(second)));
+    const Result secondRun = finish(second, 120000);
+    QVERIFY2(secondRun.exitCode == 0, qPrintable(secondRun.err));
+    QVERIFY2(!command.contains("office-profile"), command.constData());
+    QVERIFY(first.state() == QProcess::Running); // its office was not the second run's
+    ::kill(pid_t(first.processId()), SIGINT);
+    const Result r = finish(first, 120000);
+    QVERIFY2(r.exitCode == 7, qPrintable(r.err)); // stopped, and its sheet still answered
+    QVERIFY2(!r.err.contains("went away"), qPrintable(r.err));
+}
+
+// A tool killed mid-run takes its office with it, and the office's two pipes in /tmp: the one
+// of the run and the one of its profile (named after the MD5 of the profile's URL in UTF-16).
+void TstCliSheet::killedToolLeavesNoSocket()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-killed-tool"));
+    QProcess tool;
+    startOnItsOwn(tool, dir,
+                  {"interval", "--count", "400", "--interval", "0.05", "--sheet", "new"});
+    QVERIFY2(waitForError(tool, "measurement 2 of 400", 120000), "the run did not start");
+    const qint64 office = officeOf(tool);
+    QVERIFY(office > 0);
+    const QString url = "file://" + dir + "/cache/talvo-lcr/office-profile";
+    QString hash;
+    for (const char byte :
+         QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(url.utf16()),
+                                             url.size() * 2),
+                                  QCryptographicHash::Md5))
+        hash += QString::number(uchar(byte), 16);
+    const QString prefix = QStringLiteral("/tmp/OSL_PIPE_%1_").arg(::getuid());
+    const QStringList sockets{prefix + QStringLiteral("talvo_lcr_test_own_%1_%2_run_%3_1")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(QFileInfo(dir).fileName())
+                                           .arg(tool.processId()),
+                              prefix + "SingleOfficeIPC_" + hash};
+    for (const QString &socket : sockets)
+        QVERIFY2(QFileInfo::exists(socket), qPrintable(socket));
+    ::kill(pid_t(tool.processId()), SIGKILL);
+    tool.waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(office), 0) != 0, 30000);
+    for (const QString &socket : sockets)
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(socket), qPrintable(socket), 15000);
+}
+void TstCliSheet::missingModuleIsReported_data()
+{
+    QTest::addColumn<QStringList>("destination");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("sheet") << QStringList{"--sheet", "new"} << "talvo-lcr-calc.so" << 5;
+    QTest::newRow("picture") << QStringList{"--plot", "sweep.png"} << "talvo-lcr-plot.so" << 4;
+}
+
+// The tool loads its Calc and picture modules only for the runs that use them: without the
+// modules a text-file run still works, and a run to a sheet ends like a missing office (exit
+// code 5), one with a picture like a file error (4), naming the module, before anything is
+// measured.
+void TstCliSheet::missingModuleIsReported()
+{
+    QFETCH(QStringList, destination);
+    QFETCH(QString, module);
+    QFETCH(int, exitCode);
+    const QString dir = freshTestDir(QStringLiteral("cli-no-module-") + QTest::currentDataTag());
+    const QString tool = dir + "/talvo-lcr-cli";
+    QVERIFY(QFile::copy(QStringLiteral(TALVO_LCR_CLI), tool));
+    const QStringList sweep{"sweep", "--port", "sim", "--mode", "freq", "--auto", "100,1000,3"};
+    QProcess text;
+    text.setWorkingDirectory(dir);
+    text.start(tool, sweep);
+    QVERIFY(text.waitForFinished(60000));
+    QCOMPARE(text.exitCode(), 0);
+    QProcess run;
+    run.setWorkingDirectory(dir);
+    run.start(tool, sweep + destination);
+    QVERIFY(run.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    QCOMPARE(run.exitCode(), exitCode);
+    QVERIFY2(err.contains("module") && err.contains(module), qPrintable(err));
+    QVERIFY2(!err.contains("value 1 of"), qPrintable(err)); // nothing measured
 }
 
 QTEST_GUILESS_MAIN(TstCliSheet)

@@ -2,6 +2,7 @@
 #include "InstrumentRig.h"
 #include "NumberedKinds.h"
 #include "core/Messages.h"
+#include "core/link/PortCatalogue.h"
 #include "core/link/SerialLink.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/TitleRoom.h"
@@ -133,8 +134,15 @@ private slots:
         QAction *readme = s.screen.findChild<QAction *>(QStringLiteral("MnuReadme"));
         QCOMPARE(readme->text(), QStringLiteral("Help"));
         QCOMPARE(readme->shortcut(), QKeySequence(Qt::Key_F1));
+        // The entries are the COM names until the menu opens; then they name the devices of
+        // a scan, made each time it opens.
+        QMenu *portMenu = s.screen.findChild<QMenu *>(QStringLiteral("Mnu"));
         for (int i = 0; i < 8; ++i)
-            QVERIFY(portEntry(s.screen, i)->text().startsWith(QStringLiteral("COM%1").arg(i + 1)));
+            QCOMPARE(portEntry(s.screen, i)->text(), QStringLiteral("COM%1").arg(i + 1));
+        emit portMenu->aboutToShow();
+        const QStringList texts = PortCatalogue::menuTexts(PortCatalogue::listedDevices());
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(portEntry(s.screen, i)->text(), texts[i]);
         QVERIFY(s.screen.findChild<QMenuBar *>()->isVisible());
         // The design width in twips, at the screen's resolution, or the title's width where
         // the title bar needs more; the OK button is never cut off and stays centred.
@@ -255,7 +263,9 @@ private slots:
         });
         s.rig.store.saveComPort(3);
         s.start();
-        for (int i = 0; i < 8; ++i) // each COM entry names its device or says it has none
+        // Opened, the menu's COM entries name their devices or say they have none.
+        emit s.screen.findChild<QMenu *>(QStringLiteral("Mnu"))->aboutToShow();
+        for (int i = 0; i < 8; ++i)
             QVERIFY(QRegularExpression(QStringLiteral("^COM%1 \\(.+\\)$").arg(i + 1))
                         .match(portEntry(s.screen, i)->text())
                         .hasMatch());

@@ -3,14 +3,14 @@
 # meets there: both programs with their version, a connection to the simulated instrument,
 # the help page where the program looks for it, a valid desktop entry and icon, manual pages
 # that read cleanly and name every option of every command, and the bash completion.
-# Usage: install_test.sh BUILD_DIR VERSION_TEXT DATA_DIR_FROM_BIN
+# Usage: install_test.sh BUILD_DIR VERSION_TEXT DATA_DIR_FROM_BIN MODULE_DIR_FROM_BIN
 set -euo pipefail
-build=$1 version=$2 data_from_bin=$3
+build=$1 version=$2 data_from_bin=$3 module_from_bin=$4
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # A program this check runs, or a failure that names the Debian package to install.
-need() { command -v "$1" >/dev/null || fail "$1 is not installed (Debian package $2; scripts/install-deps.sh installs it)"; }
+need() { command -v "$1" >/dev/null || fail "$1 is not installed (Debian package $2; scripts/install-test-deps.sh installs it)"; }
 need desktop-file-validate desktop-file-utils
 need man man-db
 
@@ -33,6 +33,19 @@ identity=$("$cli" identify 2>/dev/null) || fail "identify on the simulated instr
 grep -q 7660 <<<"$identity" || fail "identify printed: $identity"
 
 [ -f "$prefix/bin/$data_from_bin/lcr.html" ] || fail "help page not in the data folder"
+
+# The installed tool loads its modules for the runs that use them: a picture is drawn, and with
+# an office program that exits at once a run to a sheet fails at the office's start, not at
+# the module.
+"$cli" sweep --mode freq --auto 100,1000,3 --plot "$prefix/sweep.png" >/dev/null 2>&1 ||
+  fail "a picture from the installed tool"
+[ -s "$prefix/sweep.png" ] || fail "no picture from the installed tool"
+for module in talvo-lcr-calc.so talvo-lcr-plot.so; do
+  [ -f "$prefix/bin/$module_from_bin/$module" ] || fail "$module not in the module folder"
+done
+sheet=$(env -u DISPLAY -u WAYLAND_DISPLAY TALVO_LCR_SOFFICE=/bin/false "$cli" sweep --mode freq \
+  --auto 100,1000,3 --sheet new --office-pipe "talvo_lcr_install_$$" 2>&1 >/dev/null) && fail "a sheet run with no office"
+grep -q "could not be started" <<<"$sheet" || fail "sheet run of the installed tool: $sheet"
 
 desktop=$prefix/share/applications/talvo-lcr.desktop
 desktop-file-validate "$desktop" || fail "desktop entry"

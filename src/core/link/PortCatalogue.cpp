@@ -8,7 +8,6 @@
 
 namespace PortCatalogue {
 
-namespace {
 // USB adapters first (they carry a vendor id or a USB device name), then built-in ports,
 // each group in the order of their device names.
 QStringList listedDevices()
@@ -30,7 +29,6 @@ QStringList listedDevices()
         devices.append(info.systemLocation());
     return devices;
 }
-} // namespace
 
 QString comName(int index) { return QStringLiteral("COM%1").arg(index + 1); }
 
@@ -45,15 +43,27 @@ QString devicePath(int index)
 #endif
 }
 
-QString menuText(int index)
+namespace {
+QString entryText(int index, const QString &device)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(device);
     return comName(index);
 #else
-    const QString device = devicePath(index);
     return QStringLiteral("%1 (%2)").arg(comName(index),
                                          device.isEmpty() ? QStringLiteral("no device") : device);
 #endif
+}
+} // namespace
+
+QString menuText(int index) { return entryText(index, devicePath(index)); }
+
+QStringList menuTexts(const QStringList &devices)
+{
+    QStringList texts;
+    for (int i = 0; i < EntryCount; ++i)
+        texts.append(entryText(i, devices.value(i)));
+    return texts;
 }
 
 QStringList deviceSuggestions()

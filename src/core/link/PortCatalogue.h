@@ -12,10 +12,14 @@ constexpr int EntryCount = 8;
 
 // "COM1" ... "COM8".
 QString comName(int index);
+// The serial devices the system lists, in entry order (one scan of the system's ports).
+QStringList listedDevices();
 // The device that entry index opens; empty when there is none.
 QString devicePath(int index);
 // Menu texts: "COM1 (/dev/ttyUSB0)" or "COM1 (no device)"; "COM1" on Windows.
 QString menuText(int index);
+// The texts of all eight entries for the devices of one scan (listedDevices()).
+QStringList menuTexts(const QStringList &devices);
 // Device paths to offer for a path of one's own: the stable names under /dev/serial/by-id
 // first, then the devices the system lists.
 QStringList deviceSuggestions();

@@ -171,7 +171,7 @@ void OpeningScreen::buildMenus()
     m_portGroup = new QActionGroup(this);
     m_portGroup->setExclusive(true);
     for (int i = 0; i < PortCatalogue::EntryCount; ++i) {
-        QAction *entry = m_portMenu->addAction(PortCatalogue::menuText(i));
+        QAction *entry = m_portMenu->addAction(PortCatalogue::comName(i));
         entry->setObjectName(QStringLiteral("MnuCom(%1)").arg(i));
         entry->setCheckable(true);
         m_portGroup->addAction(entry);
@@ -184,6 +184,10 @@ void OpeningScreen::buildMenus()
     m_portGroup->addAction(other);
     connect(other, &QAction::triggered, this, &OpeningScreen::chooseOtherDevice);
     m_portEntries[OtherEntry] = other;
+    // The entries show their devices from one scan of the system's ports, made each time the
+    // operator opens the menu (so that an adapter plugged in meanwhile shows) and not before:
+    // a scan takes over 10 ms on a machine with many tty devices, and the window opens first.
+    connect(m_portMenu, &QMenu::aboutToShow, this, &OpeningScreen::showPortDevices);
 
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
     m_helpMenu->setObjectName(QStringLiteral("MnuHelp"));
@@ -192,6 +196,13 @@ void OpeningScreen::buildMenus()
     readme->setShortcut(Qt::Key_F1);
     readme->setShortcutContext(Qt::WindowShortcut);
     connect(readme, &QAction::triggered, this, [this] { HelpWindow::showHelp(this); });
+}
+
+void OpeningScreen::showPortDevices()
+{
+    const QStringList texts = PortCatalogue::menuTexts(PortCatalogue::listedDevices());
+    for (int i = 0; i < PortCatalogue::EntryCount; ++i)
+        m_portEntries[size_t(i)]->setText(texts[i]);
 }
 
 void OpeningScreen::setSimulatedDevice(const QString &devicePath)

@@ -68,6 +68,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void showPortDevices();
     void checkEntry(int entry);
     void choosePort(int entry);
     void chooseOtherDevice();

@@ -431,6 +431,30 @@ private slots:
                      .arg(device.isEmpty() ? QStringLiteral("no device") : device));
     }
 
+    // The eight entries from one scan: devices beyond the eighth are not offered.
+    void menuTextsOfOneScan_data()
+    {
+        QTest::addColumn<QStringList>("devices");
+        QTest::addColumn<int>("withDevice");
+        QTest::newRow("none") << QStringList() << 0;
+        QTest::newRow("two") << QStringList{"/dev/ttyUSB0", "/dev/ttyS0"} << 2;
+        QStringList ten;
+        for (int i = 0; i < 10; ++i)
+            ten.append(QStringLiteral("/dev/ttyS%1").arg(i));
+        QTest::newRow("ten") << ten << 8;
+    }
+    void menuTextsOfOneScan()
+    {
+        QFETCH(QStringList, devices);
+        QFETCH(int, withDevice);
+        const QStringList texts = PortCatalogue::menuTexts(devices);
+        QCOMPARE(texts.size(), PortCatalogue::EntryCount);
+        for (int i = 0; i < PortCatalogue::EntryCount; ++i)
+            QCOMPARE(texts[i], QStringLiteral("COM%1 (%2)")
+                                   .arg(i + 1)
+                                   .arg(i < withDevice ? devices[i] : QStringLiteral("no device")));
+    }
+
 private:
     static ReadLimits limits(int timeoutMs)
     {
