@@ -144,11 +144,15 @@ int readAcquireRequest(const QCommandLineParser &parser, bool toSheet, AcquireRe
 
 // The rows' destination: the cursor of the office's active sheet, or the file opened for
 // appending.
-int openAcquireOutput(Cli::SheetSession *sheet, const QString &path, SingleAcquisition &single)
+int openAcquireOutput(Cli::SheetSession *sheet, const QString &path, SingleAcquisition &single,
+                      std::shared_ptr<CursorSheetOutput> *kept)
 {
     std::shared_ptr<CursorSheetOutput> cursor;
     if (sheet) {
         cursor = std::make_shared<CursorSheetOutput>(sheet->thread());
+        // Said at once: the acquisitions go on, and the user learns where the rows are.
+        cursor->setSheetLost([](const QString &message) { Cli::printError(message); });
+        *kept = cursor;
         if (!cursor->ensureWorkbook()) {
             const QString why = sheet->thread().spreadsheet().attachError();
             Cli::printError(why.isEmpty() ? SpreadsheetProgram::notFoundMessage() : why);
@@ -242,7 +246,9 @@ int Cli::runAcquire(const QStringList &args)
 
     // OK: the file opened for appending, then the trigger set-up.
     SingleAcquisition single;
-    if (const int code = openAcquireOutput(sheet.get(), request.path, single); code != Proceed)
+    std::shared_ptr<CursorSheetOutput> cursor;
+    if (const int code = openAcquireOutput(sheet.get(), request.path, single, &cursor);
+        code != Proceed)
         return code;
     single.configure(request.external ? 1 : 0, parser.isSet(QStringLiteral("monitor")));
     single.setReplyTimeout(request.replyTimeoutMs);
@@ -260,6 +266,12 @@ int Cli::runAcquire(const QStringList &args)
     const int rowsCode =
         acquireRows(session, single, valueCaptions(request.selection, model), &total);
     session.run([&](LineChannel &channel) { single.closeDown(&channel); });
-    const int exitCode = acquireEndCode(rowsCode, total);
+    int exitCode = acquireEndCode(rowsCode, total);
+    if (cursor && cursor->sheetLost()) {
+        // The rows after the loss are in the recovery file only: no success.
+        printError(cursor->sheetLostMessage());
+        if (exitCode == ExitOk)
+            exitCode = ExitSpreadsheetNotFound;
+    }
     return sheet && exitCode != ExitSpreadsheetNotFound ? sheet->finish(exitCode) : exitCode;
 }

@@ -14,6 +14,7 @@
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/chart/ChartAxisLabelPosition.hpp>
@@ -39,6 +40,7 @@
 #include <com/sun/star/chart2/data/XLabeledDataSequence.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/ElementExistException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -130,12 +132,28 @@ sal_Int32 formatKey(const Reference<css::uno::XInterface> &document, const QStri
     return key != -1 ? key : formats->addNew(ou(code), locale);
 }
 
+bool hasProperty(const Reference<css::beans::XPropertySet> &object, const char *name)
+{
+    Reference<css::beans::XPropertySetInfo> info = object->getPropertySetInfo();
+    return info.is() && info->hasPropertyByName(OUString::createFromAscii(name));
+}
+
 template <typename T>
 T getProp(const Reference<css::uno::XInterface> &object, const char *name)
 {
     T value{};
     props(object)->getPropertyValue(OUString::createFromAscii(name)) >>= value;
     return value;
+}
+
+// A reference an office call gave back, checked: a closed workbook, sheet or chart gives null
+// references instead of failing, and a call through one would end the program.
+template <typename T>
+Reference<T> present(const Reference<T> &reference, const char *what)
+{
+    if (!reference.is())
+        throw SheetError(QString::fromLatin1(what));
+    return reference;
 }
 
 // Runs one UNO call; any UNO failure becomes a SheetError for the caller to skip or stop at.
@@ -177,6 +195,9 @@ struct CalcSpreadsheet::Uno {
     Reference<css::uno::XComponentContext> remote;
     Reference<css::frame::XDesktop2> desktop;
     Reference<css::sheet::XSpreadsheetDocument> active;
+    // Each workbook by the name this object read for it: a workbook saved under another name
+    // since ("Save As") is still found by the name its run remembers.
+    QList<QPair<QString, Reference<css::sheet::XSpreadsheetDocument>>> namesRead;
     // The chart added last.
     Reference<css::chart::XChartDocument> chart;
     Reference<css::chart2::XChartDocument> chart2;
@@ -199,10 +220,10 @@ struct CalcSpreadsheet::Uno {
         for (const Reference<css::chart2::XDataSeries> &s : all)
             if (getProp<sal_Int32>(s, "AttachedAxisIndex") == 0)
                 return;
-        Reference<css::chart2::XDataSeries> helper(
-            remote->getServiceManager()->createInstanceWithContext("com.sun.star.chart2.DataSeries",
-                                                                   remote),
-            UNO_QUERY_THROW);
+        Reference<css::chart2::XDataSeries>
+            helper(present(context()->getServiceManager(), "the office went away")
+                       ->createInstanceWithContext("com.sun.star.chart2.DataSeries", remote),
+                   UNO_QUERY_THROW);
         css::chart2::Symbol symbol;
         symbol.Style = css::chart2::SymbolStyle_NONE;
         setProp(helper, "Symbol", symbol);
@@ -223,12 +244,14 @@ struct CalcSpreadsheet::Uno {
     // taken one would make the new chart fail.
     QString freeChartName()
     {
-        Reference<css::container::XIndexAccess> sheets(chartBook->getSheets(), UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> sheets(present(chartBook, "no chart")->getSheets(),
+                                                       UNO_QUERY_THROW);
         QStringList taken;
         for (int i = 0; i < sheets->getCount(); ++i) {
             Reference<css::table::XTableChartsSupplier> supplier(sheets->getByIndex(i),
                                                                  UNO_QUERY_THROW);
-            for (const OUString &name : supplier->getCharts()->getElementNames())
+            for (const OUString &name :
+                 present(supplier->getCharts(), "the sheet was closed")->getElementNames())
                 taken << qs(name);
             // Other embedded objects share the names (a chart copied in from elsewhere).
             Reference<css::container::XIndexAccess>
@@ -238,7 +261,7 @@ struct CalcSpreadsheet::Uno {
             for (int k = 0; k < shapes->getCount(); ++k) {
                 Reference<css::beans::XPropertySet> p(shapes->getByIndex(k), UNO_QUERY);
                 OUString persist;
-                if (p.is() && p->getPropertySetInfo()->hasPropertyByName("PersistName") &&
+                if (p.is() && hasProperty(p, "PersistName") &&
                     (p->getPropertyValue("PersistName") >>= persist))
                     taken << qs(persist);
             }
@@ -327,6 +350,8 @@ struct CalcSpreadsheet::Uno {
         }
     }
 
+    Reference<css::uno::XComponentContext> context() { return present(remote, "not attached"); }
+
     Reference<css::frame::XDesktop2> office()
     {
         if (!desktop.is())
@@ -336,9 +361,10 @@ struct CalcSpreadsheet::Uno {
 
     QList<Reference<css::sheet::XSpreadsheetDocument>> workbooks()
     {
-        office();
         QList<Reference<css::sheet::XSpreadsheetDocument>> books;
-        Reference<css::container::XEnumeration> e = desktop->getComponents()->createEnumeration();
+        Reference<css::container::XEnumeration> e =
+            present(present(office()->getComponents(), "the office went away")->createEnumeration(),
+                    "the office went away");
         while (e->hasMoreElements()) {
             Reference<css::sheet::XSpreadsheetDocument> doc(e->nextElement(), UNO_QUERY);
             if (doc.is())
@@ -392,7 +418,13 @@ struct CalcSpreadsheet::Uno {
     {
         if (runSheet.is())
             return runSheet;
-        return view()->getActiveSheet();
+        return present(view()->getActiveSheet(), "the workbook has no active sheet");
+    }
+
+    // The sheets of the workbook in use; a closed workbook has none.
+    Reference<css::sheet::XSpreadsheets> sheets()
+    {
+        return present(book()->getSheets(), "the workbook was closed");
     }
 
     // The pane that scrolls: with the header row frozen the view has a fixed top pane, and
@@ -411,10 +443,10 @@ struct CalcSpreadsheet::Uno {
     {
         if (name.isEmpty())
             return activeSheet();
-        Reference<css::sheet::XSpreadsheets> sheets = book()->getSheets();
-        if (!sheets->hasByName(ou(name)))
+        Reference<css::sheet::XSpreadsheets> all = sheets();
+        if (!all->hasByName(ou(name)))
             throw SheetError(QStringLiteral("no sheet named ") + name);
-        return Reference<css::sheet::XSpreadsheet>(sheets->getByName(ou(name)), UNO_QUERY_THROW);
+        return Reference<css::sheet::XSpreadsheet>(all->getByName(ou(name)), UNO_QUERY_THROW);
     }
 
     static QString nameOf(const Reference<css::sheet::XSpreadsheet> &sheet)
@@ -424,10 +456,10 @@ struct CalcSpreadsheet::Uno {
 
     Reference<css::uno::XInterface> diagram()
     {
-        if (!chart.is())
-            throw SheetError(QStringLiteral("no chart"));
-        return chart->getDiagram();
+        return present(chartDocument()->getDiagram(), "the chart has no diagram");
     }
+
+    Reference<css::chart::XChartDocument> chartDocument() { return present(chart, "no chart"); }
 
     Reference<css::beans::XPropertySet> axis(ChartAxis which)
     {
@@ -451,10 +483,14 @@ struct CalcSpreadsheet::Uno {
             throw SheetError(QStringLiteral("no chart"));
         Reference<css::chart2::XCoordinateSystemContainer> systems(chart2->getFirstDiagram(),
                                                                    UNO_QUERY_THROW);
-        Reference<css::chart2::XChartTypeContainer> types(systems->getCoordinateSystems()[0],
-                                                          UNO_QUERY_THROW);
-        return Reference<css::chart2::XDataSeriesContainer>(types->getChartTypes()[0],
-                                                            UNO_QUERY_THROW);
+        const auto coordinateSystems = systems->getCoordinateSystems();
+        if (coordinateSystems.getLength() == 0)
+            throw SheetError(QStringLiteral("the chart has no diagram"));
+        Reference<css::chart2::XChartTypeContainer> types(coordinateSystems[0], UNO_QUERY_THROW);
+        const auto chartTypes = types->getChartTypes();
+        if (chartTypes.getLength() == 0)
+            throw SheetError(QStringLiteral("the chart has no diagram"));
+        return Reference<css::chart2::XDataSeriesContainer>(chartTypes[0], UNO_QUERY_THROW);
     }
 
     Reference<css::chart2::XDataSeries> series(int index)
@@ -615,6 +651,19 @@ void CalcSpreadsheet::followActiveWorkbook()
     d->runSheet.clear();
 }
 
+bool CalcSpreadsheet::pinnedWorkbookOpen()
+{
+    if (!d->pinned.is())
+        return true;
+    try {
+        return d->workbooks().contains(d->pinned);
+    } catch (const SheetError &) {
+        return false;
+    } catch (const css::uno::Exception &) {
+        return false;
+    }
+}
+
 void CalcSpreadsheet::endPrivateOffice()
 {
     if (!usesPrivateOffice())
@@ -656,8 +705,14 @@ void CalcSpreadsheet::addWorkbook()
 
 QString CalcSpreadsheet::activeWorkbookName()
 {
-    return guarded(
-        [&] { return qs(Reference<css::frame::XTitle>(d->book(), UNO_QUERY_THROW)->getTitle()); });
+    return guarded([&] {
+        Reference<css::sheet::XSpreadsheetDocument> book = d->book();
+        const QString name = qs(Reference<css::frame::XTitle>(book, UNO_QUERY_THROW)->getTitle());
+        const QPair<QString, Reference<css::sheet::XSpreadsheetDocument>> entry(name, book);
+        if (!d->namesRead.contains(entry))
+            d->namesRead << entry;
+        return name;
+    });
 }
 
 void CalcSpreadsheet::activateWorkbook(const QString &name)
@@ -670,8 +725,13 @@ void CalcSpreadsheet::activateWorkbook(const QString &name)
         if (d->pinned.is() && titleOf(d->pinned) == name) {
             found = d->pinned;
         } else {
-            for (const auto &b : d->workbooks())
+            const auto open = d->workbooks();
+            for (const auto &b : open)
                 if (titleOf(b) == name)
+                    found = b;
+            // The workbook read under this name may have been saved under another since.
+            for (const auto &[readName, b] : std::as_const(d->namesRead))
+                if (!found.is() && readName == name && open.contains(b))
                     found = b;
         }
         if (!found.is())
@@ -679,10 +739,11 @@ void CalcSpreadsheet::activateWorkbook(const QString &name)
         d->active = found;
         if (d->pinned.is())
             d->pinned = found;
-        Reference<css::frame::XFrame> frame = Reference<css::frame::XModel>(found, UNO_QUERY_THROW)
-                                                  ->getCurrentController()
-                                                  ->getFrame();
-        if (frame.is() && d->desktop->getActiveFrame() != frame)
+        Reference<css::frame::XController> controller =
+            Reference<css::frame::XModel>(found, UNO_QUERY_THROW)->getCurrentController();
+        Reference<css::frame::XFrame> frame =
+            controller.is() ? controller->getFrame() : Reference<css::frame::XFrame>();
+        if (frame.is() && d->office()->getActiveFrame() != frame)
             frame->activate();
     });
 }
@@ -690,15 +751,15 @@ void CalcSpreadsheet::activateWorkbook(const QString &name)
 int CalcSpreadsheet::sheetCount()
 {
     return guarded([&] {
-        return int(Reference<css::container::XIndexAccess>(d->book()->getSheets(), UNO_QUERY_THROW)
-                       ->getCount());
+        return int(
+            Reference<css::container::XIndexAccess>(d->sheets(), UNO_QUERY_THROW)->getCount());
     });
 }
 
 void CalcSpreadsheet::addSheet()
 {
     guarded([&] {
-        Reference<css::sheet::XSpreadsheets> sheets = d->book()->getSheets();
+        Reference<css::sheet::XSpreadsheets> sheets = d->sheets();
         Reference<css::container::XIndexAccess> index(sheets, UNO_QUERY_THROW);
         const QString activeName = Uno::nameOf(d->activeSheet());
         int at = 0;
@@ -706,12 +767,22 @@ void CalcSpreadsheet::addSheet()
             if (Uno::nameOf(Reference<css::sheet::XSpreadsheet>(index->getByIndex(i),
                                                                 UNO_QUERY_THROW)) == activeName)
                 at = i;
-        int n = 1;
-        while (sheets->hasByName(ou(QStringLiteral("Sheet%1").arg(n))))
-            ++n;
-        const OUString name = ou(QStringLiteral("Sheet%1").arg(n));
         // Like a new sheet in the program itself: in front of the active one, then active.
-        sheets->insertNewByName(name, sal_Int16(at));
+        // Another run in the same office may take the free name between the look and the
+        // insertion: the next free one is tried then.
+        OUString name;
+        for (int n = 1, attempts = 0;; ++n) {
+            name = ou(QStringLiteral("Sheet%1").arg(n));
+            if (sheets->hasByName(name))
+                continue;
+            try {
+                sheets->insertNewByName(name, sal_Int16(at));
+                break;
+            } catch (const css::container::ElementExistException &) {
+                if (++attempts >= 100)
+                    throw;
+            }
+        }
         d->runSheet.set(sheets->getByName(name), UNO_QUERY_THROW);
         d->view()->setActiveSheet(d->runSheet);
     });
@@ -721,7 +792,7 @@ void CalcSpreadsheet::moveActiveSheetFirst()
 {
     guarded([&] {
         Reference<css::sheet::XSpreadsheet> sheet = d->activeSheet();
-        d->book()->getSheets()->moveByName(ou(Uno::nameOf(sheet)), 0);
+        d->sheets()->moveByName(ou(Uno::nameOf(sheet)), 0);
         d->view()->setActiveSheet(sheet);
     });
 }
@@ -783,13 +854,14 @@ bool isClockTime(const QString &text)
 
 // What a cell holds for a text written as data: a number for a text that reads as one (the
 // meter's "+1.50000E-09", a setting value "1000"), the fraction of the day for a clock time,
-// the text itself for anything else, never a formula; nothing for an empty text.
+// the text itself for anything else, never a formula; an empty cell for an empty text (the
+// office makes a void value an error cell, #N/A).
 Any cellValue(const QString &text)
 {
     static const QRegularExpression number(
         QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
     if (text.isEmpty())
-        return Any();
+        return Any(OUString());
     if (number.match(text).hasMatch())
         return Any(text.trimmed().toDouble());
     if (isClockTime(text)) {
@@ -820,6 +892,11 @@ void CalcSpreadsheet::writeBlock(const QString &sheetName, SheetCell first,
         return;
     guarded([&] {
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
+        const int lastRow = Reference<css::sheet::XCellRangeAddressable>(sheet, UNO_QUERY_THROW)
+                                ->getRangeAddress()
+                                .EndRow;
+        if (first.row + int(rows.size()) - 1 > lastRow)
+            throw SheetFullError(Uno::nameOf(sheet), lastRow + 1);
         Reference<css::table::XCellRange> range =
             sheet->getCellRangeByPosition(first.column, first.row, first.column + width - 1,
                                           first.row + int(rows.size()) - 1);
@@ -827,6 +904,8 @@ void CalcSpreadsheet::writeBlock(const QString &sheetName, SheetCell first,
         for (int r = 0; r < rows.size(); ++r) {
             Sequence<Any> &line = data.getArray()[r];
             line.realloc(width);
+            for (int c = 0; c < width; ++c)
+                line.getArray()[c] = Any(OUString()); // a short row leaves its cells empty
             for (int c = 0; c < rows.at(r).size(); ++c)
                 line.getArray()[c] = cellValue(rows.at(r).at(c));
         }
@@ -908,7 +987,9 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
         const css::awt::Rectangle rect(at.X, at.Y, 12700, 7620);
 
         Reference<css::table::XTableCharts> charts =
-            Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
+            present(Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)
+                        ->getCharts(),
+                    "the sheet was closed");
         const QString name = d->freeChartName();
         charts->addNewByName(ou(name), rect, Sequence<css::table::CellRangeAddress>(&address, 1),
                              true, false);
@@ -935,7 +1016,7 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
         for (int i = 0; i < shapes->getCount(); ++i) {
             Reference<css::drawing::XShape> shape(shapes->getByIndex(i), UNO_QUERY);
             Reference<css::beans::XPropertySet> p(shape, UNO_QUERY);
-            if (!p.is() || !p->getPropertySetInfo()->hasPropertyByName("PersistName"))
+            if (!p.is() || !hasProperty(p, "PersistName"))
                 continue;
             OUString persist;
             p->getPropertyValue("PersistName") >>= persist;
@@ -953,7 +1034,8 @@ void CalcSpreadsheet::setSeries(int index, const QString &sheetName, SheetColumn
                                             0x7e0021, 0x83caff, 0x314004, 0xaecf00};
     guarded([&] {
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
-        Reference<css::chart2::data::XDataProvider> provider = d->chart2->getDataProvider();
+        Reference<css::chart2::data::XDataProvider> provider =
+            present(present(d->chart2, "no chart")->getDataProvider(), "the chart has no data");
         auto sequence = [&](int c1, int r1, int c2, int r2, const char *role) {
             Reference<css::chart2::data::XDataSequence> s =
                 provider->createDataSequenceByRangeRepresentation(
@@ -962,10 +1044,10 @@ void CalcSpreadsheet::setSeries(int index, const QString &sheetName, SheetColumn
             return s;
         };
         Reference<css::chart2::data::XLabeledDataSequence>
-            xs(css::chart2::data::LabeledDataSequence::create(d->remote), UNO_QUERY_THROW);
+            xs(css::chart2::data::LabeledDataSequence::create(d->context()), UNO_QUERY_THROW);
         xs->setValues(sequence(x.column, x.firstRow, x.column, x.lastRow, "values-x"));
         Reference<css::chart2::data::XLabeledDataSequence>
-            ys(css::chart2::data::LabeledDataSequence::create(d->remote), UNO_QUERY_THROW);
+            ys(css::chart2::data::LabeledDataSequence::create(d->context()), UNO_QUERY_THROW);
         ys->setValues(sequence(y.column, y.firstRow, y.column, y.lastRow, "values-y"));
         ys->setLabel(sequence(y.column, 0, y.column, 0, "label"));
 
@@ -975,7 +1057,7 @@ void CalcSpreadsheet::setSeries(int index, const QString &sheetName, SheetColumn
         if (index < count) {
             series = container->getDataSeries()[index];
         } else if (index == count) {
-            series.set(d->remote->getServiceManager()
+            series.set(present(d->context()->getServiceManager(), "the office went away")
                            ->createInstanceWithContext("com.sun.star.chart2.DataSeries", d->remote),
                        UNO_QUERY_THROW);
             css::chart2::Symbol symbol;
@@ -1174,7 +1256,7 @@ void CalcSpreadsheet::setChartTitle(const QString &text)
 {
     guarded([&] {
         setProp(d->chart, "HasMainTitle", true);
-        setProp(d->chart->getTitle(), "String", ou(text));
+        setProp(d->chartDocument()->getTitle(), "String", ou(text));
     });
 }
 
@@ -1199,9 +1281,9 @@ void CalcSpreadsheet::setChartFontSize(double points)
                 Reference<css::chart::XSecondAxisTitleSupplier>(diagram, UNO_QUERY_THROW)
                     ->getSecondYAxisTitle());
         if (getProp<sal_Bool>(d->chart, "HasLegend"))
-            setProp(d->chart->getLegend(), "CharHeight", height);
+            setProp(d->chartDocument()->getLegend(), "CharHeight", height);
         if (getProp<sal_Bool>(d->chart, "HasMainTitle"))
-            setProp(d->chart->getTitle(), "CharHeight", height);
+            setProp(d->chartDocument()->getTitle(), "CharHeight", height);
     });
 }
 
@@ -1304,7 +1386,9 @@ void CalcSpreadsheet::openChart(const QString &sheetName)
         d->releaseChart(); // a builder that did not finish its chart
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
         Reference<css::table::XTableCharts> charts =
-            Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
+            present(Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)
+                        ->getCharts(),
+                    "the sheet was closed");
         Reference<css::container::XIndexAccess> list(charts, UNO_QUERY_THROW);
         if (list->getCount() == 0)
             throw SheetError(QStringLiteral("the sheet has no chart"));
@@ -1322,7 +1406,7 @@ void CalcSpreadsheet::openChart(const QString &sheetName)
         for (int i = 0; i < shapes->getCount(); ++i) {
             Reference<css::beans::XPropertySet> p(shapes->getByIndex(i), UNO_QUERY);
             OUString persist;
-            if (p.is() && p->getPropertySetInfo()->hasPropertyByName("PersistName") &&
+            if (p.is() && hasProperty(p, "PersistName") &&
                 (p->getPropertyValue("PersistName") >>= persist) && persist == named->getName())
                 d->chartShape.set(p, UNO_QUERY);
         }

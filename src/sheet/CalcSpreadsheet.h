@@ -32,6 +32,7 @@ public:
     bool reachable() override;
     void pinActiveWorkbook() override;
     void followActiveWorkbook() override;
+    bool pinnedWorkbookOpen() override;
     void writeBlock(const QString &sheet, SheetCell first,
                     const QVector<QStringList> &rows) override;
     int workbookCount() override;

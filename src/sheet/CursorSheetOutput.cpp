@@ -1,39 +1,72 @@
 #include "sheet/CursorSheetOutput.h"
 
+#include "sheet/SpreadsheetProgram.h"
+
 #include <future>
 
 CursorSheetOutput::CursorSheetOutput(SheetThread &thread) : m_thread(thread) {}
 
-bool CursorSheetOutput::runAndWait(const std::function<bool(Spreadsheet &)> &job)
+CursorSheetOutput::Answer CursorSheetOutput::runAndWait(
+    const std::function<Answer(Spreadsheet &)> &job)
 {
-    auto result = std::make_shared<std::promise<bool>>();
-    std::future<bool> answer = result->get_future();
+    auto result = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> answer = result->get_future();
     m_thread.post([job, result](Spreadsheet &sheet) {
-        bool ok = false;
+        Answer a = Answer::Failed;
         try {
-            sheet.followActiveWorkbook(); // the user's active sheet and cell, not a run's
-            ok = job(sheet);
+            a = job(sheet);
         } catch (const SheetError &) {
         }
-        result->set_value(ok);
+        // A failure with the office or the workbook gone is a loss, not one failed row.
+        if (a == Answer::Failed && (!sheet.reachable() || !sheet.pinnedWorkbookOpen()))
+            a = Answer::Lost;
+        result->set_value(a);
     });
     if (answer.wait_for(m_timeout) != std::future_status::ready) {
         m_thread.abandon(); // the program stopped answering
-        return false;
+        return Answer::Lost;
     }
     return answer.get();
 }
 
+void CursorSheetOutput::markLost(qint64 missingFrom)
+{
+    QString message;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_lostMessage.isEmpty())
+            return;
+        m_lostMessage = SpreadsheetProgram::sheetLostMessage(missingFrom, m_recovery.path());
+        message = m_lostMessage;
+    }
+    if (m_lostNotice)
+        m_lostNotice(message);
+}
+
+QString CursorSheetOutput::sheetLostMessage() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lostMessage;
+}
+
 bool CursorSheetOutput::ensureWorkbook()
 {
+    if (sheetLost())
+        return true; // the rows go to the recovery file
     std::function<void()> started = m_started;
     auto newWorkbook = m_newWorkbook;
-    return runAndWait([started, newWorkbook](Spreadsheet &sheet) {
+    auto reached = m_reached;
+    const Answer a = runAndWait([started, newWorkbook, reached](Spreadsheet &sheet) {
+        // Once reached, the office and the workbook of the first acquisition are the ones
+        // written to: one that went away is not replaced by a new one.
+        if (*reached)
+            return sheet.reachable() && sheet.pinnedWorkbookOpen() ? Answer::Done : Answer::Lost;
         bool newInstance = false;
         if (!sheet.attach(&newInstance))
-            return false;
+            return Answer::Failed;
         bool opened = false;
         try {
+            sheet.followActiveWorkbook(); // the user's active workbook, not a run's
             if (sheet.workbookCount() == 0) {
                 sheet.addWorkbook();
                 opened = true;
@@ -41,23 +74,42 @@ bool CursorSheetOutput::ensureWorkbook()
                 sheet.addSheet();
                 opened = true;
             }
+            sheet.pinActiveWorkbook();
         } catch (const SheetError &) {
             // Reached all the same: the write that follows reports its own failure.
         }
+        *reached = true;
         if (opened)
             newWorkbook->store(true);
         if ((newInstance || opened) && started)
             started();
-        return true;
+        return Answer::Done;
     });
+    if (a == Answer::Lost && *m_reached) {
+        markLost(m_dataRows + 1);
+        return true;
+    }
+    return a == Answer::Done;
 }
 
-bool CursorSheetOutput::writeRowAtCursor(const QStringList &cells)
+bool CursorSheetOutput::writeRowAtCursor(const QStringList &cells, bool header)
 {
-    return runAndWait([cells](Spreadsheet &sheet) {
+    if (!m_recovery.isOpen())
+        m_recovery.open(QStringLiteral("acquisition"));
+    m_recovery.writeRow(cells);
+    if (!header)
+        ++m_dataRows;
+    if (sheetLost())
+        return true; // kept in the recovery file
+    const Answer a = runAndWait([cells](Spreadsheet &sheet) {
         const SheetCell anchor = sheet.activeCell();
         sheet.writeCells(QString(), anchor, cells);
         sheet.selectCell({anchor.column, anchor.row + 1});
-        return true;
+        return Answer::Done;
     });
+    if (a == Answer::Lost) {
+        markLost(header ? m_dataRows + 1 : m_dataRows);
+        return true;
+    }
+    return a == Answer::Done;
 }

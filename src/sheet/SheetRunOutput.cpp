@@ -10,7 +10,28 @@ SheetRunOutput::SheetRunOutput(SheetThread &thread, SheetRunPlan plan)
     m_state->plan = std::move(plan);
 }
 
-void SheetRunOutput::State::markLost(qint64 fromLine)
+QString SheetRunOutput::State::lostMessage() const
+{
+    switch (loss) {
+        case Loss::WorkbookClosed:
+            return SpreadsheetProgram::workbookClosedMessage(missingFrom, recoveryPath);
+        case Loss::SheetFull:
+            return SpreadsheetProgram::sheetFullMessage(written.sheetName, missingFrom,
+                                                        recoveryPath);
+        case Loss::Gone:
+            break;
+    }
+    return SpreadsheetProgram::sheetLostMessage(missingFrom, recoveryPath);
+}
+
+SheetRunOutput::State::Loss SheetRunOutput::State::lossOf(Spreadsheet &sheet) const
+{
+    if (session && session->sheetFull())
+        return Loss::SheetFull;
+    return sheet.reachable() && !sheet.pinnedWorkbookOpen() ? Loss::WorkbookClosed : Loss::Gone;
+}
+
+void SheetRunOutput::State::markLost(qint64 fromLine, Loss why)
 {
     std::function<void(const QString &)> tell;
     QString message;
@@ -19,8 +40,9 @@ void SheetRunOutput::State::markLost(qint64 fromLine)
         if (missingFrom != 0)
             return;
         missingFrom = fromLine;
+        loss = why;
         queued.clear();
-        message = SpreadsheetProgram::sheetLostMessage(missingFrom, recoveryPath);
+        message = lostMessage();
         tell = plan.sheetLost;
     }
     if (tell)
@@ -48,7 +70,7 @@ void SheetRunOutput::State::flush(Spreadsheet &sheet)
         // in part); a program that went away fails at once.
         for (int i = 0; i < rows.size(); ++i) {
             if (!s.writeLines(firstLine + i, 0, {rows.at(i)})) {
-                markLost(firstLine + i);
+                markLost(firstLine + i, lossOf(sheet));
                 return;
             }
         }
@@ -80,14 +102,16 @@ void SheetRunOutput::State::buildChart(Spreadsheet &sheet, int rowCounter)
     input.failure = &failure;
     if (plan.buildChart(sheet, input))
         return;
-    if (!sheet.reachable()) {
-        // The program went away: the sheet lacks every row after the last one written.
+    const Loss why = lossOf(sheet);
+    if (why != Loss::SheetFull && (!sheet.reachable() || !sheet.pinnedWorkbookOpen())) {
+        // The program or the workbook went away: the sheet lacks every row after the last
+        // one written.
         int from = 0;
         {
             std::lock_guard lock(mutex);
             from = lastWritten + 1;
         }
-        markLost(from);
+        markLost(from, why);
         return;
     }
     std::lock_guard lock(mutex);
@@ -200,7 +224,7 @@ void SheetRunOutput::end(int rowCounter)
             lastWritten = m_state->lastWritten;
         }
         if (lastWritten + 1 < rowCounter)
-            m_state->markLost(lastWritten + 1);
+            m_state->markLost(lastWritten + 1, State::Loss::Gone);
     }
 }
 
@@ -215,7 +239,7 @@ QString SheetRunOutput::sheetLostMessage() const
     std::lock_guard lock(m_state->mutex);
     if (m_state->missingFrom == 0)
         return {};
-    return SpreadsheetProgram::sheetLostMessage(m_state->missingFrom, m_state->recoveryPath);
+    return m_state->lostMessage();
 }
 
 QString SheetRunOutput::unreachableReason() const

@@ -78,6 +78,8 @@ public:
 
 private:
     struct State {
+        // Why the sheet lacks rows.
+        enum class Loss { Gone, WorkbookClosed, SheetFull };
         SheetRunPlan plan;
         std::unique_ptr<WorksheetSession> session;
         mutable std::mutex mutex;
@@ -87,6 +89,7 @@ private:
         bool flushPosted = false;
         int lastWritten = 0;    // the last data line in the sheet
         qint64 missingFrom = 0; // the first data line not in the sheet; 0 while whole
+        Loss loss = Loss::Gone;
         int dataColumns = 0;
         QString recoveryPath;
         QString unreachable;
@@ -95,7 +98,12 @@ private:
         bool chartBuilt = false;
         WrittenSheet written;
 
-        void markLost(qint64 fromLine);
+        // The sheet lacks the rows from fromLine on.
+        void markLost(qint64 fromLine, Loss why);
+        // After a failed operation: the office went away, the workbook was closed, or the sheet
+        // is full.
+        Loss lossOf(Spreadsheet &sheet) const;
+        QString lostMessage() const; // with the mutex held
         void flush(Spreadsheet &sheet);
         // The pass's chart over the data lines up to rowCounter - 1; a chart that cannot be
         // made is kept for chartFailure(), a program that went away marks the sheet lost.

@@ -10,6 +10,10 @@ bool WorksheetSession::attempt(const std::function<void()> &operation)
     try {
         operation();
         return true;
+    } catch (const SheetFullError &) {
+        ++m_failed;
+        m_sheetFull = true;
+        return false;
     } catch (const SheetError &) {
         ++m_failed;
         return false;
@@ -56,6 +60,9 @@ void WorksheetSession::prepareOutputSheet(const QString &baseName)
         attempt([&] { m_sheet.addSheet(); });
         attempt([&] { m_sheet.setActiveSheetName(numberedSheetName(baseName, 1)); });
     } else if (m_destination == DataDestination::NewSheet) {
+        // The workbook is taken before the sheet is added: another run in the same office
+        // may make its own workbook the active one between any two steps.
+        attempt([&] { m_sheet.pinActiveWorkbook(); });
         attempt([&] { m_sheet.addSheet(); });
         attempt([&] { m_sheet.moveActiveSheetFirst(); });
         nameNewSheet(baseName);

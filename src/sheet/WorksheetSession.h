@@ -50,6 +50,8 @@ public:
     const QString &bookName() const { return m_bookName; }
     const QString &sheetName() const { return m_sheetName; }
     int failedOperations() const { return m_failed; }
+    // A write failed because the sheet has no more rows.
+    bool sheetFull() const { return m_sheetFull; }
 
 private:
     // Runs one spreadsheet operation; a failure is counted and skipped.
@@ -65,4 +67,5 @@ private:
     QString m_sheetName;
     SheetCell m_anchor;
     int m_failed = 0;
+    bool m_sheetFull = false;
 };

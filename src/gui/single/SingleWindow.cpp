@@ -257,6 +257,21 @@ void SingleWindow::reachWorksheet()
     if (!m_worksheet) {
         m_worksheet = std::make_shared<CursorSheetOutput>(*m_ctx.sheetThread);
         m_worksheet->setProgramStarted(refocusMainWhenStarted(m_ctx));
+        // The office or the workbook went away: said at once, under the status bar and in a
+        // message box; the acquisitions go on into the recovery file.
+        QPointer<SingleWindow> window(this);
+        QPointer<AppContext> context(&m_ctx);
+        m_worksheet->setSheetLost([window, context](const QString &message) {
+            QMetaObject::invokeMethod(
+                context,
+                [window, context, message] {
+                    emit context->sheetLost(message);
+                    if (window)
+                        Dialogs::message(window, QString::fromLatin1(Msg::AppTitle), message,
+                                         Dialogs::Icon::Exclamation);
+                },
+                Qt::QueuedConnection);
+        });
     }
     m_okButton->setEnabled(false);
     auto *answer = new QFutureWatcher<bool>(this);
