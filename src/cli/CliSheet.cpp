@@ -121,6 +121,8 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
 std::shared_ptr<SheetRunOutput> SheetSession::output(SheetRunPlan plan, const StopToken &stop)
 {
     plan.stop = &stop;
+    // The copy saved at the end holds this run's sheets only.
+    plan.ownWorkbook = !m_workbookOut.isEmpty() && m_destination == DataDestination::NewSheet;
     // Said at once: the run goes on, and the user learns where the rows are.
     plan.sheetLost = [](const QString &message) { printError(message); };
     return std::make_shared<SheetRunOutput>(*m_thread, std::move(plan));
@@ -163,6 +165,14 @@ int SheetSession::finish(int runCode)
                 m_calc->saveCopy(path);
             } catch (const SheetError &) {
                 error = saveFailure(path, m_calc->reachable());
+            }
+            // A workbook made for this run alone is in its copy now.
+            if (error.isEmpty() && m_destination == DataDestination::NewSheet) {
+                try {
+                    m_calc->closePinnedWorkbook();
+                } catch (const SheetError &) {
+                    // Left open: its copy is saved all the same.
+                }
             }
         }
         // An office started for this run alone ends with it, after the copy is saved; one

@@ -12,7 +12,9 @@
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/awt/Rectangle.hpp>
 #include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
@@ -45,6 +47,8 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/LineDash.hpp>
@@ -77,11 +81,13 @@
 #include <com/sun/star/table/XTableCharts.hpp>
 #include <com/sun/star/table/XTableChartsSupplier.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
+#include <signal.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
@@ -181,6 +187,29 @@ Reference<css::uno::XComponentContext> localContext()
     return context;
 }
 
+// The marks that runs of the program leave on a workbook for the sheets they write: custom
+// document properties named RunMarkPrefix, the process id and a number, valued the sheet name.
+constexpr auto RunMarkPrefix = "talvo-lcr run ";
+
+Reference<css::beans::XPropertyContainer> runMarks(
+    const Reference<css::sheet::XSpreadsheetDocument> &book)
+{
+    Reference<css::document::XDocumentProperties> properties =
+        present(Reference<css::document::XDocumentPropertiesSupplier>(book, UNO_QUERY_THROW)
+                    ->getDocumentProperties(),
+                "the workbook was closed");
+    return present(properties->getUserDefinedProperties(), "the workbook was closed");
+}
+
+// A mark whose process has ended belongs to a run that ended without freeing it.
+bool markOfLiveProcess(const QString &mark)
+{
+    bool ok = false;
+    const qint64 pid =
+        mark.mid(int(qstrlen(RunMarkPrefix))).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+    return ok && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
 } // namespace
 
 struct CalcSpreadsheet::Uno {
@@ -198,6 +227,9 @@ struct CalcSpreadsheet::Uno {
     // Each workbook by the name this object read for it: a workbook saved under another name
     // since ("Save As") is still found by the name its run remembers.
     QList<QPair<QString, Reference<css::sheet::XSpreadsheetDocument>>> namesRead;
+    // This object's mark on the workbook of its run (see markRunSheet), empty when none.
+    QString runMark;
+    Reference<css::sheet::XSpreadsheetDocument> markedBook;
     // The chart added last.
     Reference<css::chart::XChartDocument> chart;
     Reference<css::chart2::XChartDocument> chart2;
@@ -664,6 +696,67 @@ bool CalcSpreadsheet::pinnedWorkbookOpen()
     }
 }
 
+void CalcSpreadsheet::markRunSheet(const QString &sheet)
+{
+    freeRunSheet();
+    guarded([&] {
+        static std::atomic<int> marks{0};
+        const QString mark = QStringLiteral("%1%2-%3")
+                                 .arg(QLatin1String(RunMarkPrefix))
+                                 .arg(::getpid())
+                                 .arg(++marks);
+        Reference<css::sheet::XSpreadsheetDocument> book = d->book();
+        // Removable, and not saved with the workbook.
+        runMarks(book)->addProperty(ou(mark),
+                                    css::beans::PropertyAttribute::REMOVABLE |
+                                        css::beans::PropertyAttribute::TRANSIENT,
+                                    Any(ou(sheet)));
+        d->runMark = mark;
+        d->markedBook = book;
+    });
+}
+
+void CalcSpreadsheet::freeRunSheet()
+{
+    if (d->runMark.isEmpty())
+        return;
+    const QString mark = d->runMark;
+    Reference<css::sheet::XSpreadsheetDocument> book = d->markedBook;
+    d->runMark.clear();
+    d->markedBook.clear();
+    guarded([&] { runMarks(book)->removeProperty(ou(mark)); });
+}
+
+bool CalcSpreadsheet::sheetWrittenByAnotherRun(const QString &sheet)
+{
+    return guarded([&] {
+        Reference<css::beans::XPropertySet> marks(runMarks(d->book()), UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySetInfo> info = marks->getPropertySetInfo();
+        if (!info.is())
+            return false;
+        for (const css::beans::Property &p : info->getProperties()) {
+            const QString name = qs(p.Name);
+            if (!name.startsWith(QLatin1String(RunMarkPrefix)) || name == d->runMark ||
+                !markOfLiveProcess(name))
+                continue;
+            OUString marked;
+            if ((marks->getPropertyValue(p.Name) >>= marked) && qs(marked) == sheet)
+                return true;
+        }
+        return false;
+    });
+}
+
+void CalcSpreadsheet::closePinnedWorkbook()
+{
+    if (!d->pinned.is())
+        return;
+    Reference<css::sheet::XSpreadsheetDocument> book = d->pinned;
+    followActiveWorkbook();
+    d->active.clear();
+    guarded([&] { Reference<css::util::XCloseable>(book, UNO_QUERY_THROW)->close(true); });
+}
+
 void CalcSpreadsheet::endPrivateOffice()
 {
     if (!usesPrivateOffice())
@@ -697,6 +790,7 @@ void CalcSpreadsheet::addWorkbook()
             loader->loadComponentFromURL("private:factory/scalc", "_blank", 0,
                                          Sequence<css::beans::PropertyValue>());
         d->active.set(doc, UNO_QUERY_THROW);
+        d->runSheet.clear(); // an earlier run's sheet is in another workbook
         // The new workbook is this run's: another run in the same office may make its own
         // the current document before this one adds its sheet.
         d->pinned = d->active;
@@ -718,8 +812,13 @@ QString CalcSpreadsheet::activeWorkbookName()
 void CalcSpreadsheet::activateWorkbook(const QString &name)
 {
     guarded([&] {
+        // A closed workbook has no title to compare.
         auto titleOf = [](const Reference<css::sheet::XSpreadsheetDocument> &b) {
-            return qs(Reference<css::frame::XTitle>(b, UNO_QUERY_THROW)->getTitle());
+            try {
+                return qs(Reference<css::frame::XTitle>(b, UNO_QUERY_THROW)->getTitle());
+            } catch (const css::uno::Exception &) {
+                return QString();
+            }
         };
         Reference<css::sheet::XSpreadsheetDocument> found;
         if (d->pinned.is() && titleOf(d->pinned) == name) {

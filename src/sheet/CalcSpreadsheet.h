@@ -33,6 +33,11 @@ public:
     void pinActiveWorkbook() override;
     void followActiveWorkbook() override;
     bool pinnedWorkbookOpen() override;
+    void markRunSheet(const QString &sheet) override;
+    void freeRunSheet() override;
+    bool sheetWrittenByAnotherRun(const QString &sheet) override;
+    // Closes the pinned workbook without saving (its copy was saved); nothing when none is.
+    void closePinnedWorkbook();
     void writeBlock(const QString &sheet, SheetCell first,
                     const QVector<QStringList> &rows) override;
     int workbookCount() override;

@@ -141,15 +141,29 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
         state->chartBuilt = false; // a new pass, a new chart
         state->session = std::make_unique<WorksheetSession>(sheet, plan.destination, *plan.sheetNo);
         WorksheetSession &session = *state->session;
-        const bool ok = session.attach();
+        bool ok = session.attach();
         if (!ok) {
             std::lock_guard lock(state->mutex);
             state->unreachable = sheet.attachError();
         }
+        // The cursor is the user's, but never on a sheet that another run is writing.
+        if (ok && plan.destination == DataDestination::SheetCursor) {
+            const QString taken = session.cursorSheetOfAnotherRun();
+            if (!taken.isEmpty()) {
+                ok = false;
+                std::lock_guard lock(state->mutex);
+                state->unreachable = SpreadsheetProgram::cursorOnRunSheetMessage(taken);
+            }
+        }
         reached->set_value(ok);
         if (!ok)
             return;
-        session.prepareOutputSheet(plan.sheetBaseName);
+        using Workbook = WorksheetSession::Workbook;
+        session.prepareOutputSheet(plan.sheetBaseName, !plan.ownWorkbook ? Workbook::Active
+                                                       : state->prepared ? Workbook::Kept
+                                                                         : Workbook::New);
+        state->prepared = true;
+        session.markOutputSheet();
         {
             std::lock_guard lock(state->mutex);
             state->written = {session.bookName(), session.sheetName(), session.origin(),
@@ -204,6 +218,10 @@ void SheetRunOutput::end(int rowCounter)
     m_thread.post([state, rowCounter](Spreadsheet &sheet) {
         if (!state->session)
             return;
+        struct FreeSheet {
+            WorksheetSession &session;
+            ~FreeSheet() { session.freeOutputSheet(); }
+        } freeSheet{*state->session};
         {
             std::lock_guard lock(state->mutex);
             if (state->missingFrom != 0)

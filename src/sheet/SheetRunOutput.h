@@ -37,6 +37,9 @@ struct SheetRunPlan {
     // Called at once, on the spreadsheet thread, when the sheet stops taking rows (the
     // program went away, the workbook or sheet was closed), with the message for the user.
     std::function<void(const QString &message)> sheetLost;
+    // The run's sheets go into a workbook of its own (made by its first pass), so that a copy
+    // of it holds this run's sheets only.
+    bool ownWorkbook = false;
     // The run's Stop: it also ends the wait for the program's start.
     const StopToken *stop = nullptr;
 };
@@ -96,6 +99,8 @@ private:
         QString chartFailure;
         // This pass's chart was built ahead of its rows (spreadsheet thread only).
         bool chartBuilt = false;
+        // A pass has prepared its sheet (spreadsheet thread only).
+        bool prepared = false;
         WrittenSheet written;
 
         // The sheet lacks the rows from fromLine on.

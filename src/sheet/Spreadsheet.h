@@ -78,6 +78,17 @@ public:
     // activates meanwhile, until followActiveWorkbook().
     virtual void pinActiveWorkbook() {}
     virtual void followActiveWorkbook() {}
+    // Marks `sheet` of the pinned workbook as written by this run, for other runs of the
+    // program (other processes too) to see, until freeRunSheet(); a mark of a run that ended
+    // without freeing it counts no more.
+    virtual void markRunSheet(const QString &sheet) { (void)sheet; }
+    virtual void freeRunSheet() {}
+    // Whether another run is writing `sheet` of the active workbook.
+    virtual bool sheetWrittenByAnotherRun(const QString &sheet)
+    {
+        (void)sheet;
+        return false;
+    }
     // Whether the pinned workbook is still open (true while none is pinned): false once the
     // user closed it.
     virtual bool pinnedWorkbookOpen() { return true; }

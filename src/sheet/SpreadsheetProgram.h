@@ -58,6 +58,15 @@ inline QString sheetFullMessage(const QString &sheet, qint64 missingFrom,
         .arg(missingFrom)
         .arg(recoveryFile);
 }
+// A cursor run whose cursor is on a sheet that another run of the program is writing.
+inline QString cursorOnRunSheetMessage(const QString &sheet)
+{
+    return QStringLiteral(
+               "The cursor is on the sheet \"%1\", which another run is writing: "
+               "choose a cell on another sheet or workbook, or wait until that run "
+               "ends.")
+        .arg(sheet);
+}
 // --sheet cursor when no office is open for the user to see the cursor in.
 inline QString cursorNeedsOpenOffice()
 {

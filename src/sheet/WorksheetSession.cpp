@@ -47,14 +47,16 @@ void WorksheetSession::nameNewSheet(const QString &baseName)
     }
 }
 
-void WorksheetSession::prepareOutputSheet(const QString &baseName)
+void WorksheetSession::prepareOutputSheet(const QString &baseName, Workbook workbook)
 {
     // The run starts on the workbook the user has active, and keeps to it whatever is
     // activated later.
-    attempt([&] { m_sheet.followActiveWorkbook(); });
+    if (workbook != Workbook::Kept)
+        attempt([&] { m_sheet.followActiveWorkbook(); });
     int workbooks = -1;
-    attempt([&] { workbooks = m_sheet.workbookCount(); });
-    if (workbooks == 0) {
+    if (workbook != Workbook::New)
+        attempt([&] { workbooks = m_sheet.workbookCount(); });
+    if (workbooks == 0 || workbook == Workbook::New) {
         attempt([&] { m_sheet.addWorkbook(); });
         m_sheetNo = 1;
         attempt([&] { m_sheet.addSheet(); });
@@ -72,6 +74,28 @@ void WorksheetSession::prepareOutputSheet(const QString &baseName)
     attempt([&] { m_sheetName = m_sheet.activeSheetName(); });
     if (m_destination == DataDestination::SheetCursor)
         fetchAnchor();
+}
+
+QString WorksheetSession::cursorSheetOfAnotherRun()
+{
+    QString name;
+    bool taken = false;
+    attempt([&] {
+        m_sheet.followActiveWorkbook();
+        name = m_sheet.activeSheetName();
+        taken = m_sheet.sheetWrittenByAnotherRun(name);
+    });
+    return taken ? name : QString();
+}
+
+void WorksheetSession::markOutputSheet()
+{
+    attempt([&] { m_sheet.markRunSheet(m_sheetName); });
+}
+
+void WorksheetSession::freeOutputSheet()
+{
+    attempt([&] { m_sheet.freeRunSheet(); });
 }
 
 void WorksheetSession::fetchAnchor()

@@ -425,7 +425,7 @@ void TstCliSheet::stopEndsTheWaitForTheOffice()
     ::kill(pid_t(tool.processId()), SIGINT);
     const Result r = finish(tool, 60000);
     QVERIFY(clock.elapsed() < 15000);
-    QCOMPARE(r.exitCode, 5);
+    QCOMPARE(r.exitCode, 7);
     QVERIFY2(r.err.contains("the start was cancelled"), qPrintable(r.err));
 }
 

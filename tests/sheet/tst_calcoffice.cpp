@@ -1,4 +1,5 @@
 #include "OfficeFixture.h"
+#include "OfficeUser.h"
 #include "RunRig.h"
 #include "core/interval/IntervalRun.h"
 #include "core/single/SingleAcquisition.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 
 // The Calc backend against a real headless office that this suite starts and ends: a sweep in
 // three passes to new sheets with a chart on each, a Cole-Cole sweep, an interval run at the
@@ -32,6 +34,14 @@ private slots:
     void intervalAtTheCursor();
     void singleAcquisitions();
     void savedWorkbook();
+    // After the saved workbook: these make workbooks of their own, or write far down.
+    void closedWorkbookIsALoss_data();
+    void closedWorkbookIsALoss();
+    void closedWorkbookDuringAcquisitions();
+    void fullSheetIsSaidSo();
+    void emptyFieldsStayEmptyCells();
+    void workbookFoundAfterSaveAs();
+    void cursorRefusesAnotherRunsSheet();
 
 private:
     void selectCell(SheetCell cell);
@@ -75,9 +85,14 @@ void TstCalcOffice::cleanupTestCase() { m_office.stop(); }
 
 void TstCalcOffice::selectCell(SheetCell cell)
 {
+    // The user's active sheet, whichever workbook a run held last.
     std::promise<void> done;
     m_office.thread().post([&](Spreadsheet &sheet) {
-        sheet.selectCell(cell);
+        try {
+            sheet.followActiveWorkbook();
+            sheet.selectCell(cell);
+        } catch (const SheetError &) {
+        }
         done.set_value();
     });
     done.get_future().wait();
@@ -243,6 +258,253 @@ void TstCalcOffice::savedWorkbook()
     QVERIFY(cells.value("K32").toObject().value("number").toBool());
     QVERIFY(cells.value("L33").toObject().value("number").toBool());
     QVERIFY(!cells.contains("K34"));
+}
+
+namespace {
+
+// Data rows whose first cell names them ("row 1", ...), for finding them in the recovery file.
+QStringList markedRow(int n) { return {QStringLiteral("row %1").arg(n), "1.5000E+03"}; }
+
+// Whether the recovery file holds the header and data rows 1 to `rows`.
+bool recoveryHoldsRows(const QString &path, int rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    for (int n = 1; n <= rows; ++n)
+        if (!text.contains(QStringLiteral("row %1,").arg(n)))
+            return false;
+    return text.contains(QStringLiteral("Z(ohm)")) &&
+           !text.contains(QStringLiteral("row %1,").arg(rows + 1));
+}
+
+// A spreadsheet call on the thread, waited for; false when it failed.
+bool onThread(SheetThread &thread, const std::function<void(Spreadsheet &)> &call)
+{
+    std::promise<bool> done;
+    thread.post([&](Spreadsheet &sheet) {
+        try {
+            call(sheet);
+            done.set_value(true);
+        } catch (const SheetError &) {
+            done.set_value(false);
+        }
+    });
+    return done.get_future().get();
+}
+
+} // namespace
+
+// A run to a new sheet or at the cursor whose workbook the user closes: said at once, naming
+// the recovery file, which holds every row; the run writes on to its end without a crash.
+void TstCalcOffice::closedWorkbookIsALoss_data()
+{
+    QTest::addColumn<DataDestination>("destination");
+    QTest::newRow("new sheet") << DataDestination::NewSheet;
+    QTest::newRow("cursor") << DataDestination::SheetCursor;
+}
+
+void TstCalcOffice::closedWorkbookIsALoss()
+{
+    QFETCH(DataDestination, destination);
+    SheetRunPlan plan;
+    plan.destination = destination;
+    plan.sheetBaseName = QStringLiteral("closed %1").arg(int(destination));
+    plan.ownWorkbook = true;
+    plan.buildChart = buildIntervalChart;
+    plan.chart.options.create = true;
+    QStringList told;
+    std::mutex toldMutex;
+    plan.sheetLost = [&](const QString &message) {
+        std::lock_guard lock(toldMutex);
+        told << message;
+    };
+    auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
+    QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {}));
+    for (int n = 1; n <= 3; ++n)
+        out->writeRow(n, markedRow(n));
+    QVERIFY(m_office.thread().waitIdle(std::chrono::seconds(60)));
+    QVERIFY(!out->sheetLost());
+    QString error;
+    QVERIFY2(OfficeUser::closeWorkbookWithSheet(m_office.office().options(),
+                                                out->writtenSheet().sheetName, &error),
+             qPrintable(error));
+    for (int n = 4; n <= 6; ++n)
+        out->writeRow(n, markedRow(n));
+    QVERIFY(m_office.thread().waitIdle(std::chrono::seconds(60)));
+    {
+        std::lock_guard lock(toldMutex);
+        QCOMPARE(told.size(), 1); // at once, before the end
+    }
+    out->end(7);
+    QVERIFY(out->sheetLost());
+    QVERIFY(!out->stoppedAnswering());
+    const QString message = out->sheetLostMessage();
+    QCOMPARE(message, told.first());
+    QVERIFY2(message.contains("workbook of the run was closed") &&
+                 message.contains("from data row 4 on") && message.contains(out->recoveryPath()),
+             qPrintable(message));
+    QVERIFY(recoveryHoldsRows(out->recoveryPath(), 6));
+    QVERIFY(m_office.calc().reachable()); // the office itself lives on
+}
+
+// Single acquisitions into a workbook that the user closes: the loss is said once, the rows go
+// on into the recovery file, and no other workbook is opened for them.
+void TstCalcOffice::closedWorkbookDuringAcquisitions()
+{
+    int workbooks = 0;
+    QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
+        sheet.addWorkbook();
+        sheet.setActiveSheetName(QStringLiteral("acquisitions"));
+        workbooks = sheet.workbookCount();
+    }));
+    RunRig run(QStringLiteral("calc-single-closed"));
+    run.channel.useDefaultInstrument(QStringLiteral("1.2345E+04,5.6789E-01"));
+    auto worksheet = std::make_shared<CursorSheetOutput>(m_office.thread());
+    QStringList told;
+    worksheet->setSheetLost([&](const QString &message) { told << message; });
+    SingleAcquisition acquisition;
+    acquisition.configure(0, false);
+    acquisition.open(DataDestination::SheetCursor, QString(), worksheet);
+    QVERIFY(worksheet->ensureWorkbook());
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(acquisition.acquireRow(run.channel, {"Z", "deg"}, run.observer).end,
+                 RunEnd::Finished);
+    QString error;
+    QVERIFY2(OfficeUser::closeWorkbookWithSheet(m_office.office().options(),
+                                                QStringLiteral("acquisitions"), &error),
+             qPrintable(error));
+    for (int i = 0; i < 2; ++i) {
+        const RunOutcome outcome = acquisition.acquireRow(run.channel, {"Z", "deg"}, run.observer);
+        QCOMPARE(outcome.end, RunEnd::Finished);
+        QCOMPARE(outcome.rowsWritten, 1);
+    }
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains("from data row 3 on") &&
+                 told.first().contains(worksheet->recoveryPath()),
+             qPrintable(told.first()));
+    QFile recovery(worksheet->recoveryPath());
+    QVERIFY(recovery.open(QIODevice::ReadOnly));
+    QCOMPARE(recovery.readAll().count("1.2345E+04"), 4); // every row, after the header
+    int after = 0;
+    QVERIFY(
+        onThread(m_office.thread(), [&](Spreadsheet &sheet) { after = sheet.workbookCount(); }));
+    QCOMPARE(after, workbooks - 1);
+}
+
+// Rows past the sheet's last row: said as a full sheet, naming it and the recovery file.
+void TstCalcOffice::fullSheetIsSaidSo()
+{
+    selectCell({0, 1048570}); // A1048571: the header, then five rows fit
+    SheetRunPlan plan;
+    plan.destination = DataDestination::SheetCursor;
+    plan.sheetBaseName = QStringLiteral("time");
+    auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
+    QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {}));
+    for (int n = 1; n <= 8; ++n)
+        out->writeRow(n, markedRow(n));
+    out->end(9);
+    QVERIFY(out->sheetLost());
+    const QString message = out->sheetLostMessage();
+    QVERIFY2(message.contains(
+                 QStringLiteral("\"%1\" is full").arg(out->writtenSheet().sheetName)) &&
+                 message.contains("from data row 6 on") && message.contains(out->recoveryPath()),
+             qPrintable(message));
+    QVERIFY(recoveryHoldsRows(out->recoveryPath(), 8));
+    selectCell({0, 0});
+}
+
+// A reply without some of its fields leaves those cells empty, as the text file does: no
+// error cells (#N/A).
+void TstCalcOffice::emptyFieldsStayEmptyCells()
+{
+    const QString path = freshTestDir(QStringLiteral("calc-empty")) + QStringLiteral("/empty.xlsx");
+    QVERIFY(onThread(m_office.thread(), [](Spreadsheet &sheet) {
+        sheet.addWorkbook();
+        sheet.setActiveSheetName(QStringLiteral("empty fields"));
+        sheet.writeBlock(QString(), {0, 0}, {{"1.0E+03", "", "2.0E+00"}, {"3.0E+00"}});
+    }));
+    QString error;
+    const QJsonArray sheets =
+        savedWorkbookSheets(m_office.thread(), path, QStringLiteral(READ_WORKBOOK_SCRIPT), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QJsonObject cells = sheets.first().toObject().value("cells").toObject();
+    QVERIFY(cells.value("A1").toObject().value("number").toBool());
+    QVERIFY(cells.value("C1").toObject().value("number").toBool());
+    for (const char *cell : {"B1", "B2", "C2"})
+        QVERIFY2(!cells.contains(cell),
+                 qPrintable(cells.value(cell).toObject().value("value").toString()));
+    QVERIFY(
+        OfficeUser::closeWorkbookWithSheet(m_office.office().options(), "empty fields", &error));
+}
+
+// The user saves the run's workbook under a new name: the sheet is found again by the name
+// the run read ("Untitled 2"), as a later fit looks for it.
+void TstCalcOffice::workbookFoundAfterSaveAs()
+{
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("Save As");
+    plan.ownWorkbook = true;
+    auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
+    QVERIFY(out->begin({"Frequency", "Z(ohm)"}, {}));
+    out->writeRow(1, markedRow(1));
+    out->end(2);
+    const WrittenSheet written = out->writtenSheet();
+    QString error;
+    const QString path =
+        freshTestDir(QStringLiteral("calc-save-as")) + QStringLiteral("/saved.ods");
+    QVERIFY2(OfficeUser::saveWorkbookWithSheetAs(m_office.office().options(), written.sheetName,
+                                                 path, &error),
+             qPrintable(error));
+    QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
+        sheet.followActiveWorkbook();
+        sheet.activateWorkbook(written.bookName);
+        sheet.activateSheet(written.sheetName);
+        sheet.writeCells(written.sheetName, {5, 0}, {"after Save As"});
+    }));
+    QVERIFY(
+        OfficeUser::closeWorkbookWithSheet(m_office.office().options(), written.sheetName, &error));
+}
+
+// A cursor run whose cursor is on the sheet that another run is writing is refused with a
+// message; once that run has ended, the same cursor is free.
+void TstCalcOffice::cursorRefusesAnotherRunsSheet()
+{
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("busy");
+    plan.ownWorkbook = true;
+    auto first = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
+    QVERIFY(first->begin({"Frequency", "Z(ohm)"}, {}));
+    first->writeRow(1, markedRow(1));
+    QVERIFY(m_office.thread().waitIdle(std::chrono::seconds(60)));
+    const WrittenSheet written = first->writtenSheet();
+
+    // Another run of the program, with its own connection, the user's cursor on that sheet.
+    auto calc = std::make_shared<CalcSpreadsheet>(m_office.office().options());
+    SheetThread other(calc);
+    QVERIFY(onThread(other, [&](Spreadsheet &sheet) {
+        if (!sheet.attach(nullptr))
+            throw SheetError(sheet.attachError());
+        sheet.activateWorkbook(written.bookName);
+        sheet.activateSheet(written.sheetName);
+    }));
+    SheetRunPlan cursorPlan;
+    cursorPlan.destination = DataDestination::SheetCursor;
+    cursorPlan.sheetBaseName = QStringLiteral("time");
+    auto refused = std::make_shared<SheetRunOutput>(other, cursorPlan);
+    QVERIFY(!refused->begin({"Measurement Time", "Z(ohm)"}, {}));
+    QVERIFY2(refused->unreachableReason().contains(
+                 QStringLiteral("\"%1\", which another run is writing").arg(written.sheetName)),
+             qPrintable(refused->unreachableReason()));
+
+    first->end(2);
+    auto later = std::make_shared<SheetRunOutput>(other, cursorPlan);
+    QVERIFY(later->begin({"Measurement Time", "Z(ohm)"}, {}));
+    later->end(1);
+    QString error;
+    QVERIFY(
+        OfficeUser::closeWorkbookWithSheet(m_office.office().options(), written.sheetName, &error));
 }
 
 QTEST_GUILESS_MAIN(TstCalcOffice)
