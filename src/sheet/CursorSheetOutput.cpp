@@ -18,8 +18,10 @@ CursorSheetOutput::Answer CursorSheetOutput::runAndWait(
         } catch (const SheetError &) {
         }
         // A failure with the office or the workbook gone is a loss, not one failed row.
-        if (a == Answer::Failed && (!sheet.reachable() || !sheet.pinnedWorkbookOpen()))
+        if (a == Answer::Failed && !sheet.reachable())
             a = Answer::Lost;
+        else if (a == Answer::Failed && !sheet.pinnedWorkbookOpen())
+            a = Answer::Closed;
         result->set_value(a);
     });
     if (answer.wait_for(m_timeout) != std::future_status::ready) {
@@ -29,14 +31,16 @@ CursorSheetOutput::Answer CursorSheetOutput::runAndWait(
     return answer.get();
 }
 
-void CursorSheetOutput::markLost(qint64 missingFrom)
+void CursorSheetOutput::markLost(qint64 missingFrom, bool closed)
 {
     QString message;
     {
         std::lock_guard lock(m_mutex);
         if (!m_lostMessage.isEmpty())
             return;
-        m_lostMessage = SpreadsheetProgram::sheetLostMessage(missingFrom, m_recovery.path());
+        m_lostMessage =
+            closed ? SpreadsheetProgram::workbookClosedMessage(missingFrom, m_recovery.path())
+                   : SpreadsheetProgram::sheetLostMessage(missingFrom, m_recovery.path());
         message = m_lostMessage;
     }
     if (m_lostNotice)
@@ -60,7 +64,9 @@ bool CursorSheetOutput::ensureWorkbook()
         // Once reached, the office and the workbook of the first acquisition are the ones
         // written to: one that went away is not replaced by a new one.
         if (*reached)
-            return sheet.reachable() && sheet.pinnedWorkbookOpen() ? Answer::Done : Answer::Lost;
+            return !sheet.reachable()            ? Answer::Lost
+                   : !sheet.pinnedWorkbookOpen() ? Answer::Closed
+                                                 : Answer::Done;
         bool newInstance = false;
         if (!sheet.attach(&newInstance))
             return Answer::Failed;
@@ -85,8 +91,8 @@ bool CursorSheetOutput::ensureWorkbook()
             started();
         return Answer::Done;
     });
-    if (a == Answer::Lost && *m_reached) {
-        markLost(m_dataRows + 1);
+    if ((a == Answer::Lost || a == Answer::Closed) && *m_reached) {
+        markLost(m_dataRows + 1, a == Answer::Closed);
         return true;
     }
     return a == Answer::Done;
@@ -107,8 +113,8 @@ bool CursorSheetOutput::writeRowAtCursor(const QStringList &cells, bool header)
         sheet.selectCell({anchor.column, anchor.row + 1});
         return Answer::Done;
     });
-    if (a == Answer::Lost) {
-        markLost(header ? m_dataRows + 1 : m_dataRows);
+    if (a == Answer::Lost || a == Answer::Closed) {
+        markLost(header ? m_dataRows + 1 : m_dataRows, a == Answer::Closed);
         return true;
     }
     return a == Answer::Done;

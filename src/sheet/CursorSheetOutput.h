@@ -42,10 +42,12 @@ public:
     QString recoveryPath() const { return m_recovery.path(); }
 
 private:
-    enum class Answer { Done, Failed, Lost };
+    // Lost: the office went away or stopped answering; Closed: the user closed the workbook.
+    enum class Answer { Done, Failed, Lost, Closed };
     Answer runAndWait(const std::function<Answer(Spreadsheet &)> &job);
-    // The sheet lacks the data rows from missingFrom on.
-    void markLost(qint64 missingFrom);
+    // The sheet lacks the data rows from missingFrom on: the office went away, or the
+    // workbook was closed.
+    void markLost(qint64 missingFrom, bool closed);
 
     SheetThread &m_thread;
     std::function<void()> m_started;

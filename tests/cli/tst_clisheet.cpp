@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "OfficeFixture.h"
+#include "OfficeUser.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -32,10 +33,15 @@ private slots:
     void stopEndsTheWaitForTheOffice();
     void pipelineEndsWithTheTool();
     void secondaryOnlyChartKeepsItsHorizontalAxis();
+    // Last: these close every workbook of the suite's office.
+    void closedWorkbookIsALoss_data();
+    void closedWorkbookIsALoss();
+    void closedWorkbookDuringAcquisitions();
 
 private:
     Result runAgainstOffice(QStringList args, const QByteArray &input = {});
     static QJsonArray readWorkbook(const QString &path);
+    QJsonArray sharedWorkbook(const QString &path);
     // The tool with no office on its pipe and no display, its data folder in `dir`: an
     // office it starts is its own.
     static void startOnItsOwn(QProcess &process, const QString &dir, QStringList args,
@@ -234,25 +240,50 @@ static int chartCount(const QJsonArray &sheets)
     return count;
 }
 
+// The workbook that the runs without a copy of their own write into, saved by a cursor run
+// (which saves the workbook of its cursor) and read back.
+QJsonArray TstCliSheet::sharedWorkbook(const QString &path)
+{
+    const Result r = runAgainstOffice({"interval", "--count", "1", "--interval", "0", "--params",
+                                       "Z", "--sheet", "cursor", "--workbook-out", path});
+    if (r.exitCode != 0)
+        qWarning() << r.err;
+    return readWorkbook(path);
+}
+
 // Three charted sweeps and a charted interval into a workbook that already holds a chart
-// ("Chart 1" at least): four more charts, every run a success.
+// ("Chart 1" at least): four more charts, every run a success. A run that saves a copy of its
+// workbook has a workbook of its own: the copy holds its sheet and chart alone.
 void TstCliSheet::everyChartedRunGetsItsChart()
 {
     const QString dir = freshTestDir(QStringLiteral("cli-sheet-charts"));
     const QStringList sweep{"sweep",   "--mode", "freq",    "--auto",   "100,10000,5,log",
                             "--sheet", "new",    "--graph", "--params", "Z,deg"};
-    Result r = runAgainstOffice(sweep + QStringList{"--workbook-out", dir + "/before.xlsx"});
+    Result r = runAgainstOffice(sweep);
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    const int before = chartCount(readWorkbook(dir + "/before.xlsx"));
+    const int before = chartCount(sharedWorkbook(dir + "/before.xlsx"));
     QVERIFY(before >= 1);
     for (int i = 0; i < 3; ++i) {
         r = runAgainstOffice(sweep);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     }
-    r = runAgainstOffice({"interval", "--count", "4", "--params", "Z,deg", "--sheet", "new",
-                          "--graph", "--workbook-out", dir + "/after.xlsx"});
+    r = runAgainstOffice(
+        {"interval", "--count", "4", "--params", "Z,deg", "--sheet", "new", "--graph"});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    QCOMPARE(chartCount(readWorkbook(dir + "/after.xlsx")), before + 4);
+    const QJsonArray after = sharedWorkbook(dir + "/after.xlsx");
+    QCOMPARE(chartCount(after), before + 4);
+
+    r = runAgainstOffice(sweep + QStringList{"--workbook-out", dir + "/own.xlsx"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QJsonArray own = readWorkbook(dir + "/own.xlsx");
+    QCOMPARE(chartCount(own), 1);
+    QStringList withRows;
+    for (const QJsonValue &v : own)
+        if (v.toObject().value("cells").toObject().contains("A1"))
+            withRows << v.toObject().value("name").toString();
+    QCOMPARE(withRows, QStringList{"Frequency Characteristics 1"});
+    // The shared workbook did not get that run's sheet.
+    QCOMPARE(chartCount(sharedWorkbook(dir + "/later.xlsx")), before + 4);
 }
 
 static QJsonObject sheetStartingWith(const QJsonArray &sheets, const QString &prefix,
@@ -480,6 +511,103 @@ void TstCliSheet::secondaryOnlyChartKeepsItsHorizontalAxis()
     const QJsonArray charts = readWorkbook(book).first().toObject().value("charts").toArray();
     QCOMPARE(charts.size(), 1);
     QVERIFY(charts.first().toObject().value("horizontalAxisTitled").toBool());
+}
+
+namespace {
+
+// The recovery file that a message names, and the number of data rows in it (lines that begin
+// with a clock time or a setting value).
+int recoveryRows(const QString &message, QString *path)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Every row measured is in (\\S+)")).match(message);
+    if (!m.hasMatch())
+        return -1;
+    *path = m.captured(1);
+    int rows = 0;
+    for (const QByteArray &line : readAll(*path).split('\n'))
+        if (!line.isEmpty() && std::isdigit(static_cast<unsigned char>(line.at(0))))
+            ++rows;
+    return rows;
+}
+
+} // namespace
+
+void TstCliSheet::closedWorkbookIsALoss_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("sweep")
+        << QStringList{"sweep",    "--mode", "freq",    "--auto", "100,100000,60,log",
+                       "--params", "Z,deg",  "--sheet", "new",    "--sim-pace"}
+        << "value 10 of 60"
+        << "value 60 of 60" << 60;
+    QTest::newRow("interval") << QStringList{"interval", "--count", "40",      "--interval", "0.05",
+                                             "--params", "Z,deg",   "--sheet", "new"}
+                              << "measurement 10 of 40"
+                              << "measurement 40 of 40" << 40;
+    QTest::newRow("interval at the cursor")
+        << QStringList{"interval", "--count", "40",      "--interval", "0.05",
+                       "--params", "Z,deg",   "--sheet", "cursor"}
+        << "measurement 10 of 40"
+        << "measurement 40 of 40" << 40;
+}
+
+// The user closes the workbook of a run ("Don't Save"): said at once, naming the recovery
+// file, which holds every row; the run measures to its end and exits with 5.
+void TstCliSheet::closedWorkbookIsALoss()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, progress);
+    QFETCH(QString, last);
+    QFETCH(int, rows);
+    QProcess tool;
+    startTool(tool, args << "--office-pipe" << m_office.options().pipeName);
+    tool.closeWriteChannel();
+    QVERIFY2(waitForError(tool, progress, 120000), "the run did not start");
+    QString error;
+    QVERIFY2(OfficeUser::closeEveryWorkbook(m_office.options(), &error), qPrintable(error));
+    const Result r = finish(tool, 120000);
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.err.contains("The workbook of the run was closed"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(last), qPrintable(r.err)); // measured to the end
+    // Said at once, before the run's end, and again at the end.
+    QVERIFY2(r.err.indexOf("was closed") < r.err.indexOf(last), qPrintable(r.err));
+    QString path;
+    QCOMPARE(recoveryRows(r.err, &path), rows);
+}
+
+// Acquisitions at the cursor of a workbook that the user closes: the loss is said, the rows
+// that follow go to the recovery file (no new office or workbook for them), exit 5.
+void TstCliSheet::closedWorkbookDuringAcquisitions()
+{
+    QProcess tool;
+    startTool(tool, {"acquire", "--params", "Z,deg", "--sheet", "cursor", "--office-pipe",
+                     m_office.options().pipeName});
+    QVERIFY2(waitForError(tool, "Press Enter", 120000), "the acquisitions did not start");
+    tool.write("\n\n");
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray printed; // each row's display texts, a line each
+    while (printed.count('\n') < 2 && clock.elapsed() < 60000) {
+        QTest::qWait(50);
+        printed += tool.readAllStandardOutput();
+    }
+    QCOMPARE(printed.count('\n'), 2);
+    QString error;
+    QVERIFY2(OfficeUser::closeEveryWorkbook(m_office.options(), &error), qPrintable(error));
+    tool.write("\n\n");
+    tool.closeWriteChannel();
+    const Result r = finish(tool, 120000);
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.err.contains("The workbook of the run was closed in LibreOffice Calc during the "
+                            "run: the rows from data row 3 on"),
+             qPrintable(r.err));
+    QString path;
+    QCOMPARE(recoveryRows(r.err, &path), 4);
+    QVERIFY(!OfficeUser::closeEveryWorkbook(m_office.options(), &error)); // none was opened
 }
 
 QTEST_GUILESS_MAIN(TstCliSheet)

@@ -1,5 +1,6 @@
 #include "OfficeUser.h"
 
+#include <QList>
 #include <QUrl>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -24,15 +25,16 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
+using Workbook = Reference<css::sheet::XSpreadsheetDocument>;
+
 rtl::OUString ou(const QString &s)
 {
     return rtl::OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), sal_Int32(s.size()));
 }
 
-// Runs `act` on the workbook of the office that holds `sheet`.
-bool withWorkbook(
-    const OfficeOptions &office, const QString &sheet, QString *error,
-    const std::function<void(const Reference<css::sheet::XSpreadsheetDocument> &)> &act)
+// Runs `act` on each workbook of the office until it returns true; false when none did.
+bool forWorkbooks(const OfficeOptions &office, QString *error,
+                  const std::function<bool(const Workbook &)> &act)
 {
     try {
         if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
@@ -47,14 +49,16 @@ bool withWorkbook(
                    UNO_QUERY_THROW);
         Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(remote);
         Reference<css::container::XEnumeration> e = desktop->getComponents()->createEnumeration();
+        QList<Workbook> books;
         while (e->hasMoreElements()) {
-            Reference<css::sheet::XSpreadsheetDocument> book(e->nextElement(), UNO_QUERY);
-            if (book.is() && book->getSheets()->hasByName(ou(sheet))) {
-                act(book);
-                return true;
-            }
+            Workbook book(e->nextElement(), UNO_QUERY);
+            if (book.is())
+                books << book;
         }
-        *error = QStringLiteral("no workbook holds a sheet named ") + sheet;
+        for (const Workbook &book : books)
+            if (act(book))
+                return true;
+        *error = QStringLiteral("no such workbook");
     } catch (const css::uno::Exception &e) {
         *error = QString::fromUtf16(reinterpret_cast<const char16_t *>(e.Message.getStr()),
                                     e.Message.getLength());
@@ -62,20 +66,47 @@ bool withWorkbook(
     return false;
 }
 
+// Runs `act` on the workbook that holds `sheet`.
+bool withWorkbook(const OfficeOptions &office, const QString &sheet, QString *error,
+                  const std::function<void(const Workbook &)> &act)
+{
+    return forWorkbooks(office, error, [&](const Workbook &book) {
+        if (!book->getSheets()->hasByName(ou(sheet)))
+            return false;
+        act(book);
+        return true;
+    });
+}
+
+// The close box and "Don't Save".
+void closeWithoutSaving(const Workbook &book)
+{
+    Reference<css::util::XCloseable>(book, UNO_QUERY_THROW)->close(true);
+}
+
 } // namespace
 
 bool OfficeUser::closeWorkbookWithSheet(const OfficeOptions &office, const QString &sheet,
                                         QString *error)
 {
-    return withWorkbook(office, sheet, error, [](const auto &book) {
-        Reference<css::util::XCloseable>(book, UNO_QUERY_THROW)->close(true);
+    return withWorkbook(office, sheet, error, closeWithoutSaving);
+}
+
+bool OfficeUser::closeEveryWorkbook(const OfficeOptions &office, QString *error)
+{
+    int closed = 0;
+    forWorkbooks(office, error, [&](const Workbook &book) {
+        closeWithoutSaving(book);
+        ++closed;
+        return false;
     });
+    return closed > 0;
 }
 
 bool OfficeUser::saveWorkbookWithSheetAs(const OfficeOptions &office, const QString &sheet,
                                          const QString &path, QString *error)
 {
-    return withWorkbook(office, sheet, error, [&](const auto &book) {
+    return withWorkbook(office, sheet, error, [&](const Workbook &book) {
         css::beans::PropertyValue filter;
         filter.Name = "FilterName";
         filter.Value <<= rtl::OUString("calc8");

@@ -10,6 +10,8 @@
 // the reason when the office or the sheet is not found.
 namespace OfficeUser {
 bool closeWorkbookWithSheet(const OfficeOptions &office, const QString &sheet, QString *error);
+// Every workbook of the office closed without saving; false when none was open.
+bool closeEveryWorkbook(const OfficeOptions &office, QString *error);
 bool saveWorkbookWithSheetAs(const OfficeOptions &office, const QString &sheet, const QString &path,
                              QString *error);
 } // namespace OfficeUser

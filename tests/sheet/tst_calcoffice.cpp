@@ -381,7 +381,8 @@ void TstCalcOffice::closedWorkbookDuringAcquisitions()
         QCOMPARE(outcome.rowsWritten, 1);
     }
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told.first().contains("from data row 3 on") &&
+    QVERIFY2(told.first().contains("workbook of the run was closed") &&
+                 told.first().contains("from data row 3 on") &&
                  told.first().contains(worksheet->recoveryPath()),
              qPrintable(told.first()));
     QFile recovery(worksheet->recoveryPath());
