@@ -42,7 +42,6 @@
 #include <com/sun/star/chart2/data/XLabeledDataSequence.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
-#include <com/sun/star/container/ElementExistException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -877,8 +876,9 @@ void CalcSpreadsheet::addSheet()
             try {
                 sheets->insertNewByName(name, sal_Int16(at));
                 break;
-            } catch (const css::container::ElementExistException &) {
-                if (++attempts >= 100)
+            } catch (const css::uno::Exception &) {
+                // The office refuses a taken name with a bare RuntimeException.
+                if (!sheets->hasByName(name) || ++attempts >= 100)
                     throw;
             }
         }

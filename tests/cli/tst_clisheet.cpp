@@ -26,6 +26,7 @@ private slots:
     void officeCannotBeReached();
     void readingsAreWrittenAsData();
     void everyChartedRunGetsItsChart();
+    void twoRunsIntoOneSharedOffice_data();
     void twoRunsIntoOneSharedOffice();
     void officeKilledMidRunLosesNoRow();
     void officeStartThatFails_data();
@@ -244,8 +245,8 @@ static int chartCount(const QJsonArray &sheets)
 // (which saves the workbook of its cursor) and read back.
 QJsonArray TstCliSheet::sharedWorkbook(const QString &path)
 {
-    const Result r = runAgainstOffice({"interval", "--count", "1", "--interval", "0", "--params",
-                                       "Z", "--sheet", "cursor", "--workbook-out", path});
+    // Acquisitions without a row: nothing written, the cursor's workbook saved.
+    const Result r = runAgainstOffice({"acquire", "--sheet", "cursor", "--workbook-out", path});
     if (r.exitCode != 0)
         qWarning() << r.err;
     return readWorkbook(path);
@@ -298,19 +299,38 @@ static QJsonObject sheetStartingWith(const QJsonArray &sheets, const QString &pr
     return {};
 }
 
+void TstCliSheet::twoRunsIntoOneSharedOffice_data()
+{
+    QTest::addColumn<bool>("ownWorkbooks");
+    QTest::newRow("each saving its own workbook") << true;
+    QTest::newRow("into one workbook") << false;
+}
+
 // A sweep and an interval at the same time into the office that every run shares: neither
-// ends it under the other, each writes its own sheet whole.
+// ends it under the other, each writes its own sheet whole, whether each makes a workbook of
+// its own (to save it) or both add their sheets to the same workbook.
 void TstCliSheet::twoRunsIntoOneSharedOffice()
 {
+    QFETCH(bool, ownWorkbooks);
     const QString dir = freshTestDir(QStringLiteral("cli-sheet-two-runs"));
     const QString pipe = m_office.options().pipeName;
+    QStringList sweepArgs{"sweep",   "--mode", "freq",          "--auto", "100,100000,60,log",
+                          "--params", "Z,deg", "--sheet",       "new",    "--office-pipe",
+                          pipe};
+    QStringList intervalArgs{"interval", "--count", "40",    "--params",      "Z,deg",
+                             "--sheet",  "new",     "--office-pipe", pipe};
+    if (ownWorkbooks) {
+        sweepArgs << "--workbook-out" << dir + "/sweep.xlsx";
+        intervalArgs << "--workbook-out" << dir + "/interval.xlsx";
+    } else {
+        // A workbook open already, which both runs add their sheets to.
+        const Result r = runAgainstOffice({"interval", "--count", "1", "--sheet", "new"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    }
     QProcess sweep;
-    startTool(sweep,
-              {"sweep", "--mode", "freq", "--auto", "100,100000,60,log", "--params", "Z,deg",
-               "--sheet", "new", "--office-pipe", pipe, "--workbook-out", dir + "/sweep.xlsx"});
+    startTool(sweep, sweepArgs);
     QProcess interval;
-    startTool(interval, {"interval", "--count", "40", "--params", "Z,deg", "--sheet", "new",
-                         "--office-pipe", pipe, "--workbook-out", dir + "/interval.xlsx"});
+    startTool(interval, intervalArgs);
     sweep.closeWriteChannel();
     interval.closeWriteChannel();
     const Result s = finish(sweep, 180000);
@@ -318,6 +338,10 @@ void TstCliSheet::twoRunsIntoOneSharedOffice()
     // The end of what each printed: the progress lines come first.
     QVERIFY2(s.exitCode == 0, qPrintable(s.err.right(600)));
     QVERIFY2(i.exitCode == 0, qPrintable(i.err.right(600)));
+    if (!ownWorkbooks) {
+        sharedWorkbook(dir + "/sweep.xlsx");
+        QFile::copy(dir + "/sweep.xlsx", dir + "/interval.xlsx");
+    }
 
     const QJsonObject sweepSheet = sheetStartingWith(readWorkbook(dir + "/sweep.xlsx"),
                                                      "Frequency Characteristics", "Frequency");
@@ -586,7 +610,10 @@ void TstCliSheet::closedWorkbookDuringAcquisitions()
     QProcess tool;
     startTool(tool, {"acquire", "--params", "Z,deg", "--sheet", "cursor", "--office-pipe",
                      m_office.options().pipeName});
-    QVERIFY2(waitForError(tool, "Press Enter", 120000), "the acquisitions did not start");
+    if (!waitForError(tool, "Press Enter", 120000)) {
+        const Result r = finish(tool, 10000);
+        QFAIL(qPrintable(QStringLiteral("the acquisitions did not start: ") + r.err));
+    }
     tool.write("\n\n");
     QElapsedTimer clock;
     clock.start();
