@@ -129,7 +129,7 @@ std::shared_ptr<SheetRunOutput> SheetSession::output(SheetRunPlan plan, const St
 }
 
 // The reason a copy of the workbook could not be saved, in words.
-static QString saveFailure(const QString &path, bool officeReachable)
+static QString saveFailure(const QString &path, bool officeReachable, bool workbookOpen)
 {
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
@@ -143,6 +143,9 @@ static QString saveFailure(const QString &path, bool officeReachable)
         return QStringLiteral("the file exists and may not be replaced.");
     if (!officeReachable)
         return SpreadsheetProgram::name() + QStringLiteral(" is no longer running.");
+    if (!workbookOpen)
+        return QStringLiteral("the workbook was closed in ") + SpreadsheetProgram::name() +
+               QLatin1Char('.');
     return SpreadsheetProgram::name() +
            QStringLiteral(
                " could not write the file (the disk may be full, or the file open in "
@@ -164,7 +167,7 @@ int SheetSession::finish(int runCode)
             try {
                 m_calc->saveCopy(path);
             } catch (const SheetError &) {
-                error = saveFailure(path, m_calc->reachable());
+                error = saveFailure(path, m_calc->reachable(), m_calc->pinnedWorkbookOpen());
             }
             // A workbook made for this run alone is in its copy now.
             if (error.isEmpty() && m_destination == DataDestination::NewSheet) {

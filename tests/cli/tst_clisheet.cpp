@@ -34,6 +34,7 @@ private slots:
     void stopEndsTheWaitForTheOffice();
     void pipelineEndsWithTheTool();
     void secondaryOnlyChartKeepsItsHorizontalAxis();
+    void cursorRefusesAnotherRunsSheet();
     // Last: these close every workbook of the suite's office.
     void closedWorkbookIsALoss_data();
     void closedWorkbookIsALoss();
@@ -314,11 +315,11 @@ void TstCliSheet::twoRunsIntoOneSharedOffice()
     QFETCH(bool, ownWorkbooks);
     const QString dir = freshTestDir(QStringLiteral("cli-sheet-two-runs"));
     const QString pipe = m_office.options().pipeName;
-    QStringList sweepArgs{"sweep",   "--mode", "freq",          "--auto", "100,100000,60,log",
-                          "--params", "Z,deg", "--sheet",       "new",    "--office-pipe",
+    QStringList sweepArgs{"sweep",    "--mode", "freq",    "--auto", "100,100000,60,log",
+                          "--params", "Z,deg",  "--sheet", "new",    "--office-pipe",
                           pipe};
-    QStringList intervalArgs{"interval", "--count", "40",    "--params",      "Z,deg",
-                             "--sheet",  "new",     "--office-pipe", pipe};
+    QStringList intervalArgs{"interval", "--count",       "40", "--params", "Z,deg", "--sheet",
+                             "new",      "--office-pipe", pipe};
     if (ownWorkbooks) {
         sweepArgs << "--workbook-out" << dir + "/sweep.xlsx";
         intervalArgs << "--workbook-out" << dir + "/interval.xlsx";
@@ -556,6 +557,32 @@ int recoveryRows(const QString &message, QString *path)
 }
 
 } // namespace
+
+// A cursor run started while a sweep writes its new sheet, the cursor being on that sheet:
+// refused with a message naming it, and the sweep's sheet keeps its own rows.
+void TstCliSheet::cursorRefusesAnotherRunsSheet()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-cursor-busy"));
+    QProcess sweep;
+    startTool(sweep,
+              {"sweep", "--mode", "freq", "--auto", "100,100000,40,log", "--params", "Z,deg",
+               "--sheet", "new", "--sim-pace", "--office-pipe", m_office.options().pipeName});
+    sweep.closeWriteChannel();
+    QVERIFY2(waitForError(sweep, "value 5 of 40", 120000), "the sweep did not start");
+    const Result cursor = runAgainstOffice(
+        {"interval", "--count", "3", "--interval", "0", "--params", "Z,deg", "--sheet", "cursor"});
+    QCOMPARE(cursor.exitCode, 5);
+    QVERIFY2(cursor.err.contains("which another run is writing"), qPrintable(cursor.err));
+    const Result s = finish(sweep, 120000);
+    QVERIFY2(s.exitCode == 0, qPrintable(s.err.right(600)));
+    const QJsonObject sheet = sheetStartingWith(sharedWorkbook(dir + "/shared.xlsx"),
+                                                "Frequency Characteristics", "Frequency");
+    const QJsonObject cells = sheet.value("cells").toObject();
+    QCOMPARE(text(cells, "B1"), QStringLiteral("Z(ohm)"));
+    for (int row = 2; row <= 41; ++row)
+        QVERIFY2(isNumber(cells, qPrintable(QStringLiteral("A%1").arg(row))),
+                 qPrintable(QString::number(row)));
+}
 
 void TstCliSheet::closedWorkbookIsALoss_data()
 {
