@@ -390,6 +390,23 @@ struct CalcSpreadsheet::Uno {
         return desktop;
     }
 
+    void addWorkbook(bool hiddenBook);
+
+    // A workbook loaded hidden is a run's own (addOwnWorkbook), no one else's.
+    static bool hidden(const Reference<css::sheet::XSpreadsheetDocument> &book)
+    {
+        Reference<css::frame::XModel> model(book, UNO_QUERY);
+        if (!model.is())
+            return false;
+        for (const css::beans::PropertyValue &arg : model->getArgs()) {
+            bool value = false;
+            if (arg.Name == "Hidden" && (arg.Value >>= value))
+                return value;
+        }
+        return false;
+    }
+
+    // The workbooks of the office that are the user's (not another run's own), in its order.
     QList<Reference<css::sheet::XSpreadsheetDocument>> workbooks()
     {
         QList<Reference<css::sheet::XSpreadsheetDocument>> books;
@@ -398,7 +415,7 @@ struct CalcSpreadsheet::Uno {
                     "the office went away");
         while (e->hasMoreElements()) {
             Reference<css::sheet::XSpreadsheetDocument> doc(e->nextElement(), UNO_QUERY);
-            if (doc.is())
+            if (doc.is() && (doc == pinned || !hidden(doc)))
                 books << doc;
         }
         return books;
@@ -781,18 +798,27 @@ int CalcSpreadsheet::workbookCount()
     return guarded([&] { return int(d->workbooks().size()); });
 }
 
-void CalcSpreadsheet::addWorkbook()
+void CalcSpreadsheet::addWorkbook() { d->addWorkbook(false); }
+
+// Hidden: it never becomes the office's current document, which other runs and the user's
+// cursor would take for theirs.
+void CalcSpreadsheet::addOwnWorkbook() { d->addWorkbook(true); }
+
+void CalcSpreadsheet::Uno::addWorkbook(bool hiddenBook)
 {
     guarded([&] {
-        Reference<css::frame::XComponentLoader> loader(d->office(), UNO_QUERY_THROW);
+        Reference<css::frame::XComponentLoader> loader(office(), UNO_QUERY_THROW);
+        css::beans::PropertyValue hide;
+        hide.Name = "Hidden";
+        hide.Value <<= hiddenBook;
         Reference<css::lang::XComponent> doc =
             loader->loadComponentFromURL("private:factory/scalc", "_blank", 0,
-                                         Sequence<css::beans::PropertyValue>());
-        d->active.set(doc, UNO_QUERY_THROW);
-        d->runSheet.clear(); // an earlier run's sheet is in another workbook
+                                         Sequence<css::beans::PropertyValue>(&hide, 1));
+        active.set(doc, UNO_QUERY_THROW);
+        runSheet.clear(); // an earlier run's sheet is in another workbook
         // The new workbook is this run's: another run in the same office may make its own
         // the current document before this one adds its sheet.
-        d->pinned = d->active;
+        pinned = active;
     });
 }
 

@@ -42,6 +42,7 @@ public:
                     const QVector<QStringList> &rows) override;
     int workbookCount() override;
     void addWorkbook() override;
+    void addOwnWorkbook() override;
     QString activeWorkbookName() override;
     void activateWorkbook(const QString &name) override;
     int sheetCount() override;

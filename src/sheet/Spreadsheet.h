@@ -95,6 +95,9 @@ public:
 
     virtual int workbookCount() = 0;
     virtual void addWorkbook() = 0; // the new workbook becomes the active one
+    // A workbook of the run's own, which the user and other runs do not see as theirs (it is
+    // saved as a copy and closed at the end); active for this object like addWorkbook().
+    virtual void addOwnWorkbook() { addWorkbook(); }
     virtual QString activeWorkbookName() = 0;
     virtual void activateWorkbook(const QString &name) = 0;
 

@@ -57,7 +57,12 @@ void WorksheetSession::prepareOutputSheet(const QString &baseName, Workbook work
     if (workbook != Workbook::New)
         attempt([&] { workbooks = m_sheet.workbookCount(); });
     if (workbooks == 0 || workbook == Workbook::New) {
-        attempt([&] { m_sheet.addWorkbook(); });
+        attempt([&] {
+            if (workbook == Workbook::New)
+                m_sheet.addOwnWorkbook();
+            else
+                m_sheet.addWorkbook();
+        });
         m_sheetNo = 1;
         attempt([&] { m_sheet.addSheet(); });
         attempt([&] { m_sheet.setActiveSheetName(numberedSheetName(baseName, 1)); });

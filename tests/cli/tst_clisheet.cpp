@@ -302,17 +302,24 @@ static QJsonObject sheetStartingWith(const QJsonArray &sheets, const QString &pr
 
 void TstCliSheet::twoRunsIntoOneSharedOffice_data()
 {
-    QTest::addColumn<bool>("ownWorkbooks");
-    QTest::newRow("each saving its own workbook") << true;
-    QTest::newRow("into one workbook") << false;
+    // Whether the sweep and the interval save a workbook of their own.
+    QTest::addColumn<bool>("sweepOwn");
+    QTest::addColumn<bool>("intervalOwn");
+    QTest::newRow("each saving its own workbook") << true << true;
+    QTest::newRow("into one workbook") << false << false;
+    // One run makes its workbook, which becomes the office's current one, while the other
+    // adds its sheet to the workbook that was current.
+    QTest::newRow("sweep into its own, interval into the shared") << true << false;
+    QTest::newRow("interval into its own, sweep into the shared") << false << true;
 }
 
 // A sweep and an interval at the same time into the office that every run shares: neither
-// ends it under the other, each writes its own sheet whole, whether each makes a workbook of
-// its own (to save it) or both add their sheets to the same workbook.
+// ends it under the other, each writes its own sheet whole, whether it makes a workbook of its
+// own (to save it) or adds its sheet to the workbook open in the office.
 void TstCliSheet::twoRunsIntoOneSharedOffice()
 {
-    QFETCH(bool, ownWorkbooks);
+    QFETCH(bool, sweepOwn);
+    QFETCH(bool, intervalOwn);
     const QString dir = freshTestDir(QStringLiteral("cli-sheet-two-runs"));
     const QString pipe = m_office.options().pipeName;
     QStringList sweepArgs{"sweep",    "--mode", "freq",    "--auto", "100,100000,60,log",
@@ -320,14 +327,13 @@ void TstCliSheet::twoRunsIntoOneSharedOffice()
                           pipe};
     QStringList intervalArgs{"interval", "--count",       "40", "--params", "Z,deg", "--sheet",
                              "new",      "--office-pipe", pipe};
-    if (ownWorkbooks) {
+    if (sweepOwn)
         sweepArgs << "--workbook-out" << dir + "/sweep.xlsx";
+    if (intervalOwn)
         intervalArgs << "--workbook-out" << dir + "/interval.xlsx";
-    } else {
-        // A workbook open already, which both runs add their sheets to.
-        const Result r = runAgainstOffice({"interval", "--count", "1", "--sheet", "new"});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    }
+    // A workbook open already, which a run without a copy of its own adds its sheet to.
+    const Result before = runAgainstOffice({"interval", "--count", "1", "--sheet", "new"});
+    QVERIFY2(before.exitCode == 0, qPrintable(before.err));
     QProcess sweep;
     startTool(sweep, sweepArgs);
     QProcess interval;
@@ -339,10 +345,10 @@ void TstCliSheet::twoRunsIntoOneSharedOffice()
     // The end of what each printed: the progress lines come first.
     QVERIFY2(s.exitCode == 0, qPrintable(s.err.right(600)));
     QVERIFY2(i.exitCode == 0, qPrintable(i.err.right(600)));
-    if (!ownWorkbooks) {
-        sharedWorkbook(dir + "/sweep.xlsx");
+    if (!sweepOwn || !intervalOwn)
+        sharedWorkbook(dir + (sweepOwn ? "/interval.xlsx" : "/sweep.xlsx"));
+    if (!sweepOwn && !intervalOwn)
         QFile::copy(dir + "/sweep.xlsx", dir + "/interval.xlsx");
-    }
 
     const QJsonObject sweepSheet = sheetStartingWith(readWorkbook(dir + "/sweep.xlsx"),
                                                      "Frequency Characteristics", "Frequency");
