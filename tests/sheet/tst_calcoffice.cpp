@@ -446,7 +446,6 @@ void TstCalcOffice::workbookFoundAfterSaveAs()
 {
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("Save As");
-    plan.ownWorkbook = true;
     auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
     QVERIFY(out->begin({"Frequency", "Z(ohm)"}, {}));
     out->writeRow(1, markedRow(1));
@@ -474,7 +473,6 @@ void TstCalcOffice::cursorRefusesAnotherRunsSheet()
 {
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("busy");
-    plan.ownWorkbook = true;
     auto first = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
     QVERIFY(first->begin({"Frequency", "Z(ohm)"}, {}));
     first->writeRow(1, markedRow(1));
