@@ -90,6 +90,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <mutex>
 
 namespace css = com::sun::star;
@@ -178,6 +179,9 @@ Reference<css::uno::XComponentContext> localContext()
     static std::once_flag once;
     static Reference<css::uno::XComponentContext> context;
     std::call_once(once, [] {
+        // The connection writes to the office's pipe without guarding against SIGPIPE: an
+        // office that went away must fail the call, not end the program.
+        std::signal(SIGPIPE, SIG_IGN);
         if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
             qputenv("URE_BOOTSTRAP",
                     "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc");
