@@ -37,6 +37,7 @@ private slots:
     // After the saved workbook: these make workbooks of their own, or write far down.
     void closedWorkbookIsALoss_data();
     void closedWorkbookIsALoss();
+    void closedWorkbookDuringAnIntervalRun();
     void closedWorkbookDuringAcquisitions();
     void fullSheetIsSaidSo();
     void emptyFieldsStayEmptyCells();
@@ -347,6 +348,46 @@ void TstCalcOffice::closedWorkbookIsALoss()
              qPrintable(message));
     QVERIFY(recoveryHoldsRows(out->recoveryPath(), 6));
     QVERIFY(m_office.calc().reachable()); // the office itself lives on
+}
+
+// The workbook closed while an interval run measures: the run measures to its last row, which
+// all reach the recovery file, and ends with its "TRIG INT".
+void TstCalcOffice::closedWorkbookDuringAnIntervalRun()
+{
+    RunRig run(QStringLiteral("calc-interval-closed"));
+    run.channel.useDefaultInstrument(QStringLiteral("1.2345E+04,5.6789E-01"));
+    IntervalRunSetup setup;
+    setup.destination = DataDestination::NewSheet;
+    setup.count = 8;
+    setup.captions = QStringList{"Z", "deg"};
+    setup.units = QStringList{"ohm", "deg"};
+    SheetRunPlan plan;
+    plan.sheetBaseName = QStringLiteral("interval closed");
+    plan.ownWorkbook = true;
+    auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
+    int queries = 0;
+    QString closeError = QStringLiteral("not closed");
+    run.channel.setOnSend([&](const QString &line) {
+        if (!line.contains(QLatin1String("MEAS?")) || ++queries != 4)
+            return;
+        m_office.thread().waitIdle(std::chrono::seconds(60)); // rows 1 to 3 in the sheet
+        closeError.clear();
+        OfficeUser::closeWorkbookWithSheet(m_office.office().options(),
+                                           out->writtenSheet().sheetName, &closeError);
+    });
+    IntervalRun interval(run.channel, setup, nullptr, run.stop, run.observer, run.clock);
+    interval.setWorksheet(out.get());
+    const RunOutcome outcome = interval.run();
+    QVERIFY2(closeError.isEmpty(), qPrintable(closeError));
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QCOMPARE(outcome.rowsWritten, 8);
+    QCOMPARE(run.channel.sent().last(), QStringLiteral("TRIG INT"));
+    QVERIFY(out->sheetLost());
+    QVERIFY2(out->sheetLostMessage().contains("from data row 4 on"),
+             qPrintable(out->sheetLostMessage()));
+    QFile recovery(out->recoveryPath());
+    QVERIFY(recovery.open(QIODevice::ReadOnly));
+    QCOMPARE(recovery.readAll().count("1.2345E+04"), 8);
 }
 
 // Single acquisitions into a workbook that the user closes: the loss is said once, the rows go
