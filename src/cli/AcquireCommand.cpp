@@ -172,7 +172,7 @@ int openAcquireOutput(Cli::SheetSession *sheet, const QString &path, SingleAcqui
 // One row per Enter until the input ends or a stop: the exit code so far, and what the end
 // message counts over all acquisitions in *total.
 int acquireRows(CliSession &session, SingleAcquisition &single, const QStringList &captions,
-                RunOutcome *total)
+                CursorSheetOutput *cursor, RunOutcome *total)
 {
     RowPrinter printer;
     EnterKeys keys(session.stop());
@@ -197,6 +197,8 @@ int acquireRows(CliSession &session, SingleAcquisition &single, const QStringLis
             exitCode = Cli::ExitSpreadsheetNotFound;
         } else if (outcome.end == RunEnd::FileError) {
             Cli::printError(QString::fromLatin1(Msg::NotWrittenError));
+            if (const QString why = cursor ? cursor->takeRefusal() : QString(); !why.isEmpty())
+                Cli::printError(why);
             exitCode = Cli::ExitFileError; // the next row is still tried
         } else if (outcome.rowsWritten > 0 && !printer.flush()) {
             exitCode = Cli::ExitFileError; // the display texts could not be printed
@@ -264,7 +266,7 @@ int Cli::runAcquire(const QStringList &args)
     printError(QStringLiteral("Press Enter to acquire a row; end the input (Ctrl+D) to close."));
     RunOutcome total;
     const int rowsCode =
-        acquireRows(session, single, valueCaptions(request.selection, model), &total);
+        acquireRows(session, single, valueCaptions(request.selection, model), cursor.get(), &total);
     session.run([&](LineChannel &channel) { single.closeDown(&channel); });
     int exitCode = acquireEndCode(rowsCode, total);
     if (cursor && cursor->sheetLost()) {

@@ -3,6 +3,7 @@
 #include "sheet/SpreadsheetProgram.h"
 
 #include <future>
+#include <utility>
 
 CursorSheetOutput::CursorSheetOutput(SheetThread &thread) : m_thread(thread) {}
 
@@ -45,6 +46,13 @@ void CursorSheetOutput::markLost(qint64 missingFrom, bool closed)
     }
     if (m_lostNotice)
         m_lostNotice(message);
+}
+
+QString CursorSheetOutput::takeRefusal()
+{
+    std::lock_guard lock(m_mutex);
+    const QString sheet = std::exchange(*m_refusedSheet, QString());
+    return sheet.isEmpty() ? QString() : SpreadsheetProgram::cursorOnRunSheetMessage(sheet);
 }
 
 QString CursorSheetOutput::sheetLostMessage() const
@@ -107,7 +115,14 @@ bool CursorSheetOutput::writeRowAtCursor(const QStringList &cells, bool header)
         ++m_dataRows;
     if (sheetLost())
         return true; // kept in the recovery file
-    const Answer a = runAndWait([cells](Spreadsheet &sheet) {
+    auto refusedSheet = m_refusedSheet;
+    const Answer a = runAndWait([cells, refusedSheet](Spreadsheet &sheet) {
+        // Never over the rows of another run: the user's cursor may be on its sheet.
+        const QString active = sheet.activeSheetName();
+        if (sheet.sheetWrittenByAnotherRun(active)) {
+            *refusedSheet = active;
+            return Answer::Refused;
+        }
         const SheetCell anchor = sheet.activeCell();
         sheet.writeCells(QString(), anchor, cells);
         sheet.selectCell({anchor.column, anchor.row + 1});

@@ -40,10 +40,14 @@ public:
     bool sheetLost() const { return !sheetLostMessage().isEmpty(); }
     QString sheetLostMessage() const;
     QString recoveryPath() const { return m_recovery.path(); }
+    // Why the last row was not written when the cursor was on a sheet that another run is
+    // writing (empty otherwise); taken once.
+    QString takeRefusal();
 
 private:
     // Lost: the office went away or stopped answering; Closed: the user closed the workbook.
-    enum class Answer { Done, Failed, Lost, Closed };
+    // Refused: the cursor is on a sheet that another run is writing.
+    enum class Answer { Done, Failed, Lost, Closed, Refused };
     Answer runAndWait(const std::function<Answer(Spreadsheet &)> &job);
     // The sheet lacks the data rows from missingFrom on: the office went away, or the
     // workbook was closed.
@@ -59,4 +63,5 @@ private:
     qint64 m_dataRows = 0; // data rows taken, the one in progress included
     mutable std::mutex m_mutex;
     QString m_lostMessage;
+    std::shared_ptr<QString> m_refusedSheet = std::make_shared<QString>();
 };

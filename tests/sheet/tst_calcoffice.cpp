@@ -538,6 +538,22 @@ void TstCalcOffice::cursorRefusesAnotherRunsSheet()
                  QStringLiteral("\"%1\", which another run is writing").arg(written.sheetName)),
              qPrintable(refused->unreachableReason()));
 
+    // Nor do single acquisitions write there: the row is refused, saying why.
+    {
+        RunRig run(QStringLiteral("calc-single-busy"));
+        run.channel.useDefaultInstrument(QStringLiteral("1.2345E+04,5.6789E-01"));
+        auto worksheet = std::make_shared<CursorSheetOutput>(other);
+        SingleAcquisition acquisition;
+        acquisition.configure(0, false);
+        acquisition.open(DataDestination::SheetCursor, QString(), worksheet);
+        QVERIFY(worksheet->ensureWorkbook());
+        QCOMPARE(acquisition.acquireRow(run.channel, {"Z", "deg"}, run.observer).end,
+                 RunEnd::FileError);
+        const QString refusal = worksheet->takeRefusal();
+        QVERIFY2(refusal.contains(written.sheetName), qPrintable(refusal));
+        QVERIFY(!worksheet->sheetLost());
+    }
+
     first->end(2);
     auto later = std::make_shared<SheetRunOutput>(other, cursorPlan);
     QVERIFY(later->begin({"Measurement Time", "Z(ohm)"}, {}));

@@ -341,8 +341,13 @@ void SingleWindow::rowDone(const RunOutcome &outcome)
         return;
     }
     if (outcome.end == RunEnd::FileError) {
+        // The cursor on another run's sheet: said why, after the program's own text.
+        const QString refusal = m_worksheet ? m_worksheet->takeRefusal() : QString();
         Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
-                         QString::fromLatin1(Msg::NotWrittenError), Dialogs::Icon::Exclamation);
+                         refusal.isEmpty() ? QString::fromLatin1(Msg::NotWrittenError)
+                                           : QString::fromLatin1(Msg::NotWrittenError) +
+                                                 QStringLiteral("\r\n") + refusal,
+                         Dialogs::Icon::Exclamation);
     } else if (outcome.end == RunEnd::SpreadsheetNotFound) {
         Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
                          SpreadsheetProgram::notFoundMessage(), Dialogs::Icon::Exclamation);
