@@ -103,7 +103,7 @@ void SheetRunOutput::State::buildChart(Spreadsheet &sheet, int rowCounter)
     if (plan.buildChart(sheet, input))
         return;
     const Loss why = lossOf(sheet);
-    if (why != Loss::SheetFull && (!sheet.reachable() || !sheet.pinnedWorkbookOpen())) {
+    if (why == Loss::WorkbookClosed || !sheet.reachable()) {
         // The program or the workbook went away: the sheet lacks every row after the last
         // one written.
         int from = 0;
