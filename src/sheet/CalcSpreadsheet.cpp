@@ -308,6 +308,7 @@ struct CalcSpreadsheet::Uno {
 
     void holdChart()
     {
+        checkChartBook();
         Reference<css::frame::XModel>(chart, UNO_QUERY_THROW)->lockControllers();
         chartHeld = true;
     }
@@ -317,6 +318,8 @@ struct CalcSpreadsheet::Uno {
         if (!chartHeld)
             return;
         chartHeld = false;
+        if (!chartBook.is() || !chartBook->getSheets().is())
+            return; // closed with its workbook: nothing to release
         Reference<css::frame::XModel>(chart, UNO_QUERY_THROW)->unlockControllers();
     }
 
@@ -335,6 +338,7 @@ struct CalcSpreadsheet::Uno {
                 try {
                     uno.holdChart();
                 } catch (const css::uno::Exception &) {
+                } catch (const SheetError &) {
                 }
             }
         } again{*this};
@@ -511,7 +515,19 @@ struct CalcSpreadsheet::Uno {
         return present(chartDocument()->getDiagram(), "the chart has no diagram");
     }
 
-    Reference<css::chart::XChartDocument> chartDocument() { return present(chart, "no chart"); }
+    // The chart added last, while its workbook is open: the office itself may crash on a
+    // chart whose workbook the user closed (reading a limit it computes).
+    Reference<css::chart::XChartDocument> chartDocument()
+    {
+        checkChartBook();
+        return present(chart, "no chart");
+    }
+
+    void checkChartBook()
+    {
+        if (!chartBook.is() || !chartBook->getSheets().is())
+            throw SheetError(QStringLiteral("the workbook of the chart was closed"));
+    }
 
     Reference<css::beans::XPropertySet> axis(ChartAxis which)
     {
@@ -531,6 +547,7 @@ struct CalcSpreadsheet::Uno {
 
     Reference<css::chart2::XDataSeriesContainer> seriesContainer()
     {
+        checkChartBook();
         if (!chart2.is())
             throw SheetError(QStringLiteral("no chart"));
         Reference<css::chart2::XCoordinateSystemContainer> systems(chart2->getFirstDiagram(),
@@ -1164,7 +1181,8 @@ void CalcSpreadsheet::setSeries(int index, const QString &sheetName, SheetColumn
     guarded([&] {
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
         Reference<css::chart2::data::XDataProvider> provider =
-            present(present(d->chart2, "no chart")->getDataProvider(), "the chart has no data");
+            present(present((d->checkChartBook(), d->chart2), "no chart")->getDataProvider(),
+                    "the chart has no data");
         auto sequence = [&](int c1, int r1, int c2, int r2, const char *role) {
             Reference<css::chart2::data::XDataSequence> s =
                 provider->createDataSequenceByRangeRepresentation(
@@ -1295,7 +1313,7 @@ void CalcSpreadsheet::setAxisTitle(ChartAxis axis, const QString &text)
 void CalcSpreadsheet::setAxisNumberFormat(ChartAxis axis, const QString &format)
 {
     guarded([&] {
-        const sal_Int32 key = formatKey(d->chart, format);
+        const sal_Int32 key = formatKey(d->chartDocument(), format);
         Reference<css::beans::XPropertySet> a = d->axis(axis);
         setProp(a, "NumberFormat", key);
         setProp(a, "LinkNumberFormatToSource", false);
@@ -1378,13 +1396,13 @@ void CalcSpreadsheet::setReversed(ChartAxis axis, bool reversed)
 
 void CalcSpreadsheet::setLegend(bool shown)
 {
-    guarded([&] { setProp(d->chart, "HasLegend", shown); });
+    guarded([&] { setProp(d->chartDocument(), "HasLegend", shown); });
 }
 
 void CalcSpreadsheet::setChartTitle(const QString &text)
 {
     guarded([&] {
-        setProp(d->chart, "HasMainTitle", true);
+        setProp(d->chartDocument(), "HasMainTitle", true);
         setProp(d->chartDocument()->getTitle(), "String", ou(text));
     });
 }
@@ -1409,9 +1427,9 @@ void CalcSpreadsheet::setChartFontSize(double points)
         titleOf("HasSecondaryYAxisTitle",
                 Reference<css::chart::XSecondAxisTitleSupplier>(diagram, UNO_QUERY_THROW)
                     ->getSecondYAxisTitle());
-        if (getProp<sal_Bool>(d->chart, "HasLegend"))
+        if (getProp<sal_Bool>(d->chartDocument(), "HasLegend"))
             setProp(d->chartDocument()->getLegend(), "CharHeight", height);
-        if (getProp<sal_Bool>(d->chart, "HasMainTitle"))
+        if (getProp<sal_Bool>(d->chartDocument(), "HasMainTitle"))
             setProp(d->chartDocument()->getTitle(), "CharHeight", height);
     });
 }
@@ -1419,6 +1437,7 @@ void CalcSpreadsheet::setChartFontSize(double points)
 QSizeF CalcSpreadsheet::chartSize()
 {
     return guarded([&] {
+        d->checkChartBook();
         if (!d->chartShape.is())
             throw SheetError(QStringLiteral("no chart"));
         const css::awt::Size s = d->chartShape->getSize();
@@ -1429,6 +1448,7 @@ QSizeF CalcSpreadsheet::chartSize()
 void CalcSpreadsheet::setChartSize(QSizeF points)
 {
     guarded([&] {
+        d->checkChartBook();
         if (!d->chartShape.is())
             throw SheetError(QStringLiteral("no chart"));
         d->chartShape->setSize(css::awt::Size(sal_Int32(points.width() * HmmPerPoint + 0.5),
@@ -1481,6 +1501,8 @@ void CalcSpreadsheet::finishChart()
                 d->keepPrimaryGroup();
             } catch (const css::uno::Exception &) {
                 // The chart stays as built; only its .xlsx copy lacks the horizontal axis.
+            } catch (const SheetError &) {
+                // Its workbook was closed: released below, if at all.
             }
         }
         d->releaseChart();

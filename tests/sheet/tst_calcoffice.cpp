@@ -38,6 +38,7 @@ private slots:
     void closedWorkbookIsALoss_data();
     void closedWorkbookIsALoss();
     void closedWorkbookDuringAnIntervalRun();
+    void everyOperationOnAClosedWorkbookFails();
     void closedWorkbookDuringAcquisitions();
     void fullSheetIsSaidSo();
     void emptyFieldsStayEmptyCells();
@@ -388,6 +389,87 @@ void TstCalcOffice::closedWorkbookDuringAnIntervalRun()
     QFile recovery(out->recoveryPath());
     QVERIFY(recovery.open(QIODevice::ReadOnly));
     QCOMPARE(recovery.readAll().count("1.2345E+04"), 8);
+}
+
+// Every operation on a workbook, sheet and chart that the user has closed fails as a
+// SheetError; none ends the program or the office (the office gives back null references).
+void TstCalcOffice::everyOperationOnAClosedWorkbookFails()
+{
+    const QString name = QStringLiteral("closed operations");
+    QString book;
+    QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
+        if (!sheet.attach(nullptr))
+            throw SheetError(sheet.attachError());
+        sheet.addWorkbook();
+        sheet.setActiveSheetName(name);
+        sheet.writeBlock(name, {0, 0}, {{"f", "Z"}, {"100", "1.0E+03"}, {"1000", "2.0E+03"}});
+        sheet.addScatterChart(name, {0, 0}, {1, 2}, 4);
+        sheet.setSeries(0, name, {0, 1, 2}, {1, 1, 2});
+        book = sheet.activeWorkbookName();
+    }));
+    QString error;
+    QVERIFY2(OfficeUser::closeWorkbookWithSheet(m_office.office().options(), name, &error),
+             qPrintable(error));
+    // The chart's own object outlives the workbook: the office ended when a limit was read
+    // from it; its operations fail as the others do.
+    const QList<std::pair<const char *, std::function<void(Spreadsheet &)>>> operations{
+        {"activateWorkbook", [&](Spreadsheet &s) { s.activateWorkbook(book); }},
+        {"sheetCount", [](Spreadsheet &s) { s.sheetCount(); }},
+        {"addSheet", [](Spreadsheet &s) { s.addSheet(); }},
+        {"moveActiveSheetFirst", [](Spreadsheet &s) { s.moveActiveSheetFirst(); }},
+        {"setActiveSheetName", [](Spreadsheet &s) { s.setActiveSheetName("x"); }},
+        {"activeSheetName", [](Spreadsheet &s) { s.activeSheetName(); }},
+        {"activateSheet", [&](Spreadsheet &s) { s.activateSheet(name); }},
+        {"activeCell", [](Spreadsheet &s) { s.activeCell(); }},
+        {"selectCell",
+         [](Spreadsheet &s) {
+             s.selectCell({0, 1});
+         }},
+        {"writeCells",
+         [&](Spreadsheet &s) {
+             s.writeCells(name, {0, 3}, {"1"});
+         }},
+        {"writeCells at the active sheet",
+         [](Spreadsheet &s) {
+             s.writeCells({}, {0, 3}, {"1"});
+         }},
+        {"freezeHeaderRow", [](Spreadsheet &s) { s.freezeHeaderRow(); }},
+        {"firstVisibleRow", [](Spreadsheet &s) { s.firstVisibleRow(); }},
+        {"setFirstVisibleRow", [](Spreadsheet &s) { s.setFirstVisibleRow(0); }},
+        {"setSeries",
+         [&](Spreadsheet &s) {
+             s.setSeries(0, name, {0, 1, 2}, {1, 1, 2});
+         }},
+        {"setAxisLogarithmic", [](Spreadsheet &s) { s.setAxisLogarithmic(ChartAxis::X, true); }},
+        {"axisMaximum", [](Spreadsheet &s) { s.axisMaximum(ChartAxis::Y); }},
+        {"setChartTitle", [](Spreadsheet &s) { s.setChartTitle("t"); }},
+        {"setChartFontSize", [](Spreadsheet &s) { s.setChartFontSize(8); }},
+        {"chartSize", [](Spreadsheet &s) { s.chartSize(); }},
+        {"plotArea", [](Spreadsheet &s) { s.plotArea(); }},
+        {"seriesCount", [](Spreadsheet &s) { s.seriesCount(); }},
+        {"setSeriesLine", [](Spreadsheet &s) { s.setSeriesLine(0); }},
+        {"addScatterChart",
+         [&](Spreadsheet &s) {
+             s.addScatterChart(name, {0, 0}, {1, 2}, 4);
+         }},
+        {"openChart", [&](Spreadsheet &s) { s.openChart(name); }},
+        {"saveCopy",
+         [](Spreadsheet &s) {
+             s.saveCopy(freshTestDir(QStringLiteral("calc-closed-ops")) + "/copy.ods");
+         }},
+    };
+    for (const auto &[what, operation] : operations) {
+        bool failed = false;
+        QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
+            try {
+                operation(sheet);
+            } catch (const SheetError &) {
+                failed = true;
+            }
+        }));
+        QVERIFY2(failed, what);
+    }
+    QVERIFY(m_office.calc().reachable());
 }
 
 // Single acquisitions into a workbook that the user closes: the loss is said once, the rows go
