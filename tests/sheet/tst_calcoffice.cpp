@@ -91,6 +91,7 @@ void TstCalcOffice::selectCell(SheetCell cell)
     std::promise<void> done;
     m_office.thread().post([&](Spreadsheet &sheet) {
         try {
+            sheet.attach(nullptr);
             sheet.followActiveWorkbook();
             sheet.selectCell(cell);
         } catch (const SheetError &) {
@@ -281,12 +282,14 @@ bool recoveryHoldsRows(const QString &path, int rows)
            !text.contains(QStringLiteral("row %1,").arg(rows + 1));
 }
 
-// A spreadsheet call on the thread, waited for; false when it failed.
+// A spreadsheet call on the thread (attached to the office), waited for; false when it failed.
 bool onThread(SheetThread &thread, const std::function<void(Spreadsheet &)> &call)
 {
     std::promise<bool> done;
     thread.post([&](Spreadsheet &sheet) {
         try {
+            if (!sheet.attach(nullptr))
+                throw SheetError(sheet.attachError());
             call(sheet);
             done.set_value(true);
         } catch (const SheetError &) {
@@ -316,11 +319,15 @@ void TstCalcOffice::closedWorkbookIsALoss()
     plan.ownWorkbook = true;
     plan.buildChart = buildIntervalChart;
     plan.chart.options.create = true;
-    QStringList told;
-    std::mutex toldMutex;
-    plan.sheetLost = [&](const QString &message) {
-        std::lock_guard lock(toldMutex);
-        told << message;
+    // What the run said at once, from the spreadsheet thread; kept past this function.
+    struct Told {
+        std::mutex mutex;
+        QStringList messages;
+    };
+    auto told = std::make_shared<Told>();
+    plan.sheetLost = [told](const QString &message) {
+        std::lock_guard lock(told->mutex);
+        told->messages << message;
     };
     auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
     QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {}));
@@ -335,15 +342,17 @@ void TstCalcOffice::closedWorkbookIsALoss()
     for (int n = 4; n <= 6; ++n)
         out->writeRow(n, markedRow(n));
     QVERIFY(m_office.thread().waitIdle(std::chrono::seconds(60)));
+    QStringList messages;
     {
-        std::lock_guard lock(toldMutex);
-        QCOMPARE(told.size(), 1); // at once, before the end
+        std::lock_guard lock(told->mutex);
+        messages = told->messages;
     }
+    QCOMPARE(messages.size(), 1); // at once, before the end
     out->end(7);
     QVERIFY(out->sheetLost());
     QVERIFY(!out->stoppedAnswering());
     const QString message = out->sheetLostMessage();
-    QCOMPARE(message, told.first());
+    QCOMPARE(message, messages.first());
     QVERIFY2(message.contains("workbook of the run was closed") &&
                  message.contains("from data row 4 on") && message.contains(out->recoveryPath()),
              qPrintable(message));
@@ -398,8 +407,6 @@ void TstCalcOffice::everyOperationOnAClosedWorkbookFails()
     const QString name = QStringLiteral("closed operations");
     QString book;
     QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
-        if (!sheet.attach(nullptr))
-            throw SheetError(sheet.attachError());
         sheet.addWorkbook();
         sheet.setActiveSheetName(name);
         sheet.writeBlock(name, {0, 0}, {{"f", "Z"}, {"100", "1.0E+03"}, {"1000", "2.0E+03"}});
@@ -520,6 +527,10 @@ void TstCalcOffice::closedWorkbookDuringAcquisitions()
 // Rows past the sheet's last row: said as a full sheet, naming it and the recovery file.
 void TstCalcOffice::fullSheetIsSaidSo()
 {
+    QVERIFY(onThread(m_office.thread(), [](Spreadsheet &sheet) {
+        sheet.addWorkbook();
+        sheet.setActiveSheetName(QStringLiteral("full"));
+    }));
     selectCell({0, 1048570}); // A1048571: the header, then five rows fit
     SheetRunPlan plan;
     plan.destination = DataDestination::SheetCursor;
@@ -536,7 +547,8 @@ void TstCalcOffice::fullSheetIsSaidSo()
                  message.contains("from data row 6 on") && message.contains(out->recoveryPath()),
              qPrintable(message));
     QVERIFY(recoveryHoldsRows(out->recoveryPath(), 8));
-    selectCell({0, 0});
+    QString error;
+    QVERIFY(OfficeUser::closeWorkbookWithSheet(m_office.office().options(), "full", &error));
 }
 
 // A reply without some of its fields leaves those cells empty, as the text file does: no
