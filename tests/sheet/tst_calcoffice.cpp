@@ -19,6 +19,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <optional>
 
 // The Calc backend against a real headless office that this suite starts and ends: a sweep in
 // three passes to new sheets with a chart on each, a Cole-Cole sweep, an interval run at the
@@ -85,20 +86,17 @@ void TstCalcOffice::initTestCase()
 
 void TstCalcOffice::cleanupTestCase() { m_office.stop(); }
 
+namespace {
+bool onThread(SheetThread &thread, const std::function<void(Spreadsheet &)> &call);
+} // namespace
+
 void TstCalcOffice::selectCell(SheetCell cell)
 {
     // The user's active sheet, whichever workbook a run held last.
-    std::promise<void> done;
-    m_office.thread().post([&](Spreadsheet &sheet) {
-        try {
-            sheet.attach(nullptr);
-            sheet.followActiveWorkbook();
-            sheet.selectCell(cell);
-        } catch (const SheetError &) {
-        }
-        done.set_value();
+    onThread(m_office.thread(), [cell](Spreadsheet &sheet) {
+        sheet.followActiveWorkbook();
+        sheet.selectCell(cell);
     });
-    done.get_future().wait();
 }
 
 void TstCalcOffice::sweepToNewSheets()
@@ -282,21 +280,35 @@ bool recoveryHoldsRows(const QString &path, int rows)
            !text.contains(QStringLiteral("row %1,").arg(rows + 1));
 }
 
-// A spreadsheet call on the thread (attached to the office), waited for; false when it failed.
-bool onThread(SheetThread &thread, const std::function<void(Spreadsheet &)> &call)
+// A spreadsheet call on the thread (attached to the office), waited for: its value, none when
+// it failed. The value comes back through the promise: the thread writes nothing of the
+// caller's own.
+template <typename T>
+std::optional<T> valueOnThread(SheetThread &thread, std::function<T(Spreadsheet &)> call)
 {
-    std::promise<bool> done;
-    thread.post([&](Spreadsheet &sheet) {
+    auto done = std::make_shared<std::promise<std::optional<T>>>();
+    std::future<std::optional<T>> answer = done->get_future();
+    thread.post([done, call = std::move(call)](Spreadsheet &sheet) {
         try {
             if (!sheet.attach(nullptr))
                 throw SheetError(sheet.attachError());
-            call(sheet);
-            done.set_value(true);
+            done->set_value(call(sheet));
         } catch (const SheetError &) {
-            done.set_value(false);
+            done->set_value(std::nullopt);
         }
     });
-    return done.get_future().get();
+    return answer.get();
+}
+
+// The same for a call without a value: false when it failed.
+bool onThread(SheetThread &thread, const std::function<void(Spreadsheet &)> &call)
+{
+    return valueOnThread<bool>(thread,
+                               [call](Spreadsheet &sheet) {
+                                   call(sheet);
+                                   return true;
+                               })
+        .has_value();
 }
 
 } // namespace
@@ -405,35 +417,37 @@ void TstCalcOffice::closedWorkbookDuringAnIntervalRun()
 void TstCalcOffice::everyOperationOnAClosedWorkbookFails()
 {
     const QString name = QStringLiteral("closed operations");
-    QString book;
-    QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
-        sheet.addWorkbook();
-        sheet.setActiveSheetName(name);
-        sheet.writeBlock(name, {0, 0}, {{"f", "Z"}, {"100", "1.0E+03"}, {"1000", "2.0E+03"}});
-        sheet.addScatterChart(name, {0, 0}, {1, 2}, 4);
-        sheet.setSeries(0, name, {0, 1, 2}, {1, 1, 2});
-        book = sheet.activeWorkbookName();
-    }));
+    const std::optional<QString> made =
+        valueOnThread<QString>(m_office.thread(), [name](Spreadsheet &sheet) {
+            sheet.addWorkbook();
+            sheet.setActiveSheetName(name);
+            sheet.writeBlock(name, {0, 0}, {{"f", "Z"}, {"100", "1.0E+03"}, {"1000", "2.0E+03"}});
+            sheet.addScatterChart(name, {0, 0}, {1, 2}, 4);
+            sheet.setSeries(0, name, {0, 1, 2}, {1, 1, 2});
+            return sheet.activeWorkbookName();
+        });
+    QVERIFY(made);
+    const QString book = *made;
     QString error;
     QVERIFY2(OfficeUser::closeWorkbookWithSheet(m_office.office().options(), name, &error),
              qPrintable(error));
     // The chart's own object outlives the workbook: the office ended when a limit was read
     // from it; its operations fail as the others do.
     const QList<std::pair<const char *, std::function<void(Spreadsheet &)>>> operations{
-        {"activateWorkbook", [&](Spreadsheet &s) { s.activateWorkbook(book); }},
+        {"activateWorkbook", [book](Spreadsheet &s) { s.activateWorkbook(book); }},
         {"sheetCount", [](Spreadsheet &s) { s.sheetCount(); }},
         {"addSheet", [](Spreadsheet &s) { s.addSheet(); }},
         {"moveActiveSheetFirst", [](Spreadsheet &s) { s.moveActiveSheetFirst(); }},
         {"setActiveSheetName", [](Spreadsheet &s) { s.setActiveSheetName("x"); }},
         {"activeSheetName", [](Spreadsheet &s) { s.activeSheetName(); }},
-        {"activateSheet", [&](Spreadsheet &s) { s.activateSheet(name); }},
+        {"activateSheet", [name](Spreadsheet &s) { s.activateSheet(name); }},
         {"activeCell", [](Spreadsheet &s) { s.activeCell(); }},
         {"selectCell",
          [](Spreadsheet &s) {
              s.selectCell({0, 1});
          }},
         {"writeCells",
-         [&](Spreadsheet &s) {
+         [name](Spreadsheet &s) {
              s.writeCells(name, {0, 3}, {"1"});
          }},
         {"writeCells at the active sheet",
@@ -444,7 +458,7 @@ void TstCalcOffice::everyOperationOnAClosedWorkbookFails()
         {"firstVisibleRow", [](Spreadsheet &s) { s.firstVisibleRow(); }},
         {"setFirstVisibleRow", [](Spreadsheet &s) { s.setFirstVisibleRow(0); }},
         {"setSeries",
-         [&](Spreadsheet &s) {
+         [name](Spreadsheet &s) {
              s.setSeries(0, name, {0, 1, 2}, {1, 1, 2});
          }},
         {"setAxisLogarithmic", [](Spreadsheet &s) { s.setAxisLogarithmic(ChartAxis::X, true); }},
@@ -456,25 +470,26 @@ void TstCalcOffice::everyOperationOnAClosedWorkbookFails()
         {"seriesCount", [](Spreadsheet &s) { s.seriesCount(); }},
         {"setSeriesLine", [](Spreadsheet &s) { s.setSeriesLine(0); }},
         {"addScatterChart",
-         [&](Spreadsheet &s) {
+         [name](Spreadsheet &s) {
              s.addScatterChart(name, {0, 0}, {1, 2}, 4);
          }},
-        {"openChart", [&](Spreadsheet &s) { s.openChart(name); }},
+        {"openChart", [name](Spreadsheet &s) { s.openChart(name); }},
         {"saveCopy",
          [](Spreadsheet &s) {
              s.saveCopy(freshTestDir(QStringLiteral("calc-closed-ops")) + "/copy.ods");
          }},
     };
     for (const auto &[what, operation] : operations) {
-        bool failed = false;
-        QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
-            try {
-                operation(sheet);
-            } catch (const SheetError &) {
-                failed = true;
-            }
-        }));
-        QVERIFY2(failed, what);
+        const std::optional<bool> failed =
+            valueOnThread<bool>(m_office.thread(), [operation](Spreadsheet &sheet) {
+                try {
+                    operation(sheet);
+                    return false;
+                } catch (const SheetError &) {
+                    return true;
+                }
+            });
+        QVERIFY2(failed && *failed, what);
     }
     QVERIFY(m_office.calc().reachable());
 }
@@ -483,12 +498,13 @@ void TstCalcOffice::everyOperationOnAClosedWorkbookFails()
 // on into the recovery file, and no other workbook is opened for them.
 void TstCalcOffice::closedWorkbookDuringAcquisitions()
 {
-    int workbooks = 0;
-    QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
-        sheet.addWorkbook();
-        sheet.setActiveSheetName(QStringLiteral("acquisitions"));
-        workbooks = sheet.workbookCount();
-    }));
+    const std::optional<int> workbooks =
+        valueOnThread<int>(m_office.thread(), [](Spreadsheet &sheet) {
+            sheet.addWorkbook();
+            sheet.setActiveSheetName(QStringLiteral("acquisitions"));
+            return sheet.workbookCount();
+        });
+    QVERIFY(workbooks);
     RunRig run(QStringLiteral("calc-single-closed"));
     run.channel.useDefaultInstrument(QStringLiteral("1.2345E+04,5.6789E-01"));
     auto worksheet = std::make_shared<CursorSheetOutput>(m_office.thread());
@@ -518,10 +534,11 @@ void TstCalcOffice::closedWorkbookDuringAcquisitions()
     QFile recovery(worksheet->recoveryPath());
     QVERIFY(recovery.open(QIODevice::ReadOnly));
     QCOMPARE(recovery.readAll().count("1.2345E+04"), 4); // every row, after the header
-    int after = 0;
-    QVERIFY(
-        onThread(m_office.thread(), [&](Spreadsheet &sheet) { after = sheet.workbookCount(); }));
-    QCOMPARE(after, workbooks - 1);
+    const std::optional<int> after = valueOnThread<int>(m_office.thread(), [](Spreadsheet &sheet) {
+        return sheet.workbookCount();
+    });
+    QVERIFY(after);
+    QCOMPARE(*after, *workbooks - 1);
 }
 
 // Rows past the sheet's last row: said as a full sheet, naming it and the recovery file.
@@ -592,7 +609,7 @@ void TstCalcOffice::workbookFoundAfterSaveAs()
     QVERIFY2(OfficeUser::saveWorkbookWithSheetAs(m_office.office().options(), written.sheetName,
                                                  path, &error),
              qPrintable(error));
-    QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
+    QVERIFY(onThread(m_office.thread(), [written](Spreadsheet &sheet) {
         sheet.followActiveWorkbook();
         sheet.activateWorkbook(written.bookName);
         sheet.activateSheet(written.sheetName);
@@ -617,9 +634,7 @@ void TstCalcOffice::cursorRefusesAnotherRunsSheet()
     // Another run of the program, with its own connection, the user's cursor on that sheet.
     auto calc = std::make_shared<CalcSpreadsheet>(m_office.office().options());
     SheetThread other(calc);
-    QVERIFY(onThread(other, [&](Spreadsheet &sheet) {
-        if (!sheet.attach(nullptr))
-            throw SheetError(sheet.attachError());
+    QVERIFY(onThread(other, [written](Spreadsheet &sheet) {
         sheet.activateWorkbook(written.bookName);
         sheet.activateSheet(written.sheetName);
     }));
