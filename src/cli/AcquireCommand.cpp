@@ -146,11 +146,15 @@ int readAcquireRequest(const QCommandLineParser &parser, bool toSheet, AcquireRe
 
 // The rows' destination: the cursor of the office's active sheet, or the file opened for
 // appending.
-int openAcquireOutput(Cli::SheetSession *sheet, const QString &path, SingleAcquisition &single)
+int openAcquireOutput(Cli::SheetSession *sheet, const QString &path, SingleAcquisition &single,
+                      std::shared_ptr<CursorSheetOutput> *kept)
 {
     std::shared_ptr<CursorSheetOutput> cursor;
     if (sheet) {
         cursor = std::make_shared<CursorSheetOutput>(sheet->thread());
+        // Said at once: the acquisitions go on, and the user learns where the rows are.
+        cursor->setSheetLost([](const QString &message) { Cli::printError(message); });
+        *kept = cursor;
         if (!cursor->ensureWorkbook()) {
             const QString why = sheet->thread().spreadsheet().attachError();
             Cli::printError(why.isEmpty() ? SpreadsheetProgram::notFoundMessage() : why);
@@ -170,7 +174,7 @@ int openAcquireOutput(Cli::SheetSession *sheet, const QString &path, SingleAcqui
 // One row per Enter until the input ends or a stop: the exit code so far, and what the end
 // message counts over all acquisitions in *total.
 int acquireRows(CliSession &session, SingleAcquisition &single, const QStringList &captions,
-                RunOutcome *total)
+                CursorSheetOutput *cursor, RunOutcome *total)
 {
     RowPrinter printer;
     EnterKeys keys(session.stop());
@@ -195,6 +199,8 @@ int acquireRows(CliSession &session, SingleAcquisition &single, const QStringLis
             exitCode = Cli::ExitSpreadsheetNotFound;
         } else if (outcome.end == RunEnd::FileError) {
             Cli::printError(QString::fromLatin1(Msg::NotWrittenError));
+            if (const QString why = cursor ? cursor->takeRefusal() : QString(); !why.isEmpty())
+                Cli::printError(why);
             exitCode = Cli::ExitFileError; // the next row is still tried
         } else if (outcome.rowsWritten > 0 && !printer.flush()) {
             exitCode = Cli::ExitFileError; // the display texts could not be printed
@@ -247,7 +253,9 @@ int Cli::runAcquire(const QStringList &args)
 
     // OK: the file opened for appending, then the trigger set-up.
     SingleAcquisition single;
-    if (const int code = openAcquireOutput(sheet.get(), request.path, single); code != Proceed)
+    std::shared_ptr<CursorSheetOutput> cursor;
+    if (const int code = openAcquireOutput(sheet.get(), request.path, single, &cursor);
+        code != Proceed)
         return code;
     single.configure(request.external ? 1 : 0, parser.isSet(QStringLiteral("monitor")));
     single.setReplyTimeout(request.replyTimeoutMs);
@@ -263,8 +271,14 @@ int Cli::runAcquire(const QStringList &args)
     printError(QStringLiteral("Press Enter to acquire a row; end the input (Ctrl+D) to close."));
     RunOutcome total;
     const int rowsCode =
-        acquireRows(session, single, valueCaptions(request.selection, model), &total);
+        acquireRows(session, single, valueCaptions(request.selection, model), cursor.get(), &total);
     session.run([&](LineChannel &channel) { single.closeDown(&channel); });
-    const int exitCode = acquireEndCode(rowsCode, total);
+    int exitCode = acquireEndCode(rowsCode, total);
+    if (cursor && cursor->sheetLost()) {
+        // The rows after the loss are in the recovery file only: no success.
+        printError(cursor->sheetLostMessage());
+        if (exitCode == ExitOk)
+            exitCode = ExitSpreadsheetNotFound;
+    }
     return sheet && exitCode != ExitSpreadsheetNotFound ? sheet->finish(exitCode) : exitCode;
 }

@@ -115,7 +115,8 @@ int exitCodeOfRun(const RunOutcome &outcome, qint64 plannedRows, bool stopSignal
         case RunEnd::SpreadsheetNotFound:
             printError(outcome.detail.isEmpty() ? SpreadsheetProgram::notFoundMessage()
                                                 : outcome.detail);
-            return ExitSpreadsheetNotFound;
+            // A stop while the office was starting gives the start up: a stopped run.
+            return stopSignalled ? ExitStopped : ExitSpreadsheetNotFound;
     }
     return ExitFileError;
 }

@@ -128,6 +128,8 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
 std::shared_ptr<SheetRunOutput> SheetSession::output(SheetRunPlan plan, const StopToken &stop)
 {
     plan.stop = &stop;
+    // The copy saved at the end holds this run's sheets only.
+    plan.ownWorkbook = !m_workbookOut.isEmpty() && m_destination == DataDestination::NewSheet;
     // Said at once: the run goes on, and the user learns where the rows are.
     plan.sheetLost = [](const QString &message) { printError(message); };
     plan.recoveryLost = [](const QString &message) { printError(message); };
@@ -135,7 +137,7 @@ std::shared_ptr<SheetRunOutput> SheetSession::output(SheetRunPlan plan, const St
 }
 
 // The reason a copy of the workbook could not be saved, in words.
-static QString saveFailure(const QString &path, bool officeReachable)
+static QString saveFailure(const QString &path, bool officeReachable, bool workbookOpen)
 {
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
@@ -149,6 +151,9 @@ static QString saveFailure(const QString &path, bool officeReachable)
         return QStringLiteral("the file exists and may not be replaced.");
     if (!officeReachable)
         return SpreadsheetProgram::name() + QStringLiteral(" is no longer running.");
+    if (!workbookOpen)
+        return QStringLiteral("the workbook was closed in ") + SpreadsheetProgram::name() +
+               QLatin1Char('.');
     return SpreadsheetProgram::name() +
            QStringLiteral(
                " could not write the file (the disk may be full, or the file open in "
@@ -171,7 +176,15 @@ int SheetSession::finish(int runCode)
             try {
                 m_calc->saveCopy(path);
             } catch (const SheetError &) {
-                error = saveFailure(path, m_calc->reachable());
+                error = saveFailure(path, m_calc->reachable(), m_calc->pinnedWorkbookOpen());
+            }
+            // A workbook made for this run alone is in its copy now.
+            if (error.isEmpty() && m_destination == DataDestination::NewSheet) {
+                try {
+                    m_calc->closePinnedWorkbook();
+                } catch (const SheetError &) {
+                    // Left open: its copy is saved all the same.
+                }
             }
         }
         // The rows outlive the tool in a saved copy, or in an office that stays open.

@@ -12,8 +12,11 @@
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/awt/Rectangle.hpp>
 #include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/chart/ChartAxisLabelPosition.hpp>
@@ -43,6 +46,8 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/LineDash.hpp>
@@ -75,14 +80,17 @@
 #include <com/sun/star/table/XTableCharts.hpp>
 #include <com/sun/star/table/XTableChartsSupplier.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
+#include <signal.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <mutex>
 
 namespace css = com::sun::star;
@@ -130,12 +138,28 @@ sal_Int32 formatKey(const Reference<css::uno::XInterface> &document, const QStri
     return key != -1 ? key : formats->addNew(ou(code), locale);
 }
 
+bool hasProperty(const Reference<css::beans::XPropertySet> &object, const char *name)
+{
+    Reference<css::beans::XPropertySetInfo> info = object->getPropertySetInfo();
+    return info.is() && info->hasPropertyByName(OUString::createFromAscii(name));
+}
+
 template <typename T>
 T getProp(const Reference<css::uno::XInterface> &object, const char *name)
 {
     T value{};
     props(object)->getPropertyValue(OUString::createFromAscii(name)) >>= value;
     return value;
+}
+
+// A reference an office call gave back, checked: a closed workbook, sheet or chart gives null
+// references instead of failing, and a call through one would end the program.
+template <typename T>
+Reference<T> present(const Reference<T> &reference, const char *what)
+{
+    if (!reference.is())
+        throw SheetError(QString::fromLatin1(what));
+    return reference;
 }
 
 // Runs one UNO call; any UNO failure becomes a SheetError for the caller to skip or stop at.
@@ -155,12 +179,38 @@ Reference<css::uno::XComponentContext> localContext()
     static std::once_flag once;
     static Reference<css::uno::XComponentContext> context;
     std::call_once(once, [] {
+        // The connection writes to the office's pipe without guarding against SIGPIPE: an
+        // office that went away must fail the call, not end the program.
+        std::signal(SIGPIPE, SIG_IGN);
         if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
             qputenv("URE_BOOTSTRAP",
                     "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc");
         context = cppu::defaultBootstrap_InitialComponentContext();
     });
     return context;
+}
+
+// The marks that runs of the program leave on a workbook for the sheets they write: custom
+// document properties named RunMarkPrefix, the process id and a number, valued the sheet name.
+constexpr auto RunMarkPrefix = "talvo-lcr run ";
+
+Reference<css::beans::XPropertyContainer> runMarks(
+    const Reference<css::sheet::XSpreadsheetDocument> &book)
+{
+    Reference<css::document::XDocumentProperties> properties =
+        present(Reference<css::document::XDocumentPropertiesSupplier>(book, UNO_QUERY_THROW)
+                    ->getDocumentProperties(),
+                "the workbook was closed");
+    return present(properties->getUserDefinedProperties(), "the workbook was closed");
+}
+
+// A mark whose process has ended belongs to a run that ended without freeing it.
+bool markOfLiveProcess(const QString &mark)
+{
+    bool ok = false;
+    const qint64 pid =
+        mark.mid(int(qstrlen(RunMarkPrefix))).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+    return ok && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
 } // namespace
@@ -177,6 +227,12 @@ struct CalcSpreadsheet::Uno {
     Reference<css::uno::XComponentContext> remote;
     Reference<css::frame::XDesktop2> desktop;
     Reference<css::sheet::XSpreadsheetDocument> active;
+    // Each workbook by the name this object read for it: a workbook saved under another name
+    // since ("Save As") is still found by the name its run remembers.
+    QList<QPair<QString, Reference<css::sheet::XSpreadsheetDocument>>> namesRead;
+    // This object's mark on the workbook of its run (see markRunSheet), empty when none.
+    QString runMark;
+    Reference<css::sheet::XSpreadsheetDocument> markedBook;
     // The chart added last.
     Reference<css::chart::XChartDocument> chart;
     Reference<css::chart2::XChartDocument> chart2;
@@ -199,10 +255,10 @@ struct CalcSpreadsheet::Uno {
         for (const Reference<css::chart2::XDataSeries> &s : all)
             if (getProp<sal_Int32>(s, "AttachedAxisIndex") == 0)
                 return;
-        Reference<css::chart2::XDataSeries> helper(
-            remote->getServiceManager()->createInstanceWithContext("com.sun.star.chart2.DataSeries",
-                                                                   remote),
-            UNO_QUERY_THROW);
+        Reference<css::chart2::XDataSeries>
+            helper(present(context()->getServiceManager(), "the office went away")
+                       ->createInstanceWithContext("com.sun.star.chart2.DataSeries", remote),
+                   UNO_QUERY_THROW);
         css::chart2::Symbol symbol;
         symbol.Style = css::chart2::SymbolStyle_NONE;
         setProp(helper, "Symbol", symbol);
@@ -223,12 +279,14 @@ struct CalcSpreadsheet::Uno {
     // taken one would make the new chart fail.
     QString freeChartName()
     {
-        Reference<css::container::XIndexAccess> sheets(chartBook->getSheets(), UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> sheets(present(chartBook, "no chart")->getSheets(),
+                                                       UNO_QUERY_THROW);
         QStringList taken;
         for (int i = 0; i < sheets->getCount(); ++i) {
             Reference<css::table::XTableChartsSupplier> supplier(sheets->getByIndex(i),
                                                                  UNO_QUERY_THROW);
-            for (const OUString &name : supplier->getCharts()->getElementNames())
+            for (const OUString &name :
+                 present(supplier->getCharts(), "the sheet was closed")->getElementNames())
                 taken << qs(name);
             // Other embedded objects share the names (a chart copied in from elsewhere).
             Reference<css::container::XIndexAccess>
@@ -238,7 +296,7 @@ struct CalcSpreadsheet::Uno {
             for (int k = 0; k < shapes->getCount(); ++k) {
                 Reference<css::beans::XPropertySet> p(shapes->getByIndex(k), UNO_QUERY);
                 OUString persist;
-                if (p.is() && p->getPropertySetInfo()->hasPropertyByName("PersistName") &&
+                if (p.is() && hasProperty(p, "PersistName") &&
                     (p->getPropertyValue("PersistName") >>= persist))
                     taken << qs(persist);
             }
@@ -250,6 +308,7 @@ struct CalcSpreadsheet::Uno {
 
     void holdChart()
     {
+        checkChartBook();
         Reference<css::frame::XModel>(chart, UNO_QUERY_THROW)->lockControllers();
         chartHeld = true;
     }
@@ -259,6 +318,8 @@ struct CalcSpreadsheet::Uno {
         if (!chartHeld)
             return;
         chartHeld = false;
+        if (!chartBook.is() || !chartBook->getSheets().is())
+            return; // closed with its workbook: nothing to release
         Reference<css::frame::XModel>(chart, UNO_QUERY_THROW)->unlockControllers();
     }
 
@@ -277,6 +338,7 @@ struct CalcSpreadsheet::Uno {
                 try {
                     uno.holdChart();
                 } catch (const css::uno::Exception &) {
+                } catch (const SheetError &) {
                 }
             }
         } again{*this};
@@ -327,6 +389,8 @@ struct CalcSpreadsheet::Uno {
         }
     }
 
+    Reference<css::uno::XComponentContext> context() { return present(remote, "not attached"); }
+
     Reference<css::frame::XDesktop2> office()
     {
         if (!desktop.is())
@@ -334,14 +398,32 @@ struct CalcSpreadsheet::Uno {
         return desktop;
     }
 
+    void addWorkbook(bool hiddenBook);
+
+    // A workbook loaded hidden is a run's own (addOwnWorkbook), no one else's.
+    static bool hidden(const Reference<css::sheet::XSpreadsheetDocument> &book)
+    {
+        Reference<css::frame::XModel> model(book, UNO_QUERY);
+        if (!model.is())
+            return false;
+        for (const css::beans::PropertyValue &arg : model->getArgs()) {
+            bool value = false;
+            if (arg.Name == "Hidden" && (arg.Value >>= value))
+                return value;
+        }
+        return false;
+    }
+
+    // The workbooks of the office that are the user's (not another run's own), in its order.
     QList<Reference<css::sheet::XSpreadsheetDocument>> workbooks()
     {
-        office();
         QList<Reference<css::sheet::XSpreadsheetDocument>> books;
-        Reference<css::container::XEnumeration> e = desktop->getComponents()->createEnumeration();
+        Reference<css::container::XEnumeration> e =
+            present(present(office()->getComponents(), "the office went away")->createEnumeration(),
+                    "the office went away");
         while (e->hasMoreElements()) {
             Reference<css::sheet::XSpreadsheetDocument> doc(e->nextElement(), UNO_QUERY);
-            if (doc.is())
+            if (doc.is() && (doc == pinned || !hidden(doc)))
                 books << doc;
         }
         return books;
@@ -392,7 +474,13 @@ struct CalcSpreadsheet::Uno {
     {
         if (runSheet.is())
             return runSheet;
-        return view()->getActiveSheet();
+        return present(view()->getActiveSheet(), "the workbook has no active sheet");
+    }
+
+    // The sheets of the workbook in use; a closed workbook has none.
+    Reference<css::sheet::XSpreadsheets> sheets()
+    {
+        return present(book()->getSheets(), "the workbook was closed");
     }
 
     // The pane that scrolls: with the header row frozen the view has a fixed top pane, and
@@ -411,10 +499,10 @@ struct CalcSpreadsheet::Uno {
     {
         if (name.isEmpty())
             return activeSheet();
-        Reference<css::sheet::XSpreadsheets> sheets = book()->getSheets();
-        if (!sheets->hasByName(ou(name)))
+        Reference<css::sheet::XSpreadsheets> all = sheets();
+        if (!all->hasByName(ou(name)))
             throw SheetError(QStringLiteral("no sheet named ") + name);
-        return Reference<css::sheet::XSpreadsheet>(sheets->getByName(ou(name)), UNO_QUERY_THROW);
+        return Reference<css::sheet::XSpreadsheet>(all->getByName(ou(name)), UNO_QUERY_THROW);
     }
 
     static QString nameOf(const Reference<css::sheet::XSpreadsheet> &sheet)
@@ -424,9 +512,21 @@ struct CalcSpreadsheet::Uno {
 
     Reference<css::uno::XInterface> diagram()
     {
-        if (!chart.is())
-            throw SheetError(QStringLiteral("no chart"));
-        return chart->getDiagram();
+        return present(chartDocument()->getDiagram(), "the chart has no diagram");
+    }
+
+    // The chart added last, while its workbook is open: the office itself may crash on a
+    // chart whose workbook the user closed (reading a limit it computes).
+    Reference<css::chart::XChartDocument> chartDocument()
+    {
+        checkChartBook();
+        return present(chart, "no chart");
+    }
+
+    void checkChartBook()
+    {
+        if (!chartBook.is() || !chartBook->getSheets().is())
+            throw SheetError(QStringLiteral("the workbook of the chart was closed"));
     }
 
     Reference<css::beans::XPropertySet> axis(ChartAxis which)
@@ -447,14 +547,19 @@ struct CalcSpreadsheet::Uno {
 
     Reference<css::chart2::XDataSeriesContainer> seriesContainer()
     {
+        checkChartBook();
         if (!chart2.is())
             throw SheetError(QStringLiteral("no chart"));
         Reference<css::chart2::XCoordinateSystemContainer> systems(chart2->getFirstDiagram(),
                                                                    UNO_QUERY_THROW);
-        Reference<css::chart2::XChartTypeContainer> types(systems->getCoordinateSystems()[0],
-                                                          UNO_QUERY_THROW);
-        return Reference<css::chart2::XDataSeriesContainer>(types->getChartTypes()[0],
-                                                            UNO_QUERY_THROW);
+        const auto coordinateSystems = systems->getCoordinateSystems();
+        if (coordinateSystems.getLength() == 0)
+            throw SheetError(QStringLiteral("the chart has no diagram"));
+        Reference<css::chart2::XChartTypeContainer> types(coordinateSystems[0], UNO_QUERY_THROW);
+        const auto chartTypes = types->getChartTypes();
+        if (chartTypes.getLength() == 0)
+            throw SheetError(QStringLiteral("the chart has no diagram"));
+        return Reference<css::chart2::XDataSeriesContainer>(chartTypes[0], UNO_QUERY_THROW);
     }
 
     Reference<css::chart2::XDataSeries> series(int index)
@@ -627,6 +732,80 @@ void CalcSpreadsheet::followActiveWorkbook()
     d->runSheet.clear();
 }
 
+bool CalcSpreadsheet::pinnedWorkbookOpen()
+{
+    if (!d->pinned.is())
+        return true;
+    try {
+        return d->workbooks().contains(d->pinned);
+    } catch (const SheetError &) {
+        return false;
+    } catch (const css::uno::Exception &) {
+        return false;
+    }
+}
+
+void CalcSpreadsheet::markRunSheet(const QString &sheet)
+{
+    freeRunSheet();
+    guarded([&] {
+        static std::atomic<int> marks{0};
+        const QString mark = QStringLiteral("%1%2-%3")
+                                 .arg(QLatin1String(RunMarkPrefix))
+                                 .arg(::getpid())
+                                 .arg(++marks);
+        Reference<css::sheet::XSpreadsheetDocument> book = d->book();
+        // Removable, and not saved with the workbook.
+        runMarks(book)->addProperty(ou(mark),
+                                    css::beans::PropertyAttribute::REMOVABLE |
+                                        css::beans::PropertyAttribute::TRANSIENT,
+                                    Any(ou(sheet)));
+        d->runMark = mark;
+        d->markedBook = book;
+    });
+}
+
+void CalcSpreadsheet::freeRunSheet()
+{
+    if (d->runMark.isEmpty())
+        return;
+    const QString mark = d->runMark;
+    Reference<css::sheet::XSpreadsheetDocument> book = d->markedBook;
+    d->runMark.clear();
+    d->markedBook.clear();
+    guarded([&] { runMarks(book)->removeProperty(ou(mark)); });
+}
+
+bool CalcSpreadsheet::sheetWrittenByAnotherRun(const QString &sheet)
+{
+    return guarded([&] {
+        Reference<css::beans::XPropertySet> marks(runMarks(d->book()), UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySetInfo> info = marks->getPropertySetInfo();
+        if (!info.is())
+            return false;
+        for (const css::beans::Property &p : info->getProperties()) {
+            const QString name = qs(p.Name);
+            if (!name.startsWith(QLatin1String(RunMarkPrefix)) || name == d->runMark ||
+                !markOfLiveProcess(name))
+                continue;
+            OUString marked;
+            if ((marks->getPropertyValue(p.Name) >>= marked) && qs(marked) == sheet)
+                return true;
+        }
+        return false;
+    });
+}
+
+void CalcSpreadsheet::closePinnedWorkbook()
+{
+    if (!d->pinned.is())
+        return;
+    Reference<css::sheet::XSpreadsheetDocument> book = d->pinned;
+    followActiveWorkbook();
+    d->active.clear();
+    guarded([&] { Reference<css::util::XCloseable>(book, UNO_QUERY_THROW)->close(true); });
+}
+
 void CalcSpreadsheet::endPrivateOffice()
 {
     if (!usesPrivateOffice())
@@ -652,38 +831,64 @@ int CalcSpreadsheet::workbookCount()
     return guarded([&] { return int(d->workbooks().size()); });
 }
 
-void CalcSpreadsheet::addWorkbook()
+void CalcSpreadsheet::addWorkbook() { d->addWorkbook(false); }
+
+// Hidden: it never becomes the office's current document, which other runs and the user's
+// cursor would take for theirs.
+void CalcSpreadsheet::addOwnWorkbook() { d->addWorkbook(true); }
+
+void CalcSpreadsheet::Uno::addWorkbook(bool hiddenBook)
 {
     guarded([&] {
-        Reference<css::frame::XComponentLoader> loader(d->office(), UNO_QUERY_THROW);
+        Reference<css::frame::XComponentLoader> loader(office(), UNO_QUERY_THROW);
+        css::beans::PropertyValue hide;
+        hide.Name = "Hidden";
+        hide.Value <<= hiddenBook;
         Reference<css::lang::XComponent> doc =
             loader->loadComponentFromURL("private:factory/scalc", "_blank", 0,
-                                         Sequence<css::beans::PropertyValue>());
-        d->active.set(doc, UNO_QUERY_THROW);
+                                         Sequence<css::beans::PropertyValue>(&hide, 1));
+        active.set(doc, UNO_QUERY_THROW);
+        runSheet.clear(); // an earlier run's sheet is in another workbook
         // The new workbook is this run's: another run in the same office may make its own
         // the current document before this one adds its sheet.
-        d->pinned = d->active;
+        pinned = active;
     });
 }
 
 QString CalcSpreadsheet::activeWorkbookName()
 {
-    return guarded(
-        [&] { return qs(Reference<css::frame::XTitle>(d->book(), UNO_QUERY_THROW)->getTitle()); });
+    return guarded([&] {
+        Reference<css::sheet::XSpreadsheetDocument> book = d->book();
+        const QString name = qs(Reference<css::frame::XTitle>(book, UNO_QUERY_THROW)->getTitle());
+        const QPair<QString, Reference<css::sheet::XSpreadsheetDocument>> entry(name, book);
+        if (!d->namesRead.contains(entry))
+            d->namesRead << entry;
+        return name;
+    });
 }
 
 void CalcSpreadsheet::activateWorkbook(const QString &name)
 {
     guarded([&] {
+        // A closed workbook has no title to compare.
         auto titleOf = [](const Reference<css::sheet::XSpreadsheetDocument> &b) {
-            return qs(Reference<css::frame::XTitle>(b, UNO_QUERY_THROW)->getTitle());
+            try {
+                return qs(Reference<css::frame::XTitle>(b, UNO_QUERY_THROW)->getTitle());
+            } catch (const css::uno::Exception &) {
+                return QString();
+            }
         };
         Reference<css::sheet::XSpreadsheetDocument> found;
         if (d->pinned.is() && titleOf(d->pinned) == name) {
             found = d->pinned;
         } else {
-            for (const auto &b : d->workbooks())
+            const auto open = d->workbooks();
+            for (const auto &b : open)
                 if (titleOf(b) == name)
+                    found = b;
+            // The workbook read under this name may have been saved under another since.
+            for (const auto &[readName, b] : std::as_const(d->namesRead))
+                if (!found.is() && readName == name && open.contains(b))
                     found = b;
         }
         if (!found.is())
@@ -691,10 +896,11 @@ void CalcSpreadsheet::activateWorkbook(const QString &name)
         d->active = found;
         if (d->pinned.is())
             d->pinned = found;
-        Reference<css::frame::XFrame> frame = Reference<css::frame::XModel>(found, UNO_QUERY_THROW)
-                                                  ->getCurrentController()
-                                                  ->getFrame();
-        if (frame.is() && d->desktop->getActiveFrame() != frame)
+        Reference<css::frame::XController> controller =
+            Reference<css::frame::XModel>(found, UNO_QUERY_THROW)->getCurrentController();
+        Reference<css::frame::XFrame> frame =
+            controller.is() ? controller->getFrame() : Reference<css::frame::XFrame>();
+        if (frame.is() && d->office()->getActiveFrame() != frame)
             frame->activate();
     });
 }
@@ -702,15 +908,15 @@ void CalcSpreadsheet::activateWorkbook(const QString &name)
 int CalcSpreadsheet::sheetCount()
 {
     return guarded([&] {
-        return int(Reference<css::container::XIndexAccess>(d->book()->getSheets(), UNO_QUERY_THROW)
-                       ->getCount());
+        return int(
+            Reference<css::container::XIndexAccess>(d->sheets(), UNO_QUERY_THROW)->getCount());
     });
 }
 
 void CalcSpreadsheet::addSheet()
 {
     guarded([&] {
-        Reference<css::sheet::XSpreadsheets> sheets = d->book()->getSheets();
+        Reference<css::sheet::XSpreadsheets> sheets = d->sheets();
         Reference<css::container::XIndexAccess> index(sheets, UNO_QUERY_THROW);
         const QString activeName = Uno::nameOf(d->activeSheet());
         int at = 0;
@@ -718,12 +924,23 @@ void CalcSpreadsheet::addSheet()
             if (Uno::nameOf(Reference<css::sheet::XSpreadsheet>(index->getByIndex(i),
                                                                 UNO_QUERY_THROW)) == activeName)
                 at = i;
-        int n = 1;
-        while (sheets->hasByName(ou(QStringLiteral("Sheet%1").arg(n))))
-            ++n;
-        const OUString name = ou(QStringLiteral("Sheet%1").arg(n));
         // Like a new sheet in the program itself: in front of the active one, then active.
-        sheets->insertNewByName(name, sal_Int16(at));
+        // Another run in the same office may take the free name between the look and the
+        // insertion: the next free one is tried then.
+        OUString name;
+        for (int n = 1, attempts = 0;; ++n) {
+            name = ou(QStringLiteral("Sheet%1").arg(n));
+            if (sheets->hasByName(name))
+                continue;
+            try {
+                sheets->insertNewByName(name, sal_Int16(at));
+                break;
+            } catch (const css::uno::Exception &) {
+                // The office refuses a taken name with a bare RuntimeException.
+                if (!sheets->hasByName(name) || ++attempts >= 100)
+                    throw;
+            }
+        }
         d->runSheet.set(sheets->getByName(name), UNO_QUERY_THROW);
         d->view()->setActiveSheet(d->runSheet);
     });
@@ -733,7 +950,7 @@ void CalcSpreadsheet::moveActiveSheetFirst()
 {
     guarded([&] {
         Reference<css::sheet::XSpreadsheet> sheet = d->activeSheet();
-        d->book()->getSheets()->moveByName(ou(Uno::nameOf(sheet)), 0);
+        d->sheets()->moveByName(ou(Uno::nameOf(sheet)), 0);
         d->view()->setActiveSheet(sheet);
     });
 }
@@ -833,6 +1050,11 @@ void CalcSpreadsheet::writeBlock(const QString &sheetName, SheetCell first,
         return;
     guarded([&] {
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
+        const int lastRow = Reference<css::sheet::XCellRangeAddressable>(sheet, UNO_QUERY_THROW)
+                                ->getRangeAddress()
+                                .EndRow;
+        if (first.row + int(rows.size()) - 1 > lastRow)
+            throw SheetFullError(Uno::nameOf(sheet), lastRow + 1);
         Reference<css::table::XCellRange> range =
             sheet->getCellRangeByPosition(first.column, first.row, first.column + width - 1,
                                           first.row + int(rows.size()) - 1);
@@ -840,6 +1062,8 @@ void CalcSpreadsheet::writeBlock(const QString &sheetName, SheetCell first,
         for (int r = 0; r < rows.size(); ++r) {
             Sequence<Any> &line = data.getArray()[r];
             line.realloc(width);
+            for (int c = 0; c < width; ++c)
+                line.getArray()[c] = Any(OUString()); // a short row leaves its cells empty
             for (int c = 0; c < rows.at(r).size(); ++c)
                 line.getArray()[c] = cellValue(rows.at(r).at(c));
         }
@@ -921,7 +1145,9 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
         const css::awt::Rectangle rect(at.X, at.Y, 12700, 7620);
 
         Reference<css::table::XTableCharts> charts =
-            Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
+            present(Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)
+                        ->getCharts(),
+                    "the sheet was closed");
         const QString name = d->freeChartName();
         charts->addNewByName(ou(name), rect, Sequence<css::table::CellRangeAddress>(&address, 1),
                              true, false);
@@ -948,7 +1174,7 @@ void CalcSpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLef
         for (int i = 0; i < shapes->getCount(); ++i) {
             Reference<css::drawing::XShape> shape(shapes->getByIndex(i), UNO_QUERY);
             Reference<css::beans::XPropertySet> p(shape, UNO_QUERY);
-            if (!p.is() || !p->getPropertySetInfo()->hasPropertyByName("PersistName"))
+            if (!p.is() || !hasProperty(p, "PersistName"))
                 continue;
             OUString persist;
             p->getPropertyValue("PersistName") >>= persist;
@@ -966,7 +1192,9 @@ void CalcSpreadsheet::setSeries(int index, const QString &sheetName, SheetColumn
                                             0x7e0021, 0x83caff, 0x314004, 0xaecf00};
     guarded([&] {
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
-        Reference<css::chart2::data::XDataProvider> provider = d->chart2->getDataProvider();
+        Reference<css::chart2::data::XDataProvider> provider =
+            present(present((d->checkChartBook(), d->chart2), "no chart")->getDataProvider(),
+                    "the chart has no data");
         auto sequence = [&](int c1, int r1, int c2, int r2, const char *role) {
             Reference<css::chart2::data::XDataSequence> s =
                 provider->createDataSequenceByRangeRepresentation(
@@ -975,10 +1203,10 @@ void CalcSpreadsheet::setSeries(int index, const QString &sheetName, SheetColumn
             return s;
         };
         Reference<css::chart2::data::XLabeledDataSequence>
-            xs(css::chart2::data::LabeledDataSequence::create(d->remote), UNO_QUERY_THROW);
+            xs(css::chart2::data::LabeledDataSequence::create(d->context()), UNO_QUERY_THROW);
         xs->setValues(sequence(x.column, x.firstRow, x.column, x.lastRow, "values-x"));
         Reference<css::chart2::data::XLabeledDataSequence>
-            ys(css::chart2::data::LabeledDataSequence::create(d->remote), UNO_QUERY_THROW);
+            ys(css::chart2::data::LabeledDataSequence::create(d->context()), UNO_QUERY_THROW);
         ys->setValues(sequence(y.column, y.firstRow, y.column, y.lastRow, "values-y"));
         ys->setLabel(sequence(y.column, 0, y.column, 0, "label"));
 
@@ -988,7 +1216,7 @@ void CalcSpreadsheet::setSeries(int index, const QString &sheetName, SheetColumn
         if (index < count) {
             series = container->getDataSeries()[index];
         } else if (index == count) {
-            series.set(d->remote->getServiceManager()
+            series.set(present(d->context()->getServiceManager(), "the office went away")
                            ->createInstanceWithContext("com.sun.star.chart2.DataSeries", d->remote),
                        UNO_QUERY_THROW);
             css::chart2::Symbol symbol;
@@ -1097,7 +1325,7 @@ void CalcSpreadsheet::setAxisTitle(ChartAxis axis, const QString &text)
 void CalcSpreadsheet::setAxisNumberFormat(ChartAxis axis, const QString &format)
 {
     guarded([&] {
-        const sal_Int32 key = formatKey(d->chart, format);
+        const sal_Int32 key = formatKey(d->chartDocument(), format);
         Reference<css::beans::XPropertySet> a = d->axis(axis);
         setProp(a, "NumberFormat", key);
         setProp(a, "LinkNumberFormatToSource", false);
@@ -1180,14 +1408,14 @@ void CalcSpreadsheet::setReversed(ChartAxis axis, bool reversed)
 
 void CalcSpreadsheet::setLegend(bool shown)
 {
-    guarded([&] { setProp(d->chart, "HasLegend", shown); });
+    guarded([&] { setProp(d->chartDocument(), "HasLegend", shown); });
 }
 
 void CalcSpreadsheet::setChartTitle(const QString &text)
 {
     guarded([&] {
-        setProp(d->chart, "HasMainTitle", true);
-        setProp(d->chart->getTitle(), "String", ou(text));
+        setProp(d->chartDocument(), "HasMainTitle", true);
+        setProp(d->chartDocument()->getTitle(), "String", ou(text));
     });
 }
 
@@ -1211,16 +1439,17 @@ void CalcSpreadsheet::setChartFontSize(double points)
         titleOf("HasSecondaryYAxisTitle",
                 Reference<css::chart::XSecondAxisTitleSupplier>(diagram, UNO_QUERY_THROW)
                     ->getSecondYAxisTitle());
-        if (getProp<sal_Bool>(d->chart, "HasLegend"))
-            setProp(d->chart->getLegend(), "CharHeight", height);
-        if (getProp<sal_Bool>(d->chart, "HasMainTitle"))
-            setProp(d->chart->getTitle(), "CharHeight", height);
+        if (getProp<sal_Bool>(d->chartDocument(), "HasLegend"))
+            setProp(d->chartDocument()->getLegend(), "CharHeight", height);
+        if (getProp<sal_Bool>(d->chartDocument(), "HasMainTitle"))
+            setProp(d->chartDocument()->getTitle(), "CharHeight", height);
     });
 }
 
 QSizeF CalcSpreadsheet::chartSize()
 {
     return guarded([&] {
+        d->checkChartBook();
         if (!d->chartShape.is())
             throw SheetError(QStringLiteral("no chart"));
         const css::awt::Size s = d->chartShape->getSize();
@@ -1231,6 +1460,7 @@ QSizeF CalcSpreadsheet::chartSize()
 void CalcSpreadsheet::setChartSize(QSizeF points)
 {
     guarded([&] {
+        d->checkChartBook();
         if (!d->chartShape.is())
             throw SheetError(QStringLiteral("no chart"));
         d->chartShape->setSize(css::awt::Size(sal_Int32(points.width() * HmmPerPoint + 0.5),
@@ -1283,6 +1513,8 @@ void CalcSpreadsheet::finishChart()
                 d->keepPrimaryGroup();
             } catch (const css::uno::Exception &) {
                 // The chart stays as built; only its .xlsx copy lacks the horizontal axis.
+            } catch (const SheetError &) {
+                // Its workbook was closed: released below, if at all.
             }
         }
         d->releaseChart();
@@ -1317,7 +1549,9 @@ void CalcSpreadsheet::openChart(const QString &sheetName)
         d->releaseChart(); // a builder that did not finish its chart
         Reference<css::sheet::XSpreadsheet> sheet = d->sheetNamed(sheetName);
         Reference<css::table::XTableCharts> charts =
-            Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
+            present(Reference<css::table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)
+                        ->getCharts(),
+                    "the sheet was closed");
         Reference<css::container::XIndexAccess> list(charts, UNO_QUERY_THROW);
         if (list->getCount() == 0)
             throw SheetError(QStringLiteral("the sheet has no chart"));
@@ -1335,7 +1569,7 @@ void CalcSpreadsheet::openChart(const QString &sheetName)
         for (int i = 0; i < shapes->getCount(); ++i) {
             Reference<css::beans::XPropertySet> p(shapes->getByIndex(i), UNO_QUERY);
             OUString persist;
-            if (p.is() && p->getPropertySetInfo()->hasPropertyByName("PersistName") &&
+            if (p.is() && hasProperty(p, "PersistName") &&
                 (p->getPropertyValue("PersistName") >>= persist) && persist == named->getName())
                 d->chartShape.set(p, UNO_QUERY);
         }

@@ -27,10 +27,17 @@ public:
     bool reachable() override;
     void pinActiveWorkbook() override;
     void followActiveWorkbook() override;
+    bool pinnedWorkbookOpen() override;
+    void markRunSheet(const QString &sheet) override;
+    void freeRunSheet() override;
+    bool sheetWrittenByAnotherRun(const QString &sheet) override;
+    // Closes the pinned workbook without saving (its copy was saved); nothing when none is.
+    void closePinnedWorkbook();
     void writeBlock(const QString &sheet, SheetCell first,
                     const QVector<QStringList> &rows) override;
     int workbookCount() override;
     void addWorkbook() override;
+    void addOwnWorkbook() override;
     QString activeWorkbookName() override;
     void activateWorkbook(const QString &name) override;
     int sheetCount() override;

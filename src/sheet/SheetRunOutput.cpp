@@ -36,7 +36,28 @@ void SheetRunOutput::keepInRecovery(const std::function<bool(RunRecoveryFile &)>
         m_state->plan.recoveryLost(SpreadsheetProgram::recoveryLostMessage(m_recovery.problem()));
 }
 
-void SheetRunOutput::State::markLost(qint64 fromLine)
+QString SheetRunOutput::State::lostMessage() const
+{
+    switch (loss) {
+        case Loss::WorkbookClosed:
+            return SpreadsheetProgram::workbookClosedMessage(missingFrom, recoveryPath);
+        case Loss::SheetFull:
+            return SpreadsheetProgram::sheetFullMessage(written.sheetName, missingFrom,
+                                                        recoveryPath);
+        case Loss::Gone:
+            break;
+    }
+    return SpreadsheetProgram::sheetLostMessage(missingFrom, recoveryPath);
+}
+
+SheetRunOutput::State::Loss SheetRunOutput::State::lossOf(Spreadsheet &sheet) const
+{
+    if (session && session->sheetFull())
+        return Loss::SheetFull;
+    return sheet.reachable() && !sheet.pinnedWorkbookOpen() ? Loss::WorkbookClosed : Loss::Gone;
+}
+
+void SheetRunOutput::State::markLost(qint64 fromLine, Loss why)
 {
     std::function<void(const QString &)> tell;
     QString message;
@@ -45,8 +66,9 @@ void SheetRunOutput::State::markLost(qint64 fromLine)
         if (missingFrom != 0)
             return;
         missingFrom = fromLine;
+        loss = why;
         queued.clear();
-        message = SpreadsheetProgram::sheetLostMessage(missingFrom, recoveryPath);
+        message = lostMessage();
         tell = plan.sheetLost;
     }
     if (tell)
@@ -74,7 +96,7 @@ void SheetRunOutput::State::flush(Spreadsheet &sheet)
         // in part); a program that went away fails at once.
         for (int i = 0; i < rows.size(); ++i) {
             if (!s.writeLines(firstLine + i, 0, {rows.at(i)})) {
-                markLost(firstLine + i);
+                markLost(firstLine + i, lossOf(sheet));
                 return;
             }
         }
@@ -106,14 +128,16 @@ void SheetRunOutput::State::buildChart(Spreadsheet &sheet, int rowCounter)
     input.failure = &failure;
     if (plan.buildChart(sheet, input))
         return;
-    if (!sheet.reachable()) {
-        // The program went away: the sheet lacks every row after the last one written.
+    const Loss why = lossOf(sheet);
+    if (why == Loss::WorkbookClosed || !sheet.reachable()) {
+        // The program or the workbook went away: the sheet lacks every row after the last
+        // one written.
         int from = 0;
         {
             std::lock_guard lock(mutex);
             from = lastWritten + 1;
         }
-        markLost(from);
+        markLost(from, why);
         return;
     }
     std::lock_guard lock(mutex);
@@ -140,15 +164,29 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
         state->chartBuilt = false; // a new pass, a new chart
         state->session = std::make_unique<WorksheetSession>(sheet, plan.destination, *plan.sheetNo);
         WorksheetSession &session = *state->session;
-        const bool ok = session.attach();
+        bool ok = session.attach();
         if (!ok) {
             std::lock_guard lock(state->mutex);
             state->unreachable = sheet.attachError();
         }
+        // The cursor is the user's, but never on a sheet that another run is writing.
+        if (ok && plan.destination == DataDestination::SheetCursor) {
+            const QString taken = session.cursorSheetOfAnotherRun();
+            if (!taken.isEmpty()) {
+                ok = false;
+                std::lock_guard lock(state->mutex);
+                state->unreachable = SpreadsheetProgram::cursorOnRunSheetMessage(taken);
+            }
+        }
         reached->set_value(ok);
         if (!ok)
             return;
-        session.prepareOutputSheet(plan.sheetBaseName);
+        using Workbook = WorksheetSession::Workbook;
+        session.prepareOutputSheet(plan.sheetBaseName, !plan.ownWorkbook ? Workbook::Active
+                                                       : state->prepared ? Workbook::Kept
+                                                                         : Workbook::New);
+        state->prepared = true;
+        session.markOutputSheet();
         {
             std::lock_guard lock(state->mutex);
             state->written = {session.bookName(), session.sheetName(), session.origin(),
@@ -203,6 +241,10 @@ void SheetRunOutput::end(int rowCounter)
     m_thread.post([state, rowCounter](Spreadsheet &sheet) {
         if (!state->session)
             return;
+        struct FreeSheet {
+            WorksheetSession &session;
+            ~FreeSheet() { session.freeOutputSheet(); }
+        } freeSheet{*state->session};
         {
             std::lock_guard lock(state->mutex);
             if (state->missingFrom != 0)
@@ -223,7 +265,7 @@ void SheetRunOutput::end(int rowCounter)
             lastWritten = m_state->lastWritten;
         }
         if (lastWritten + 1 < rowCounter)
-            m_state->markLost(lastWritten + 1);
+            m_state->markLost(lastWritten + 1, State::Loss::Gone);
     }
 }
 
@@ -238,7 +280,7 @@ QString SheetRunOutput::sheetLostMessage() const
     std::lock_guard lock(m_state->mutex);
     if (m_state->missingFrom == 0)
         return {};
-    return SpreadsheetProgram::sheetLostMessage(m_state->missingFrom, m_state->recoveryPath);
+    return m_state->lostMessage();
 }
 
 QString SheetRunOutput::unreachableReason() const

@@ -40,6 +40,9 @@ struct SheetRunPlan {
     // Called at once, on the caller's thread, when the run's recovery copy cannot be kept (its
     // folder cannot be written, a write failed), with the warning for the user; the run goes on.
     std::function<void(const QString &message)> recoveryLost;
+    // The run's sheets go into a workbook of its own (made by its first pass), so that a copy
+    // of it holds this run's sheets only.
+    bool ownWorkbook = false;
     // The run's Stop: it also ends the wait for the program's start.
     const StopToken *stop = nullptr;
 };
@@ -86,6 +89,8 @@ public:
 
 private:
     struct State {
+        // Why the sheet lacks rows.
+        enum class Loss { Gone, WorkbookClosed, SheetFull };
         SheetRunPlan plan;
         std::unique_ptr<WorksheetSession> session;
         mutable std::mutex mutex;
@@ -95,15 +100,23 @@ private:
         bool flushPosted = false;
         int lastWritten = 0;    // the last data line in the sheet
         qint64 missingFrom = 0; // the first data line not in the sheet; 0 while whole
+        Loss loss = Loss::Gone;
         int dataColumns = 0;
         QString recoveryPath;
         QString unreachable;
         QString chartFailure;
         // This pass's chart was built ahead of its rows (spreadsheet thread only).
         bool chartBuilt = false;
+        // A pass has prepared its sheet (spreadsheet thread only).
+        bool prepared = false;
         WrittenSheet written;
 
-        void markLost(qint64 fromLine);
+        // The sheet lacks the rows from fromLine on.
+        void markLost(qint64 fromLine, Loss why);
+        // After a failed operation: the office went away, the workbook was closed, or the sheet
+        // is full.
+        Loss lossOf(Spreadsheet &sheet) const;
+        QString lostMessage() const; // with the mutex held
         void flush(Spreadsheet &sheet);
         // The pass's chart over the data lines up to rowCounter - 1; a chart that cannot be
         // made is kept for chartFailure(), a program that went away marks the sheet lost.

@@ -17,6 +17,17 @@ public:
     explicit SheetError(const QString &what) : std::runtime_error(what.toStdString()) {}
 };
 
+// A write past the last row of a sheet (the office's limit, 1,048,576 rows in Calc): nothing of
+// it was written.
+class SheetFullError : public SheetError
+{
+public:
+    SheetFullError(const QString &sheet, int rows)
+        : SheetError(QStringLiteral("the sheet %1 is full (%2 rows)").arg(sheet).arg(rows))
+    {
+    }
+};
+
 // A cell, both coordinates from 0 (column 0 is column A, row 0 is sheet row 1).
 struct SheetCell {
     int column = 0;
@@ -67,9 +78,26 @@ public:
     // activates meanwhile, until followActiveWorkbook().
     virtual void pinActiveWorkbook() {}
     virtual void followActiveWorkbook() {}
+    // Marks `sheet` of the pinned workbook as written by this run, for other runs of the
+    // program (other processes too) to see, until freeRunSheet(); a mark of a run that ended
+    // without freeing it counts no more.
+    virtual void markRunSheet(const QString &sheet) { (void)sheet; }
+    virtual void freeRunSheet() {}
+    // Whether another run is writing `sheet` of the active workbook.
+    virtual bool sheetWrittenByAnotherRun(const QString &sheet)
+    {
+        (void)sheet;
+        return false;
+    }
+    // Whether the pinned workbook is still open (true while none is pinned): false once the
+    // user closed it.
+    virtual bool pinnedWorkbookOpen() { return true; }
 
     virtual int workbookCount() = 0;
     virtual void addWorkbook() = 0; // the new workbook becomes the active one
+    // A workbook of the run's own, which the user and other runs do not see as theirs (it is
+    // saved as a copy and closed at the end); active for this object like addWorkbook().
+    virtual void addOwnWorkbook() { addWorkbook(); }
     virtual QString activeWorkbookName() = 0;
     virtual void activateWorkbook(const QString &name) = 0;
 

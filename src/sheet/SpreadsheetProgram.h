@@ -63,6 +63,38 @@ inline QString recoveryLostMessage(const QString &reason)
                "do not reach the sheet are not kept anywhere else.")
         .arg(reason);
 }
+// The user closed the run's workbook during the run: the rows from `missingFrom` on were not
+// written to it.
+inline QString workbookClosedMessage(qint64 missingFrom, const QString &recoveryFile)
+{
+    return QStringLiteral(
+               "The workbook of the run was closed in %1 during the run: the rows "
+               "from data row %2 on were not written to it. Every row measured is "
+               "in %3")
+        .arg(name())
+        .arg(missingFrom)
+        .arg(recoveryFile);
+}
+// The run's sheet has no row left for the rows from `missingFrom` on.
+inline QString sheetFullMessage(const QString &sheet, qint64 missingFrom,
+                                const QString &recoveryFile)
+{
+    return QStringLiteral(
+               "The sheet \"%1\" is full (%2 holds 1,048,576 rows in a sheet): it "
+               "lacks the rows from data row %3 on. Every row measured is in %4")
+        .arg(sheet, name())
+        .arg(missingFrom)
+        .arg(recoveryFile);
+}
+// A cursor run whose cursor is on a sheet that another run of the program is writing.
+inline QString cursorOnRunSheetMessage(const QString &sheet)
+{
+    return QStringLiteral(
+               "The cursor is on the sheet \"%1\", which another run is writing: "
+               "choose a cell on another sheet or workbook, or wait until that run "
+               "ends.")
+        .arg(sheet);
+}
 // --sheet cursor when no office is open for the user to see the cursor in.
 inline QString cursorNeedsOpenOffice()
 {

@@ -10,6 +10,10 @@ bool WorksheetSession::attempt(const std::function<void()> &operation)
     try {
         operation();
         return true;
+    } catch (const SheetFullError &) {
+        ++m_failed;
+        m_sheetFull = true;
+        return false;
     } catch (const SheetError &) {
         ++m_failed;
         return false;
@@ -43,19 +47,29 @@ void WorksheetSession::nameNewSheet(const QString &baseName)
     }
 }
 
-void WorksheetSession::prepareOutputSheet(const QString &baseName)
+void WorksheetSession::prepareOutputSheet(const QString &baseName, Workbook workbook)
 {
     // The run starts on the workbook the user has active, and keeps to it whatever is
     // activated later.
-    attempt([&] { m_sheet.followActiveWorkbook(); });
+    if (workbook != Workbook::Kept)
+        attempt([&] { m_sheet.followActiveWorkbook(); });
     int workbooks = -1;
-    attempt([&] { workbooks = m_sheet.workbookCount(); });
-    if (workbooks == 0) {
-        attempt([&] { m_sheet.addWorkbook(); });
+    if (workbook != Workbook::New)
+        attempt([&] { workbooks = m_sheet.workbookCount(); });
+    if (workbooks == 0 || workbook == Workbook::New) {
+        attempt([&] {
+            if (workbook == Workbook::New)
+                m_sheet.addOwnWorkbook();
+            else
+                m_sheet.addWorkbook();
+        });
         m_sheetNo = 1;
         attempt([&] { m_sheet.addSheet(); });
         attempt([&] { m_sheet.setActiveSheetName(numberedSheetName(baseName, 1)); });
     } else if (m_destination == DataDestination::NewSheet) {
+        // The workbook is taken before the sheet is added: another run in the same office
+        // may make its own workbook the active one between any two steps.
+        attempt([&] { m_sheet.pinActiveWorkbook(); });
         attempt([&] { m_sheet.addSheet(); });
         attempt([&] { m_sheet.moveActiveSheetFirst(); });
         nameNewSheet(baseName);
@@ -65,6 +79,28 @@ void WorksheetSession::prepareOutputSheet(const QString &baseName)
     attempt([&] { m_sheetName = m_sheet.activeSheetName(); });
     if (m_destination == DataDestination::SheetCursor)
         fetchAnchor();
+}
+
+QString WorksheetSession::cursorSheetOfAnotherRun()
+{
+    QString name;
+    bool taken = false;
+    attempt([&] {
+        m_sheet.followActiveWorkbook();
+        name = m_sheet.activeSheetName();
+        taken = m_sheet.sheetWrittenByAnotherRun(name);
+    });
+    return taken ? name : QString();
+}
+
+void WorksheetSession::markOutputSheet()
+{
+    attempt([&] { m_sheet.markRunSheet(m_sheetName); });
+}
+
+void WorksheetSession::freeOutputSheet()
+{
+    attempt([&] { m_sheet.freeRunSheet(); });
 }
 
 void WorksheetSession::fetchAnchor()

@@ -28,9 +28,18 @@ public:
     bool attach();
     bool newInstance() const { return m_newInstance; }
 
+    // Which workbook the output sheet goes into: the one the user has active, a new one of the
+    // run's own, or the one the run's earlier pass took.
+    enum class Workbook { Active, New, Kept };
     // PrepareOutputSheet: a workbook, a new named sheet where the destination asks for it,
     // then BookName and SheetName read back.
-    void prepareOutputSheet(const QString &baseName);
+    void prepareOutputSheet(const QString &baseName, Workbook workbook = Workbook::Active);
+    // The cursor destination's sheet when another run of the program is writing it (empty
+    // when it is free): the cursor run must not write over that run's rows.
+    QString cursorSheetOfAnotherRun();
+    // The output sheet is marked as this run's while it writes, and freed at the end.
+    void markOutputSheet();
+    void freeOutputSheet();
     // The anchor of the cursor destination: the active cell, fetched with the sheet when the
     // run starts; the run keeps writing there whatever is selected or activated later.
     void fetchAnchor();
@@ -50,6 +59,8 @@ public:
     const QString &bookName() const { return m_bookName; }
     const QString &sheetName() const { return m_sheetName; }
     int failedOperations() const { return m_failed; }
+    // A write failed because the sheet has no more rows.
+    bool sheetFull() const { return m_sheetFull; }
 
 private:
     // Runs one spreadsheet operation; a failure is counted and skipped.
@@ -65,4 +76,5 @@ private:
     QString m_sheetName;
     SheetCell m_anchor;
     int m_failed = 0;
+    bool m_sheetFull = false;
 };

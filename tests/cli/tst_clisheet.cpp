@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "OfficeFixture.h"
+#include "OfficeUser.h"
 #include "TestPaths.h"
 #include "core/Messages.h"
 
@@ -27,6 +28,7 @@ private slots:
     void officeCannotBeReached();
     void readingsAreWrittenAsData();
     void everyChartedRunGetsItsChart();
+    void twoRunsIntoOneSharedOffice_data();
     void twoRunsIntoOneSharedOffice();
     void officeKilledMidRunLosesNoRow();
     void recoveryCopyThatCannotBeKeptIsSaidAtTheStart();
@@ -43,10 +45,16 @@ private slots:
     void killedToolLeavesNoSocket();
     void missingModuleIsReported_data();
     void missingModuleIsReported();
+    void cursorRefusesAnotherRunsSheet();
+    // Last: these close every workbook of the suite's office.
+    void closedWorkbookIsALoss_data();
+    void closedWorkbookIsALoss();
+    void closedWorkbookDuringAcquisitions();
 
 private:
     Result runAgainstOffice(QStringList args, const QByteArray &input = {});
     static QJsonArray readWorkbook(const QString &path);
+    QJsonArray sharedWorkbook(const QString &path);
     // The tool with no office on its pipe and no display, its data folder in `dir`: an
     // office it starts is its own.
     static void startOnItsOwn(QProcess &process, const QString &dir, QStringList args,
@@ -247,25 +255,50 @@ static int chartCount(const QJsonArray &sheets)
     return count;
 }
 
+// The workbook that the runs without a copy of their own write into, saved by a cursor run
+// (which saves the workbook of its cursor) and read back.
+QJsonArray TstCliSheet::sharedWorkbook(const QString &path)
+{
+    // Acquisitions without a row: nothing written, the cursor's workbook saved.
+    const Result r = runAgainstOffice({"acquire", "--sheet", "cursor", "--workbook-out", path});
+    if (r.exitCode != 0)
+        qWarning() << r.err;
+    return readWorkbook(path);
+}
+
 // Three charted sweeps and a charted interval into a workbook that already holds a chart
-// ("Chart 1" at least): four more charts, every run a success.
+// ("Chart 1" at least): four more charts, every run a success. A run that saves a copy of its
+// workbook has a workbook of its own: the copy holds its sheet and chart alone.
 void TstCliSheet::everyChartedRunGetsItsChart()
 {
     const QString dir = freshTestDir(QStringLiteral("cli-sheet-charts"));
     const QStringList sweep{"sweep",   "--mode", "freq",    "--auto",   "100,10000,5,log",
                             "--sheet", "new",    "--graph", "--params", "Z,deg"};
-    Result r = runAgainstOffice(sweep + QStringList{"--workbook-out", dir + "/before.xlsx"});
+    Result r = runAgainstOffice(sweep);
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    const int before = chartCount(readWorkbook(dir + "/before.xlsx"));
+    const int before = chartCount(sharedWorkbook(dir + "/before.xlsx"));
     QVERIFY(before >= 1);
     for (int i = 0; i < 3; ++i) {
         r = runAgainstOffice(sweep);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     }
-    r = runAgainstOffice({"interval", "--count", "4", "--params", "Z,deg", "--sheet", "new",
-                          "--graph", "--workbook-out", dir + "/after.xlsx"});
+    r = runAgainstOffice(
+        {"interval", "--count", "4", "--params", "Z,deg", "--sheet", "new", "--graph"});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    QCOMPARE(chartCount(readWorkbook(dir + "/after.xlsx")), before + 4);
+    const QJsonArray after = sharedWorkbook(dir + "/after.xlsx");
+    QCOMPARE(chartCount(after), before + 4);
+
+    r = runAgainstOffice(sweep + QStringList{"--workbook-out", dir + "/own.xlsx"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QJsonArray own = readWorkbook(dir + "/own.xlsx");
+    QCOMPARE(chartCount(own), 1);
+    QStringList withRows;
+    for (const QJsonValue &v : own)
+        if (v.toObject().value("cells").toObject().contains("A1"))
+            withRows << v.toObject().value("name").toString();
+    QCOMPARE(withRows, QStringList{"Frequency Characteristics 1"});
+    // The shared workbook did not get that run's sheet.
+    QCOMPARE(chartCount(sharedWorkbook(dir + "/later.xlsx")), before + 4);
 }
 
 static QJsonObject sheetStartingWith(const QJsonArray &sheets, const QString &prefix,
@@ -280,19 +313,44 @@ static QJsonObject sheetStartingWith(const QJsonArray &sheets, const QString &pr
     return {};
 }
 
+void TstCliSheet::twoRunsIntoOneSharedOffice_data()
+{
+    // Whether the sweep and the interval save a workbook of their own.
+    QTest::addColumn<bool>("sweepOwn");
+    QTest::addColumn<bool>("intervalOwn");
+    QTest::newRow("each saving its own workbook") << true << true;
+    QTest::newRow("into one workbook") << false << false;
+    // One run makes its workbook, which becomes the office's current one, while the other
+    // adds its sheet to the workbook that was current.
+    QTest::newRow("sweep into its own, interval into the shared") << true << false;
+    QTest::newRow("interval into its own, sweep into the shared") << false << true;
+}
+
 // A sweep and an interval at the same time into the office that every run shares: neither
-// ends it under the other, each writes its own sheet whole.
+// ends it under the other, each writes its own sheet whole, whether it makes a workbook of its
+// own (to save it) or adds its sheet to the workbook open in the office.
 void TstCliSheet::twoRunsIntoOneSharedOffice()
 {
+    QFETCH(bool, sweepOwn);
+    QFETCH(bool, intervalOwn);
     const QString dir = freshTestDir(QStringLiteral("cli-sheet-two-runs"));
     const QString pipe = m_office.options().pipeName;
+    QStringList sweepArgs{"sweep",    "--mode", "freq",    "--auto", "100,100000,60,log",
+                          "--params", "Z,deg",  "--sheet", "new",    "--office-pipe",
+                          pipe};
+    QStringList intervalArgs{"interval", "--count",       "40", "--params", "Z,deg", "--sheet",
+                             "new",      "--office-pipe", pipe};
+    if (sweepOwn)
+        sweepArgs << "--workbook-out" << dir + "/sweep.xlsx";
+    if (intervalOwn)
+        intervalArgs << "--workbook-out" << dir + "/interval.xlsx";
+    // A workbook open already, which a run without a copy of its own adds its sheet to.
+    const Result before = runAgainstOffice({"interval", "--count", "1", "--sheet", "new"});
+    QVERIFY2(before.exitCode == 0, qPrintable(before.err));
     QProcess sweep;
-    startTool(sweep,
-              {"sweep", "--mode", "freq", "--auto", "100,100000,60,log", "--params", "Z,deg",
-               "--sheet", "new", "--office-pipe", pipe, "--workbook-out", dir + "/sweep.xlsx"});
+    startTool(sweep, sweepArgs);
     QProcess interval;
-    startTool(interval, {"interval", "--count", "40", "--params", "Z,deg", "--sheet", "new",
-                         "--office-pipe", pipe, "--workbook-out", dir + "/interval.xlsx"});
+    startTool(interval, intervalArgs);
     sweep.closeWriteChannel();
     interval.closeWriteChannel();
     const Result s = finish(sweep, 180000);
@@ -300,6 +358,10 @@ void TstCliSheet::twoRunsIntoOneSharedOffice()
     // The end of what each printed: the progress lines come first.
     QVERIFY2(s.exitCode == 0, qPrintable(s.err.right(600)));
     QVERIFY2(i.exitCode == 0, qPrintable(i.err.right(600)));
+    if (!sweepOwn || !intervalOwn)
+        sharedWorkbook(dir + (sweepOwn ? "/interval.xlsx" : "/sweep.xlsx"));
+    if (!sweepOwn && !intervalOwn)
+        QFile::copy(dir + "/sweep.xlsx", dir + "/interval.xlsx");
 
     const QJsonObject sweepSheet = sheetStartingWith(readWorkbook(dir + "/sweep.xlsx"),
                                                      "Frequency Characteristics", "Frequency");
@@ -495,7 +557,7 @@ void TstCliSheet::stopEndsTheWaitForTheOffice()
     ::kill(pid_t(tool.processId()), SIGINT);
     const Result r = finish(tool, 60000);
     QVERIFY(clock.elapsed() < 15000);
-    QCOMPARE(r.exitCode, 5);
+    QCOMPARE(r.exitCode, 7);
     QVERIFY2(r.err.contains("the start was cancelled"), qPrintable(r.err));
 }
 
@@ -689,6 +751,130 @@ void TstCliSheet::missingModuleIsReported()
     QCOMPARE(run.exitCode(), exitCode);
     QVERIFY2(err.contains("module") && err.contains(module), qPrintable(err));
     QVERIFY2(!err.contains("value 1 of"), qPrintable(err)); // nothing measured
+namespace {
+
+// The recovery file that a message names, and the number of data rows in it (lines that begin
+// with a clock time or a setting value).
+int recoveryRows(const QString &message, QString *path)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Every row measured is in (\\S+)")).match(message);
+    if (!m.hasMatch())
+        return -1;
+    *path = m.captured(1);
+    int rows = 0;
+    for (const QByteArray &line : readAll(*path).split('\n'))
+        if (!line.isEmpty() && std::isdigit(static_cast<unsigned char>(line.at(0))))
+            ++rows;
+    return rows;
+}
+
+} // namespace
+
+// A cursor run started while a sweep writes its new sheet, the cursor being on that sheet:
+// refused with a message naming it, and the sweep's sheet keeps its own rows.
+void TstCliSheet::cursorRefusesAnotherRunsSheet()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-cursor-busy"));
+    QProcess sweep;
+    startTool(sweep,
+              {"sweep", "--mode", "freq", "--auto", "100,100000,40,log", "--params", "Z,deg",
+               "--sheet", "new", "--sim-pace", "--office-pipe", m_office.options().pipeName});
+    sweep.closeWriteChannel();
+    QVERIFY2(waitForError(sweep, "value 5 of 40", 120000), "the sweep did not start");
+    const Result cursor = runAgainstOffice(
+        {"interval", "--count", "3", "--interval", "0", "--params", "Z,deg", "--sheet", "cursor"});
+    QCOMPARE(cursor.exitCode, 5);
+    QVERIFY2(cursor.err.contains("which another run is writing"), qPrintable(cursor.err));
+    const Result s = finish(sweep, 120000);
+    QVERIFY2(s.exitCode == 0, qPrintable(s.err.right(600)));
+    const QJsonObject sheet = sheetStartingWith(sharedWorkbook(dir + "/shared.xlsx"),
+                                                "Frequency Characteristics", "Frequency");
+    const QJsonObject cells = sheet.value("cells").toObject();
+    QCOMPARE(text(cells, "B1"), QStringLiteral("Z(ohm)"));
+    for (int row = 2; row <= 41; ++row)
+        QVERIFY2(isNumber(cells, qPrintable(QStringLiteral("A%1").arg(row))),
+                 qPrintable(QString::number(row)));
+}
+
+void TstCliSheet::closedWorkbookIsALoss_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("sweep")
+        << QStringList{"sweep",    "--mode", "freq",    "--auto", "100,100000,60,log",
+                       "--params", "Z,deg",  "--sheet", "new",    "--sim-pace"}
+        << "value 10 of 60"
+        << "value 60 of 60" << 60;
+    QTest::newRow("interval") << QStringList{"interval", "--count", "40",      "--interval", "0.05",
+                                             "--params", "Z,deg",   "--sheet", "new"}
+                              << "measurement 10 of 40"
+                              << "measurement 40 of 40" << 40;
+    QTest::newRow("interval at the cursor")
+        << QStringList{"interval", "--count", "40",      "--interval", "0.05",
+                       "--params", "Z,deg",   "--sheet", "cursor"}
+        << "measurement 10 of 40"
+        << "measurement 40 of 40" << 40;
+}
+
+// The user closes the workbook of a run ("Don't Save"): said at once, naming the recovery
+// file, which holds every row; the run measures to its end and exits with 5.
+void TstCliSheet::closedWorkbookIsALoss()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, progress);
+    QFETCH(QString, last);
+    QFETCH(int, rows);
+    QProcess tool;
+    startTool(tool, args << "--office-pipe" << m_office.options().pipeName);
+    tool.closeWriteChannel();
+    QVERIFY2(waitForError(tool, progress, 120000), "the run did not start");
+    QString error;
+    QVERIFY2(OfficeUser::closeEveryWorkbook(m_office.options(), &error), qPrintable(error));
+    const Result r = finish(tool, 120000);
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.err.contains("The workbook of the run was closed"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(last), qPrintable(r.err)); // measured to the end
+    // Said at once, before the run's end, and again at the end.
+    QVERIFY2(r.err.indexOf("was closed") < r.err.indexOf(last), qPrintable(r.err));
+    QString path;
+    QCOMPARE(recoveryRows(r.err, &path), rows);
+}
+
+// Acquisitions at the cursor of a workbook that the user closes: the loss is said, the rows
+// that follow go to the recovery file (no new office or workbook for them), exit 5.
+void TstCliSheet::closedWorkbookDuringAcquisitions()
+{
+    QProcess tool;
+    startTool(tool, {"acquire", "--params", "Z,deg", "--sheet", "cursor", "--office-pipe",
+                     m_office.options().pipeName});
+    if (!waitForError(tool, "Press Enter", 120000)) {
+        const Result r = finish(tool, 10000);
+        QFAIL(qPrintable(QStringLiteral("the acquisitions did not start: ") + r.err));
+    }
+    tool.write("\n\n");
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray printed; // each row's display texts, a line each
+    while (printed.count('\n') < 2 && clock.elapsed() < 60000) {
+        QTest::qWait(50);
+        printed += tool.readAllStandardOutput();
+    }
+    QCOMPARE(printed.count('\n'), 2);
+    QString error;
+    QVERIFY2(OfficeUser::closeEveryWorkbook(m_office.options(), &error), qPrintable(error));
+    tool.write("\n\n");
+    tool.closeWriteChannel();
+    const Result r = finish(tool, 120000);
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.err.contains("The workbook of the run was closed in LibreOffice Calc during the "
+                            "run: the rows from data row 3 on"),
+             qPrintable(r.err));
+    QString path;
+    QCOMPARE(recoveryRows(r.err, &path), 4);
+    QVERIFY(!OfficeUser::closeEveryWorkbook(m_office.options(), &error)); // none was opened
 }
 
 QTEST_GUILESS_MAIN(TstCliSheet)

@@ -179,15 +179,15 @@ bool CursorWorksheetSink::writeRow(const RunRow &row)
         header << QStringLiteral("Vmoni") << QStringLiteral("Imoni");
     if (header != m_lastHeader) {
         m_lastHeader = header; // a header that failed is not tried again
-        if (!write(header))
+        if (!write(header, true))
             return false;
     }
-    return write(WorksheetSink::rowCells(m_header, row));
+    return write(WorksheetSink::rowCells(m_header, row), false);
 }
 
-bool CursorWorksheetSink::write(const QStringList &cells)
+bool CursorWorksheetSink::write(const QStringList &cells, bool header)
 {
-    if (m_cursor->writeRowAtCursor(cells))
+    if (m_cursor->writeRowAtCursor(cells, header))
         return true;
     m_failure = RunEnd::FileError;
     return false;

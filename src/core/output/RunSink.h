@@ -162,7 +162,7 @@ public:
     RunEnd failureEnd() const override { return m_failure; }
 
 private:
-    bool write(const QStringList &cells);
+    bool write(const QStringList &cells, bool header);
 
     std::shared_ptr<CursorWorksheet> m_cursor;
     RunHeader m_header;

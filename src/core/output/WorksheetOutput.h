@@ -36,7 +36,8 @@ public:
     // True once after ensureWorkbook() had to open a new workbook (the earlier one was closed):
     // the rows that follow need their header there too.
     virtual bool takeNewWorkbook() { return false; }
-    // The cells at the active cell and to its right, then the cursor one row down. False when
-    // a spreadsheet operation failed (the cells written before it stay).
-    virtual bool writeRowAtCursor(const QStringList &cells) = 0;
+    // The cells at the active cell and to its right, then the cursor one row down; `header`
+    // tells the header row from a data row. False when a spreadsheet operation failed (the
+    // cells written before it stay).
+    virtual bool writeRowAtCursor(const QStringList &cells, bool header) = 0;
 };

@@ -259,6 +259,21 @@ void SingleWindow::reachWorksheet()
     if (!m_worksheet) {
         m_worksheet = std::make_shared<CursorSheetOutput>(*m_ctx.sheetThread);
         m_worksheet->setProgramStarted(refocusMainWhenStarted(m_ctx));
+        // The office or the workbook went away: said at once, under the status bar and in a
+        // message box; the acquisitions go on into the recovery file.
+        QPointer<SingleWindow> window(this);
+        QPointer<AppContext> context(&m_ctx);
+        m_worksheet->setSheetLost([window, context](const QString &message) {
+            QMetaObject::invokeMethod(
+                context,
+                [window, context, message] {
+                    emit context->sheetLost(message);
+                    if (window)
+                        Dialogs::message(window, QString::fromLatin1(Msg::AppTitle), message,
+                                         Dialogs::Icon::Exclamation);
+                },
+                Qt::QueuedConnection);
+        });
     }
     m_okButton->setEnabled(false);
     auto *answer = new QFutureWatcher<bool>(this);
@@ -328,8 +343,13 @@ void SingleWindow::rowDone(const RunOutcome &outcome)
         return;
     }
     if (outcome.end == RunEnd::FileError) {
+        // The cursor on another run's sheet: said why, after the program's own text.
+        const QString refusal = m_worksheet ? m_worksheet->takeRefusal() : QString();
         Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
-                         QString::fromLatin1(Msg::NotWrittenError), Dialogs::Icon::Exclamation);
+                         refusal.isEmpty() ? QString::fromLatin1(Msg::NotWrittenError)
+                                           : QString::fromLatin1(Msg::NotWrittenError) +
+                                                 QStringLiteral("\r\n") + refusal,
+                         Dialogs::Icon::Exclamation);
     } else if (outcome.end == RunEnd::SpreadsheetNotFound) {
         Dialogs::message(this, QString::fromLatin1(Msg::AppTitle),
                          SpreadsheetProgram::notFoundMessage(), Dialogs::Icon::Exclamation);

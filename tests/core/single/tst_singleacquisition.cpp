@@ -23,7 +23,7 @@ class RowsAtCursor : public CursorWorksheet
 public:
     bool ensureWorkbook() override { return true; }
     bool takeNewWorkbook() override { return std::exchange(newWorkbook, false); }
-    bool writeRowAtCursor(const QStringList &cells) override
+    bool writeRowAtCursor(const QStringList &cells, bool) override
     {
         rows << cells;
         return true;
