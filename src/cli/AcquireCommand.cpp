@@ -154,6 +154,7 @@ int openAcquireOutput(Cli::SheetSession *sheet, const QString &path, SingleAcqui
         cursor = std::make_shared<CursorSheetOutput>(sheet->thread());
         // Said at once: the acquisitions go on, and the user learns where the rows are.
         cursor->setSheetLost([](const QString &message) { Cli::printError(message); });
+        cursor->setRecoveryLost([](const QString &message) { Cli::printError(message); });
         *kept = cursor;
         if (!cursor->ensureWorkbook()) {
             const QString why = sheet->thread().spreadsheet().attachError();

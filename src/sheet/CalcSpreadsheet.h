@@ -31,8 +31,7 @@ public:
     void markRunSheet(const QString &sheet) override;
     void freeRunSheet() override;
     bool sheetWrittenByAnotherRun(const QString &sheet) override;
-    // Closes the pinned workbook without saving (its copy was saved); nothing when none is.
-    void closePinnedWorkbook();
+    void closePinnedWorkbook() override;
     void writeBlock(const QString &sheet, SheetCell first,
                     const QVector<QStringList> &rows) override;
     int workbookCount() override;

@@ -7,6 +7,8 @@
 
 CursorSheetOutput::CursorSheetOutput(SheetThread &thread) : m_thread(thread) {}
 
+CursorSheetOutput::~CursorSheetOutput() { m_recovery.close(*m_reached && !sheetLost()); }
+
 CursorSheetOutput::Answer CursorSheetOutput::runAndWait(
     const std::function<Answer(Spreadsheet &)> &job)
 {
@@ -108,9 +110,17 @@ bool CursorSheetOutput::ensureWorkbook()
 
 bool CursorSheetOutput::writeRowAtCursor(const QStringList &cells, bool header)
 {
-    if (!m_recovery.isOpen())
+    if (!m_recoveryTried) {
+        m_recoveryTried = true;
         m_recovery.open(QStringLiteral("acquisition"));
-    m_recovery.writeRow(cells);
+    }
+    if (m_recovery.problem().isEmpty())
+        m_recovery.writeRow(cells);
+    if (!m_recovery.problem().isEmpty() && !m_recoveryLostSaid) {
+        m_recoveryLostSaid = true; // said once, when the copy was lost
+        if (m_recoveryLostNotice)
+            m_recoveryLostNotice(SpreadsheetProgram::recoveryLostMessage(m_recovery.problem()));
+    }
     if (!header)
         ++m_dataRows;
     if (sheetLost())

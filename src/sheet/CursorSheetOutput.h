@@ -19,6 +19,9 @@ class CursorSheetOutput : public CursorWorksheet
 {
 public:
     explicit CursorSheetOutput(SheetThread &thread);
+    // The recovery copy ends with the acquisitions; it is kept unless every row reached the
+    // sheet.
+    ~CursorSheetOutput() override;
 
     bool ensureWorkbook() override;
     bool takeNewWorkbook() override { return m_newWorkbook->exchange(false); }
@@ -32,6 +35,12 @@ public:
     void setSheetLost(std::function<void(const QString &message)> lost)
     {
         m_lostNotice = std::move(lost);
+    }
+    // Called once, on the acquiring thread, when the recovery copy cannot be kept, with the
+    // warning for the user; the acquisitions go on.
+    void setRecoveryLost(std::function<void(const QString &message)> lost)
+    {
+        m_recoveryLostNotice = std::move(lost);
     }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
@@ -56,6 +65,9 @@ private:
     SheetThread &m_thread;
     std::function<void()> m_started;
     std::function<void(const QString &)> m_lostNotice;
+    std::function<void(const QString &)> m_recoveryLostNotice;
+    bool m_recoveryTried = false;
+    bool m_recoveryLostSaid = false;
     std::shared_ptr<std::atomic_bool> m_newWorkbook = std::make_shared<std::atomic_bool>(false);
     std::shared_ptr<std::atomic_bool> m_reached = std::make_shared<std::atomic_bool>(false);
     std::chrono::milliseconds m_timeout{60000};

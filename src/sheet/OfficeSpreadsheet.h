@@ -14,6 +14,8 @@ public:
     // Whether the office in use was started for this object alone (headless, private pipe and
     // profile, tied to this process).
     virtual bool usesPrivateOffice() const = 0;
+    // Closes the pinned workbook without saving (its copy was saved); nothing when none is.
+    virtual void closePinnedWorkbook() = 0;
     // Ends a private office (after its workbook was saved); a shared office stays open.
     virtual void endPrivateOffice() = 0;
 };

@@ -41,19 +41,24 @@ inline QString startFailedMessage(const QString &reason)
 {
     return name() + QStringLiteral(" could not be started: ") + reason;
 }
+// Where the rows a sheet lacks can be found: the recovery file, or (empty) that the run has
+// none that holds them; never a file without the rows.
+inline QString recoveryText(const QString &recoveryFile)
+{
+    if (recoveryFile.isEmpty())
+        return QStringLiteral(" The run has no recovery copy that holds them.");
+    return QStringLiteral(" Every row measured is in %1").arg(recoveryFile);
+}
 // The program went away, or the run's workbook or sheet was closed, during a run: the rows
-// from `missingFrom` on are not in the sheet, every row is in the recovery file (empty: the
-// run has no recovery copy that holds them).
+// from `missingFrom` on are not in the sheet.
 inline QString sheetLostMessage(qint64 missingFrom, const QString &recoveryFile)
 {
-    const QString lost = name() + QStringLiteral(
-                                      " went away during the run (the office ended, or the "
-                                      "workbook or sheet was closed): the sheet lacks the rows "
-                                      "from data row %1 on.")
-                                      .arg(missingFrom);
-    if (recoveryFile.isEmpty())
-        return lost + QStringLiteral(" The run has no recovery copy that holds them.");
-    return lost + QStringLiteral(" Every row measured is in %1").arg(recoveryFile);
+    return name() +
+           QStringLiteral(
+               " went away during the run (the office ended, or the workbook or "
+               "sheet was closed): the sheet lacks the rows from data row %1 on.")
+               .arg(missingFrom) +
+           recoveryText(recoveryFile);
 }
 // The run's recovery copy cannot be kept (the reason follows); the run goes on.
 inline QString recoveryLostMessage(const QString &reason)
@@ -69,11 +74,10 @@ inline QString workbookClosedMessage(qint64 missingFrom, const QString &recovery
 {
     return QStringLiteral(
                "The workbook of the run was closed in %1 during the run: the rows "
-               "from data row %2 on were not written to it. Every row measured is "
-               "in %3")
-        .arg(name())
-        .arg(missingFrom)
-        .arg(recoveryFile);
+               "from data row %2 on were not written to it.")
+               .arg(name())
+               .arg(missingFrom) +
+           recoveryText(recoveryFile);
 }
 // The run's sheet has no row left for the rows from `missingFrom` on.
 inline QString sheetFullMessage(const QString &sheet, qint64 missingFrom,
@@ -81,10 +85,10 @@ inline QString sheetFullMessage(const QString &sheet, qint64 missingFrom,
 {
     return QStringLiteral(
                "The sheet \"%1\" is full (%2 holds 1,048,576 rows in a sheet): it "
-               "lacks the rows from data row %3 on. Every row measured is in %4")
-        .arg(sheet, name())
-        .arg(missingFrom)
-        .arg(recoveryFile);
+               "lacks the rows from data row %3 on.")
+               .arg(sheet, name())
+               .arg(missingFrom) +
+           recoveryText(recoveryFile);
 }
 // A cursor run whose cursor is on a sheet that another run of the program is writing.
 inline QString cursorOnRunSheetMessage(const QString &sheet)

@@ -751,6 +751,8 @@ void TstCliSheet::missingModuleIsReported()
     QCOMPARE(run.exitCode(), exitCode);
     QVERIFY2(err.contains("module") && err.contains(module), qPrintable(err));
     QVERIFY2(!err.contains("value 1 of"), qPrintable(err)); // nothing measured
+}
+
 namespace {
 
 // The recovery file that a message names, and the number of data rows in it (lines that begin

@@ -342,6 +342,20 @@ void TstSheetOutput::recoveryCopyThatCannotBeKept()
                  told.contains(QLatin1String("no recovery copy")) && !told.contains(dir),
              qPrintable(told));
     QCOMPARE(out->sheetLostMessage(), told);
+
+    // Acquisitions at the cursor say it once too, and go on writing to the sheet.
+    SheetRig cursorRig;
+    cursorRig.sheet->addWorkbookWithSheets(QStringLiteral("Book1"), {QStringLiteral("Sheet1")});
+    CursorSheetOutput cursor(*cursorRig.thread);
+    QStringList cursorWarned;
+    cursor.setRecoveryLost([&cursorWarned](const QString &message) { cursorWarned << message; });
+    QVERIFY(cursor.ensureWorkbook());
+    QVERIFY(cursor.writeRowAtCursor({"Z"}, true));
+    QVERIFY(cursor.writeRowAtCursor({"1.2345E+04"}, false));
+    QCOMPARE(cursorWarned.size(), 1);
+    QVERIFY2(cursorWarned.first().contains(QLatin1String("cannot be kept")),
+             qPrintable(cursorWarned.first()));
+    QVERIFY(cursor.recoveryPath().isEmpty());
 }
 
 void TstSheetOutput::singleAcquisitionAtTheCursor()

@@ -274,6 +274,10 @@ void SingleWindow::reachWorksheet()
                 },
                 Qt::QueuedConnection);
         });
+        m_worksheet->setRecoveryLost([context](const QString &message) {
+            if (context)
+                emit context->recoveryCopyLost(message);
+        });
     }
     m_okButton->setEnabled(false);
     auto *answer = new QFutureWatcher<bool>(this);
