@@ -68,6 +68,7 @@ QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSwe
     root.insert(QStringLiteral("points"), qint64(spectrum.size()));
     root.insert(QStringLiteral("rmse"), jsonNumber(result.rmse));
     root.insert(QStringLiteral("starts"), result.starts);
+    root.insert(QStringLiteral("solver"), QLatin1String(solverEndName(result.solver)));
     root.insert(QStringLiteral("parameters"), parameters);
     QJsonObject check;
     check.insert(QStringLiteral("valid"),

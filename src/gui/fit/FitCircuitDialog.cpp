@@ -518,10 +518,11 @@ void FitCircuitDialog::showResult(const FitResult &result)
                          "near the one shown fits as well).")
                          .arg(m_table->item(row, Name)->text());
     }
-    const QString residual = QStringLiteral("rmse: %1 (%2 points, %3 starts)")
+    const QString residual = QStringLiteral("rmse: %1 (%2 points, %3 starts, %4)")
                                  .arg(FitReport::rmseText(result, m_last->weight))
                                  .arg(m_last->sweep.size())
-                                 .arg(result.starts);
+                                 .arg(result.starts)
+                                 .arg(QLatin1String(solverEndName(result.solver)));
     showStatus(notes.isEmpty() ? residual
                                : residual + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
 }

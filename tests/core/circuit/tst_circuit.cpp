@@ -73,12 +73,12 @@ private slots:
                                << "at position 1: the circuit is empty";
         QTest::newRow("blanks only") << "   "
                                      << "at position 1: the circuit is empty";
-        QTest::newRow("unknown element")
-            << "R0-X1"
-            << "at position 4: unknown element \"X1\" (the elements are R, C, L, CPE, W, Wo, Ws)";
+        QTest::newRow("unknown element") << "R0-X1"
+                                         << "at position 4: unknown element \"X1\" (the elements "
+                                            "are R, C, L, CPE, W, Wo, Ws, HN)";
         QTest::newRow("lower case") << "r0"
                                     << "at position 1: unknown element \"r0\" (the elements "
-                                       "are R, C, L, CPE, W, Wo, Ws)";
+                                       "are R, C, L, CPE, W, Wo, Ws, HN)";
         QTest::newRow("no number") << "R0-C"
                                    << "at position 4: element \"C\" needs a number, as in C0";
         QTest::newRow("repeated name") << "R0-p(R0,C1)"
@@ -184,7 +184,7 @@ private slots:
                                     << "the value \"0\" is not a number above 0";
         QTest::newRow("bad circuit") << "R0-X0=1,2"
                                      << "circuit \"R0-X0\" at position 4: unknown element \"X0\" "
-                                        "(the elements are R, C, L, CPE, W, Wo, Ws)";
+                                        "(the elements are R, C, L, CPE, W, Wo, Ws, HN)";
     }
     void simulatedComponent()
     {
