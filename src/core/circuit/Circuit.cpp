@@ -167,6 +167,12 @@ private:
     int m_depth = 0;
 };
 
+std::string Circuit::syntaxSummary()
+{
+    return "elements " + CircuitElement::lettersList() +
+           " with a number (R0, CPE1), \"-\" in series, p(a,b,...) in parallel";
+}
+
 std::optional<Circuit> Circuit::parse(std::string_view text, CircuitFault *fault)
 {
     Circuit circuit;

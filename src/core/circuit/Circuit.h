@@ -29,6 +29,10 @@ public:
         int firstParameter; // index of its first parameter
     };
 
+    // The language in one sentence for help texts: "elements R, C, ... with a number (R0, CPE1),
+    // ..." (its letters from the element table).
+    static std::string syntaxSummary();
+
     // The circuit of text (blanks between the parts are allowed), or nothing with the fault.
     static std::optional<Circuit> parse(std::string_view text, CircuitFault *fault);
 

@@ -12,6 +12,7 @@ const std::vector<Preset> &all()
         {"resonator", "p(C0,R1-L1-C1)", "crystal or resonator: motional arm and shunt C"},
         {"relaxation", "R0-p(R1,CPE1)", "dielectric relaxation (the Cole-Cole arc)"},
         {"randles", "R0-p(R1-W1,C1)", "electrochemical cell with diffusion"},
+        {"havriliak-negami", "R0-HN1", "dielectric relaxation with a broad, skewed arc"},
     };
     return presets;
 }

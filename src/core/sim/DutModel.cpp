@@ -65,10 +65,9 @@ bool DutModel::parse(const QString &component, DutModel *model, QString *error)
     }
     const qsizetype equals = component.indexOf(QLatin1Char('='));
     if (equals < 0)
-        return refuse(QStringLiteral("\"%1\" is neither a preset (resistor, capacitor, inductor, "
-                                     "cell) nor a circuit with its values, as in "
-                                     "\"p(R0-L0,C0)=0.5,1e-4,5e-11\"")
-                          .arg(component));
+        return refuse(QStringLiteral("\"%1\" is neither a preset (%2) nor a circuit with its "
+                                     "values, as in \"p(R0-L0,C0)=0.5,1e-4,5e-11\"")
+                          .arg(component, presetNames().join(QStringLiteral(", "))));
     const std::string text =
         CircuitPresets::circuitText(component.left(equals).trimmed().toStdString());
     CircuitFault fault;
@@ -95,6 +94,14 @@ bool DutModel::parse(const QString &component, DutModel *model, QString *error)
     }
     *model = DutModel(std::move(*circuit), std::move(values));
     return true;
+}
+
+QStringList DutModel::presetNames()
+{
+    QStringList names;
+    for (const Preset &preset : presets())
+        names << QLatin1String(preset.name);
+    return names;
 }
 
 bool DutModel::isValid(const QString &component, QString *error)

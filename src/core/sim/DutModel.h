@@ -3,6 +3,7 @@
 #include "core/circuit/Circuit.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <complex>
 #include <vector>
@@ -22,6 +23,8 @@ public:
 
     // Whether component is a preset or a circuit with values; false with the reason otherwise.
     static bool isValid(const QString &component, QString *error = nullptr);
+    // The component presets: resistor, capacitor, inductor, cell.
+    static QStringList presetNames();
 
     // "R0-L0-C0=0.05,5e-09,1e-07"
     QString description() const;

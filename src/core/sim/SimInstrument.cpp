@@ -10,11 +10,7 @@
 #include <array>
 #include <cmath>
 
-QStringList SimOptions::dutPresets()
-{
-    return {QStringLiteral("resistor"), QStringLiteral("capacitor"), QStringLiteral("inductor"),
-            QStringLiteral("cell")};
-}
+QStringList SimOptions::dutPresets() { return DutModel::presetNames(); }
 
 QStringList SimOptions::faultNames()
 {

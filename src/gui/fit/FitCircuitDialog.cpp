@@ -98,9 +98,11 @@ void FitCircuitDialog::buildControls()
                           QString::fromLatin1(p.circuit));
     m_circuitText = new QLineEdit(this);
     m_circuitText->setObjectName(QStringLiteral("Txt_Circuit"));
-    m_circuitText->setToolTip(
-        QStringLiteral("Elements R, C, L, CPE, W, Wo, Ws with a number (R0, CPE1); \"-\" in "
-                       "series, p(a,b,...) in parallel."));
+    QString syntax = QString::fromStdString(Circuit::syntaxSummary()) + QLatin1Char('.');
+    syntax[0] = syntax[0].toUpper();
+    for (const std::string &line : CircuitElement::descriptionLines())
+        syntax += QLatin1Char('\n') + QString::fromStdString(line);
+    m_circuitText->setToolTip(syntax);
     m_fault = namedLabel(QStringLiteral("Lbl_CircuitFault"), QString(), this);
     m_fault->setTextFormat(Qt::RichText);
     m_fault->setWordWrap(true);
