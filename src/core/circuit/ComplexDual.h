@@ -131,7 +131,8 @@ ComplexDual<N> tanh(const ComplexDual<N> &x)
     const std::complex<double> t = std::tanh(x.value);
     return ComplexDualMath::chain(x, t, 1.0 - t * t);
 }
-// base^x for a real base above 0 (w^alpha).
+// base^x for a real base above 0 and a real x (w^alpha with a parameter alpha): the value is
+// std::pow of the two reals, as in the plain evaluation.
 template <int N>
 ComplexDual<N> pow(double base, const ComplexDual<N> &x)
 {
