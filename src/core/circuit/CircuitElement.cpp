@@ -8,8 +8,12 @@
 //     double for the value and ComplexDual for its derivatives.
 //  2. Add a row to the table in all(): letters (letters only, not "p"), a description, the
 //     formula, and each parameter's name, unit and quantity (for an exponent its range).
+//     A parameter of a kind not in Quantity yet needs a new one, with its range and starting
+//     values in analysis/FitStarts.cpp and a typical value in tst_circuit.
+//  3. Name it in the fit paragraph of the repository's README and in this folder's README.
 // The parser, the fit, its starting values, the help texts and the manual page take it from
-// there; tst_circuit checks every element's derivatives against differences.
+// there; tst_circuit checks every element's derivatives against differences (and its
+// messages list the letters).
 #include "core/circuit/CircuitElement.h"
 
 #include "core/circuit/ComplexDual.h"
