@@ -27,8 +27,14 @@ function(lcr_install_gzipped source name destination)
   add_custom_target(lcr_gzip_${name} ALL DEPENDS ${compressed})
   install(FILES ${compressed} DESTINATION ${destination})
 endfunction()
+configure_file(docs/talvo-lcr.1.in ${PROJECT_BINARY_DIR}/man/talvo-lcr.1 @ONLY)
+# The command-line page lists the circuit elements and presets, filled in from their tables.
+configure_file(docs/talvo-lcr-cli.1.in ${PROJECT_BINARY_DIR}/man/talvo-lcr-cli.1.versioned @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/talvo-lcr-cli.1
+  COMMAND circuit_man_text ${PROJECT_BINARY_DIR}/man/talvo-lcr-cli.1.versioned
+          ${PROJECT_BINARY_DIR}/man/talvo-lcr-cli.1
+  DEPENDS circuit_man_text ${PROJECT_BINARY_DIR}/man/talvo-lcr-cli.1.versioned VERBATIM)
 foreach(page talvo-lcr talvo-lcr-cli)
-  configure_file(docs/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
   lcr_install_gzipped(${PROJECT_BINARY_DIR}/man/${page}.1 ${page}.1 ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 # Copyright and changelog under the package's name, where Debian's tools look for them.

@@ -152,7 +152,25 @@ struct Functor : Eigen::DenseFunctor<double> {
 struct LocalFit {
     Eigen::VectorXd u;
     double cost = std::numeric_limits<double>::infinity();
+    FitSolverEnd end = FitSolverEnd::Converged;
 };
+
+FitSolverEnd endOf(Eigen::LevenbergMarquardtSpace::Status status)
+{
+    using namespace Eigen::LevenbergMarquardtSpace;
+    switch (status) {
+        case TooManyFunctionEvaluation:
+            return FitSolverEnd::IterationLimit;
+        case NotStarted:
+        case Running:
+        case ImproperInputParameters:
+        case UserAsked:
+            return FitSolverEnd::Stopped;
+        default:
+            // The reduction, error, angle or a tolerance has reached its limit.
+            return FitSolverEnd::Converged;
+    }
+}
 
 bool cancelled(const std::atomic<bool> *cancel)
 {
@@ -178,6 +196,7 @@ LocalFit localFit(Problem &problem, Eigen::VectorXd u, int maxEvaluations,
     LocalFit fit;
     fit.u = u;
     fit.cost = r.squaredNorm();
+    fit.end = endOf(status);
     if (!std::isfinite(fit.cost))
         fit.cost = std::numeric_limits<double>::infinity();
     return fit;
@@ -220,6 +239,19 @@ void estimateErrors(Problem &problem, const Eigen::VectorXd &u, double cost,
     }
 }
 } // namespace
+
+const char *solverEndName(FitSolverEnd end)
+{
+    switch (end) {
+        case FitSolverEnd::Converged:
+            return "converged";
+        case FitSolverEnd::IterationLimit:
+            return "iteration limit";
+        case FitSolverEnd::Stopped:
+            return "stopped";
+    }
+    return "";
+}
 
 FitResult fitCircuit(const Circuit &circuit, const ImpedanceSweep &spectrum,
                      const FitOptions &options)
@@ -311,11 +343,14 @@ FitResult fitCircuit(const Circuit &circuit, const ImpedanceSweep &spectrum,
 
     if (cancelled(options.cancel)) {
         result.cancelled = true;
+        result.solver = FitSolverEnd::Stopped;
         return result;
     }
+    result.solver = best.end;
     // Every start overflowed (or none ran): there is no optimum to report.
     if (!std::isfinite(best.cost) || best.u.size() != free) {
         result.noFiniteCost = true;
+        result.solver = FitSolverEnd::Stopped;
         return result;
     }
     full.setFree(best.u);

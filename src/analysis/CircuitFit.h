@@ -27,6 +27,15 @@ struct FitOptions {
     const std::atomic<bool> *cancel = nullptr;
 };
 
+// How the solver ended the fit that gave the result.
+enum class FitSolverEnd {
+    Converged,      // no step improved the cost any more
+    IterationLimit, // ran out of evaluations while it still improved
+    Stopped,        // cancelled, or the solver refused the problem
+};
+// "converged", "iteration limit", "stopped": for the text and JSON outputs.
+const char *solverEndName(FitSolverEnd end);
+
 struct FitResult {
     std::vector<double> values;
     // Standard error relative to the value (0.01 is 1 %), from the covariance at the optimum;
@@ -42,6 +51,7 @@ struct FitResult {
     // No start gave a finite residual (the circuit's impedance overflows at every value the
     // search tried, as with a fixed value far out of range): the values are not a result.
     bool noFiniteCost = false;
+    FitSolverEnd solver = FitSolverEnd::Converged;
 };
 
 // The fit; the spectrum must hold at least as many points as free parameters.

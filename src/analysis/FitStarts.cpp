@@ -5,7 +5,7 @@
 #include <numbers>
 
 namespace {
-using CircuitElement::Kind;
+using CircuitElement::Quantity;
 
 // The n-th value (n >= 1) of the van der Corput sequence in base b: evenly spread in [0, 1).
 double radicalInverse(int n, int base)
@@ -132,77 +132,62 @@ FitStarts::FitStarts(const Circuit &circuit, const ImpedanceSweep &spectrum) : m
     constexpr double Margin = 100.0;
     for (int k = 0; k < circuit.parameterCount(); ++k) {
         const Circuit::Element &element = circuit.elementOf(k);
-        const bool second = k > element.firstParameter;
+        const CircuitElement::Parameter &parameter =
+            element.info->parameters[std::size_t(k - element.firstParameter)];
         double low = 1;
         double high = 1;
-        switch (element.kind) {
-            case Kind::R:
+        std::vector<double> suggested;
+        switch (parameter.quantity) {
+            case Quantity::Resistance:
                 low = zMin / Margin;
                 high = zMax * Margin;
+                suggested = rValues;
                 break;
-            case Kind::C:
+            case Quantity::Capacitance:
                 low = 1.0 / (wMax * zMax * Margin);
                 high = Margin / (wMin * zMin);
+                suggested = cValues;
                 break;
-            case Kind::L:
+            case Quantity::Inductance:
                 low = zMin / (wMax * Margin);
                 high = zMax * Margin / wMin;
+                suggested = lValues;
                 break;
-            case Kind::CPE:
-                if (second) {
-                    low = 0.4;
-                    high = 1.0;
-                } else {
-                    low = 1.0 / (std::max(wMax, 1.0) * zMax * Margin);
-                    high = Margin / (std::min(wMin, 1.0) * zMin);
-                }
+            case Quantity::CpeQ:
+                low = 1.0 / (std::max(wMax, 1.0) * zMax * Margin);
+                high = Margin / (std::min(wMin, 1.0) * zMin);
+                suggested = cValues;
                 break;
-            case Kind::W:
+            case Quantity::Warburg:
                 low = zMin * std::sqrt(wMin) / Margin;
                 high = zMax * std::sqrt(wMax) * Margin;
+                suggested = warburgValues;
                 break;
-            case Kind::Wo:
-            case Kind::Ws:
-                if (second) {
-                    low = 1.0 / (wMax * Margin);
-                    high = Margin / wMin;
-                } else {
-                    low = zMin / Margin;
-                    high = zMax * Margin;
-                }
+            case Quantity::Time:
+                low = 1.0 / (wMax * Margin);
+                high = Margin / wMin;
+                suggested = tauValues;
+                break;
+            case Quantity::Exponent:
+                low = parameter.low;
+                high = parameter.high;
+                suggested = alphaValues;
                 break;
         }
         m_low.push_back(std::log(low));
         m_high.push_back(std::log(high));
-        std::vector<double> suggested;
-        switch (element.kind) {
-            case Kind::R:
-                suggested = rValues;
-                break;
-            case Kind::C:
-                suggested = cValues;
-                break;
-            case Kind::L:
-                suggested = lValues;
-                break;
-            case Kind::CPE:
-                suggested = second ? alphaValues : cValues;
-                break;
-            case Kind::W:
-                suggested = warburgValues;
-                break;
-            case Kind::Wo:
-            case Kind::Ws:
-                suggested = second ? tauValues : rValues;
-                break;
-        }
         m_suggested.push_back(finiteAbove0(suggested));
     }
+    // An L and a C alone in their element, to be set on a resonance.
+    const auto single = [](const Circuit::Element &element, Quantity quantity) {
+        return element.info->parameterCount() == 1 &&
+               element.info->parameters.front().quantity == quantity;
+    };
     for (const Circuit::Element &l : circuit.elements()) {
-        if (l.kind != Kind::L)
+        if (!single(l, Quantity::Inductance))
             continue;
         for (const Circuit::Element &c : circuit.elements()) {
-            if (c.kind == Kind::C)
+            if (single(c, Quantity::Capacitance))
                 m_lcPairs.emplace_back(l.firstParameter, c.firstParameter);
         }
     }

@@ -72,6 +72,7 @@ QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSwe
     else
         root.insert(QStringLiteral("rmse_ohm"), jsonNumber(result.rmse));
     root.insert(QStringLiteral("starts"), result.starts);
+    root.insert(QStringLiteral("solver"), QLatin1String(solverEndName(result.solver)));
     root.insert(QStringLiteral("parameters"), parameters);
     QJsonObject check;
     check.insert(QStringLiteral("valid"),
@@ -142,12 +143,12 @@ int Cli::runFit(const QStringList &arguments)
                        "sweep file of this program whose parameters give the complex impedance, "
                        "or three columns (frequency, Re Z, Im Z). Without --guess the fit searches "
                        "from many starts derived from the data and keeps the best."));
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("circuit"),
-        QStringLiteral("A preset (%1) or a circuit: elements R, C, L, CPE, W, Wo, Ws with a "
-                       "number (R0, CPE1), \"-\" in series, p(a,b,...) in parallel.")
-            .arg(QString::fromStdString(CircuitPresets::namesList())),
-        QStringLiteral("PRESET|TEXT")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("circuit"),
+                           QStringLiteral("A preset (%1) or a circuit: %2.")
+                               .arg(QString::fromStdString(CircuitPresets::namesList()),
+                                    QString::fromStdString(Circuit::syntaxSummary())),
+                           QStringLiteral("PRESET|TEXT")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("guess"),
         QStringLiteral("Starting values of every parameter in order (1e-9,...): one local fit "

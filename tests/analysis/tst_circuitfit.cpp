@@ -80,6 +80,8 @@ private slots:
         QTest::newRow("relaxation")
             << "relaxation" << QVector<double>{10, 1000, 1e-6, 0.8} << 1.0 << 1e6;
         QTest::newRow("randles") << "randles" << QVector<double>{10, 100, 50, 10e-6} << 0.1 << 1e5;
+        QTest::newRow("havriliak-negami")
+            << "havriliak-negami" << QVector<double>{10, 1000, 1e-4, 0.8, 0.6} << 0.1 << 1e7;
     }
     void presetsRecovered()
     {
@@ -99,6 +101,7 @@ private slots:
         }
         QVERIFY(result.rmse < 1e-4);
         QVERIFY(result.starts > 1);
+        QCOMPARE(result.solver, FitSolverEnd::Converged);
     }
 
     void fixedParametersStayFixed()
@@ -214,6 +217,7 @@ private slots:
         // Without the cancel this would run for minutes and the suite would time out.
         const FitResult result = running.get();
         QVERIFY(result.cancelled);
+        QCOMPARE(result.solver, FitSolverEnd::Stopped);
 
         cancel = false;
         options.starts = 0;

@@ -62,6 +62,7 @@ void TstCliFit::sweepFittedBack()
     QCOMPARE(result.value("circuit").toString(), QStringLiteral("p(R0-L0,C0)"));
     QCOMPARE(result.value("weight").toString(), QStringLiteral("modulus"));
     QCOMPARE(result.value("points").toInt(), 61);
+    QCOMPARE(result.value("solver").toString(), QStringLiteral("converged"));
     const QJsonArray parameters = result.value("parameters").toArray();
     QCOMPARE(parameters.size(), 3);
     const double known[] = {0.5, 1e-4, 5e-11};
@@ -101,6 +102,7 @@ void TstCliFit::sweepFittedBack()
                                                "outside the band\\)")),
              qPrintable(table));
     QVERIFY(table.contains(QStringLiteral("rmse: ")));
+    QVERIFY2(table.endsWith(QStringLiteral("\nsolver: converged")), qPrintable(table));
 }
 
 void TstCliFit::outputFiles()

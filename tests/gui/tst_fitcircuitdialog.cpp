@@ -165,6 +165,8 @@ private slots:
         QVERIFY2(table(dialog)->item(2, FitCircuitDialog::Result)->text().endsWith(" uS s^a"),
                  qPrintable(table(dialog)->item(2, FitCircuitDialog::Result)->text()));
         QVERIFY(child<QLabel>(dialog, "Lbl_Result")->text().startsWith(QStringLiteral("rmse: ")));
+        QVERIFY(
+            child<QLabel>(dialog, "Lbl_Result")->text().contains(QStringLiteral(", converged)")));
         QCOMPARE(curves.size(), 1);
         QCOMPARE(curves.first().at(0).toString(), QStringLiteral("cell.csv"));
         const auto frequency = curves.first().at(1).value<QVector<double>>();

@@ -102,6 +102,7 @@ QStringList tableLines(const Circuit &circuit, FitWeight weight, const Impedance
     }
     lines << QStringLiteral("rmse: %1").arg(rmseText(result, weight));
     lines << QStringLiteral("starts: %1").arg(result.starts);
+    lines << QStringLiteral("solver: %1").arg(QLatin1String(solverEndName(result.solver)));
     return lines;
 }
 

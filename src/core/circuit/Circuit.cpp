@@ -107,8 +107,8 @@ private:
         while (!atEnd() && std::isdigit(static_cast<unsigned char>(m_text[m_pos])))
             ++m_pos;
         const std::string name(m_text.substr(start, m_pos - start));
-        CircuitElement::Kind kind;
-        if (!CircuitElement::kindOfLetters(letters, &kind))
+        const CircuitElement::ElementInfo *info = CircuitElement::ofLetters(letters);
+        if (!info)
             return fail(fault, start + 1,
                         "unknown element \"" + name + "\" (the elements are " +
                             CircuitElement::lettersList() + ")");
@@ -121,11 +121,11 @@ private:
         }
         if (m_circuit.m_elements.size() >= MaxElements)
             return fail(fault, start + 1, "more than " + std::to_string(MaxElements) + " elements");
-        const int count = CircuitElement::parameterCount(kind);
-        m_circuit.m_elements.push_back({kind, name, int(m_circuit.m_names.size())});
+        const int count = info->parameterCount();
+        m_circuit.m_elements.push_back({info, name, int(m_circuit.m_names.size())});
         for (int k = 0; k < count; ++k) {
             m_circuit.m_names.push_back(count == 1 ? name : name + "_" + std::to_string(k));
-            m_circuit.m_units.emplace_back(CircuitElement::unit(kind, k));
+            m_circuit.m_units.emplace_back(info->parameters[std::size_t(k)].unit);
         }
         emit(Circuit::Step::Op::Element, int(m_circuit.m_elements.size()) - 1, 1);
         return true;
@@ -166,6 +166,12 @@ private:
     std::size_t m_pos = 0;
     int m_depth = 0;
 };
+
+std::string Circuit::syntaxSummary()
+{
+    return "elements " + CircuitElement::lettersList() +
+           " with a number (R0, CPE1), \"-\" in series, p(a,b,...) in parallel";
+}
 
 std::optional<Circuit> Circuit::parse(std::string_view text, CircuitFault *fault)
 {
@@ -219,15 +225,15 @@ void Circuit::spectrum(const double *w, std::size_t n, const double *params, Com
             switch (step.op) {
                 case Step::Op::Element: {
                     const Element &element = m_elements[std::size_t(step.arg)];
+                    const double *p = params + element.firstParameter;
                     Complex *e = entry(top++);
-                    Complex local[2];
-                    e[0] = CircuitElement::impedance(element.kind, params + element.firstParameter,
-                                                     w[i], local);
                     if (width) {
                         std::fill(e + 1, e + 1 + width, Complex());
-                        const int k = CircuitElement::parameterCount(element.kind);
-                        for (int j = 0; j < k; ++j)
-                            e[1 + element.firstParameter + j] = local[j];
+                        e[0] =
+                            element.info->impedanceAndDerivatives(p, w[i],
+                                                                  e + 1 + element.firstParameter);
+                    } else {
+                        e[0] = element.info->impedance(p, w[i]);
                     }
                     break;
                 }

@@ -19,15 +19,19 @@ struct CircuitFault {
 // A circuit of the circuit language: elements (R0, C1, CPE2, ...) joined in series by "-" and
 // in parallel by p(a,b,...), nested to any depth. Its parameters are numbered in the order
 // their elements appear; an element with one parameter names it after itself (R0), one with
-// two adds _0 and _1 (CPE1_0, CPE1_1).
+// more adds _0, _1, ... (CPE1_0, CPE1_1).
 class Circuit
 {
 public:
     struct Element {
-        CircuitElement::Kind kind;
+        const CircuitElement::ElementInfo *info;
         std::string name;   // "R0"
         int firstParameter; // index of its first parameter
     };
+
+    // The language in one sentence for help texts: "elements R, C, ... with a number (R0, CPE1),
+    // ..." (its letters from the element table).
+    static std::string syntaxSummary();
 
     // The circuit of text (blanks between the parts are allowed), or nothing with the fault.
     static std::optional<Circuit> parse(std::string_view text, CircuitFault *fault);
@@ -38,7 +42,7 @@ public:
     int parameterCount() const { return int(m_names.size()); }
     const std::vector<std::string> &parameterNames() const { return m_names; }
     const std::string &parameterUnit(int index) const { return m_units[std::size_t(index)]; }
-    // The element a parameter belongs to and which of its parameters it is (0 or 1).
+    // The element a parameter belongs to.
     const Element &elementOf(int parameter) const;
     // Index of a parameter name, -1 when the circuit has none of that name.
     int parameterIndex(std::string_view name) const;

@@ -30,6 +30,10 @@ const std::vector<Preset> &all()
          "dielectric relaxation (the Cole-Cole arc)",
          {10, 1000, 1e-6, 0.8}},
         {"randles", "R0-p(R1-W1,C1)", "electrochemical cell with diffusion", {10, 100, 50, 10e-6}},
+        {"havriliak-negami",
+         "R0-HN1",
+         "dielectric relaxation with a broad, skewed arc",
+         {10, 1000, 1e-6, 0.8, 0.6}},
     };
     return presets;
 }

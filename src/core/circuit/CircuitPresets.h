@@ -16,7 +16,8 @@ struct Preset {
     std::vector<double> values;
 };
 
-// capacitor, leaky-capacitor, inductor, lossy-inductor, resonator, relaxation, randles.
+// capacitor, leaky-capacitor, inductor, lossy-inductor, resonator, relaxation, randles,
+// havriliak-negami.
 const std::vector<Preset> &all();
 // The circuit text of a preset name, or the text itself when it names none.
 std::string circuitText(std::string_view nameOrCircuit);

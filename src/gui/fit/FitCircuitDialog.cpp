@@ -98,9 +98,11 @@ void FitCircuitDialog::buildControls()
                           QString::fromLatin1(p.circuit));
     m_circuitText = new QLineEdit(this);
     m_circuitText->setObjectName(QStringLiteral("Txt_Circuit"));
-    m_circuitText->setToolTip(
-        QStringLiteral("Elements R, C, L, CPE, W, Wo, Ws with a number (R0, CPE1); \"-\" in "
-                       "series, p(a,b,...) in parallel."));
+    QString syntax = QString::fromStdString(Circuit::syntaxSummary()) + QLatin1Char('.');
+    syntax[0] = syntax[0].toUpper();
+    for (const std::string &line : CircuitElement::descriptionLines())
+        syntax += QLatin1Char('\n') + QString::fromStdString(line);
+    m_circuitText->setToolTip(syntax);
     m_fault = namedLabel(QStringLiteral("Lbl_CircuitFault"), QString(), this);
     m_fault->setTextFormat(Qt::RichText);
     m_fault->setWordWrap(true);
@@ -526,10 +528,11 @@ void FitCircuitDialog::showResult(const FitResult &result)
                          "near the one shown fits as well).")
                          .arg(m_table->item(row, Name)->text());
     }
-    const QString residual = QStringLiteral("rmse: %1 (%2 points, %3 starts)")
+    const QString residual = QStringLiteral("rmse: %1 (%2 points, %3 starts, %4)")
                                  .arg(FitReport::rmseText(result, m_last->weight))
                                  .arg(m_last->sweep.size())
-                                 .arg(result.starts);
+                                 .arg(result.starts)
+                                 .arg(QLatin1String(solverEndName(result.solver)));
     showStatus(notes.isEmpty() ? residual
                                : residual + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
 }

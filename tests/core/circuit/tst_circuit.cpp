@@ -1,4 +1,5 @@
 #include "core/circuit/Circuit.h"
+#include "core/circuit/CircuitElement.h"
 #include "core/circuit/CircuitPresets.h"
 #include "core/sim/DutModel.h"
 
@@ -34,6 +35,9 @@ private slots:
         QTest::newRow("two-parameter elements") << "R0-p(R1,CPE1)-Wo2-Ws3"
                                                 << "R0,R1,CPE1_0,CPE1_1,Wo2_0,Wo2_1,Ws3_0,Ws3_1"
                                                 << "R0-p(R1,CPE1)-Wo2-Ws3";
+        QTest::newRow("four-parameter element") << "R0-p(HN1,C2)"
+                                                << "R0,HN1_0,HN1_1,HN1_2,HN1_3,C2"
+                                                << "R0-p(HN1,C2)";
         QTest::newRow("warburg") << "R0-p(R1-W1,C1)"
                                  << "R0,R1,W1,C1"
                                  << "R0-p(R1-W1,C1)";
@@ -73,12 +77,12 @@ private slots:
                                << "at position 1: the circuit is empty";
         QTest::newRow("blanks only") << "   "
                                      << "at position 1: the circuit is empty";
-        QTest::newRow("unknown element")
-            << "R0-X1"
-            << "at position 4: unknown element \"X1\" (the elements are R, C, L, CPE, W, Wo, Ws)";
+        QTest::newRow("unknown element") << "R0-X1"
+                                         << "at position 4: unknown element \"X1\" (the elements "
+                                            "are R, C, L, CPE, W, Wo, Ws, HN)";
         QTest::newRow("lower case") << "r0"
                                     << "at position 1: unknown element \"r0\" (the elements "
-                                       "are R, C, L, CPE, W, Wo, Ws)";
+                                       "are R, C, L, CPE, W, Wo, Ws, HN)";
         QTest::newRow("no number") << "R0-C"
                                    << "at position 4: element \"C\" needs a number, as in C0";
         QTest::newRow("repeated name") << "R0-p(R0,C1)"
@@ -154,6 +158,105 @@ private slots:
         }
     }
 
+    // Every element of the table: its value alone and with derivatives agree, and the
+    // derivatives match central differences, at frequencies around its own time scale.
+    void everyElementDerivatives_data()
+    {
+        QTest::addColumn<QString>("letters");
+        for (const CircuitElement::ElementInfo &element : CircuitElement::all())
+            QTest::newRow(element.letters) << QString::fromLatin1(element.letters);
+    }
+    void everyElementDerivatives()
+    {
+        using Complex = std::complex<double>;
+        using CircuitElement::Quantity;
+        QFETCH(QString, letters);
+        const CircuitElement::ElementInfo *element =
+            CircuitElement::ofLetters(letters.toStdString());
+        QVERIFY(element);
+        std::vector<double> p;
+        for (const CircuitElement::Parameter &parameter : element->parameters) {
+            switch (parameter.quantity) {
+                case Quantity::Resistance:
+                    p.push_back(100);
+                    break;
+                case Quantity::Capacitance:
+                case Quantity::CpeQ:
+                    p.push_back(1e-5);
+                    break;
+                case Quantity::Inductance:
+                    p.push_back(1e-3);
+                    break;
+                case Quantity::Warburg:
+                    p.push_back(30);
+                    break;
+                case Quantity::Time:
+                    p.push_back(1e-3);
+                    break;
+                case Quantity::Exponent:
+                    // Away from 1, where a derivative by an exponent could hide.
+                    p.push_back(0.3 * parameter.low + 0.7 * parameter.high - 0.05);
+                    break;
+            }
+        }
+        for (const double w : {3.0, 1e3, 3e5}) {
+            std::vector<Complex> dz(p.size());
+            const Complex z = element->impedanceAndDerivatives(p.data(), w, dz.data());
+            const Complex plain = element->impedance(p.data(), w);
+            QVERIFY(std::abs(z - plain) <= 1e-12 * std::abs(plain));
+            for (std::size_t k = 0; k < p.size(); ++k) {
+                std::vector<double> up = p;
+                std::vector<double> down = p;
+                const double h = p[k] * 1e-6;
+                up[k] += h;
+                down[k] -= h;
+                const Complex numeric =
+                    (element->impedance(up.data(), w) - element->impedance(down.data(), w)) /
+                    (2 * h);
+                QVERIFY2(std::abs(numeric - dz[k]) < 1e-6 * std::abs(dz[k]) + 1e-12 * std::abs(z),
+                         qPrintable(QStringLiteral("w %1, parameter %2").arg(w).arg(k)));
+            }
+        }
+    }
+
+    // The Havriliak-Negami element and its limits: Cole-Cole (beta 1), Cole-Davidson (alpha 1)
+    // and, with both 1, R parallel to a C of tau / R.
+    void havriliakNegami_data()
+    {
+        QTest::addColumn<double>("alpha");
+        QTest::addColumn<double>("beta");
+        QTest::newRow("debye") << 1.0 << 1.0;
+        QTest::newRow("cole-cole") << 0.7 << 1.0;
+        QTest::newRow("cole-davidson") << 1.0 << 0.5;
+        QTest::newRow("both") << 0.8 << 0.4;
+    }
+    void havriliakNegami()
+    {
+        using Complex = std::complex<double>;
+        QFETCH(double, alpha);
+        QFETCH(double, beta);
+        const Complex j(0, 1);
+        const double r = 1000;
+        const double tau = 1e-4;
+        const std::optional<Circuit> circuit = Circuit::parse("HN0", nullptr);
+        QVERIFY(circuit);
+        const std::vector<double> p = {r, tau, alpha, beta};
+        for (const double f : {1.0, 1591.5, 1e6}) {
+            const double w = 2 * std::numbers::pi * f;
+            Complex expected = r / std::pow(1.0 + std::pow(j * w * tau, alpha), beta);
+            if (alpha == 1 && beta == 1)
+                expected = 1.0 / (1.0 / r + j * w * (tau / r));
+            const Complex z = circuit->impedance(f, p.data());
+            QVERIFY2(std::abs(z - expected) < 1e-12 * std::abs(expected),
+                     qPrintable(QStringLiteral("%1 Hz").arg(f)));
+        }
+        // At w tau = 1 the phase of a Cole-Cole arc is alpha pi / 4 below zero.
+        if (beta == 1) {
+            const Complex top = circuit->impedance(1.0 / (2 * std::numbers::pi * tau), p.data());
+            QVERIFY(std::abs(std::arg(top) + alpha * std::numbers::pi / 4) < 1e-12);
+        }
+    }
+
     void presetsParse()
     {
         for (const CircuitPresets::Preset &preset : CircuitPresets::all()) {
@@ -181,7 +284,8 @@ private slots:
         QTest::newRow("no values")
             << "diode"
             << "\"diode\" is neither a preset (resistor, cell, capacitor, leaky-capacitor, "
-               "inductor, lossy-inductor, resonator, relaxation, randles) nor a circuit with "
+               "inductor, lossy-inductor, resonator, relaxation, randles, havriliak-negami) nor a "
+               "circuit with "
                "its values, as in \"p(R0-L0,C0)=0.5,1e-4,5e-11\"";
         QTest::newRow("too few values") << "R0-C0=1"
                                         << "circuit \"R0-C0\" takes 2 values (R0,C0), not 1";
@@ -189,7 +293,7 @@ private slots:
                                     << "the value \"0\" is not a number above 0";
         QTest::newRow("bad circuit") << "R0-X0=1,2"
                                      << "circuit \"R0-X0\" at position 4: unknown element \"X0\" "
-                                        "(the elements are R, C, L, CPE, W, Wo, Ws)";
+                                        "(the elements are R, C, L, CPE, W, Wo, Ws, HN)";
     }
     void simulatedComponent()
     {
