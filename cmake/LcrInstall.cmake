@@ -26,6 +26,7 @@ function(lcr_install_gzipped source name destination)
   add_custom_target(lcr_gzip_${name} ALL DEPENDS ${compressed})
   install(FILES ${compressed} DESTINATION ${destination})
 endfunction()
+include(${PROJECT_SOURCE_DIR}/cmake/LcrParameterNames.cmake)
 foreach(page talvo-lcr talvo-lcr-cli)
   configure_file(docs/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
   lcr_install_gzipped(${PROJECT_BINARY_DIR}/man/${page}.1 ${page}.1 ${CMAKE_INSTALL_MANDIR}/man1)
@@ -38,8 +39,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
 lcr_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/debian/changelog changelog.Debian
                     ${LCR_DOC_DIR})
 # One completion script serves both programs; bash-completion loads it by the command's name.
+configure_file(packaging/talvo-lcr.bash-completion
+               ${PROJECT_BINARY_DIR}/packaging/talvo-lcr.bash-completion @ONLY)
 foreach(program talvo-lcr talvo-lcr-cli)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/talvo-lcr.bash-completion
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/talvo-lcr.bash-completion
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
 

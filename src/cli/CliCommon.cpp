@@ -184,8 +184,9 @@ bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selectio
         const QString name = raw.trimmed();
         const int index = Catalogue::paramIndexOfName(name);
         if (index < 0 || index >= Catalogue::ParamOff) {
-            printError(QStringLiteral("Unknown parameter \"%1\" in --params; the parameters are %2.")
-                           .arg(name, Catalogue::measuredParamNamesText()));
+            printError(
+                QStringLiteral("Unknown parameter \"%1\" in --params; the parameters are %2.")
+                    .arg(name, Catalogue::measuredParamNamesText()));
             return false;
         }
         if (mask & (1 << index)) {

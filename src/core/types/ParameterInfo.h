@@ -71,22 +71,22 @@ namespace parameter_rows {
 using P = MeasuredParameter;
 using R = ImpedanceRelation;
 inline constexpr std::array<ParameterInfo, 16> table{{
-        {P::Z, "Z", "Z", "ohm", "ohm", R::Magnitude},
-        {P::Y, "Y", "Y", "S", "S", R::AdmittanceMagnitude},
-        {P::Deg, "deg", "PHAS", "deg", "deg", R::PhaseDegrees},
-        {P::Cs, "Cs", "Cs", "F", "F", R::SeriesCapacitance},
-        {P::Cp, "Cp", "Cp", "F", "F", R::ParallelCapacitance},
-        {P::D, "D", "D", "", "", R::Dissipation},
-        {P::Ls, "Ls", "Ls", "H", "H", R::SeriesInductance},
-        {P::Lp, "Lp", "Lp", "H", "H", R::ParallelInductance},
-        {P::Q, "Q", "Q", "", "", R::Quality},
-        {P::Rs, "Rs", "Rs", "ohm", "ohm", R::SeriesResistance},
-        {P::G, "G", "G", "S", "S", R::Conductance},
-        {P::Rp, "Rp", "Rp", "ohm", "ohm", R::ParallelResistance},
-        {P::X, "X", "X", "ohm", "ohm", R::Reactance},
-        {P::B, "B", "B", "S", "S", R::Susceptance},
-        {P::Delt, "Delt", "SIGM", "S/m", "\rS/m", R::NotFromImpedance},
-        {P::Off, "OFF", "OFF", "", "", R::NotFromImpedance},
+    {P::Z, "Z", "Z", "ohm", "ohm", R::Magnitude},
+    {P::Y, "Y", "Y", "S", "S", R::AdmittanceMagnitude},
+    {P::Deg, "deg", "PHAS", "deg", "deg", R::PhaseDegrees},
+    {P::Cs, "Cs", "Cs", "F", "F", R::SeriesCapacitance},
+    {P::Cp, "Cp", "Cp", "F", "F", R::ParallelCapacitance},
+    {P::D, "D", "D", "", "", R::Dissipation},
+    {P::Ls, "Ls", "Ls", "H", "H", R::SeriesInductance},
+    {P::Lp, "Lp", "Lp", "H", "H", R::ParallelInductance},
+    {P::Q, "Q", "Q", "", "", R::Quality},
+    {P::Rs, "Rs", "Rs", "ohm", "ohm", R::SeriesResistance},
+    {P::G, "G", "G", "S", "S", R::Conductance},
+    {P::Rp, "Rp", "Rp", "ohm", "ohm", R::ParallelResistance},
+    {P::X, "X", "X", "ohm", "ohm", R::Reactance},
+    {P::B, "B", "B", "S", "S", R::Susceptance},
+    {P::Delt, "Delt", "SIGM", "S/m", "\rS/m", R::NotFromImpedance},
+    {P::Off, "OFF", "OFF", "", "", R::NotFromImpedance},
 }};
 } // namespace parameter_rows
 
