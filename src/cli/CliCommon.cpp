@@ -183,7 +183,7 @@ bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selectio
     for (const QString &raw : names) {
         const QString name = raw.trimmed();
         const int index = Catalogue::paramIndexOfName(name);
-        if (index < 0 || index >= Catalogue::ParamOff) {
+        if (index < 0 || index == Catalogue::ParamOff) {
             printError(
                 QStringLiteral("Unknown parameter \"%1\" in --params; the parameters are %2.")
                     .arg(name, Catalogue::measuredParamNamesText()));
