@@ -10,16 +10,19 @@
 // The measured parameters, one row each, in the order of their stored numbers.
 //
 // How to add a parameter:
-//  1. Give it the next free number in MeasuredParameter (the numbers are stored: bits of the
-//     settings' measurement mask and the instrument's parameter index, so never reorder or
-//     reuse one; Off stays 15, and a parameter past it needs a wider mask in ParamSelection
-//     and the settings store).
-//  2. Add its row to Parameters at that position: caption, command word, unit, unit on the
-//     value window, and its relation to the impedance (add a case to valueFromImpedance when it
-//     is a new one; NotFromImpedance when Z alone does not give it).
-//  3. When two parameters together give Z, add the pair to the rules in
+//  1. Give it the next free number in MeasuredParameter. The numbers are stored (bit i of the
+//     settings' measurement mask, the instrument's MEAS:ITEM bytes), so never reorder or reuse
+//     one; Off stays 15. The mask has 16 bits (ParamSelection, the settings store), so a
+//     parameter numbered 16 or more needs it widened there first, and a parameter that only
+//     some models measure needs a column in the model table (as Delt has).
+//  2. Add its row to parameter_rows::table at that position: caption, command word, unit, unit
+//     on the value window, and its relation to the impedance (a new relation is one case in
+//     valueFromImpedance; NotFromImpedance when Z alone does not give it).
+//  3. When it and another parameter together give Z, add the pair to the rules in
 //     analysis/ImpedancePair.cpp.
-// Captions, units, command words, the --params help and the readers of result files follow.
+// The catalogue, the value window, --params and its help, the manual page's and the
+// completion's lists (read from this table by cmake/LcrParameterNames.cmake), the readers of
+// result files and the simulated meter follow the table. The help page names them in prose.
 enum class MeasuredParameter {
     Z,
     Y,
@@ -70,7 +73,7 @@ struct ParameterInfo {
 namespace parameter_rows {
 using P = MeasuredParameter;
 using R = ImpedanceRelation;
-inline constexpr std::array<ParameterInfo, 16> table{{
+inline constexpr auto table = std::to_array<ParameterInfo>({
     {P::Z, "Z", "Z", "ohm", "ohm", R::Magnitude},
     {P::Y, "Y", "Y", "S", "S", R::AdmittanceMagnitude},
     {P::Deg, "deg", "PHAS", "deg", "deg", R::PhaseDegrees},
@@ -87,10 +90,10 @@ inline constexpr std::array<ParameterInfo, 16> table{{
     {P::B, "B", "B", "S", "S", R::Susceptance},
     {P::Delt, "Delt", "SIGM", "S/m", "\rS/m", R::NotFromImpedance},
     {P::Off, "OFF", "OFF", "", "", R::NotFromImpedance},
-}};
+});
 } // namespace parameter_rows
 
-inline constexpr const std::array<ParameterInfo, 16> &Parameters = parameter_rows::table;
+inline constexpr const auto &Parameters = parameter_rows::table;
 
 constexpr bool parameterRowsInOrder()
 {
