@@ -27,6 +27,7 @@ function(lcr_install_gzipped source name destination)
   add_custom_target(lcr_gzip_${name} ALL DEPENDS ${compressed})
   install(FILES ${compressed} DESTINATION ${destination})
 endfunction()
+include(${PROJECT_SOURCE_DIR}/cmake/LcrParameterNames.cmake)
 configure_file(docs/talvo-lcr.1.in ${PROJECT_BINARY_DIR}/man/talvo-lcr.1 @ONLY)
 # The command-line page lists the circuit elements and presets, filled in from their tables.
 configure_file(docs/talvo-lcr-cli.1.in ${PROJECT_BINARY_DIR}/man/talvo-lcr-cli.1.versioned @ONLY)
@@ -45,8 +46,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
 lcr_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/debian/changelog changelog.Debian
                     ${LCR_DOC_DIR})
 # One completion script serves both programs; bash-completion loads it by the command's name.
+configure_file(packaging/talvo-lcr.bash-completion
+               ${PROJECT_BINARY_DIR}/packaging/talvo-lcr.bash-completion @ONLY)
 foreach(program talvo-lcr talvo-lcr-cli)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/talvo-lcr.bash-completion
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/talvo-lcr.bash-completion
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
 

@@ -2,6 +2,7 @@
 
 #include "analysis/ImpedancePair.h"
 #include "core/types/CsvFields.h"
+#include "core/types/ParameterInfo.h"
 
 #include <charconv>
 #include <cmath>
@@ -97,18 +98,12 @@ bool fail(ImpedanceFileFault *fault, int line, std::string reason)
     return false;
 }
 
-const char *const ParameterNames[] = {"Z", "Y",  "deg", "Cs", "Cp", "D", "Ls",  "Lp",
-                                      "Q", "Rs", "G",   "Rp", "X",  "B", "Delt"};
-
 bool knownCaption(std::string_view name)
 {
     if (name == "Vmoni" || name == "Imoni")
         return true;
-    for (const char *known : ParameterNames) {
-        if (name == known)
-            return true;
-    }
-    return false;
+    const ParameterInfo *info = parameterOfName(name);
+    return info && isMeasuredParameter(*info);
 }
 
 // The sweep header's setting column (0, or 1 after "Measurement Time"), -1 when the line is

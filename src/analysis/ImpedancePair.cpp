@@ -1,5 +1,7 @@
 #include "analysis/ImpedancePair.h"
 
+#include "core/types/ParameterInfo.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -7,8 +9,8 @@ namespace {
 using Complex = std::complex<double>;
 
 struct PairRule {
-    const char *first;
-    const char *second;
+    MeasuredParameter first;
+    MeasuredParameter second;
     Complex (*impedance)(double a, double b, double w);
 };
 
@@ -16,72 +18,73 @@ Complex fromAdmittance(Complex y) { return 1.0 / y; }
 
 const std::vector<PairRule> &rules()
 {
+    using P = MeasuredParameter;
     static const std::vector<PairRule> table = {
-        {"Z", "deg",
+        {P::Z, P::Deg,
          [](double a, double b, double) { return std::polar(a, b * std::numbers::pi / 180.0); }},
-        {"Rs", "X", [](double a, double b, double) { return Complex(a, b); }},
-        {"G", "B",
+        {P::Rs, P::X, [](double a, double b, double) { return Complex(a, b); }},
+        {P::G, P::B,
          [](double a, double b, double) {
              return fromAdmittance({a, b});
          }},
-        {"Y", "deg",
+        {P::Y, P::Deg,
          [](double a, double b, double) {
              return std::polar(1.0 / a, b * std::numbers::pi / 180.0);
          }},
-        {"Rs", "Cs", [](double a, double b, double w) { return Complex(a, -1.0 / (w * b)); }},
-        {"Rs", "Ls", [](double a, double b, double w) { return Complex(a, w * b); }},
-        {"Cs", "D",
+        {P::Rs, P::Cs, [](double a, double b, double w) { return Complex(a, -1.0 / (w * b)); }},
+        {P::Rs, P::Ls, [](double a, double b, double w) { return Complex(a, w * b); }},
+        {P::Cs, P::D,
          [](double a, double b, double w) {
              const double x = -1.0 / (w * a);
              return Complex(b * std::abs(x), x);
          }},
-        {"Cs", "Q",
+        {P::Cs, P::Q,
          [](double a, double b, double w) {
              const double x = -1.0 / (w * a);
              return Complex(std::abs(x) / b, x);
          }},
-        {"Ls", "D",
+        {P::Ls, P::D,
          [](double a, double b, double w) {
              const double x = w * a;
              return Complex(b * std::abs(x), x);
          }},
-        {"Ls", "Q",
+        {P::Ls, P::Q,
          [](double a, double b, double w) {
              const double x = w * a;
              return Complex(std::abs(x) / b, x);
          }},
-        {"Cp", "Rp",
+        {P::Cp, P::Rp,
          [](double a, double b, double w) {
              return fromAdmittance({1.0 / b, w * a});
          }},
-        {"Lp", "Rp",
+        {P::Lp, P::Rp,
          [](double a, double b, double w) {
              return fromAdmittance({1.0 / b, -1.0 / (w * a)});
          }},
-        {"Cp", "G",
+        {P::Cp, P::G,
          [](double a, double b, double w) {
              return fromAdmittance({b, w * a});
          }},
-        {"Lp", "G",
+        {P::Lp, P::G,
          [](double a, double b, double w) {
              return fromAdmittance({b, -1.0 / (w * a)});
          }},
-        {"Cp", "D",
+        {P::Cp, P::D,
          [](double a, double b, double w) {
              const double y = w * a;
              return fromAdmittance({b * std::abs(y), y});
          }},
-        {"Cp", "Q",
+        {P::Cp, P::Q,
          [](double a, double b, double w) {
              const double y = w * a;
              return fromAdmittance({std::abs(y) / b, y});
          }},
-        {"Lp", "D",
+        {P::Lp, P::D,
          [](double a, double b, double w) {
              const double y = -1.0 / (w * a);
              return fromAdmittance({b * std::abs(y), y});
          }},
-        {"Lp", "Q",
+        {P::Lp, P::Q,
          [](double a, double b, double w) {
              const double y = -1.0 / (w * a);
              return fromAdmittance({std::abs(y) / b, y});
@@ -90,10 +93,12 @@ const std::vector<PairRule> &rules()
     return table;
 }
 
+std::string_view nameOf(MeasuredParameter id) { return Parameters[std::size_t(id)].name; }
+
 const PairRule *ruleOf(const std::string &first, const std::string &second)
 {
     for (const PairRule &rule : rules()) {
-        if (first == rule.first && second == rule.second)
+        if (first == nameOf(rule.first) && second == nameOf(rule.second))
             return &rule;
     }
     return nullptr;
@@ -125,7 +130,8 @@ std::complex<double> ImpedancePair::impedance(double a, double b, double frequen
 
 std::optional<ImpedancePair> findImpedancePair(const std::vector<std::string> &captions)
 {
-    const auto indexOf = [&](const char *name) {
+    const auto indexOf = [&](MeasuredParameter id) {
+        const std::string_view name = nameOf(id);
         for (std::size_t k = 0; k < captions.size(); ++k) {
             if (captionName(captions[k]) == name)
                 return int(k);
@@ -136,7 +142,8 @@ std::optional<ImpedancePair> findImpedancePair(const std::vector<std::string> &c
         const int a = indexOf(rule.first);
         const int b = indexOf(rule.second);
         if (a >= 0 && b >= 0)
-            return ImpedancePair{rule.first, rule.second, a, b};
+            return ImpedancePair{std::string(nameOf(rule.first)), std::string(nameOf(rule.second)),
+                                 a, b};
     }
     return std::nullopt;
 }
@@ -150,35 +157,8 @@ std::string impedancePairsText()
 std::optional<double> parameterOfImpedance(std::string_view name, std::complex<double> z,
                                            double frequency)
 {
-    const double w = 2.0 * std::numbers::pi * frequency;
-    const Complex y = 1.0 / z;
-    if (name == "Z")
-        return std::abs(z);
-    if (name == "Y")
-        return std::abs(y);
-    if (name == "deg")
-        return std::arg(z) * 180.0 / std::numbers::pi;
-    if (name == "Rs")
-        return z.real();
-    if (name == "X")
-        return z.imag();
-    if (name == "G")
-        return y.real();
-    if (name == "B")
-        return y.imag();
-    if (name == "Rp")
-        return 1.0 / y.real();
-    if (name == "Cs")
-        return -1.0 / (w * z.imag());
-    if (name == "Ls")
-        return z.imag() / w;
-    if (name == "Cp")
-        return y.imag() / w;
-    if (name == "Lp")
-        return -1.0 / (w * y.imag());
-    if (name == "D")
-        return std::abs(z.real() / z.imag());
-    if (name == "Q")
-        return std::abs(z.imag() / z.real());
-    return std::nullopt;
+    const ParameterInfo *info = parameterOfName(name);
+    if (!info || info->relation == ImpedanceRelation::NotFromImpedance)
+        return std::nullopt;
+    return valueFromImpedance(info->relation, z, 2.0 * std::numbers::pi * frequency);
 }

@@ -167,8 +167,9 @@ void addParamsOption(QCommandLineParser &parser)
 {
     parser.addOption(QCommandLineOption(
         QStringLiteral("params"),
-        QStringLiteral("Measured parameters, 1 to 4 of Z, Y, deg, Cs, Cp, D, Ls, Lp, Q, Rs, G, "
-                       "Rp, X, B, Delt (model 4 only), separated by commas. Default: Z,deg."),
+        QStringLiteral("Measured parameters, 1 to 4 of %1 (model 4 only), separated by commas. "
+                       "Default: Z,deg.")
+            .arg(Catalogue::measuredParamNamesText()),
         QStringLiteral("LIST")));
 }
 
@@ -182,10 +183,10 @@ bool paramsFromOption(const QCommandLineParser &parser, ParamSelection *selectio
     for (const QString &raw : names) {
         const QString name = raw.trimmed();
         const int index = Catalogue::paramIndexOfName(name);
-        if (index < 0 || index >= Catalogue::ParamOff) {
-            printError(QStringLiteral("Unknown parameter \"%1\" in --params; the parameters are "
-                                      "Z, Y, deg, Cs, Cp, D, Ls, Lp, Q, Rs, G, Rp, X, B, Delt.")
-                           .arg(name));
+        if (index < 0 || index == Catalogue::ParamOff) {
+            printError(
+                QStringLiteral("Unknown parameter \"%1\" in --params; the parameters are %2.")
+                    .arg(name, Catalogue::measuredParamNamesText()));
             return false;
         }
         if (mask & (1 << index)) {

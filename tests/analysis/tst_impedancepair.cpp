@@ -84,6 +84,15 @@ private slots:
         }
     }
 
+    // D and Q as the instrument gives them: of a negative resistance (an active part, or an
+    // open correction gone wrong) they keep its sign.
+    void lossOfANegativeResistanceKeepsItsSign()
+    {
+        QCOMPARE(*parameterOfImpedance("D", {-3, -4}, 1000), -0.75);
+        QCOMPARE(*parameterOfImpedance("Q", {-3, 4}, 1000), -4.0 / 3.0);
+        QCOMPARE(*parameterOfImpedance("D", {3, 4}, 1000), 0.75);
+    }
+
     void parametersZCannotGive()
     {
         QVERIFY(!parameterOfImpedance("Delt", {1, 1}, 1000));

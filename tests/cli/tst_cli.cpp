@@ -114,6 +114,10 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown parameter") << QStringList{"measure", "--params", "Cs,Foo"} << "Foo";
+        QTest::newRow("OFF is no parameter")
+            << QStringList{"measure", "--params", "Z,OFF"}
+            << "Unknown parameter \"OFF\" in --params; the parameters are Z, Y, deg, Cs, Cp, D, "
+               "Ls, Lp, Q, Rs, G, Rp, X, B, Delt.";
         QTest::newRow("five parameters")
             << QStringList{"measure", "--params", "Z,Y,deg,Cs,Cp"} << "1 to 4";
         QTest::newRow("parameter twice") << QStringList{"measure", "--params", "Z,Z"} << "twice";

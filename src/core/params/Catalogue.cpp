@@ -2,33 +2,45 @@
 
 namespace Catalogue {
 
+namespace {
+QStringList column(std::string_view ParameterInfo::*field)
+{
+    QStringList list;
+    for (const ParameterInfo &info : Parameters)
+        list.append(QString::fromUtf8(info.*field));
+    return list;
+}
+} // namespace
+
 const QStringList &paramNames()
 {
-    static const QStringList names = {"Z", "Y",  "deg", "Cs", "Cp", "D", "Ls",   "Lp",
-                                      "Q", "Rs", "G",   "Rp", "X",  "B", "Delt", "OFF"};
+    static const QStringList names = column(&ParameterInfo::name);
     return names;
 }
 
 const QStringList &paramWords()
 {
-    static const QStringList words = {"Z", "Y",  "PHAS", "Cs", "Cp", "D", "Ls",   "Lp",
-                                      "Q", "Rs", "G",    "Rp", "X",  "B", "SIGM", "OFF"};
+    static const QStringList words = column(&ParameterInfo::word);
     return words;
 }
 
 const QStringList &paramUnits()
 {
-    static const QStringList units = {"ohm", "S",   "deg", "F",   "F",   "",  "H",   "H",
-                                      "",    "ohm", "S",   "ohm", "ohm", "S", "S/m", ""};
+    static const QStringList units = column(&ParameterInfo::unit);
     return units;
 }
 
 const QStringList &paramDisplayUnits()
 {
-    // The leading CR of index 14 moves "S/m" down one line on the value window.
-    static const QStringList units = {"ohm", "S",   "deg", "F",   "F",   "",  "H",     "H",
-                                      "",    "ohm", "S",   "ohm", "ohm", "S", "\rS/m", ""};
+    static const QStringList units = column(&ParameterInfo::displayUnit);
     return units;
+}
+
+QString measuredParamNamesText()
+{
+    QStringList names = paramNames();
+    names.removeAt(ParamOff);
+    return names.join(QStringLiteral(", "));
 }
 
 const QVector<EngPrefixRow> &engPrefixTable()

@@ -4,19 +4,22 @@
 #include <QStringList>
 #include <QVector>
 
-// The parameter catalogue: names, instrument command words and units of the fifteen
-// measurement parameters (index 15, "OFF", fills unused rows), the range names and the SI
+#include "core/types/ParameterInfo.h"
+
+// The parameter catalogue as Qt lists (the rows are in core/types/ParameterInfo.h), and the SI
 // prefix tables used by FormatValue.
 namespace Catalogue {
 
-constexpr int ParamDelt = 14; // exists only on model 4
-constexpr int ParamOff = 15;
-constexpr int ParamSlots = 16;
+constexpr int ParamDelt = parameterNumber(MeasuredParameter::Delt); // exists only on model 4
+constexpr int ParamOff = parameterNumber(MeasuredParameter::Off);
+constexpr int ParamSlots = int(Parameters.size());
 
 const QStringList &paramNames();        // "Z", "Y", "deg", ... "Delt", "OFF"
 const QStringList &paramWords();        // "Z", "Y", "PHAS", ... "SIGM", "OFF"
 const QStringList &paramUnits();        // file and sheet headers: "ohm", "S", ... "S/m", ""
 const QStringList &paramDisplayUnits(); // value window labels: index 14 is CR + "S/m"
+// The measured parameters' names for help texts: "Z, Y, deg, ... B, Delt".
+QString measuredParamNamesText();
 
 struct EngPrefixRow {
     QString exponent; // "E+06"

@@ -7,8 +7,8 @@
 void ValueRows::layout(qint16 displayedMask)
 {
     int row = 0;
-    for (int k = 0; k < Catalogue::ParamOff && row < Rows; ++k) {
-        if (!(displayedMask & (1 << k)))
+    for (int k = 0; k < Catalogue::ParamSlots && row < Rows; ++k) {
+        if (k == Catalogue::ParamOff || !(displayedMask & (1 << k)))
             continue;
         Row &r = m_rows.at(size_t(row));
         r.name = Catalogue::paramNames().at(k);

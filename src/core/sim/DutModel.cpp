@@ -129,7 +129,7 @@ double DutModel::parameter(int index, double frequencyHz) const
     const std::complex<double> z = impedance(frequencyHz);
     if (index == Catalogue::ParamDelt)
         return (1.0 / z).real() * CellConstant;
-    if (index < 0 || index > Catalogue::ParamDelt)
+    if (index < 0 || index >= Catalogue::ParamSlots || index == Catalogue::ParamOff)
         return 0.0;
     return impedanceParameter(index, frequencyHz, z);
 }

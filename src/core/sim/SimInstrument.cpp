@@ -1,6 +1,7 @@
 #include "core/sim/SimInstrument.h"
 
 #include "core/models/MeterModel.h"
+#include "core/params/Catalogue.h"
 #include "core/params/NumberText.h"
 #include "core/params/ParamSelection.h"
 #include "core/sim/DutModel.h"
@@ -62,17 +63,15 @@ QString canonicalWord(const QString &word)
     return word;
 }
 
-// Parameter command words in parameter index order (index 2 is PHAS, 14 SIGM).
+// Parameter command words in parameter index order, in the short form the instrument answers.
 const QStringList &parameterWords()
 {
-    static const QStringList words = {QStringLiteral("Z"),    QStringLiteral("Y"),
-                                      QStringLiteral("PHAS"), QStringLiteral("CS"),
-                                      QStringLiteral("CP"),   QStringLiteral("D"),
-                                      QStringLiteral("LS"),   QStringLiteral("LP"),
-                                      QStringLiteral("Q"),    QStringLiteral("RS"),
-                                      QStringLiteral("G"),    QStringLiteral("RP"),
-                                      QStringLiteral("X"),    QStringLiteral("B"),
-                                      QStringLiteral("SIGM"), QStringLiteral("OFF")};
+    static const QStringList words = [] {
+        QStringList upper;
+        for (const QString &word : Catalogue::paramWords())
+            upper.append(word.toUpper());
+        return upper;
+    }();
     return words;
 }
 
