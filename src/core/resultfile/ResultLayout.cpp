@@ -1,0 +1,85 @@
+#include "core/resultfile/ResultLayout.h"
+
+#include "core/resultfile/ResultFields.h"
+#include "core/resultfile/ResultNumber.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+constexpr std::array<std::string_view, 15> ParameterWords = {"Z", "Y",  "deg", "Cs", "Cp",
+                                                             "D", "Ls", "Lp",  "Q",  "Rs",
+                                                             "G", "Rp", "X",   "B",  "Delt"};
+
+bool parameterWord(std::string_view word)
+{
+    return std::find(ParameterWords.begin(), ParameterWords.end(), word) != ParameterWords.end();
+}
+
+bool monitorWord(std::string_view word) { return word == "Vmoni" || word == "Imoni"; }
+} // namespace
+
+bool ResultLayout::sameColumns(const ResultLayout &other) const
+{
+    return kind == other.kind && setting == other.setting && timeColumn == other.timeColumn &&
+           parameters == other.parameters && parameterColumns == other.parameterColumns &&
+           fieldCount == other.fieldCount;
+}
+
+std::string_view captionWord(std::string_view caption)
+{
+    const std::size_t bracket = caption.find('(');
+    caption = caption.substr(0, bracket);
+    while (!caption.empty() && (caption.back() == ' ' || caption.back() == '\t'))
+        caption.remove_suffix(1);
+    return caption;
+}
+
+std::optional<ResultLayout> resultLayout(const std::vector<std::string> &fields)
+{
+    ResultLayout layout;
+    layout.fieldCount = int(fields.size());
+    int column = 0;
+    if (!fields.empty() && fields.front() == "Measurement Time")
+        layout.timeColumn = column++;
+    const std::string setting = std::size_t(column) < fields.size() ? fields[column] : "";
+    if (setting == "Frequency" || setting == "Voltage" || setting == "Current") {
+        layout.setting = setting;
+        layout.settingColumn = column++;
+    } else if (layout.timeColumn >= 0) {
+        layout.kind = ResultLayout::Kind::Interval;
+    } else {
+        return std::nullopt;
+    }
+    for (int k = column; k < int(fields.size()); ++k) {
+        const std::string_view word = captionWord(fields[std::size_t(k)]);
+        if (monitorWord(word))
+            continue;
+        if (!parameterWord(word))
+            return std::nullopt;
+        layout.parameters.emplace_back(word);
+        layout.parameterColumns.push_back(k);
+    }
+    if (layout.parameters.empty())
+        return std::nullopt;
+    return layout;
+}
+
+int findResultHeader(const std::vector<std::string_view> &lines, ResultLayout *layout)
+{
+    for (int i = 0; i < int(lines.size()) && i < HeaderSearchLines; ++i) {
+        if (std::optional<ResultLayout> found =
+                resultLayout(splitResultLine(lines[std::size_t(i)]))) {
+            *layout = std::move(*found);
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool isSettingsLine(const std::vector<std::string> &fields)
+{
+    double ignored = 0;
+    return fields.size() == 2 && !resultNumber(fields[0], &ignored) &&
+           fields[0].find(':') == std::string::npos;
+}

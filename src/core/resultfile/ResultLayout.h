@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The layouts of the program's result files, as the writers write them and every reader
+// reads them (the graph, the fit, the validity check, the recovery copy of a run):
+// - sweep: settings lines (a name and its value), then the header "Frequency", "Voltage" or
+//   "Current" with the measured parameters, one row per setting value; a repeated sweep
+//   writes its settings lines and the same header again before each pass;
+// - interval (and a single acquisition with its time): the header "Measurement Time" with
+//   the parameters, one row per measurement;
+// - a sweep may have the time column first too, and any file the monitor columns (Vmoni,
+//   Imoni). A caption may carry its unit as the sheet and the recovery copy write it
+//   ("Z(ohm)").
+struct ResultLayout {
+    enum class Kind { Sweep, Interval };
+    Kind kind = Kind::Sweep;
+    std::string setting;                 // "Frequency", "Voltage" or "Current"; empty: interval
+    int timeColumn = -1;                 // "Measurement Time"; -1 without one
+    int settingColumn = -1;              // the swept setting; -1 in an interval file
+    std::vector<std::string> parameters; // the measured parameters, units left out
+    std::vector<int> parameterColumns;   // the column of each
+    int fieldCount = 0;
+
+    bool sameColumns(const ResultLayout &other) const;
+};
+
+// Settings lines come before the header: nine at most, and a little room.
+constexpr int HeaderSearchLines = 12;
+
+// The layout a header line's fields give; none when the line is no header of this program.
+std::optional<ResultLayout> resultLayout(const std::vector<std::string> &fields);
+
+// The first header among the first HeaderSearchLines lines: its index, -1 when there is none.
+int findResultHeader(const std::vector<std::string_view> &lines, ResultLayout *layout);
+
+// A settings line before a pass of a sweep: a name (no number, no clock time) and its value.
+bool isSettingsLine(const std::vector<std::string> &fields);
+
+// A caption without its unit: "Z" of "Z(ohm)".
+std::string_view captionWord(std::string_view caption);
