@@ -1,0 +1,163 @@
+#include "analysis/ImpedanceFile.h"
+#include "core/resultfile/ResultFields.h"
+#include "core/resultfile/ResultLines.h"
+#include "core/results/ResultFileText.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+// What the writer writes, every reader reads back as the same fields; a text's lines as every
+// reader takes them; and the graph and the fit accept and refuse the same files, reading the
+// same numbers.
+class tst_ResultFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writtenFieldsReadBack_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("numbers and an empty field")
+            << QStringList{"1.0E+03", "-5", "", ".5"} << QStringList{"1.0E+03", "-5", "", ".5"};
+        QTest::newRow("a comma and quotes")
+            << QStringList{"1,5", "say \"hi\"", "\""} << QStringList{"1,5", "say \"hi\"", "\""};
+        QTest::newRow("formulas stay text")
+            << QStringList{"=1+1", "-A1", "@x", "+"} << QStringList{"'=1+1", "'-A1", "'@x", "'+"};
+        QTest::newRow("a formula with a comma")
+            << QStringList{"=SUM(A1,B1)", "2"} << QStringList{"'=SUM(A1,B1)", "2"};
+        QTest::newRow("a reply with the instrument's header")
+            << QStringList{":MEAS 1.5915E+03", "x"} << QStringList{":MEAS 1.5915E+03", "x"};
+    }
+    void writtenFieldsReadBack()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, read);
+        std::string line;
+        for (int k = 0; k < fields.size(); ++k)
+            line += (k > 0 ? "," : "") + quoteResultField(fields.at(k).toStdString());
+        QStringList back;
+        for (const std::string &field : splitResultLine(line))
+            back << QString::fromStdString(field);
+        QCOMPARE(back, read);
+    }
+
+    void lines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("a row cut short after CR LF lines")
+            << QByteArray("a\r\nb\r\n100,1.0") << QStringList{"a", "b"};
+        QTest::newRow("LF lines, the last without its end")
+            << QByteArray("a\nb") << QStringList{"a", "b"};
+        QTest::newRow("one line without its end") << QByteArray("a") << QStringList{"a"};
+        QTest::newRow("byte-order mark") << QByteArray(
+                                                "\xEF\xBB\xBF"
+                                                "a\r\n")
+                                         << QStringList{"a"};
+        QTest::newRow("empty lines kept")
+            << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+        QTest::newRow("nothing") << QByteArray() << QStringList{};
+    }
+    void lines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, lines);
+        QStringList read;
+        for (std::string_view line : resultLines(std::string_view(text.constData(), text.size())))
+            read << QString::fromLatin1(line.data(), qsizetype(line.size()));
+        QCOMPARE(read, lines);
+    }
+
+    // Frequency sweeps of Rs and X: the graph's numbers are Re Z and Im Z of the fit's points.
+    void graphAndFitAgree_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("readings"); // -1: both refuse it
+        QTest::addColumn<int>("faultLine");
+        QTest::newRow("values with the instrument's header")
+            << "Frequency,Rs,X\r\n100,:RS 3.0E+00,:X -4.0E+00\r\n200,3.0E+00,-2.0E+00\r\n"
+            << 2 << 0;
+        QTest::newRow("the last row cut by a kill")
+            << "Frequency,Rs,X\r\n100,3,-4\r\n200,3,-" << 1 << 0;
+        QTest::newRow("a recovery copy: settings, captions with units")
+            << "Freq    ,1.0000kHz\r\nFrequency,Rs(ohm),X(ohm),Vmoni(V),Imoni(A)\r\n"
+               "100,3,-4,1.0,1.0E-03\r\n"
+            << 1 << 0;
+        QTest::newRow("monitor columns before a parameter")
+            << "Frequency,Rs,Vmoni,X\n100,3,1.0,-4\n"
+            << 1 << 0;
+        QTest::newRow("a time column, quoted fields, a byte-order mark")
+            << QChar(0xFEFF) + QStringLiteral(
+                                   "Measurement Time,Frequency,\"Rs\",X\r\n"
+                                   "10:00:00,\"100\",3,\"-4\"\r\n")
+            << 1 << 0;
+        QTest::newRow("repeated pass with settings lines")
+            << "LEVEL   ,1.000V\nFrequency,Rs,X\n100,3,-4\nLEVEL   ,1.000V\nFrequency,Rs,X\n"
+               "200,3,-2\n"
+            << 2 << 0;
+        QTest::newRow("no number") << "Frequency,Rs,X\n100,3,-4\n200,abc,-4\n" << -1 << 3;
+        QTest::newRow("a header with other columns later")
+            << "Frequency,Rs,X\n100,3,-4\nFrequency,X,Rs\n100,-4,3\n"
+            << -1 << 3;
+        QTest::newRow("a short row") << "Frequency,Rs,X\n100,3\n" << -1 << 2;
+        QTest::newRow("a setting that is no number") << "Frequency,Rs,X\nx1,3,-4\n" << -1 << 2;
+    }
+    void graphAndFitAgree()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, readings);
+        QFETCH(int, faultLine);
+        ResultFileFault graphFault;
+        const std::optional<ResultTable> table = readResultText(text, &graphFault);
+        ImpedanceFileFault fitFault;
+        const std::optional<ImpedanceSweep> spectrum =
+            readImpedanceText(text.toStdString(), &fitFault);
+        if (readings < 0) {
+            QVERIFY(!table);
+            QVERIFY(!spectrum);
+            QCOMPARE(graphFault.line, faultLine);
+            QCOMPARE(fitFault.line, faultLine);
+            return;
+        }
+        QVERIFY2(table, qPrintable(graphFault.message()));
+        QVERIFY2(spectrum, fitFault.message().c_str());
+        QCOMPARE(table->captions, (QStringList{"Rs", "X"}));
+        QCOMPARE(table->rows.size(), readings);
+        QCOMPARE(int(spectrum->size()), readings);
+        for (int i = 0; i < readings; ++i) {
+            const MeasuredRow &row = table->rows.at(i);
+            QCOMPARE(row.settingValue.toDouble(), spectrum->frequency[std::size_t(i)]);
+            QCOMPARE(row.number(0), spectrum->z[std::size_t(i)].real());
+            QCOMPARE(row.number(1), spectrum->z[std::size_t(i)].imag());
+        }
+    }
+
+    // Files that hold no spectrum say why, naming the header line.
+    void otherLayoutsRefusedByTheFit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("interval run")
+            << "Measurement Time,Rs,X\r\n10:00:00,3,-4\r\n"
+            << "line 1: the file is an interval run; impedance spectra come from frequency sweeps";
+        QTest::newRow("current sweep after settings")
+            << "LEVEL   ,1.000V\r\nCurrent,Rs,X\r\n0.01,3,-4\r\n"
+            << "line 2: the file is a sweep of Current; impedance spectra come from frequency "
+               "sweeps";
+    }
+    void otherLayoutsRefusedByTheFit()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QVERIFY(readResultText(text, nullptr));
+        ImpedanceFileFault fault;
+        QVERIFY(!readImpedanceText(text.toStdString(), &fault));
+        QCOMPARE(QString::fromStdString(fault.message()), message);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ResultFile)
+#include "tst_resultfile.moc"
