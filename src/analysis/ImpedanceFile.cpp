@@ -71,7 +71,10 @@ bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine
         return fail(fault, lineNumber,
                     "the file is a sweep of " + layout.setting +
                         "; impedance spectra come from frequency sweeps");
-    const std::optional<ImpedancePair> pair = findImpedancePair(layout.parameters);
+    // A fit curve file: its measured points, Re Z and Im Z.
+    const bool fitCurve = layout.kind == ResultLayout::Kind::FitCurve;
+    const std::optional<ImpedancePair> pair =
+        fitCurve ? ImpedancePair{"Rs", "X", 0, 1} : findImpedancePair(layout.parameters);
     if (!pair)
         return fail(fault, lineNumber,
                     "the parameters of this sweep do not give the complex impedance; it needs " +
@@ -79,7 +82,7 @@ bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine
     const std::size_t setting = std::size_t(layout.settingColumn);
     const std::size_t first = std::size_t(layout.parameterColumns[std::size_t(pair->firstIndex)]);
     const std::size_t second = std::size_t(layout.parameterColumns[std::size_t(pair->secondIndex)]);
-    spectrum->source = pair->source();
+    spectrum->source = fitCurve ? "Re Z, Im Z" : pair->source();
     for (std::size_t i = headerLine + 1; i < text.size(); ++i) {
         const int line = int(i) + 1;
         const std::vector<std::string> fields = splitResultLine(text[i]);

@@ -35,10 +35,27 @@ std::string_view captionWord(std::string_view caption)
     return caption;
 }
 
+const std::vector<std::string> &fitCurveCaptions()
+{
+    static const std::vector<std::string> captions = {"Frequency", "Re Z", "Im Z", "Re Z fit",
+                                                      "Im Z fit"};
+    return captions;
+}
+
 std::optional<ResultLayout> resultLayout(const std::vector<std::string> &fields)
 {
     ResultLayout layout;
     layout.fieldCount = int(fields.size());
+    if (fields == fitCurveCaptions()) {
+        layout.kind = ResultLayout::Kind::FitCurve;
+        layout.setting = fields[0];
+        layout.settingColumn = 0;
+        for (int k = 1; k < int(fields.size()); ++k) {
+            layout.parameters.push_back(fields[std::size_t(k)]);
+            layout.parameterColumns.push_back(k);
+        }
+        return layout;
+    }
     int column = 0;
     if (!fields.empty() && fields.front() == "Measurement Time")
         layout.timeColumn = column++;
@@ -67,7 +84,11 @@ std::optional<ResultLayout> resultLayout(const std::vector<std::string> &fields)
 
 int findResultHeader(const std::vector<std::string_view> &lines, ResultLayout *layout)
 {
-    for (int i = 0; i < int(lines.size()) && i < HeaderSearchLines; ++i) {
+    int counted = 0;
+    for (int i = 0; i < int(lines.size()) && counted < HeaderSearchLines; ++i) {
+        if (!lines[std::size_t(i)].empty() && lines[std::size_t(i)].front() == '#')
+            continue;
+        ++counted;
         if (std::optional<ResultLayout> found =
                 resultLayout(splitResultLine(lines[std::size_t(i)]))) {
             *layout = std::move(*found);

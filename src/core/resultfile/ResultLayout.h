@@ -14,9 +14,11 @@
 //   the parameters, one row per measurement;
 // - a sweep may have the time column first too, and any file the monitor columns (Vmoni,
 //   Imoni). A caption may carry its unit as the sheet and the recovery copy write it
-//   ("Z(ohm)").
+//   ("Z(ohm)");
+// - fit curve: "# " lines with the fit's result, then the header "Frequency", "Re Z", "Im Z",
+//   "Re Z fit", "Im Z fit" and one row per measured frequency.
 struct ResultLayout {
-    enum class Kind { Sweep, Interval };
+    enum class Kind { Sweep, Interval, FitCurve };
     Kind kind = Kind::Sweep;
     std::string setting;                 // "Frequency", "Voltage" or "Current"; empty: interval
     int timeColumn = -1;                 // "Measurement Time"; -1 without one
@@ -28,13 +30,17 @@ struct ResultLayout {
     bool sameColumns(const ResultLayout &other) const;
 };
 
+// The header of a fit curve file.
+const std::vector<std::string> &fitCurveCaptions();
+
 // Settings lines come before the header: nine at most, and a little room.
 constexpr int HeaderSearchLines = 12;
 
 // The layout a header line's fields give; none when the line is no header of this program.
 std::optional<ResultLayout> resultLayout(const std::vector<std::string> &fields);
 
-// The first header among the first HeaderSearchLines lines: its index, -1 when there is none.
+// The first header among the first HeaderSearchLines lines ("#" lines not counted): its
+// index, -1 when there is none.
 int findResultHeader(const std::vector<std::string_view> &lines, ResultLayout *layout);
 
 // A settings line before a pass of a sweep: a name (no number, no clock time) and its value.

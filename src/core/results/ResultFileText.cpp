@@ -56,7 +56,8 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
     const std::vector<std::string_view> lines = resultLines(bytes);
     ResultLayout layout;
     const int headerLine = findResultHeader(lines, &layout);
-    if (headerLine < 0) {
+    // A fit curve holds a spectrum, no run's rows: the spectrum reader takes it.
+    if (headerLine < 0 || layout.kind == ResultLayout::Kind::FitCurve) {
         fail(fault, 0, QStringLiteral("no header line of a sweep or interval result file"));
         fault->noHeader = true;
         return std::nullopt;

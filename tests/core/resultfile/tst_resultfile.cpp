@@ -135,6 +135,25 @@ private slots:
         }
     }
 
+    // The fit's curve file read back: its measured points, in the fit and in the graph.
+    void fitCurveReadBack()
+    {
+        const QString text = QStringLiteral(
+            "# circuit: R-C\n# weight: modulus\n# points: 2 from Rs, X\n# name  value\n"
+            "# R  3 ohm\n# C  1 uF\n# rmse: 0.1 %\n# starts: 8\n# a\n# b\n# c\n# d\n# e\n"
+            "Frequency,Re Z,Im Z,Re Z fit,Im Z fit\n100,3,-4,3,-4.1\n200,3,-2,3,-2.1\n");
+        ImpedanceFileFault fault;
+        const std::optional<ImpedanceSweep> spectrum =
+            readImpedanceText(text.toStdString(), &fault);
+        QVERIFY2(spectrum, fault.message().c_str());
+        QCOMPARE(spectrum->source, std::string("Re Z, Im Z"));
+        QCOMPARE(int(spectrum->size()), 2);
+        QCOMPARE(spectrum->z[1], std::complex<double>(3, -2));
+        ResultFileFault graphFault;
+        QVERIFY(!readResultText(text, &graphFault));
+        QVERIFY(graphFault.noHeader); // the graph takes it as a spectrum
+    }
+
     // Files that hold no spectrum say why, naming the header line.
     void otherLayoutsRefusedByTheFit_data()
     {
