@@ -1,4 +1,5 @@
 #include "analysis/ImpedanceFile.h"
+#include "core/output/RunRecoveryFile.h"
 #include "core/resultfile/ResultFields.h"
 #include "core/resultfile/ResultLines.h"
 #include "core/results/ResultFileText.h"
@@ -133,6 +134,37 @@ private slots:
             QCOMPARE(row.number(0), spectrum->z[std::size_t(i)].real());
             QCOMPARE(row.number(1), spectrum->z[std::size_t(i)].imag());
         }
+    }
+
+    // The recovery copy of a run to a sheet, as its store writes it, opens in the graph and the
+    // fit: the sheet's captions with units, the settings block, a reply with the header.
+    void recoveryCopyReadBack()
+    {
+        RunRecoveryFile copy;
+        QVERIFY2(copy.open(QStringLiteral("Sheet 1")), qPrintable(copy.problem()));
+        QVERIFY(copy.writeHead({{"Freq    ", "1.0000kHz"}, {"Level   ", "V /  1.000V"}},
+                               {"Frequency", "Rs(ohm)", "X(ohm)", "Vmoni(V)", "Imoni(A)"}));
+        QVERIFY(copy.writeRow({"100", ":RS 3.0E+00", "-4.0E+00", "1.0E+00", "1.0E-03"}));
+        QVERIFY(copy.writeRow({"200", "99999E+99", "-2.0E+00", "1.0E+00", "1.0E-03"}));
+        const QString path = copy.path();
+        copy.close(false);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ResultFileFault graphFault;
+        const std::optional<ResultTable> table =
+            readResultText(QString::fromLatin1(bytes), &graphFault);
+        QVERIFY2(table, qPrintable(graphFault.message()));
+        QCOMPARE(table->captions, (QStringList{"Rs", "X"}));
+        QCOMPARE(table->rows.size(), 2);
+        QCOMPARE(table->rows[0].number(0), 3.0);
+        ImpedanceFileFault fitFault;
+        const std::optional<ImpedanceSweep> spectrum =
+            readImpedanceText(bytes.toStdString(), &fitFault);
+        QVERIFY2(spectrum, fitFault.message().c_str());
+        QCOMPARE(int(spectrum->size()), 1);
+        QCOMPARE(spectrum->overflowCount, 1);
+        QCOMPARE(spectrum->z[0], std::complex<double>(3, -4));
     }
 
     // The fit's curve file read back: its measured points, in the fit and in the graph.
