@@ -16,7 +16,10 @@ bool parameterWord(std::string_view word)
     return std::find(ParameterWords.begin(), ParameterWords.end(), word) != ParameterWords.end();
 }
 
-bool monitorWord(std::string_view word) { return word == "Vmoni" || word == "Imoni"; }
+bool monitorWord(std::string_view word)
+{
+    return word == VoltageMonitorCaption || word == CurrentMonitorCaption;
+}
 } // namespace
 
 bool ResultLayout::sameColumns(const ResultLayout &other) const
@@ -57,7 +60,7 @@ std::optional<ResultLayout> resultLayout(const std::vector<std::string> &fields)
         return layout;
     }
     int column = 0;
-    if (!fields.empty() && fields.front() == "Measurement Time")
+    if (!fields.empty() && fields.front() == TimeCaption)
         layout.timeColumn = column++;
     const std::string setting = std::size_t(column) < fields.size() ? fields[column] : "";
     if (setting == "Frequency" || setting == "Voltage" || setting == "Current") {

@@ -30,6 +30,11 @@ struct ResultLayout {
     bool sameColumns(const ResultLayout &other) const;
 };
 
+// The captions that the writers write and the readers look for.
+inline constexpr std::string_view TimeCaption = "Measurement Time";
+inline constexpr std::string_view VoltageMonitorCaption = "Vmoni";
+inline constexpr std::string_view CurrentMonitorCaption = "Imoni";
+
 // The header of a fit curve file.
 const std::vector<std::string> &fitCurveCaptions();
 
