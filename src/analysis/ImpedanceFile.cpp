@@ -67,6 +67,10 @@ bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine
     if (layout.kind == ResultLayout::Kind::Interval)
         return fail(fault, lineNumber,
                     "the file is an interval run; impedance spectra come from frequency sweeps");
+    if (layout.kind == ResultLayout::Kind::Single)
+        return fail(fault, lineNumber,
+                    "the file holds single acquisitions; impedance spectra come from frequency "
+                    "sweeps");
     if (layout.setting != "Frequency")
         return fail(fault, lineNumber,
                     "the file is a sweep of " + layout.setting +

@@ -69,18 +69,24 @@ std::optional<ResultLayout> resultLayout(const std::vector<std::string> &fields)
     } else if (layout.timeColumn >= 0) {
         layout.kind = ResultLayout::Kind::Interval;
     } else {
-        return std::nullopt;
+        layout.kind = ResultLayout::Kind::Single;
+        // With the monitor alone, the line starts with an empty field.
+        if (fields.size() > 1 && fields[0].empty())
+            column = 1;
     }
+    bool monitor = false;
     for (int k = column; k < int(fields.size()); ++k) {
         const std::string_view word = captionWord(fields[std::size_t(k)]);
-        if (monitorWord(word))
+        if (monitorWord(word)) {
+            monitor = true;
             continue;
+        }
         if (!parameterWord(word))
             return std::nullopt;
         layout.parameters.emplace_back(word);
         layout.parameterColumns.push_back(k);
     }
-    if (layout.parameters.empty())
+    if (layout.parameters.empty() && !(layout.kind == ResultLayout::Kind::Single && monitor))
         return std::nullopt;
     return layout;
 }

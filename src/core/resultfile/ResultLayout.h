@@ -10,19 +10,21 @@
 // - sweep: settings lines (a name and its value), then the header "Frequency", "Voltage" or
 //   "Current" with the measured parameters, one row per setting value; a repeated sweep
 //   writes its settings lines and the same header again before each pass;
-// - interval (and a single acquisition with its time): the header "Measurement Time" with
+// - interval (and single acquisitions with their time): the header "Measurement Time" with
 //   the parameters, one row per measurement;
+// - single acquisitions without their time: the parameters alone, a header again before a
+//   row whenever the columns change;
 // - a sweep may have the time column first too, and any file the monitor columns (Vmoni,
 //   Imoni). A caption may carry its unit as the sheet and the recovery copy write it
 //   ("Z(ohm)");
 // - fit curve: "# " lines with the fit's result, then the header "Frequency", "Re Z", "Im Z",
 //   "Re Z fit", "Im Z fit" and one row per measured frequency.
 struct ResultLayout {
-    enum class Kind { Sweep, Interval, FitCurve };
+    enum class Kind { Sweep, Interval, Single, FitCurve };
     Kind kind = Kind::Sweep;
-    std::string setting;                 // "Frequency", "Voltage" or "Current"; empty: interval
+    std::string setting;                 // "Frequency", "Voltage" or "Current"; else empty
     int timeColumn = -1;                 // "Measurement Time"; -1 without one
-    int settingColumn = -1;              // the swept setting; -1 in an interval file
+    int settingColumn = -1;              // the swept setting; -1 in other files
     std::vector<std::string> parameters; // the measured parameters, units left out
     std::vector<int> parameterColumns;   // the column of each
     int fieldCount = 0;

@@ -62,6 +62,10 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
         fault->noHeader = true;
         return std::nullopt;
     }
+    if (layout.kind == ResultLayout::Kind::Single)
+        return fail(fault, headerLine + 1,
+                    QStringLiteral("the file holds single acquisitions; the graph draws sweeps "
+                                   "and interval runs"));
 
     const bool sweep = layout.kind == ResultLayout::Kind::Sweep;
     ResultTable table;

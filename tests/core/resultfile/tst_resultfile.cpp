@@ -167,6 +167,29 @@ private slots:
         QCOMPARE(spectrum->z[0], std::complex<double>(3, -4));
     }
 
+    // A file of single acquisitions (a header again whenever the columns change) is named as
+    // one by both readers.
+    void singleAcquisitionsNamed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("parameters, then other ones")
+            << "Z,deg\r\n1.0E+03,-8.9E+01\r\nRs,X,Vmoni,Imoni\r\n3,-4,1.0,1.0E-03\r\n";
+        QTest::newRow("the monitor alone") << ",Vmoni,Imoni\r\n,1.0,1.0E-03\r\n";
+    }
+    void singleAcquisitionsNamed()
+    {
+        QFETCH(QString, text);
+        ResultFileFault graphFault;
+        QVERIFY(!readResultText(text, &graphFault));
+        QCOMPARE(graphFault.message(),
+                 QStringLiteral("line 1: the file holds single acquisitions; the graph draws "
+                                "sweeps and interval runs"));
+        ImpedanceFileFault fitFault;
+        QVERIFY(!readImpedanceText(text.toStdString(), &fitFault));
+        QCOMPARE(fitFault.message(), std::string("line 1: the file holds single acquisitions; "
+                                                 "impedance spectra come from frequency sweeps"));
+    }
+
     // The fit's curve file read back: its measured points, in the fit and in the graph.
     void fitCurveReadBack()
     {
