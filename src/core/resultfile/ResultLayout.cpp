@@ -33,6 +33,8 @@ std::string_view captionWord(std::string_view caption)
 {
     const std::size_t bracket = caption.find('(');
     caption = caption.substr(0, bracket);
+    while (!caption.empty() && (caption.front() == ' ' || caption.front() == '\t'))
+        caption.remove_prefix(1);
     while (!caption.empty() && (caption.back() == ' ' || caption.back() == '\t'))
         caption.remove_suffix(1);
     return caption;
