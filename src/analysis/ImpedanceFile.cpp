@@ -90,15 +90,11 @@ bool readSweep(const std::vector<std::string_view> &text, std::size_t headerLine
     for (std::size_t i = headerLine + 1; i < text.size(); ++i) {
         const int line = int(i) + 1;
         const std::vector<std::string> fields = splitResultLine(text[i]);
-        if (fields.size() == 1 && fields.front().empty())
-            continue;
         // Each pass of a repeated sweep starts with its settings lines and header again.
-        if (const std::optional<ResultLayout> again = resultLayout(fields)) {
-            if (!again->sameColumns(layout))
-                return fail(fault, line, "the header differs from the file's first header");
-            continue;
-        }
-        if (isSettingsLine(fields))
+        const ResultLine kind = resultLine(fields, layout);
+        if (kind == ResultLine::OtherHeader)
+            return fail(fault, line, "the header differs from the file's first header");
+        if (kind != ResultLine::Row)
             continue;
         const std::string settingText = fields.size() > setting ? fields[setting] : std::string();
         double frequency = 0;

@@ -109,9 +109,15 @@ int findResultHeader(const std::vector<std::string_view> &lines, ResultLayout *l
     return -1;
 }
 
-bool isSettingsLine(const std::vector<std::string> &fields)
+ResultLine resultLine(const std::vector<std::string> &fields, const ResultLayout &layout)
 {
+    if (fields.size() == 1 && fields.front().empty())
+        return ResultLine::Blank;
+    if (const std::optional<ResultLayout> again = resultLayout(fields))
+        return again->sameColumns(layout) ? ResultLine::SameHeader : ResultLine::OtherHeader;
     double ignored = 0;
-    return fields.size() == 2 && !resultNumber(fields[0], &ignored) &&
-           fields[0].find(':') == std::string::npos;
+    if (fields.size() == 2 && !resultNumber(fields[0], &ignored) &&
+        fields[0].find(':') == std::string::npos)
+        return ResultLine::Settings;
+    return ResultLine::Row;
 }

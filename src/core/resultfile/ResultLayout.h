@@ -50,8 +50,11 @@ std::optional<ResultLayout> resultLayout(const std::vector<std::string> &fields)
 // index, -1 when there is none.
 int findResultHeader(const std::vector<std::string_view> &lines, ResultLayout *layout);
 
-// A settings line before a pass of a sweep: a name (no number, no clock time) and its value.
-bool isSettingsLine(const std::vector<std::string> &fields);
+// What a line after the file's header is: blank; the header again (a repeated sweep's next
+// pass); a header with other columns (a fault: the rows would be misread); a settings line
+// before a pass (a name, neither a number nor a clock time, and its value); or a row.
+enum class ResultLine { Blank, SameHeader, OtherHeader, Settings, Row };
+ResultLine resultLine(const std::vector<std::string> &fields, const ResultLayout &layout);
 
 // A caption without its unit: "Z" of "Z(ohm)".
 std::string_view captionWord(std::string_view caption);

@@ -82,18 +82,16 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
     for (int i = headerLine + 1; i < int(lines.size()); ++i) {
         const int lineNumber = i + 1;
         const std::vector<std::string> split = splitResultLine(lines[std::size_t(i)]);
-        if (split.size() == 1 && split.front().empty())
-            continue;
-        if (const std::optional<ResultLayout> again = resultLayout(split)) {
-            if (!again->sameColumns(layout))
-                return fail(fault, lineNumber,
-                            QStringLiteral("the header differs from the file's first header"));
+        const ResultLine kind = resultLine(split, layout);
+        if (kind == ResultLine::OtherHeader)
+            return fail(fault, lineNumber,
+                        QStringLiteral("the header differs from the file's first header"));
+        if (kind == ResultLine::SameHeader) {
             if (passHasRows)
                 ++pass;
             passHasRows = false;
-            continue;
         }
-        if (isSettingsLine(split))
+        if (kind != ResultLine::Row)
             continue;
         const QStringList fields = fieldsOf(split);
         const QString lead = fields.value(sweep ? layout.settingColumn : layout.timeColumn);

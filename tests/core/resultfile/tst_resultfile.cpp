@@ -167,29 +167,6 @@ private slots:
         QCOMPARE(spectrum->z[0], std::complex<double>(3, -4));
     }
 
-    // A file of single acquisitions (a header again whenever the columns change) is named as
-    // one by both readers.
-    void singleAcquisitionsNamed_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("parameters, then other ones")
-            << "Z,deg\r\n1.0E+03,-8.9E+01\r\nRs,X,Vmoni,Imoni\r\n3,-4,1.0,1.0E-03\r\n";
-        QTest::newRow("the monitor alone") << ",Vmoni,Imoni\r\n,1.0,1.0E-03\r\n";
-    }
-    void singleAcquisitionsNamed()
-    {
-        QFETCH(QString, text);
-        ResultFileFault graphFault;
-        QVERIFY(!readResultText(text, &graphFault));
-        QCOMPARE(graphFault.message(),
-                 QStringLiteral("line 1: the file holds single acquisitions; the graph draws "
-                                "sweeps and interval runs"));
-        ImpedanceFileFault fitFault;
-        QVERIFY(!readImpedanceText(text.toStdString(), &fitFault));
-        QCOMPARE(fitFault.message(), std::string("line 1: the file holds single acquisitions; "
-                                                 "impedance spectra come from frequency sweeps"));
-    }
-
     // The fit's curve file read back: its measured points, in the fit and in the graph.
     void fitCurveReadBack()
     {
@@ -209,27 +186,40 @@ private slots:
         QVERIFY(graphFault.noHeader); // the graph takes it as a spectrum
     }
 
-    // Files that hold no spectrum say why, naming the header line.
-    void otherLayoutsRefusedByTheFit_data()
+    // Files that hold no spectrum: the fit says why, naming the header line; the graph reads
+    // the runs (an empty graph message) and names the files of single acquisitions.
+    void otherLayoutsNamed_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("graphMessage");
+        QTest::addColumn<QString>("fitMessage");
+        const QString fromSweeps = QStringLiteral("impedance spectra come from frequency sweeps");
+        const QString single = QStringLiteral(
+            "line 1: the file holds single acquisitions; the graph draws sweeps and interval runs");
         QTest::newRow("interval run")
             << "Measurement Time,Rs,X\r\n10:00:00,3,-4\r\n"
-            << "line 1: the file is an interval run; impedance spectra come from frequency sweeps";
+            << QString() << "line 1: the file is an interval run; " + fromSweeps;
         QTest::newRow("current sweep after settings")
             << "LEVEL   ,1.000V\r\nCurrent,Rs,X\r\n0.01,3,-4\r\n"
-            << "line 2: the file is a sweep of Current; impedance spectra come from frequency "
-               "sweeps";
+            << QString() << "line 2: the file is a sweep of Current; " + fromSweeps;
+        QTest::newRow("single acquisitions, then other parameters")
+            << "Z,deg\r\n1.0E+03,-8.9E+01\r\nRs,X,Vmoni,Imoni\r\n3,-4,1.0,1.0E-03\r\n"
+            << single << "line 1: the file holds single acquisitions; " + fromSweeps;
+        QTest::newRow("single acquisitions of the monitor alone")
+            << ",Vmoni,Imoni\r\n,1.0,1.0E-03\r\n"
+            << single << "line 1: the file holds single acquisitions; " + fromSweeps;
     }
-    void otherLayoutsRefusedByTheFit()
+    void otherLayoutsNamed()
     {
         QFETCH(QString, text);
-        QFETCH(QString, message);
-        QVERIFY(readResultText(text, nullptr));
+        QFETCH(QString, graphMessage);
+        QFETCH(QString, fitMessage);
+        ResultFileFault graphFault;
+        QCOMPARE(bool(readResultText(text, &graphFault)), graphMessage.isEmpty());
+        QCOMPARE(graphFault.message(), graphMessage);
         ImpedanceFileFault fault;
         QVERIFY(!readImpedanceText(text.toStdString(), &fault));
-        QCOMPARE(QString::fromStdString(fault.message()), message);
+        QCOMPARE(QString::fromStdString(fault.message()), fitMessage);
     }
 };
 
