@@ -8,12 +8,6 @@
 // The result files' one field rule (core/resultfile) for the Qt side. Result files are
 // single-byte text; reply and list texts are plain ASCII.
 
-inline bool isDecimalNumberText(const QString &text)
-{
-    const QByteArray bytes = text.toLatin1();
-    return isDecimalNumberText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-}
-
 // A field as one field of a comma-separated line (see quoteResultField).
 inline QString csvField(const QString &field)
 {
