@@ -26,6 +26,9 @@ private slots:
             << QStringList{"1,5", "say \"hi\"", "\""} << QStringList{"1,5", "say \"hi\"", "\""};
         QTest::newRow("formulas stay text")
             << QStringList{"=1+1", "-A1", "@x", "+"} << QStringList{"'=1+1", "'-A1", "'@x", "'+"};
+        QTest::newRow("signed numbers and texts that nearly are")
+            << QStringList{"-.5", "-5.", "+1e-3", "-1.5E", "-E5", "-", "-1.5E+3x"}
+            << QStringList{"-.5", "-5.", "+1e-3", "'-1.5E", "'-E5", "'-", "'-1.5E+3x"};
         QTest::newRow("a formula with a comma")
             << QStringList{"=SUM(A1,B1)", "2"} << QStringList{"'=SUM(A1,B1)", "2"};
         QTest::newRow("a reply with the instrument's header")
