@@ -9,6 +9,7 @@ seconds=${FUZZ_SECONDS:-60}
 out=build-fuzz
 mkdir -p "$out/include/core" "$out/include"
 ln -sfn "$(pwd)/src/core/circuit" "$out/include/core/circuit"
+ln -sfn "$(pwd)/src/core/resultfile" "$out/include/core/resultfile"
 ln -sfn "$(pwd)/src/core/types" "$out/include/core/types"
 ln -sfn "$(pwd)/src/analysis" "$out/include/analysis"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
@@ -16,7 +17,7 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 clang++ "${flags[@]}" tests/fuzz/fuzz_circuit.cpp src/core/circuit/Circuit.cpp \
   src/core/circuit/CircuitElement.cpp -o "$out/fuzz_circuit"
 clang++ "${flags[@]}" tests/fuzz/fuzz_impedancefile.cpp src/analysis/ImpedanceFile.cpp src/analysis/ImpedancePair.cpp \
-  src/analysis/ImpedanceSweep.cpp -o "$out/fuzz_impedancefile"
+  src/analysis/ImpedanceSweep.cpp src/core/resultfile/*.cpp -o "$out/fuzz_impedancefile"
 failed=0
 for target in circuit impedancefile; do
   corpus="$out/corpus-$target"

@@ -1,5 +1,6 @@
 #include "analysis/ImpedancePair.h"
 
+#include "core/resultfile/ResultLayout.h"
 #include "core/types/ParameterInfo.h"
 
 #include <cmath>
@@ -103,22 +104,7 @@ const PairRule *ruleOf(const std::string &first, const std::string &second)
     }
     return nullptr;
 }
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 } // namespace
-
-std::string_view captionName(std::string_view caption)
-{
-    const std::size_t bracket = caption.find('(');
-    return trimmed(bracket == std::string_view::npos ? caption : caption.substr(0, bracket));
-}
 
 std::complex<double> ImpedancePair::impedance(double a, double b, double frequency) const
 {
@@ -133,7 +119,7 @@ std::optional<ImpedancePair> findImpedancePair(const std::vector<std::string> &c
     const auto indexOf = [&](MeasuredParameter id) {
         const std::string_view name = nameOf(id);
         for (std::size_t k = 0; k < captions.size(); ++k) {
-            if (captionName(captions[k]) == name)
+            if (captionWord(captions[k]) == name)
                 return int(k);
         }
         return -1;

@@ -24,8 +24,6 @@ struct ImpedancePair {
 std::optional<ImpedancePair> findImpedancePair(const std::vector<std::string> &captions);
 // The pairs in words, for the message about a sweep that has none.
 std::string impedancePairsText();
-// A caption without the unit that sheets add: "Z(ohm)" is Z.
-std::string_view captionName(std::string_view caption);
 
 // The measured parameter `name` ("Z", "deg", "Rs", "X", "Cs", "Lp", ...) of the impedance z
 // at a frequency; nullopt for a name that Z alone does not determine.

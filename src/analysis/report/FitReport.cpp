@@ -1,5 +1,7 @@
 #include "analysis/report/FitReport.h"
 
+#include "core/resultfile/ResultLayout.h"
+
 #include "core/params/ValueText.h"
 
 #include <QHash>
@@ -123,7 +125,10 @@ QByteArray fitFileText(const Circuit &circuit, FitWeight weight, const Impedance
     QByteArray text;
     for (const QString &line : tableLines(circuit, weight, spectrum, result))
         text += "# " + line.toUtf8() + "\n";
-    text += "Frequency,Re Z,Im Z,Re Z fit,Im Z fit\n";
+    QByteArrayList captions;
+    for (const std::string &caption : fitCurveCaptions())
+        captions << QByteArray::fromStdString(caption);
+    text += captions.join(',') + '\n';
     const std::vector<std::complex<double>> fitted = fittedAt(circuit, result, spectrum.frequency);
     const auto n = [](double v) { return QByteArray::number(v, 'g', 10); };
     for (std::size_t i = 0; i < spectrum.size(); ++i)

@@ -2,6 +2,15 @@
 
 #include "core/output/TextResultFile.h"
 #include "core/output/WorksheetOutput.h"
+#include "core/resultfile/ResultLayout.h"
+
+namespace {
+// A caption of the result files' layouts (core/resultfile), as the readers look for it.
+QString caption(std::string_view word)
+{
+    return QString::fromLatin1(word.data(), qsizetype(word.size()));
+}
+} // namespace
 
 QString RunRow::timeText(const QTime &time) { return time.toString(QStringLiteral("hh:mm:ss")); }
 
@@ -63,11 +72,12 @@ QStringList TextFileSink::headerFields() const
 {
     QStringList fields;
     if (m_header.timeColumn)
-        fields << QStringLiteral("Measurement Time");
+        fields << caption(TimeCaption);
     if (!m_header.settingName.isEmpty())
         fields << m_header.settingName;
     fields << m_header.captions;
-    return textFields(fields, m_header.monitor, QStringLiteral("Vmoni"), QStringLiteral("Imoni"));
+    return textFields(fields, m_header.monitor, caption(VoltageMonitorCaption),
+                      caption(CurrentMonitorCaption));
 }
 
 bool TextFileSink::writeRow(const RunRow &row)
@@ -109,14 +119,15 @@ QStringList WorksheetSink::headerCells(const RunHeader &header)
 {
     QStringList cells;
     if (header.timeColumn)
-        cells << QStringLiteral("Measurement Time");
+        cells << caption(TimeCaption);
     if (!header.settingName.isEmpty())
         cells << header.settingName;
     for (int k = 0; k < header.captions.size(); ++k)
         cells << header.captions.at(k) + QLatin1Char('(') + header.units.value(k) +
                      QLatin1Char(')');
     if (header.monitor)
-        cells << QStringLiteral("Vmoni(V)") << QStringLiteral("Imoni(A)");
+        cells << caption(VoltageMonitorCaption) + QStringLiteral("(V)")
+              << caption(CurrentMonitorCaption) + QStringLiteral("(A)");
     return cells;
 }
 
@@ -176,7 +187,7 @@ bool CursorWorksheetSink::writeRow(const RunRow &row)
 {
     QStringList header = m_header.captions;
     if (m_header.monitor)
-        header << QStringLiteral("Vmoni") << QStringLiteral("Imoni");
+        header << caption(VoltageMonitorCaption) << caption(CurrentMonitorCaption);
     if (header != m_lastHeader) {
         m_lastHeader = header; // a header that failed is not tried again
         if (!write(header, true))

@@ -1,84 +1,31 @@
 #include "core/results/ResultFileText.h"
 
-#include "core/types/CsvFields.h"
-
-#include "core/params/Catalogue.h"
-#include "core/params/NumberText.h"
+#include "core/resultfile/ResultFields.h"
+#include "core/resultfile/ResultLayout.h"
+#include "core/resultfile/ResultLines.h"
+#include "core/resultfile/ResultNumber.h"
 
 #include <QTime>
 
+#include <limits>
+
 namespace {
-// Settings lines come before the header: nine at most, and a little room.
-constexpr int HeaderSearchLines = 12;
 constexpr qint64 DayMs = 24 * 3600 * 1000;
 
-QStringList fieldsOf(const QString &line)
+QStringList fieldsOf(const std::vector<std::string> &split)
 {
     QStringList fields;
-    for (const std::string &field : csvFields(line.toStdString()))
+    for (const std::string &field : split)
         fields << QString::fromStdString(field);
     return fields;
 }
 
-bool knownParameter(const QString &name)
+QStringList captionsOf(const ResultLayout &layout)
 {
-    const int index = Catalogue::paramIndexOfName(name);
-    return index >= 0 && index < Catalogue::ParamOff;
-}
-
-bool monitorColumn(const QString &name)
-{
-    return name == QLatin1String("Vmoni") || name == QLatin1String("Imoni");
-}
-
-// The layout a header line gives: the kind, the column of the setting (-1 for an interval
-// file) and the first parameter column. False when the line is no header.
-struct Header {
-    ResultTable::Kind kind = ResultTable::Kind::Sweep;
-    SweepMode mode = SweepMode::Frequency;
-    int settingColumn = -1;
-    int firstParameter = 0;
-    int fieldCount = 0;
     QStringList captions;
-};
-
-bool readHeader(const QStringList &fields, Header *header)
-{
-    int column = 0;
-    const bool timeColumn =
-        !fields.isEmpty() && fields.first() == QLatin1String("Measurement Time");
-    if (timeColumn)
-        column = 1;
-    Header h;
-    h.fieldCount = int(fields.size());
-    const QString setting = fields.value(column);
-    if (setting == QLatin1String("Frequency") || setting == QLatin1String("Voltage") ||
-        setting == QLatin1String("Current")) {
-        h.kind = ResultTable::Kind::Sweep;
-        h.mode = setting == QLatin1String("Frequency") ? SweepMode::Frequency
-                 : setting == QLatin1String("Voltage") ? SweepMode::VoltageV
-                                                       : SweepMode::CurrentCC;
-        h.settingColumn = column;
-        ++column;
-    } else if (timeColumn) {
-        h.kind = ResultTable::Kind::Interval;
-    } else {
-        return false;
-    }
-    h.firstParameter = column;
-    for (int k = column; k < fields.size(); ++k) {
-        if (monitorColumn(fields.at(k)))
-            continue;
-        if (!knownParameter(fields.at(k)))
-            return false;
-        if (k != column + h.captions.size())
-            return false; // monitor columns come last
-        h.captions << fields.at(k);
-    }
-    if (h.captions.isEmpty())
-        return false;
-    *header = h;
-    return true;
+    for (const std::string &name : layout.parameters)
+        captions << QString::fromStdString(name);
+    return captions;
 }
 
 std::nullopt_t fail(ResultFileFault *fault, int line, const QString &reason)
@@ -93,13 +40,6 @@ QString quoted(const QString &text)
     constexpr int Longest = 40;
     return QLatin1Char('"') + text.left(Longest) + (text.size() > Longest ? "...\"" : "\"");
 }
-
-bool numberText(const QString &text)
-{
-    bool ok = false;
-    text.toDouble(&ok);
-    return ok;
-}
 } // namespace
 
 QString ResultFileFault::message() const
@@ -112,69 +52,63 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
     ResultFileFault ignored;
     if (!fault)
         fault = &ignored;
-    // A byte-order mark (a spreadsheet's "CSV UTF-8") is no part of the first line.
-    QStringList lines =
-        (text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text).split(QLatin1Char('\n'));
-    for (QString &line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-
-    Header header;
-    int headerLine = 0;
-    for (; headerLine < lines.size() && headerLine < HeaderSearchLines; ++headerLine)
-        if (readHeader(fieldsOf(lines.at(headerLine)), &header))
-            break;
-    if (headerLine >= lines.size() || headerLine >= HeaderSearchLines) {
+    const std::string bytes = text.toStdString();
+    const std::vector<std::string_view> lines = resultLines(bytes);
+    ResultLayout layout;
+    const int headerLine = findResultHeader(lines, &layout);
+    // A fit curve holds a spectrum, no run's rows: the spectrum reader takes it.
+    if (headerLine < 0 || layout.kind == ResultLayout::Kind::FitCurve) {
         fail(fault, 0, QStringLiteral("no header line of a sweep or interval result file"));
         fault->noHeader = true;
         return std::nullopt;
     }
+    if (layout.kind == ResultLayout::Kind::Single)
+        return fail(fault, headerLine + 1,
+                    QStringLiteral("the file holds single acquisitions; the graph draws sweeps "
+                                   "and interval runs"));
 
+    const bool sweep = layout.kind == ResultLayout::Kind::Sweep;
     ResultTable table;
-    table.kind = header.kind;
-    table.sweepMode = header.mode;
-    table.captions = header.captions;
+    table.kind = sweep ? ResultTable::Kind::Sweep : ResultTable::Kind::Interval;
+    table.sweepMode = layout.setting == "Voltage"   ? SweepMode::VoltageV
+                      : layout.setting == "Current" ? SweepMode::CurrentCC
+                                                    : SweepMode::Frequency;
+    table.captions = captionsOf(layout);
     int pass = 1;
     bool passHasRows = false;
     std::optional<QTime> firstTime;
     qint64 dayOffset = 0;
     qint64 lastMs = 0;
-    for (int i = headerLine + 1; i < lines.size(); ++i) {
+    for (int i = headerLine + 1; i < int(lines.size()); ++i) {
         const int lineNumber = i + 1;
-        const QString &line = lines.at(i);
-        if (line.trimmed().isEmpty())
-            continue;
-        const QStringList fields = fieldsOf(line);
-        Header again;
-        if (readHeader(fields, &again)) {
-            if (again.captions != header.captions || again.kind != header.kind ||
-                again.mode != header.mode)
-                return fail(fault, lineNumber,
-                            QStringLiteral("the header differs from the file's first header"));
-            header = again;
+        const std::vector<std::string> split = splitResultLine(lines[std::size_t(i)]);
+        const ResultLine kind = resultLine(split, layout);
+        if (kind == ResultLine::OtherHeader)
+            return fail(fault, lineNumber,
+                        QStringLiteral("the header differs from the file's first header"));
+        if (kind == ResultLine::SameHeader) {
             if (passHasRows)
                 ++pass;
             passHasRows = false;
-            continue;
         }
-        // The settings lines before the header of a further pass: a name (neither a number nor
-        // a clock time) and its value.
-        if (header.kind == ResultTable::Kind::Sweep && fields.size() == 2 &&
-            !numberText(fields.at(0)) && !fields.at(0).contains(QLatin1Char(':')))
+        if (kind != ResultLine::Row)
             continue;
-        const QString lead =
-            fields.value(header.kind == ResultTable::Kind::Sweep ? header.settingColumn : 0);
-        if (fields.size() != header.fieldCount)
+        const QStringList fields = fieldsOf(split);
+        const QString lead = fields.value(sweep ? layout.settingColumn : layout.timeColumn);
+        MeasuredRow row;
+        row.pass = pass;
+        if (sweep) {
+            double setting = 0;
+            if (!resultNumber(split[std::size_t(layout.settingColumn)], &setting))
+                return fail(fault, lineNumber,
+                            QStringLiteral("%1 is not a setting value").arg(quoted(lead)));
+        }
+        if (fields.size() != layout.fieldCount)
             return fail(fault, lineNumber,
                         QStringLiteral("%1 fields where the header has %2")
                             .arg(fields.size())
-                            .arg(header.fieldCount));
-        MeasuredRow row;
-        row.pass = pass;
-        if (header.kind == ResultTable::Kind::Sweep) {
-            if (!numberText(lead))
-                return fail(fault, lineNumber,
-                            QStringLiteral("%1 is not a setting value").arg(quoted(lead)));
+                            .arg(layout.fieldCount));
+        if (sweep) {
             row.settingValue = lead;
         } else {
             const QTime time = QTime::fromString(lead, QStringLiteral("HH:mm:ss"));
@@ -191,17 +125,21 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
             lastMs = ms;
             row.elapsedMs = ms;
         }
+        // The value texts stay as written (an overflow reply, a value after the instrument's
+        // header); their numbers are read as every reader of these files reads them.
         QStringList values;
-        for (int k = 0; k < header.captions.size(); ++k) {
-            const QString &value = fields.at(header.firstParameter + k);
-            bool number = false;
-            replyNumber(value, &number);
-            if (!value.isEmpty() && !number)
+        QVector<double> numbers;
+        for (const int column : layout.parameterColumns) {
+            const std::string &field = split[std::size_t(column)];
+            double value = std::numeric_limits<double>::quiet_NaN();
+            if (!field.empty() && !readingValue(field, &value))
                 return fail(fault, lineNumber,
-                            QStringLiteral("%1 is not a number").arg(quoted(value)));
-            values << value;
+                            QStringLiteral("%1 is not a number").arg(quoted(fields.at(column))));
+            values << fields.at(column);
+            numbers << value;
         }
-        row.setValues(values);
+        row.values = values;
+        row.numbers = numbers;
         table.rows << row;
         passHasRows = true;
     }
