@@ -168,5 +168,20 @@ RationalFit fitRational(const std::vector<double> &w, const std::vector<Complex>
     const Eigen::VectorXcd fitted = unweighted * x.cast<Complex>();
     fit.poles = poles;
     fit.fitted.assign(fitted.data(), fitted.data() + rows);
+    fit.coefficients.assign(x.data(), x.data() + x.size());
     return fit;
+}
+
+Complex rationalValue(const RationalFit &fit, double w)
+{
+    const int n = basisCount(fit.poles);
+    if (fit.coefficients.size() != std::size_t(n) + ExtraColumns)
+        return {NAN, NAN};
+    std::vector<Complex> phi(std::size_t(n) + ExtraColumns);
+    fillBasis(fit.poles, J * w, phi.data());
+    fillExtra(J * w, phi.data() + n);
+    Complex value = 0;
+    for (std::size_t c = 0; c < phi.size(); ++c)
+        value += phi[c] * fit.coefficients[c];
+    return value;
 }

@@ -13,7 +13,11 @@
 struct RationalFit {
     std::vector<std::complex<double>> poles;  // each complex pair once, imaginary part above 0
     std::vector<std::complex<double>> fitted; // the fitted values at the given frequencies
+    std::vector<double> coefficients;         // residues (real and imaginary parts), d, e, g
 };
+
+// The fitted function at angular frequency w (above 0); NaN for an empty fit.
+std::complex<double> rationalValue(const RationalFit &fit, double w);
 
 // The fit of values at angular frequencies w (above 0) with `pairs` complex pole pairs; each
 // row is weighted by 1 / |value|, so every point counts alike whatever its size.
