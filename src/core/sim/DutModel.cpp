@@ -33,6 +33,9 @@ const std::vector<Preset> &presets()
         {"capacitor", "R0-L0-C0", {0.05, 5e-9, 100e-9}},
         {"inductor", "p(R0-L0,C0)", {0.5, 100e-6, 10e-12}},
         {"cell", "R0-p(R1,C1)", {10.0, 100.0, 10e-6}},
+        // A ceramic resonator: series resonance near 50 kHz with a Q of about 100, parallel
+        // resonance 5 % above it.
+        {"resonator", "p(C0,R1-L1-C1)", {10e-9, 30.0, 10e-3, 1e-9}},
     };
     return table;
 }
@@ -66,7 +69,7 @@ bool DutModel::parse(const QString &component, DutModel *model, QString *error)
     const qsizetype equals = component.indexOf(QLatin1Char('='));
     if (equals < 0)
         return refuse(QStringLiteral("\"%1\" is neither a preset (resistor, capacitor, inductor, "
-                                     "cell) nor a circuit with its values, as in "
+                                     "cell, resonator) nor a circuit with its values, as in "
                                      "\"p(R0-L0,C0)=0.5,1e-4,5e-11\"")
                           .arg(component));
     const std::string text =

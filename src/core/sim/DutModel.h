@@ -15,8 +15,9 @@ public:
     // component: a preset, "resistor" (1 kohm with a little lead inductance: R0-L0), "capacitor"
     // (100 nF with series resistance and inductance: R0-L0-C0), "inductor" (100 uH with
     // winding resistance and capacitance: p(R0-L0,C0)), "cell" (10 ohm in series with
-    // 100 ohm parallel 10 uF: R0-p(R1,C1), a semicircle in the Cole-Cole plot); or a circuit
-    // (text or preset name of the fit) with its values in parameter order,
+    // 100 ohm parallel 10 uF: R0-p(R1,C1), a semicircle in the Cole-Cole plot), "resonator"
+    // (a ceramic resonator: p(C0,R1-L1-C1), series resonance near 50 kHz, Q about 100); or a
+    // circuit (text or preset name of the fit) with its values in parameter order,
     // "p(R0-L0,C0)=0.5,1e-4,5e-11". A component text that is neither gives the capacitor.
     explicit DutModel(const QString &component = QStringLiteral("capacitor"));
 

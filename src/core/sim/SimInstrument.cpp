@@ -13,7 +13,7 @@
 QStringList SimOptions::dutPresets()
 {
     return {QStringLiteral("resistor"), QStringLiteral("capacitor"), QStringLiteral("inductor"),
-            QStringLiteral("cell")};
+            QStringLiteral("cell"), QStringLiteral("resonator")};
 }
 
 QStringList SimOptions::faultNames()
