@@ -68,6 +68,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void addCurvePoint(QCPCurve &curve, const MeasuredRow &row, const PlotModel::Point &p);
     void fitAxes();
     void equaliseUnits();
     void applyTimeUnit(PlotModel::TimeUnit unit);
