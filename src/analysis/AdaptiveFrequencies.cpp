@@ -214,10 +214,11 @@ AdaptiveStep AdaptiveFrequencies::refine()
     }
     if (worst < 0)
         return {0, AdaptiveEnd::NoFrequencyLeft};
-    if (worst <= m_band.tolerance)
+    // Neighbours alone underrate a bend over wide intervals: the end waits for a fit.
+    if (worst <= m_band.tolerance && fitted)
         return {0, AdaptiveEnd::ToleranceMet};
     // Too few points for a scatter to be told from the curve.
-    if (n >= MinPointsForNoise && worst <= NoiseFactor * m_noise)
+    if (fitted && n >= MinPointsForNoise && worst <= NoiseFactor * m_noise)
         return {0, AdaptiveEnd::NoiseLevel};
     return measure(worstHz);
 }

@@ -33,7 +33,14 @@ std::optional<QString> AdaptiveSweep::nextValue(const MeasuredRow *measured)
             m_end = AdaptiveEnd::BudgetSpent;
             return std::nullopt;
         }
-        m_next = m_chooser(hz, measured->numbers);
+        // Read as a result file is read: a value after the instrument's header counts too.
+        QVector<double> numbers;
+        for (const QString &text : measured->values) {
+            bool number = false;
+            const double value = replyNumber(text.trimmed(), &number);
+            numbers << (number ? value : NAN);
+        }
+        m_next = m_chooser(hz, numbers);
     }
     if (m_next.end != AdaptiveEnd::Running) {
         m_end = m_next.end;
