@@ -344,7 +344,9 @@ void finishAdaptiveSweep(const QCommandLineParser &parser, const AdaptiveSweep &
     Cli::printError(QStringLiteral("Adaptive sweep: %1 points, %2.")
                         .arg(outcome.rowsWritten)
                         .arg(AdaptiveSweep::endText(adaptive.end())));
-    if (toSheet || !parser.isSet(QStringLiteral("out")) || outcome.rowsWritten < 2)
+    // A file that failed is not touched again.
+    if (toSheet || !parser.isSet(QStringLiteral("out")) || outcome.rowsWritten < 2 ||
+        outcome.end == RunEnd::FileError)
         return;
     QString error;
     const QString path = parser.value(QStringLiteral("out"));

@@ -3,6 +3,7 @@
 #include "core/params/NumberText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 
@@ -10,6 +11,11 @@
 
 bool putRowsInSettingOrder(const QString &path, qint64 rows, int settingColumn, QString *error)
 {
+    // Standard output, a pipe or a terminal given as the file cannot be read back.
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("not a regular file");
+        return false;
+    }
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
         *error = in.errorString();

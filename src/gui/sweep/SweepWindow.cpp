@@ -453,7 +453,7 @@ void SweepWindow::finishAdaptive(const RunOutcome &outcome)
     });
     setListText(values.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     QString error;
-    if (m_adaptiveFile && outcome.rowsWritten > 1 &&
+    if (m_adaptiveFile && outcome.rowsWritten > 1 && outcome.end != RunEnd::FileError &&
         !putRowsInSettingOrder(m_adaptiveFile->path(), outcome.rowsWritten,
                                SweepOptions::load(*m_ctx.store, m_mode).timeColumn() ? 1 : 0,
                                &error))

@@ -176,7 +176,7 @@ private slots:
         QTest::newRow("no values")
             << "diode"
             << "\"diode\" is neither a preset (resistor, capacitor, inductor, "
-               "cell) nor a circuit with its values, as in "
+               "cell, resonator) nor a circuit with its values, as in "
                "\"p(R0-L0,C0)=0.5,1e-4,5e-11\"";
         QTest::newRow("too few values") << "R0-C0=1"
                                         << "circuit \"R0-C0\" takes 2 values (R0,C0), not 1";
