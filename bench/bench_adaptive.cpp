@@ -2,7 +2,8 @@
 // between measured points (|Z| in dB and the phase in degrees, straight lines in log frequency,
 // against the circuit's true curve) for an adaptive sweep of at most N points beside log sweeps
 // of N, 2N, 3N and 6N points, without and with noise; (2) a paced adaptive sweep of 60 points
-// against the wire time of its bytes, and the time its decisions take.
+// against the wire time of its bytes, and the time its decisions take; (3) that time late in a
+// long sweep.
 
 #include "SimulatedLink.h"
 #include "WireRecording.h"
@@ -238,6 +239,23 @@ void benchPaced(const QString &path)
     std::printf("(2) median ratio to the wire time: %.3f (goal at most 1.05)\n", overruns[1]);
 }
 
+// The choice's time as the points grow: a long sweep of a crystal with a tolerance it cannot
+// meet (it ends at the readings' five digits), unpaced.
+void benchLongSweep(const QString &path)
+{
+    SimOptions options;
+    options.dut = QStringLiteral("p(C0,R1-L1-C1)=10e-9,3,10e-3,1e-9");
+    const Sweep sweep = runSweep(options, {}, 2000, 1e-7, path);
+    std::vector<double> late(sweep.decisionMs.end() -
+                                 std::min<std::ptrdiff_t>(100, sweep.decisionMs.size()),
+                             sweep.decisionMs.end());
+    std::sort(late.begin(), late.end());
+    std::printf(
+        "(3) long adaptive sweep (%zu points, %s): the last 100 choices take %.2f ms "
+        "(median), %.2f ms at most; a point is 48 ms on the wire\n",
+        sweep.rows.size(), endName(sweep.end), late[late.size() / 2], late.back());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -250,5 +268,6 @@ int main(int argc, char *argv[])
     benchNoiseStop(path);
     std::printf("\n");
     benchPaced(path);
+    benchLongSweep(path);
     return 0;
 }

@@ -15,6 +15,7 @@ constexpr double NoiseFactor = 3;
 constexpr int Probes = 8;
 constexpr int MostPolePairs = 6;
 constexpr std::size_t MinPointsForNoise = 12;
+constexpr std::size_t RefitShare = 20;
 
 double wrapPhase(double phase) { return std::remainder(phase, TwoPi); }
 
@@ -116,14 +117,27 @@ AdaptiveStep AdaptiveFrequencies::refine()
     }
 
     // The fit of the fewest pole pairs among the last order and its neighbours that is nearly
-    // as close to the points as the closest.
+    // as close to the points as the closest. Its cost grows with the points, so once there are
+    // many it is renewed after every RefitShare-th more of them and evaluated in between.
     std::vector<double> misfit(n, 0.0);
-    RationalFit fit;
+    RationalFit &fit = m_fit;
     const int most = std::clamp(int(n - 4) / 3, 0, MostPolePairs);
+    const bool refit =
+        fit.fitted.empty() || n >= m_fitPoints + std::max<std::size_t>(1, m_fitPoints / RefitShare);
+    if (most >= 1 && !refit) {
+        fit.fitted.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            fit.fitted[i] = rationalValue(fit, w[i]);
+    }
     if (most >= 1) {
         double bestRms = INFINITY;
         std::vector<double> components;
-        for (int pairs = std::max(1, m_pairs - 1); pairs <= std::min(most, m_pairs + 1); ++pairs) {
+        if (refit) {
+            fit = {};
+            m_fitPoints = n;
+        }
+        for (int pairs = std::max(1, m_pairs - 1); refit && pairs <= std::min(most, m_pairs + 1);
+             ++pairs) {
             RationalFit trial = fitRational(w, z, pairs);
             if (trial.fitted.size() != n)
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ImpedancePair.h"
+#include "analysis/VectorFit.h"
 #include "core/types/AdaptiveStep.h"
 
 #include <complex>
@@ -55,4 +56,6 @@ private:
     std::vector<Point> m_points; // readings that give an impedance, by frequency
     double m_noise = 0;
     int m_pairs = 1; // pole pairs of the last fit
+    RationalFit m_fit;
+    std::size_t m_fitPoints = 0; // the points of the last fit
 };
