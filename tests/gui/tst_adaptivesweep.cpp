@@ -69,6 +69,7 @@ class TstAdaptiveSweep : public QObject
 private slots:
     void adaptiveFromAutoSetup();
     void onlyForFrequencySweeps();
+    void parametersWithoutImpedance();
 };
 
 void TstAdaptiveSweep::adaptiveFromAutoSetup()
@@ -160,6 +161,25 @@ void TstAdaptiveSweep::onlyForFrequencySweeps()
     dialog->showForm();
     QVERIFY(!child<QRadioButton>(dialog, "Opt_kind(2)")->isVisible());
     dialog->close();
+}
+
+// Parameters that give no impedance (|Z| alone): Start says so before a result file is asked
+// for, and nothing runs.
+void TstAdaptiveSweep::parametersWithoutImpedance()
+{
+    Session s(QStringLiteral("noimpedance"));
+    s.ctx.selection = ParamSelection{1, 1};
+    s.ctx.valueRows.layout(getParamMask(s.ctx.selection, s.ctx.modelIndex));
+    SweepWindow *window = s.open(SweepMode::Frequency);
+    window->setAdaptiveBand({100, 100000, 20});
+    child<QRadioButton>(window, "OpnMethod(0)")->click();
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_COMPARE(s.messages.size(), 1);
+    QVERIFY2(s.messageTexts().first().contains(QLatin1String("give none")),
+             qPrintable(s.messageTexts().first()));
+    QVERIFY(s.fileRequests.isEmpty());
+    QVERIFY(!window->isRunning());
+    QVERIFY(window->hasAdaptiveBand());
 }
 
 QTEST_MAIN(TstAdaptiveSweep)

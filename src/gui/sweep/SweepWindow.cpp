@@ -354,6 +354,12 @@ void SweepWindow::settingsQueried()
         return;
     m_listMin = check.listMin;
     m_listMinDecade = check.listMinDecade;
+    const QStringList captions = m_ctx.valueRows.captions(m_ctx.selection, m_ctx.modelIndex);
+    m_adaptiveRun.reset();
+    m_adaptiveFile.reset();
+    m_adaptiveEnd->hide();
+    if (m_adaptiveBand && !startAdaptive(captions))
+        return;
 
     const DataDestination destination = m_destination->destinationForRun();
     std::shared_ptr<TextResultFile> file;
@@ -363,19 +369,16 @@ void SweepWindow::settingsQueried()
             return;
     }
 
-    SweepRunSetup setup =
-        makeSweepRunSetup(m_ctx.modelIndex, m_mode, check.settingValues,
-                          SweepOptions::load(*m_ctx.store, m_mode), destination,
-                          m_ctx.valueRows.captions(m_ctx.selection, m_ctx.modelIndex),
-                          m_ctx.settings);
+    SweepRunSetup setup = makeSweepRunSetup(m_ctx.modelIndex, m_mode, check.settingValues,
+                                            SweepOptions::load(*m_ctx.store, m_mode), destination,
+                                            captions, m_ctx.settings);
     for (int k = 0; k < setup.valueCount; ++k)
         setup.units << m_ctx.valueRows.rowUnit(k);
-    m_adaptiveRun.reset();
-    m_adaptiveFile.reset();
-    m_adaptiveEnd->hide();
-    if (m_adaptiveBand) {
-        if (!startAdaptive(setup))
-            return;
+    if (m_adaptiveRun) {
+        // One pass over the chosen frequencies; the list fills as they are measured.
+        setup.settingValues = QStringList{m_adaptiveRun->firstValue()};
+        setup.options.repeat = false;
+        m_settingList->clear();
         m_adaptiveFile = file;
     }
     // The worksheet: a new sheet per pass or the cursor, SheetNo from 0 for each run, the
@@ -419,20 +422,15 @@ bool SweepWindow::reportListFault(const SettingListCheck &check)
     return false;
 }
 
-// The adaptive run's frequencies in place of the list: one pass, and the list filled as the
-// points come. False after saying why it cannot run.
-bool SweepWindow::startAdaptive(SweepRunSetup &setup)
+// The adaptive run's frequencies for the parameters measured, before a result file is asked
+// for. False after saying why it cannot run.
+bool SweepWindow::startAdaptive(const QStringList &captions)
 {
     QString error;
-    m_adaptiveRun = AdaptiveRun::make(m_ctx.modelIndex, *m_adaptiveBand, setup.captions, &error);
-    if (!m_adaptiveRun) {
+    m_adaptiveRun = AdaptiveRun::make(m_ctx.modelIndex, *m_adaptiveBand, captions, &error);
+    if (!m_adaptiveRun)
         Dialogs::message(this, appTitle(), error, Dialogs::Icon::Exclamation);
-        return false;
-    }
-    setup.settingValues = QStringList{m_adaptiveRun->firstValue()};
-    setup.options.repeat = false;
-    m_settingList->clear();
-    return true;
+    return m_adaptiveRun != nullptr;
 }
 
 void SweepWindow::listMeasuredValues(const QVector<MeasuredRow> &rows)

@@ -80,7 +80,7 @@ private:
     void autoClicked();
     void fitCircuitClicked();
 
-    bool startAdaptive(SweepRunSetup &setup);
+    bool startAdaptive(const QStringList &captions);
     void listMeasuredValues(const QVector<MeasuredRow> &rows);
     void finishAdaptive(const RunOutcome &outcome);
     void showRunningState(bool running);
