@@ -5,6 +5,7 @@
 #include "BareRoundTrips.h"
 #include "FrequencySweep.h"
 #include "SimulatedLink.h"
+#include "WireRecording.h"
 #include "core/output/TextResultFile.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/sweep/AutoSetup.h"
@@ -23,33 +24,6 @@ namespace {
 
 constexpr ModelIndex Model = BenchModel;
 constexpr SweepMode FrequencyMode = SweepMode::Frequency;
-
-// Records the lines a run sends, so that their replies can be counted afterwards.
-class RecordingChannel : public LineChannel
-{
-public:
-    explicit RecordingChannel(LineChannel &inner) : m_inner(inner) {}
-    bool sendLine(const QString &text) override
-    {
-        sent.append(text);
-        return m_inner.sendLine(text);
-    }
-    ReadStatus readLine(QString &text, const ReadLimits &limits) override
-    {
-        return m_inner.readLine(text, limits);
-    }
-    ReadStatus readFields(ReplyFields &fields, const ReadLimits &limits) override
-    {
-        return m_inner.readFields(fields, limits);
-    }
-    void abortRead() override { m_inner.abortRead(); }
-    void purgeBuffers() override { m_inner.purgeBuffers(); }
-
-    QStringList sent;
-
-private:
-    LineChannel &m_inner;
-};
 
 // An instrument that answers at once, without a line: what is left is the run's own work.
 class InstantChannel : public LineChannel
@@ -70,18 +44,6 @@ public:
     void abortRead() override {}
     void purgeBuffers() override {}
 };
-
-// The bytes on the wire for the lines sent: each line with CR LF, and each reply of a fresh
-// simulated instrument given the same lines (its replies are deterministic without noise).
-qint64 wireBytes(const QStringList &sent)
-{
-    SimInstrument replay;
-    replay.handleLine(QStringLiteral(":HEAD OFF"));
-    qint64 bytes = 0;
-    for (const QString &line : sent)
-        bytes += line.size() + 2 + replay.handleLine(line).size();
-    return bytes;
-}
 
 double milliseconds(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e6; }
 

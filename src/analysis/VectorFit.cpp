@@ -186,5 +186,20 @@ RationalFit fitRational(const std::vector<double> &w, const std::vector<Complex>
     fit.fitted.assign(fitted.data(), fitted.data() + rows);
     if (!order.empty())
         fit.drift = x[columns - 1];
+    fit.coefficients.assign(x.data(), x.data() + x.size());
     return fit;
+}
+
+Complex rationalValue(const RationalFit &fit, double w)
+{
+    const int n = basisCount(fit.poles);
+    if (fit.coefficients.size() != std::size_t(n) + ExtraColumns)
+        return {NAN, NAN};
+    std::vector<Complex> phi(std::size_t(n) + ExtraColumns);
+    fillBasis(fit.poles, J * w, phi.data());
+    fillExtra(J * w, phi.data() + n);
+    Complex value = 0;
+    for (std::size_t c = 0; c < phi.size(); ++c)
+        value += phi[c] * fit.coefficients[c];
+    return value;
 }

@@ -16,7 +16,11 @@ struct RationalFit {
     // With a drift column: the coefficient of value times order, and its standard error.
     double drift = 0;
     double driftError = 0;
+    std::vector<double> coefficients;         // residues (real and imaginary parts), d, e, g
 };
+
+// The fitted function at angular frequency w (above 0); NaN for an empty fit.
+std::complex<double> rationalValue(const RationalFit &fit, double w);
 
 // The fit of values at angular frequencies w (above 0) with `pairs` complex pole pairs; each
 // row is weighted by 1 / |value|, so every point counts alike whatever its size. With `order`

@@ -1,3 +1,4 @@
+#include "cli/AdaptiveOption.h"
 #include "cli/ChartOptions.h"
 #include "cli/CliCommon.h"
 #include "cli/CliPlot.h"
@@ -13,6 +14,7 @@
 #include "core/sweep/AutoSetup.h"
 #include "core/sweep/SettingListCheck.h"
 #include "core/sweep/SettingListFile.h"
+#include "core/sweep/SweepFileOrder.h"
 #include "core/sweep/SweepLimits.h"
 #include "core/sweep/SweepModes.h"
 #include "core/sweep/SweepOptions.h"
@@ -72,12 +74,20 @@ bool stepIntervalFromText(const QString &text, float *seconds)
 class ProgressPrinter : public RunObserver
 {
 public:
-    ProgressPrinter() : m_terminal(isatty(fileno(stderr)) != 0) { m_clock.start(); }
+    // adaptive: the total is the most points the sweep may take.
+    explicit ProgressPrinter(bool adaptive = false)
+        : m_terminal(isatty(fileno(stderr)) != 0), m_adaptive(adaptive)
+    {
+        m_clock.start();
+    }
 
     void rowWritten(qint64 done, qint64 total) override
     {
         if (!m_terminal) {
-            Cli::printError(QStringLiteral("value %1 of %2").arg(done).arg(total));
+            Cli::printError((m_adaptive ? QStringLiteral("point %1 of at most %2")
+                                        : QStringLiteral("value %1 of %2"))
+                                .arg(done)
+                                .arg(total));
             return;
         }
         // At most about ten redraws a second, and always the last one.
@@ -106,6 +116,7 @@ public:
 
 private:
     bool m_terminal;
+    bool m_adaptive;
     bool m_drawn = false;
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1000;
@@ -176,6 +187,7 @@ void addSweepOptions(QCommandLineParser &parser)
         QStringLiteral("Generate the list as Auto Setup does: start, end, count 1 to 5000 and "
                        "lin (default) or log."),
         QStringLiteral("START,END,COUNT[,lin|log]")));
+    Cli::addAdaptiveOptions(parser);
     parser.addOption(
         QCommandLineOption(QStringLiteral("step-interval"),
                            QStringLiteral(
@@ -200,6 +212,8 @@ struct SweepRequest {
     int replyTimeoutMs = 0;
     ParamSelection selection;
     QString listText; // the --list file's text
+    bool adaptive = false;
+    Cli::AdaptiveRequest adaptiveRequest;
 };
 
 // --auto START,END,COUNT[,lin|log]: the fields as plain numbers, the count within the range
@@ -266,12 +280,26 @@ int readSweepRequest(const QCommandLineParser &parser, SweepRequest *request)
     }
     request->mode = *mode;
     request->fromList = parser.isSet(QStringLiteral("list"));
-    if (request->fromList == parser.isSet(QStringLiteral("auto"))) {
+    request->adaptive = parser.isSet(QStringLiteral("adaptive"));
+    if (request->adaptive) {
+        if (request->fromList || parser.isSet(QStringLiteral("auto")) ||
+            *mode != SweepMode::Frequency) {
+            Cli::printError(
+                QStringLiteral("--adaptive is a frequency sweep of its own: give it "
+                               "with --mode freq and without --list or --auto."));
+            return Cli::ExitInvalidInput;
+        }
+        if (!Cli::readAdaptiveOption(parser, &request->adaptiveRequest))
+            return Cli::ExitInvalidInput;
+    } else if (parser.isSet(QStringLiteral("tolerance"))) {
+        Cli::printError(QStringLiteral("--tolerance goes with --adaptive only."));
+        return Cli::ExitInvalidInput;
+    } else if (request->fromList == parser.isSet(QStringLiteral("auto"))) {
         Cli::printError(
             QStringLiteral("Give either --list FILE or --auto START,END,COUNT[,lin|log]."));
         return Cli::ExitInvalidInput;
     }
-    if (!request->fromList)
+    if (!request->fromList && !request->adaptive)
         if (const int code = readAutoOption(parser, request); code != Proceed)
             return code;
     request->options.sendSettings = !parser.isSet(QStringLiteral("no-settings"));
@@ -347,9 +375,30 @@ int openSweepOutput(const QCommandLineParser &parser, Cli::SheetSession *sheet,
     return Proceed;
 }
 
+// The end of an adaptive sweep: why it ended, and a result file's rows put in frequency order
+// (they were written as measured, so that a stop or a kill keeps each one).
+void finishAdaptiveSweep(const QCommandLineParser &parser, const AdaptiveSweep &adaptive,
+                         const SweepRunSetup &setup, const RunOutcome &outcome, bool toSheet)
+{
+    Cli::printError(QStringLiteral("Adaptive sweep: %1 points, %2.")
+                        .arg(outcome.rowsWritten)
+                        .arg(AdaptiveSweep::endText(adaptive.end())));
+    // A file that failed is not touched again.
+    if (toSheet || !parser.isSet(QStringLiteral("out")) || outcome.rowsWritten < 2 ||
+        outcome.end == RunEnd::FileError)
+        return;
+    QString error;
+    const QString path = parser.value(QStringLiteral("out"));
+    if (!putRowsInSettingOrder(path, outcome.rowsWritten, setup.options.timeColumn() ? 1 : 0,
+                               &error))
+        Cli::printError(
+            QStringLiteral("The rows of %1 stay in measurement order: %2").arg(path, error));
+}
+
 } // namespace
 
-// sweep --mode M (--list FILE | --auto START,END,COUNT[,lin|log]) [--params LIST]
+// sweep --mode M (--list FILE | --auto START,END,COUNT[,lin|log] | --adaptive FMIN,FMAX,MAXPOINTS
+//       [--tolerance PERCENT]) [--params LIST]
 //       [--step-interval S] [--monitor] [--reply-timeout S] [--no-settings] [--out FILE]:
 // one pass of the sweep run to a text file, exactly as the window's text-file destination.
 int Cli::runSweep(const QStringList &args)
@@ -371,8 +420,17 @@ int Cli::runSweep(const QStringList &args)
         return code;
     const ModelIndex model = session.modelIndex();
     SettingListCheck check;
-    if (const int code = checkSettingList(request, model, settings, &check); code != Proceed)
+    Cli::AdaptivePlan adaptive;
+    if (request.adaptive) {
+        if (!Cli::planAdaptiveSweep(request.adaptiveRequest, model, settings,
+                                    valueCaptions(request.selection, model), &adaptive))
+            return ExitInvalidInput;
+        check = adaptive.band;
+        check.settingValues = QStringList{adaptive.sweep->nextValue(nullptr).value_or(QString())};
+    } else if (const int code = checkSettingList(request, model, settings, &check);
+               code != Proceed) {
         return code;
+    }
     PlotSetup plot;
     if (!setUpCharts(parser, request.selection, model, sheet.get(), &plot))
         return ExitInvalidInput;
@@ -394,21 +452,29 @@ int Cli::runSweep(const QStringList &args)
 
     // From here an interrupt is Stop: the run ends as a stopped run does.
     session.stopRunOnSignal();
-    ProgressPrinter progress;
+    ProgressPrinter progress(request.adaptive);
     RowRecorder recorder(progress, parser.isSet(QStringLiteral("plot")));
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
         SweepRun run(channel, setup, *output.sink, recorder, session.stop());
+        if (adaptive.sweep)
+            run.setAdaptive(*adaptive.sweep);
         outcome = run.run();
     });
     setStopHandler({});
     session.endAfterLineFailure(outcome);
     progress.finish();
+    if (adaptive.sweep)
+        finishAdaptiveSweep(parser, *adaptive.sweep, setup, outcome, sheet != nullptr);
+    // An adaptive sweep planned the rows it measured, unless something ended it first.
+    const qint64 plannedRows =
+        !adaptive.sweep ? setup.settingValues.size() * SweepRun::passCount(setup)
+        : adaptive.sweep->end() == AdaptiveEnd::Running ? adaptive.sweep->budget()
+                                                        : outcome.rowsWritten;
     const int code =
         SheetSession::endRun(sheet.get(), output.worksheet.get(),
-                             exitCodeOfRun(outcome,
-                                           setup.settingValues.size() * SweepRun::passCount(setup),
-                                           session.stop().requested(), Msg::SweepFileSavingError));
+                             exitCodeOfRun(outcome, plannedRows, session.stop().requested(),
+                                           Msg::SweepFileSavingError));
     const int plotCode = writePlot(parser, plot, recorder.rows());
     return code != ExitOk ? code : plotCode;
 }

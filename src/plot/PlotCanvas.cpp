@@ -1,5 +1,6 @@
 #include "plot/PlotCanvas.h"
 
+#include "core/params/NumberText.h"
 #include "core/params/ValueText.h"
 #include "plot/LinearAxisTicker.h"
 #include "plot/LogAxisTicker.h"
@@ -300,9 +301,22 @@ void PlotCanvas::addRow(const MeasuredRow &row)
         if (auto *graph = qobject_cast<QCPGraph *>(plottable))
             graph->addData(p.x / xScale, p.y);
         else if (auto *curve = qobject_cast<QCPCurve *>(plottable))
-            curve->addData(p.x, p.y);
+            addCurvePoint(*curve, row, p);
     }
     m_dirty = true;
+}
+
+// A frequency sweep's curve runs in frequency order, whatever order its points were measured
+// in (an adaptive sweep measures them out of order); others in the order measured.
+void PlotCanvas::addCurvePoint(QCPCurve &curve, const MeasuredRow &row, const PlotModel::Point &p)
+{
+    bool ok = false;
+    const double hz = leadingNumber(row.settingValue, &ok);
+    if (m_model.setup().kind == PlotSetup::Kind::Sweep &&
+        m_model.setup().sweepMode == SweepMode::Frequency && ok)
+        curve.addData(hz, p.x, p.y);
+    else
+        curve.addData(p.x, p.y);
 }
 
 void PlotCanvas::showTimeUpTo(double seconds)

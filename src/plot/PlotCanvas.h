@@ -75,6 +75,7 @@ protected:
     void processRectZoom(QRect rect, QMouseEvent *event) override;
 
 private:
+    void addCurvePoint(QCPCurve &curve, const MeasuredRow &row, const PlotModel::Point &p);
     void fitAxes();
     void fitLegend();
     void panBy(const QPointF &moved);

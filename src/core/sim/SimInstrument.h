@@ -25,7 +25,8 @@ struct SimOptions {
     int slowMs = 2000;   // reply delay of Fault::Slow
     int faultAfter = -1; // 0 or more: the fault starts after this many measurement replies
 
-    // Names accepted on command lines: "resistor", "capacitor", "inductor", "cell".
+    // Names accepted on command lines: "resistor", "capacitor", "inductor", "cell",
+    // "resonator".
     static QStringList dutPresets();
     // Names of the fault modes: "none", "silent", "garbage", "hangup", "slow", "short", "flood",
     // "formula", "outofstep".

@@ -46,7 +46,7 @@ RunOutcome SweepRun::run()
 {
     RunOutcome outcome;
     const SweepOptions &options = m_setup.options;
-    const int passes = passCount(m_setup);
+    const int passes = m_adaptive ? 1 : passCount(m_setup);
 
     PacingTimer stepTimer(*m_clock);
     stepTimer.setPlan(planInterval(options.stepInterval));
@@ -68,7 +68,8 @@ RunOutcome SweepRun::run()
 
     if (m_setup.settingValues.isEmpty())
         return outcome; // nothing to measure: the list check never lets this happen
-    const qint64 total = qint64(m_setup.settingValues.size()) * passes;
+    const qint64 total =
+        m_adaptive ? m_adaptive->budget() : qint64(m_setup.settingValues.size()) * passes;
 
     for (int pass = 1;; ++pass) {
         if (!m_sink.begin(header))
@@ -121,15 +122,22 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
     reading.waitingBytesAreFault = outcome.rowsWritten > 0; // from the run's second reading
     const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
 
-    for (qsizetype step = 0; step <= last; ++step) {
-        const QString &value = values.at(step);
+    MeasuredRow measured;
+    for (qsizetype step = 0; m_adaptive || step <= last; ++step) {
+        std::optional<QString> chosen;
+        if (m_adaptive) {
+            chosen = m_adaptive->nextValue(step > 0 ? &measured : nullptr);
+            if (!chosen)
+                break; // the adaptive sweep has ended
+        }
+        const QString value = m_adaptive ? *chosen : values.at(step);
         m_observer.showSettingValue(value);
         sendSetting(value);
         // The trigger waits out the step interval counted from the previous trigger; a stop
         // during the wait leaves the value just set unmeasured.
         if (step > 0 && !waitForNextMeasurement(stepTimer, m_stop, m_observer))
             return PassEnd::Stopped;
-        if (step != last)
+        if (m_adaptive || step != last)
             stepTimer.start();
 
         m_stop.betweenMeasurements(); // a short job waiting for the line goes first
@@ -169,7 +177,6 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
         ++outcome.rowsWritten;
         if (reading.missingFields(m_setup.valueCount, monitor))
             ++outcome.rowsMissingFields;
-        MeasuredRow measured;
         measured.pass = pass;
         measured.settingValue = value;
         measured.setValues(row.values);

@@ -5,6 +5,7 @@
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
 #include "core/output/RunSink.h"
+#include "core/sweep/AdaptiveSweep.h"
 #include "core/sweep/SweepRunSetup.h"
 
 #include <QTime>
@@ -23,6 +24,9 @@ public:
     void setPacingClock(PacingClock &clock) { m_clock = &clock; }
     // The clock time written in the time column (the local time by default).
     void setClockTime(std::function<QTime()> clockTime) { m_clockTime = std::move(clockTime); }
+
+    // An adaptive sweep: its frequencies in place of the list, in one pass.
+    void setAdaptive(AdaptiveSweep &adaptive) { m_adaptive = &adaptive; }
 
     // The number of passes the setup asks for.
     static int passCount(const SweepRunSetup &setup);
@@ -44,4 +48,5 @@ private:
     PacingClock *m_clock = &PacingClock::steady();
     std::function<QTime()> m_clockTime = [] { return QTime::currentTime(); };
     qint64 m_firstTriggerMs = -1; // pacing clock time of the run's first measurement
+    AdaptiveSweep *m_adaptive = nullptr;
 };

@@ -69,8 +69,8 @@ void AutoSetupDialog::buildControls()
     inputs->addWidget(namedLabel(QStringLiteral("Label1(1)"), QStringLiteral("Ending Value"), this),
                       1, 0);
     inputs->addWidget(m_endValue, 1, 1);
-    inputs->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("Data Count"), this), 2,
-                      0);
+    m_countCaption = namedLabel(QStringLiteral("Label2"), QStringLiteral("Data Count"), this);
+    inputs->addWidget(m_countCaption, 2, 0);
     inputs->addWidget(m_pointCount, 2, 1);
     inputs->addWidget(namedLabel(QStringLiteral("Label3"), QStringLiteral("Range: 1 to 5000"),
                                  this),
@@ -82,10 +82,20 @@ void AutoSetupDialog::buildControls()
     m_linear->setObjectName(QStringLiteral("Opt_kind(0)"));
     m_log = new QRadioButton(QStringLiteral("Log"), kind);
     m_log->setObjectName(QStringLiteral("Opt_kind(1)"));
+    m_adaptive = new QRadioButton(QStringLiteral("Adaptive"), kind);
+    m_adaptive->setObjectName(QStringLiteral("Opt_kind(2)"));
+    m_adaptive->setToolTip(
+        QStringLiteral("Measure the band where the curve bends: at most the "
+                       "count of points, fewer once the curve is known"));
     auto *kindLayout = new QHBoxLayout(kind);
     kindLayout->addWidget(m_linear);
     kindLayout->addWidget(m_log);
+    kindLayout->addWidget(m_adaptive);
     m_linear->setChecked(true);
+    connect(m_adaptive, &QRadioButton::toggled, this, [this](bool adaptive) {
+        m_countCaption->setText(adaptive ? QStringLiteral("At most N points")
+                                         : QStringLiteral("Data Count"));
+    });
 
     m_okButton = new QPushButton(QStringLiteral("OK"), this);
     m_okButton->setObjectName(QStringLiteral("cmd_set"));
@@ -125,6 +135,7 @@ void AutoSetupDialog::load()
     m_endValue->setText(generalNumberText(shown.end));
     m_pointCount->setText(generalNumberText(shown.count));
     (shown.logarithmic ? m_log : m_linear)->setChecked(true);
+    m_adaptive->setVisible(mode == SweepMode::Frequency);
 }
 
 // Escape is Cancel, as in every dialog.
@@ -168,9 +179,10 @@ void AutoSetupDialog::settingsQueried()
     const SweepLimits limits{m_sweepWindow->getMinValue(), m_sweepWindow->getMaxValue()};
     m_ctx.settingCeiling = settingCeiling(m_ctx.modelIndex, mode, limits.max, m_ctx.settings);
 
+    const bool adaptive = m_adaptive->isChecked() && mode == SweepMode::Frequency;
     const AutoSetup::Check check =
         AutoSetup::checkInputs(m_startValue->text(), m_endValue->text(), m_pointCount->text(),
-                               m_log->isChecked(), limits, m_ctx.settingCeiling);
+                               m_log->isChecked() || adaptive, limits, m_ctx.settingCeiling);
     if (!check.ok()) {
         Dialogs::message(this, QString::fromLatin1(Msg::AppTitle), check.message,
                          Dialogs::Icon::Exclamation);
@@ -179,6 +191,12 @@ void AutoSetupDialog::settingsQueried()
                                                                 : m_pointCount;
         box->setFocus();
         box->selectAll();
+        return;
+    }
+
+    if (adaptive) {
+        if (takeAdaptive(check.inputs))
+            close();
         return;
     }
 
@@ -193,4 +211,29 @@ void AutoSetupDialog::settingsQueried()
     m_ctx.store->sync();
     QApplication::restoreOverrideCursor();
     close();
+}
+
+// Adaptive: the band goes to the sweep window, which measures it on its next start. False
+// after saying what is wrong with the band or the count.
+bool AutoSetupDialog::takeAdaptive(const AutoSetup::Inputs &inputs)
+{
+    const auto refuse = [this](const QString &message, QLineEdit *box) {
+        Dialogs::message(this, QString::fromLatin1(Msg::AppTitle), message,
+                         Dialogs::Icon::Exclamation);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    };
+    if (inputs.start >= inputs.end)
+        return refuse(QStringLiteral("An adaptive sweep needs a starting value below the ending "
+                                     "value."),
+                      m_endValue);
+    if (inputs.count < 2)
+        return refuse(QStringLiteral("An adaptive sweep takes at most 2 to 5000 points."),
+                      m_pointCount);
+    m_sweepWindow->setAdaptiveBand({inputs.start, inputs.end, inputs.count});
+    m_ctx.store->saveSweepAuto(SweepMode::Frequency,
+                               {inputs.start, inputs.end, inputs.count, true});
+    m_ctx.store->sync();
+    return true;
 }

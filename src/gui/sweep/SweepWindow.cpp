@@ -4,8 +4,11 @@
 #include "core/instrument/InstrumentThread.h"
 #include "core/instrument/Pacing.h"
 #include "core/output/TextResultFile.h"
+#include "core/params/NumberText.h"
+#include "core/sweep/AutoSetup.h"
 #include "core/sweep/SettingListCheck.h"
 #include "core/sweep/SettingListFile.h"
+#include "core/sweep/SweepFileOrder.h"
 #include "core/sweep/SweepModes.h"
 #include "core/sweep/SweepOptions.h"
 #include "core/sweep/SweepRun.h"
@@ -73,6 +76,7 @@ SweepWindow::SweepWindow(AppContext &ctx, QWidget *parent)
     connect(&reporter, &RunReporter::nextMeasurementInChanged, this, &SweepWindow::showStepWait);
     connect(&reporter, &RunReporter::rowsWrittenChanged, this, &SweepWindow::showProgress);
     connect(&reporter, &RunReporter::rowsMeasured, m_validity, &ValidityLine::addRows);
+    connect(&reporter, &RunReporter::rowsMeasured, this, &SweepWindow::listMeasuredValues);
     connect(&reporter, &RunReporter::finished, this, &SweepWindow::runEnded);
 }
 
@@ -94,6 +98,10 @@ void SweepWindow::buildControls()
     listColumn->addWidget(
         namedLabel(QStringLiteral("Label1(0)"), QStringLiteral("Setting Value"), this));
     listColumn->addWidget(m_settingList, 1);
+    m_adaptiveEnd = namedLabel(QStringLiteral("Lbl_AdaptiveEnd"), QString(), this);
+    m_adaptiveEnd->setWordWrap(true);
+    m_adaptiveEnd->hide();
+    listColumn->addWidget(m_adaptiveEnd);
 
     m_rangeHelp = namedLabel(QStringLiteral("Lbl_Hani"), QString(), this);
     // The range texts line their columns up with blanks, so they need a fixed-pitch font.
@@ -186,6 +194,10 @@ void SweepWindow::showForm(SweepMode mode)
         });
     });
 
+    if (mode != SweepMode::Frequency) { // an adaptive band is a frequency band
+        m_adaptiveBand.reset();
+        m_settingList->setPlaceholderText(QString());
+    }
     m_mode = mode;
     setWindowTitle(sweepModeCaption(mode));
     m_limits = sweepLimits(model, mode);
@@ -243,6 +255,17 @@ void SweepWindow::setDataFromAuto(const QString &text)
 }
 
 void SweepWindow::clearTextBox() { m_settingList->clear(); }
+
+void SweepWindow::setAdaptiveBand(const AdaptiveBand &band)
+{
+    m_adaptiveBand = band;
+    m_settingList->clear();
+    m_settingList->setPlaceholderText(
+        QStringLiteral("Adaptive: %1 Hz to %2 Hz, at most %3 points. Start Measuring fills "
+                       "the list as they are measured.")
+            .arg(generalNumberText(band.fmin), generalNumberText(band.fmax))
+            .arg(band.budget));
+}
 
 // Selects a stretch given in the list text, where a line break is the two characters CR LF,
 // in the editor, where it is one.
@@ -317,12 +340,26 @@ void SweepWindow::settingsQueried()
 {
     m_ctx.settingCeiling = settingCeiling(m_ctx.modelIndex, m_mode, m_limits.max, m_ctx.settings);
 
-    const SettingListCheck check =
-        validateSettingList(listText(), m_limits.min, m_limits.max, m_ctx.settingCeiling);
+    // Text typed into the list since Auto Setup makes this a list sweep.
+    if (m_adaptiveBand && !listText().trimmed().isEmpty())
+        m_adaptiveBand.reset();
+    m_settingList->setPlaceholderText(QString());
+    const QString bandText = m_adaptiveBand ? generalNumberText(m_adaptiveBand->fmin) +
+                                                  QStringLiteral("\r\n") +
+                                                  generalNumberText(m_adaptiveBand->fmax)
+                                            : QString();
+    SettingListCheck check = validateSettingList(m_adaptiveBand ? bandText : listText(),
+                                                 m_limits.min, m_limits.max, m_ctx.settingCeiling);
     if (!reportListFault(check))
         return;
     m_listMin = check.listMin;
     m_listMinDecade = check.listMinDecade;
+    const QStringList captions = m_ctx.valueRows.captions(m_ctx.selection, m_ctx.modelIndex);
+    m_adaptiveRun.reset();
+    m_adaptiveFile.reset();
+    m_adaptiveEnd->hide();
+    if (m_adaptiveBand && !startAdaptive(captions))
+        return;
 
     const DataDestination destination = m_destination->destinationForRun();
     std::shared_ptr<TextResultFile> file;
@@ -332,13 +369,18 @@ void SweepWindow::settingsQueried()
             return;
     }
 
-    SweepRunSetup setup =
-        makeSweepRunSetup(m_ctx.modelIndex, m_mode, check.settingValues,
-                          SweepOptions::load(*m_ctx.store, m_mode), destination,
-                          m_ctx.valueRows.captions(m_ctx.selection, m_ctx.modelIndex),
-                          m_ctx.settings);
+    SweepRunSetup setup = makeSweepRunSetup(m_ctx.modelIndex, m_mode, check.settingValues,
+                                            SweepOptions::load(*m_ctx.store, m_mode), destination,
+                                            captions, m_ctx.settings);
     for (int k = 0; k < setup.valueCount; ++k)
         setup.units << m_ctx.valueRows.rowUnit(k);
+    if (m_adaptiveRun) {
+        // One pass over the chosen frequencies; the list fills as they are measured.
+        setup.settingValues = QStringList{m_adaptiveRun->firstValue()};
+        setup.options.repeat = false;
+        m_settingList->clear();
+        m_adaptiveFile = file;
+    }
     // The worksheet: a new sheet per pass or the cursor, SheetNo from 0 for each run, the
     // sweep chart at the end of each pass with the graph settings as they stand now.
     m_lastChartOptions = m_ctx.store->graphOptions();
@@ -354,13 +396,17 @@ void SweepWindow::settingsQueried()
     m_lastCaptions = setup.captions;
     m_lastSheet.reset();
     m_fitReady = false;
-    m_pointsPerPass = setup.settingValues.size();
+    m_pointsPerPass = m_adaptiveRun ? m_adaptiveRun->sweep().budget() : setup.settingValues.size();
     m_passes = SweepRun::passCount(setup);
     emit m_ctx.graphRunStarted(&m_run.reporter(),
                                {true, m_mode, SweepRun::passCount(setup), setup.valueCount});
     m_run.start(
-        [setup, sink](LineChannel &channel, StopToken &stop, RunObserver &observer) {
-            return SweepRun(channel, setup, *sink, observer, stop).run();
+        [setup, sink, adaptive = m_adaptiveRun](LineChannel &channel, StopToken &stop,
+                                                RunObserver &observer) {
+            SweepRun run(channel, setup, *sink, observer, stop);
+            if (adaptive)
+                run.setAdaptive(adaptive->sweep());
+            return run.run();
         },
         [sink] { sink->abandon(); });
 }
@@ -376,9 +422,56 @@ bool SweepWindow::reportListFault(const SettingListCheck &check)
     return false;
 }
 
+// The adaptive run's frequencies for the parameters measured, before a result file is asked
+// for. False after saying why it cannot run.
+bool SweepWindow::startAdaptive(const QStringList &captions)
+{
+    QString error;
+    m_adaptiveRun = AdaptiveRun::make(m_ctx.modelIndex, *m_adaptiveBand, captions, &error);
+    if (!m_adaptiveRun)
+        Dialogs::message(this, appTitle(), error, Dialogs::Icon::Exclamation);
+    return m_adaptiveRun != nullptr;
+}
+
+void SweepWindow::listMeasuredValues(const QVector<MeasuredRow> &rows)
+{
+    if (!m_adaptiveRun)
+        return;
+    for (const MeasuredRow &row : rows)
+        m_settingList->appendPlainText(row.settingValue);
+}
+
+// The end of an adaptive run: the list and a text file's rows in increasing frequency (the
+// list then sweeps the same points again), and why it ended.
+void SweepWindow::finishAdaptive(const RunOutcome &outcome)
+{
+    QStringList values = listText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    std::stable_sort(values.begin(), values.end(), [](const QString &a, const QString &b) {
+        return leadingNumber(a) < leadingNumber(b);
+    });
+    setListText(values.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QString error;
+    if (m_adaptiveFile && outcome.rowsWritten > 1 && outcome.end != RunEnd::FileError &&
+        !putRowsInSettingOrder(m_adaptiveFile->path(), outcome.rowsWritten,
+                               SweepOptions::load(*m_ctx.store, m_mode).timeColumn() ? 1 : 0,
+                               &error))
+        Dialogs::message(this, appTitle(),
+                         QStringLiteral("The rows of %1 stay in measurement order: %2")
+                             .arg(m_adaptiveFile->path(), error),
+                         Dialogs::Icon::Exclamation);
+    m_adaptiveBand.reset();
+    m_adaptiveEnd->show();
+    m_adaptiveEnd->setText(QStringLiteral("Adaptive sweep: %1 points, %2.")
+                               .arg(outcome.rowsWritten)
+                               .arg(AdaptiveSweep::endText(m_adaptiveRun->sweep().end())));
+    m_adaptiveFile.reset();
+}
+
 void SweepWindow::runEnded(const RunOutcome &outcome)
 {
     m_validity->finishRun();
+    if (m_adaptiveRun)
+        finishAdaptive(outcome);
     // A finished frequency sweep can be fitted; where its rows went to a sheet, the fit is
     // written beside them (the last pass's sheet of a repeated sweep).
     m_fitReady = m_mode == SweepMode::Frequency && outcome.end == RunEnd::Finished &&
@@ -460,7 +553,9 @@ void SweepWindow::showProgress(qint64 done, qint64 total)
     const qint64 all = m_pointsPerPass * m_passes;
     const qint64 point = done < all ? done + 1 : done;
     Q_UNUSED(total);
-    const QString text = ProgressText::sweep(point, m_pointsPerPass, m_passes);
+    const QString text =
+        m_adaptiveRun ? QStringLiteral("Point %1 of at most %2").arg(point).arg(m_pointsPerPass)
+                      : ProgressText::sweep(point, m_pointsPerPass, m_passes);
     m_progress->setText(
         m_stepWait >= 0 ? text + QStringLiteral("\n") + ProgressText::nextIn(m_stepWait) : text);
     emit m_ctx.runStatusChanged(sweepModeCaption(m_mode) + QStringLiteral(": ") + text);

@@ -5,14 +5,17 @@
 #include "core/types/GraphOptions.h"
 #include "gui/app/ChildWindow.h"
 #include "gui/app/MeasurementRun.h"
+#include "gui/sweep/AdaptiveRun.h"
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class DestinationChooser;
 class SheetRunOutput;
+class TextResultFile;
 struct FitSheetTarget;
 class ValidityLine;
 struct SweepRunSetup;
@@ -46,6 +49,12 @@ public:
     void setDataFromAuto(const QString &text);
     void clearTextBox();
 
+    // Auto Setup's "Adaptive": the list is emptied, and Start Measuring on the empty list
+    // measures the band adaptively and fills the list with the frequencies as they come.
+    // Anything typed into the list makes the next start a list sweep again.
+    void setAdaptiveBand(const AdaptiveBand &band);
+    bool hasAdaptiveBand() const { return m_adaptiveBand.has_value(); }
+
     // The list as the list check reads it: lines ended by CR LF.
     QString listText() const;
     bool isRunning() const { return m_run.isRunning(); }
@@ -71,6 +80,9 @@ private:
     void autoClicked();
     void fitCircuitClicked();
 
+    bool startAdaptive(const QStringList &captions);
+    void listMeasuredValues(const QVector<MeasuredRow> &rows);
+    void finishAdaptive(const RunOutcome &outcome);
     void showRunningState(bool running);
     void showCountdown(int secondsLeft);
     void showProgress(qint64 done, qint64 total);
@@ -100,6 +112,7 @@ private:
     QLabel *m_countdownCaption = nullptr;
     QLabel *m_countdown = nullptr;
     QLabel *m_progress = nullptr;       // "Point n of N" while running
+    QLabel *m_adaptiveEnd = nullptr;    // why the last adaptive sweep ended
     ValidityLine *m_validity = nullptr; // the Kramers-Kronig check of the last frequency sweep
     qint64 m_pointsPerPass = 0;         // of the run in progress
     qint64 m_pointsDone = 0;            // rows written so far
@@ -113,6 +126,12 @@ private:
     GraphOptions m_lastChartOptions;
     std::shared_ptr<FitSheetTarget> m_lastSheet;
     bool m_fitReady = false;
+
+    // The band of Auto Setup's "Adaptive", the adaptive run in progress (or last ended), and
+    // the text file it writes (its rows go in frequency order when the run ends).
+    std::optional<AdaptiveBand> m_adaptiveBand;
+    std::shared_ptr<AdaptiveRun> m_adaptiveRun;
+    std::shared_ptr<TextResultFile> m_adaptiveFile;
 
     bool m_shown = false; // showForm has run: the busy flag is set
     MeasurementRun m_run;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "analysis/AdaptiveFrequencies.h"
+#include "core/sweep/AdaptiveSweep.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The band that Auto Setup's "Adaptive" leaves for the sweep window's next start.
+struct AdaptiveBand {
+    double fmin = 0;
+    double fmax = 0;
+    int budget = 0;                // at most this many points
+    double tolerancePercent = 0.5; // of |Z|, the phase alike
+};
+
+// One adaptive run's frequencies: the chooser over the impedance of the captions' pair and the
+// sweep that keeps the frequencies settable. Made on the window thread, used on the
+// instrument thread while the run lasts.
+class AdaptiveRun
+{
+public:
+    // Nothing when the captions hold no pair that gives the impedance (error says so).
+    static std::shared_ptr<AdaptiveRun> make(ModelIndex model, const AdaptiveBand &band,
+                                             const QStringList &captions, QString *error);
+
+    AdaptiveSweep &sweep() { return *m_sweep; }
+    // The first frequency, as the list shows it.
+    QString firstValue() { return m_sweep->nextValue(nullptr).value_or(QString()); }
+
+private:
+    std::unique_ptr<AdaptiveFrequencies> m_frequencies;
+    std::unique_ptr<AdaptiveSweep> m_sweep;
+};
