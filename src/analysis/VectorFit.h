@@ -16,7 +16,7 @@ struct RationalFit {
     // With a drift column: the coefficient of value times order, and its standard error.
     double drift = 0;
     double driftError = 0;
-    std::vector<double> coefficients;         // residues (real and imaginary parts), d, e, g
+    std::vector<double> coefficients; // residues (real and imaginary parts), d, e, g
 };
 
 // The fitted function at angular frequency w (above 0); NaN for an empty fit.
