@@ -1,5 +1,7 @@
 #include "plot/LogAxisTicker.h"
 
+#include "plot/AxisLabelRoom.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,6 @@ namespace {
 constexpr int WantedLabels = 4;
 // Tick sets with more ticks than this in the range are not tried (nor drawn).
 constexpr int MostTicks = 200;
-// Before the first layout the axis has no length yet.
-constexpr double NominalLengthPx = 300;
 
 struct TickSet {
     enum class Kind { Decades, Mantissas, Steps };
@@ -160,25 +160,11 @@ void LogAxisTicker::generate(const QCPRange &range, const QLocale &locale, QChar
                                     tickLabels);
         return;
     }
-    const bool horizontal = m_axis->orientation() == Qt::Horizontal;
-    double length = horizontal ? m_axis->axisRect()->width() : m_axis->axisRect()->height();
-    if (length <= 1)
-        length = NominalLengthPx;
-    const QFontMetricsF metrics(m_axis->tickLabelFont());
-    const double gap =
-        horizontal ? 1.5 * metrics.horizontalAdvance(QLatin1Char('0')) : 0.5 * metrics.height();
     const double logSpan = std::log(range.upper / range.lower);
     const auto fits = [&](const QVector<double> &at, const QVector<QString> &labels) {
-        for (int i = 0; i + 1 < at.size(); ++i) {
-            const double distance = length * std::log(at[i + 1] / at[i]) / logSpan;
-            const double room = horizontal ? (metrics.horizontalAdvance(labels[i]) +
-                                              metrics.horizontalAdvance(labels[i + 1])) /
-                                                 2
-                                           : metrics.height();
-            if (distance < room + gap)
-                return false;
-        }
-        return true;
+        return labelsHaveRoom(m_axis, at, labels, [logSpan](double a, double b, double length) {
+            return length * std::log(b / a) / logSpan;
+        });
     };
 
     TickSet chosen;
