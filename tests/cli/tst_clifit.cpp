@@ -342,7 +342,8 @@ void TstCliFit::stopDuringFit()
     QProcess process;
     startTool(process,
               {"fit", write("cell.txt", text), "--circuit", "R0-p(R1,C1)-p(R2,C2)-p(R3,C3)"});
-    QVERIFY(interruptAfter(process, QStringLiteral("Fitting ")));
+    // The validity check of the 100,000 points comes first; under a sanitizer it takes a while.
+    QVERIFY(interruptAfter(process, QStringLiteral("Fitting "), 180000));
     const Result r = finish(process);
     QCOMPARE(r.exitCode, 7);
     QVERIFY2(r.err.contains(QLatin1String("Fit stopped.")), qPrintable(r.err));
