@@ -15,7 +15,7 @@ fi
 type=${BUILD_TYPE:-RelWithDebInfo}
 case "${SANITIZE:-}" in
   "") dir=build ;;
-  thread) dir=build-tsan type=${BUILD_TYPE:-Debug} ;; # unoptimised: quicker to build
+  thread) dir=build-tsan type=${BUILD_TYPE:-Debug} ;; # with -O1 (see CMakeLists.txt)
   address) dir=build-asan type=${BUILD_TYPE:-Debug} ;;
   *) echo "SANITIZE takes thread or address, not \"$SANITIZE\"" >&2; exit 1 ;;
 esac
