@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <future>
+#include <memory>
 
 OfficeFixture::OfficeFixture(const QString &name, OfficeOptions::Display display)
 {
@@ -104,16 +105,18 @@ qint64 OfficeFixture::officePid() const
 QJsonArray savedWorkbookSheets(SheetThread &thread, const QString &path, const QString &script,
                                QString *error)
 {
-    std::promise<QString> saved;
-    thread.post([&](Spreadsheet &sheet) {
+    // The job holds what it touches: the thread sanitizer takes a reused stack slot that the
+    // spreadsheet thread writes for a race with the test function that used it before.
+    auto saved = std::make_shared<std::promise<QString>>();
+    thread.post([saved, path](Spreadsheet &sheet) {
         try {
             sheet.saveCopy(path);
-            saved.set_value(QString());
+            saved->set_value(QString());
         } catch (const SheetError &e) {
-            saved.set_value(QString::fromStdString(e.what()));
+            saved->set_value(QString::fromStdString(e.what()));
         }
     });
-    *error = saved.get_future().get();
+    *error = saved->get_future().get();
     if (!error->isEmpty())
         return {};
     QProcess reader;

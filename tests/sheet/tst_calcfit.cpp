@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <future>
+#include <memory>
 
 // A circuit fit written into the sheet of a frequency sweep, in a real headless office that
 // this suite starts and ends: the sweep goes to a new sheet with its chart, the fit is written
@@ -106,11 +107,24 @@ QJsonObject TstCalcFit::savedCells(const QString &sheetName, QString *error)
 
 bool TstCalcFit::writeFit(FitSheetTarget &target, const FitSheetContent &content, QString *failure)
 {
-    std::promise<bool> written;
-    m_office.thread().post([&](Spreadsheet &sheet) {
-        written.set_value(writeFitToSheet(sheet, target, content, failure));
+    // The job works on copies and hands them back (see savedWorkbookSheets).
+    struct Outcome {
+        bool written = false;
+        FitSheetTarget target;
+        QString failure;
+    };
+    auto done = std::make_shared<std::promise<Outcome>>();
+    m_office.thread().post([done, target, content](Spreadsheet &sheet) mutable {
+        Outcome o;
+        o.written = writeFitToSheet(sheet, target, content, &o.failure);
+        o.target = target;
+        done->set_value(o);
     });
-    return written.get_future().get();
+    const Outcome o = done->get_future().get();
+    target = o.target;
+    if (failure)
+        *failure = o.failure;
+    return o.written;
 }
 
 void TstCalcFit::fitBesideTheSweep()

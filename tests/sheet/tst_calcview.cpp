@@ -9,6 +9,7 @@
 #include <sys/prctl.h>
 #include <csignal>
 #include <future>
+#include <memory>
 
 // The view of a visible office, on an X server of the suite's own (Xvfb on a free display):
 // a new sheet follows its newest row.
@@ -62,9 +63,10 @@ void TstCalcView::cleanupTestCase()
 template <typename T>
 T TstCalcView::onSheetThread(const std::function<T(Spreadsheet &)> &job)
 {
-    std::promise<T> done;
-    m_office->thread().post([&](Spreadsheet &sheet) { done.set_value(job(sheet)); });
-    return done.get_future().get();
+    // The job holds what it touches (see savedWorkbookSheets).
+    auto done = std::make_shared<std::promise<T>>();
+    m_office->thread().post([done, job](Spreadsheet &sheet) { done->set_value(job(sheet)); });
+    return done->get_future().get();
 }
 
 // Rows as an interval run writes them, each after the last is in: the view (its scrolling
