@@ -202,8 +202,9 @@ AdaptiveStep AdaptiveFrequencies::refine()
     const bool noiseKnown = fitted && n >= MinPointsForNoise;
     const double enough = std::max(m_band.tolerance, noiseKnown ? NoiseFactor * m_noise : 0.0);
     double worst = -1;
-    double heaviest = -1;
-    double nextHz = 0;
+    double worstHz = 0;
+    double heaviest = 0;
+    double heaviestHz = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         double error = std::max({bend[i], bend[i + 1], misfit[i], misfit[i + 1]});
         double preferred = 0.5;
@@ -233,10 +234,13 @@ AdaptiveStep AdaptiveFrequencies::refine()
         if (error <= worst && weight <= heaviest)
             continue;
         if (const double hz = candidate(i, preferred); hz > 0) {
-            worst = std::max(worst, error);
+            if (error > worst) {
+                worst = error;
+                worstHz = hz;
+            }
             if (weight > heaviest) {
                 heaviest = weight;
-                nextHz = hz;
+                heaviestHz = hz;
             }
         }
     }
@@ -248,5 +252,5 @@ AdaptiveStep AdaptiveFrequencies::refine()
     // Too few points for a scatter to be told from the curve.
     if (noiseKnown && worst <= NoiseFactor * m_noise)
         return {0, AdaptiveEnd::NoiseLevel};
-    return measure(nextHz);
+    return measure(heaviest > 0 ? heaviestHz : worstHz);
 }
