@@ -193,8 +193,18 @@ AdaptiveStep AdaptiveFrequencies::refine()
         if (p.imag() > std::abs(p.real()))
             poleHz.push_back(p.imag() / TwoPi);
 
+    // The next point goes to the interval whose error weighs most over the band: the error
+    // times the square root of the interval's share of the log band (its share of the squared
+    // error summed along the band). The largest error alone would spend most of the budget on
+    // slivers beside a resonance at the band's edge; whether the tolerance is met still asks
+    // the largest error, and an interval within the tolerance or the scatter gets no point.
+    const double band = std::log(m_band.fmax / m_band.fmin);
+    const bool noiseKnown = fitted && n >= MinPointsForNoise;
+    const double enough = std::max(m_band.tolerance, noiseKnown ? NoiseFactor * m_noise : 0.0);
     double worst = -1;
     double worstHz = 0;
+    double heaviest = 0;
+    double heaviestHz = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         double error = std::max({bend[i], bend[i + 1], misfit[i], misfit[i + 1]});
         double preferred = 0.5;
@@ -219,11 +229,19 @@ AdaptiveStep AdaptiveFrequencies::refine()
                 }
             }
         }
-        if (error <= worst)
+        const double share = std::log(m_points[i + 1].hz / m_points[i].hz) / band;
+        const double weight = error > enough ? error * std::sqrt(share) : 0.0;
+        if (error <= worst && weight <= heaviest)
             continue;
         if (const double hz = candidate(i, preferred); hz > 0) {
-            worst = error;
-            worstHz = hz;
+            if (error > worst) {
+                worst = error;
+                worstHz = hz;
+            }
+            if (weight > heaviest) {
+                heaviest = weight;
+                heaviestHz = hz;
+            }
         }
     }
     if (worst < 0)
@@ -232,7 +250,7 @@ AdaptiveStep AdaptiveFrequencies::refine()
     if (worst <= m_band.tolerance && fitted)
         return {0, AdaptiveEnd::ToleranceMet};
     // Too few points for a scatter to be told from the curve.
-    if (fitted && n >= MinPointsForNoise && worst <= NoiseFactor * m_noise)
+    if (noiseKnown && worst <= NoiseFactor * m_noise)
         return {0, AdaptiveEnd::NoiseLevel};
-    return measure(worstHz);
+    return measure(heaviest > 0 ? heaviestHz : worstHz);
 }

@@ -14,7 +14,8 @@
 // then asks for the frequency where the curve between neighbouring points is least known: the
 // error of the straight line between two neighbours (ln |Z| and the phase against log
 // frequency), estimated from a rational fit of all points so far and from the bend of the
-// measured neighbours themselves, wherever the fit misses the points. It ends when every such
+// measured neighbours themselves, wherever the fit misses the points, and weighed by the share
+// of the band the two neighbours span. It ends when every such
 // error is within the tolerance, or within the scatter of the readings (estimated from the
 // fit's residuals), or when the band holds no frequency that is not measured yet.
 class AdaptiveFrequencies

@@ -46,6 +46,33 @@ bool near(const std::vector<double> &frequencies, double hz, double within)
     return false;
 }
 
+// The largest error of straight lines in log frequency between the measured points against
+// the circuit's curve: |Z| in dB and the phase in degrees.
+std::pair<double, double> errorBetweenPoints(const char *circuitText, std::vector<double> values,
+                                             std::vector<double> frequencies)
+{
+    const Circuit circuit = *Circuit::parse(circuitText, nullptr);
+    const auto dbAndDegrees = [&](double logF) {
+        const std::complex<double> z = circuit.impedance(std::exp(logF), values.data());
+        return std::pair{20 * std::log10(std::abs(z)), std::arg(z) * 180 / M_PI};
+    };
+    std::sort(frequencies.begin(), frequencies.end());
+    double db = 0, degrees = 0;
+    for (std::size_t i = 0; i + 1 < frequencies.size(); ++i) {
+        const double a = std::log(frequencies[i]);
+        const double b = std::log(frequencies[i + 1]);
+        const auto [dbA, degA] = dbAndDegrees(a);
+        const auto [dbB, degB] = dbAndDegrees(b);
+        for (int k = 1; k < 100; ++k) {
+            const double t = k / 100.0;
+            const auto [dbT, degT] = dbAndDegrees(a + t * (b - a));
+            db = std::max(db, std::abs(dbA + t * (dbB - dbA) - dbT));
+            degrees = std::max(degrees, std::abs(degA + t * (degB - degA) - degT));
+        }
+    }
+    return {db, degrees};
+}
+
 } // namespace
 
 class TstAdaptiveFrequencies : public QObject
@@ -62,6 +89,18 @@ private slots:
         const double fp = fs * std::sqrt(1 + 1e-9 / 10e-9);
         QVERIFY(near(o.frequencies, fs, 100));
         QVERIFY(near(o.frequencies, fp, 100));
+    }
+
+    // A coil whose self-resonance lies just above the band: the steep rise at the band's edge
+    // does not take the points the phase's turn far below it needs (a log sweep of three times
+    // the points is 7 dB and 0.38 degrees off).
+    void resonanceAboveTheBandLeavesPointsForTheRest()
+    {
+        const std::vector<double> coil{0.5, 100e-6, 10e-12};
+        const Outcome o = sweep("p(R0-L0,C0)", coil, 100, 5e6, 40, 0.005);
+        const auto [db, degrees] = errorBetweenPoints("p(R0-L0,C0)", coil, o.frequencies);
+        QVERIFY2(degrees < 0.38, qPrintable(QString::number(degrees)));
+        QVERIFY2(db < 1, qPrintable(QString::number(db)));
     }
 
     // Frequencies on the rounding steps, none twice, inside the band; a band with fewer steps
