@@ -667,12 +667,16 @@ void TstCliSheet::profileInUseGivesAFreshOne()
 {
     const QString dir = freshTestDir(QStringLiteral("cli-sheet-profile-busy"));
     QProcess first;
+    // The first run lasts as long as the second may take to start its office; it is stopped
+    // once the second has ended.
     startOnItsOwn(first, dir,
-                  {"interval", "--count", "400", "--interval", "0.05", "--sheet", "new"});
-    QVERIFY2(waitForError(first, "measurement 2 of 400", 120000), "the first run did not start");
+                  {"interval", "--count", "4000", "--interval", "0.05", "--sheet", "new"});
+    QVERIFY2(waitForError(first, "measurement 2 of 4000", 120000), "the first run did not start");
     QProcess second;
     startOnItsOwn(second, dir, {"interval", "--count", "3", "--sheet", "new"});
-    QTRY_VERIFY_WITH_TIMEOUT(officeOf(second) > 0 || second.state() == QProcess::NotRunning, 60000);
+    // A fresh profile takes the office a while to make, the longer on a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT(officeOf(second) > 0 || second.state() == QProcess::NotRunning,
+                             150000);
     const QByteArray command = readAll(QStringLiteral("/proc/%1/cmdline").arg(officeOf(second)));
     const Result secondRun = finish(second, 120000);
     QVERIFY2(secondRun.exitCode == 0, qPrintable(secondRun.err));
