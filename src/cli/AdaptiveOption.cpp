@@ -68,16 +68,6 @@ bool planAdaptiveSweep(const AdaptiveRequest &request, ModelIndex model,
                        const InstrumentSettings &settings, const QStringList &captions,
                        AdaptivePlan *plan)
 {
-    std::vector<std::string> names;
-    for (const QString &caption : captions)
-        names.push_back(caption.toStdString());
-    const std::optional<ImpedancePair> pair = findImpedancePair(names);
-    if (!pair) {
-        printError(QStringLiteral("--adaptive follows the impedance, and the parameters give "
-                                  "none; measure one of these pairs: %1.")
-                       .arg(QString::fromStdString(impedancePairsText())));
-        return false;
-    }
     const SweepLimits limits = sweepLimits(model, SweepMode::Frequency);
     const double ceiling = settingCeiling(model, SweepMode::Frequency, limits.max, settings);
     const AutoSetup::Check check =
@@ -92,19 +82,15 @@ bool planAdaptiveSweep(const AdaptiveRequest &request, ModelIndex model,
         printError(QStringLiteral("--adaptive needs FMIN below FMAX."));
         return false;
     }
-    AdaptiveFrequencies::Band band;
-    band.fmin = inputs.start;
-    band.fmax = inputs.end;
-    band.tolerance = request.tolerancePercent / 100;
-    plan->frequencies = std::make_unique<AdaptiveFrequencies>(band, *pair, [model](double hz) {
-        return AdaptiveSweep::settableFrequency(model, hz);
-    });
-    AdaptiveFrequencies &frequencies = *plan->frequencies;
-    plan->sweep = std::make_unique<AdaptiveSweep>(
-        model, inputs.count, frequencies.first(inputs.count),
-        [&frequencies](double hz, const QVector<double> &numbers) {
-            return frequencies.next(hz, std::vector<double>(numbers.begin(), numbers.end()));
-        });
+    plan->run =
+        AdaptiveRun::make(model, {inputs.start, inputs.end, inputs.count, request.tolerancePercent},
+                          captions);
+    if (!plan->run) {
+        printError(QStringLiteral("--adaptive follows the impedance, and the parameters give "
+                                  "none; measure one of these pairs: %1.")
+                       .arg(QString::fromStdString(impedancePairsText())));
+        return false;
+    }
     plan->band =
         validateSettingList(request.fields.at(0) + QStringLiteral("\r\n") + request.fields.at(1),
                             limits.min, limits.max, ceiling);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "analysis/AdaptiveFrequencies.h"
+#include "analysis/adaptive/AdaptiveRun.h"
 #include "core/settings/InstrumentSettings.h"
-#include "core/sweep/AdaptiveSweep.h"
 #include "core/sweep/SettingListCheck.h"
 
 #include <QCommandLineParser>
@@ -26,8 +25,7 @@ bool readAdaptiveOption(const QCommandLineParser &parser, AdaptiveRequest *reque
 
 // The sweep's frequencies once the model and its settings are known.
 struct AdaptivePlan {
-    std::unique_ptr<AdaptiveFrequencies> frequencies;
-    std::unique_ptr<AdaptiveSweep> sweep;
+    std::shared_ptr<AdaptiveRun> run;
     SettingListCheck band; // the band as a checked list of its two ends (for the charts)
 };
 

@@ -426,7 +426,7 @@ int Cli::runSweep(const QStringList &args)
                                     valueCaptions(request.selection, model), &adaptive))
             return ExitInvalidInput;
         check = adaptive.band;
-        check.settingValues = QStringList{adaptive.sweep->nextValue(nullptr).value_or(QString())};
+        check.settingValues = QStringList{adaptive.run->firstValue()};
     } else if (const int code = checkSettingList(request, model, settings, &check);
                code != Proceed) {
         return code;
@@ -457,20 +457,20 @@ int Cli::runSweep(const QStringList &args)
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
         SweepRun run(channel, setup, *output.sink, recorder, session.stop());
-        if (adaptive.sweep)
-            run.setAdaptive(*adaptive.sweep);
+        if (adaptive.run)
+            run.setAdaptive(adaptive.run->sweep());
         outcome = run.run();
     });
     setStopHandler({});
     session.endAfterLineFailure(outcome);
     progress.finish();
-    if (adaptive.sweep)
-        finishAdaptiveSweep(parser, *adaptive.sweep, setup, outcome, sheet != nullptr);
+    if (adaptive.run)
+        finishAdaptiveSweep(parser, adaptive.run->sweep(), setup, outcome, sheet != nullptr);
     // An adaptive sweep planned the rows it measured, unless something ended it first.
     const qint64 plannedRows =
-        !adaptive.sweep ? setup.settingValues.size() * SweepRun::passCount(setup)
-        : adaptive.sweep->end() == AdaptiveEnd::Running ? adaptive.sweep->budget()
-                                                        : outcome.rowsWritten;
+        !adaptive.run ? setup.settingValues.size() * SweepRun::passCount(setup)
+        : adaptive.run->sweep().end() == AdaptiveEnd::Running ? adaptive.run->sweep().budget()
+                                                              : outcome.rowsWritten;
     const int code =
         SheetSession::endRun(sheet.get(), output.worksheet.get(),
                              exitCodeOfRun(outcome, plannedRows, session.stop().requested(),

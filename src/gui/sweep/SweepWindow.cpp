@@ -426,10 +426,14 @@ bool SweepWindow::reportListFault(const SettingListCheck &check)
 // for. False after saying why it cannot run.
 bool SweepWindow::startAdaptive(const QStringList &captions)
 {
-    QString error;
-    m_adaptiveRun = AdaptiveRun::make(m_ctx.modelIndex, *m_adaptiveBand, captions, &error);
+    m_adaptiveRun = AdaptiveRun::make(m_ctx.modelIndex, *m_adaptiveBand, captions);
     if (!m_adaptiveRun)
-        Dialogs::message(this, appTitle(), error, Dialogs::Icon::Exclamation);
+        Dialogs::message(this, appTitle(),
+                         QStringLiteral("An adaptive sweep follows the impedance, and the "
+                                        "measured parameters give none. Choose one of these "
+                                        "pairs: %1.")
+                             .arg(QString::fromStdString(impedancePairsText())),
+                         Dialogs::Icon::Exclamation);
     return m_adaptiveRun != nullptr;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "analysis/adaptive/AdaptiveRun.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/sweep/SweepLimits.h"
 #include "core/types/GraphOptions.h"
 #include "gui/app/ChildWindow.h"
 #include "gui/app/MeasurementRun.h"
-#include "gui/sweep/AdaptiveRun.h"
 
 #include <memory>
 #include <optional>

@@ -3,12 +3,11 @@
 #include "analysis/AdaptiveFrequencies.h"
 #include "core/sweep/AdaptiveSweep.h"
 
-#include <QString>
 #include <QStringList>
 
 #include <memory>
 
-// The band that Auto Setup's "Adaptive" leaves for the sweep window's next start.
+// The band of an adaptive sweep: from Auto Setup's "Adaptive" or from `sweep --adaptive`.
 struct AdaptiveBand {
     double fmin = 0;
     double fmax = 0;
@@ -17,14 +16,14 @@ struct AdaptiveBand {
 };
 
 // One adaptive run's frequencies: the chooser over the impedance of the captions' pair and the
-// sweep that keeps the frequencies settable. Made on the window thread, used on the
-// instrument thread while the run lasts.
+// sweep that keeps the frequencies settable. Made on the caller's thread, used on the
+// instrument thread while the run lasts; the windows and the command-line tool make it alike.
 class AdaptiveRun
 {
 public:
-    // Nothing when the captions hold no pair that gives the impedance (error says so).
+    // Nothing when the captions hold no pair that gives the impedance.
     static std::shared_ptr<AdaptiveRun> make(ModelIndex model, const AdaptiveBand &band,
-                                             const QStringList &captions, QString *error);
+                                             const QStringList &captions);
 
     AdaptiveSweep &sweep() { return *m_sweep; }
     // The first frequency, as the list shows it.

@@ -1,19 +1,14 @@
-#include "gui/sweep/AdaptiveRun.h"
+#include "analysis/adaptive/AdaptiveRun.h"
 
 std::shared_ptr<AdaptiveRun> AdaptiveRun::make(ModelIndex model, const AdaptiveBand &band,
-                                               const QStringList &captions, QString *error)
+                                               const QStringList &captions)
 {
     std::vector<std::string> names;
     for (const QString &caption : captions)
         names.push_back(caption.toStdString());
     const std::optional<ImpedancePair> pair = findImpedancePair(names);
-    if (!pair) {
-        *error = QStringLiteral(
-                     "An adaptive sweep follows the impedance, and the measured "
-                     "parameters give none. Choose one of these pairs: %1.")
-                     .arg(QString::fromStdString(impedancePairsText()));
+    if (!pair)
         return nullptr;
-    }
     auto run = std::make_shared<AdaptiveRun>();
     run->m_frequencies = std::make_unique<AdaptiveFrequencies>(
         AdaptiveFrequencies::Band{band.fmin, band.fmax, band.tolerancePercent / 100}, *pair,
