@@ -225,14 +225,16 @@ void benchChart(Office &office)
         if (!session.attach())
             return;
         session.prepareOutputSheet(SheetBaseName);
-        session.writeLine(0, 0, {"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"});
-        QVector<QStringList> rows;
+        session.writeLine(0, 0,
+                          textCells({"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"}));
+        QVector<CellRow> rows;
         for (int line = 1; line <= Rows; ++line) {
             const double f = 1000.0 * std::pow(1000.0, (line - 1) / double(Rows - 1));
             const double x = -1.0 / (2 * M_PI * f * 1e-8);
-            rows.append({QString::number(f, 'g', 6), QString::number(std::hypot(10, x)),
-                         QString::number(std::atan2(x, 10) * 180 / M_PI), QStringLiteral("10"),
-                         QString::number(x)});
+            rows.append(
+                cellsFromTexts({QString::number(f, 'g', 6), QString::number(std::hypot(10, x)),
+                                QString::number(std::atan2(x, 10) * 180 / M_PI),
+                                QStringLiteral("10"), QString::number(x)}));
         }
         session.writeLines(1, 0, rows);
         sheetName = session.sheetName();

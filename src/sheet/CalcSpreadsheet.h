@@ -6,7 +6,9 @@
 #include <memory>
 
 // LibreOffice Calc driven over UNO: attaches to the office listening on the program's pipe, or
-// starts one there. The UNO types stay inside the implementation.
+// starts one there. The UNO types stay inside the implementation: the office's life in
+// CalcSpreadsheet.cpp, the cells in CalcCells.cpp, the charts in CalcCharts.cpp (their shared
+// state and helpers in CalcUno.h).
 class CalcSpreadsheet : public OfficeSpreadsheet
 {
 public:
@@ -32,8 +34,7 @@ public:
     void freeRunSheet() override;
     bool sheetWrittenByAnotherRun(const QString &sheet) override;
     void closePinnedWorkbook() override;
-    void writeBlock(const QString &sheet, SheetCell first,
-                    const QVector<QStringList> &rows) override;
+    void writeBlock(const QString &sheet, SheetCell first, const QVector<CellRow> &rows) override;
     int workbookCount() override;
     void addWorkbook() override;
     void addOwnWorkbook() override;
@@ -47,7 +48,7 @@ public:
     void activateSheet(const QString &name) override;
     SheetCell activeCell() override;
     void selectCell(SheetCell cell) override;
-    void writeCells(const QString &sheet, SheetCell first, const QStringList &texts) override;
+    void writeCells(const QString &sheet, SheetCell first, const CellRow &cells) override;
     void freezeHeaderRow() override;
     int firstVisibleRow() override;
     void setFirstVisibleRow(int row) override;

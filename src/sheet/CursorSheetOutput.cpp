@@ -108,14 +108,14 @@ bool CursorSheetOutput::ensureWorkbook()
     return a == Answer::Done;
 }
 
-bool CursorSheetOutput::writeRowAtCursor(const QStringList &cells, bool header)
+bool CursorSheetOutput::writeRowAtCursor(const CellRow &cells, bool header)
 {
     if (!m_recoveryTried) {
         m_recoveryTried = true;
         m_recovery.open(QStringLiteral("acquisition"));
     }
     if (m_recovery.problem().isEmpty())
-        m_recovery.writeRow(cells);
+        m_recovery.writeRow(cellTexts(cells));
     if (!m_recovery.problem().isEmpty() && !m_recoveryLostSaid) {
         m_recoveryLostSaid = true; // said once, when the copy was lost
         if (m_recoveryLostNotice)

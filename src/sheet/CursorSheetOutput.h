@@ -25,7 +25,7 @@ public:
 
     bool ensureWorkbook() override;
     bool takeNewWorkbook() override { return m_newWorkbook->exchange(false); }
-    bool writeRowAtCursor(const QStringList &cells, bool header) override;
+    bool writeRowAtCursor(const CellRow &cells, bool header) override;
 
     // Called on the spreadsheet thread when ensureWorkbook() started the program or opened a
     // workbook: either window comes to the front and takes the focus.

@@ -11,33 +11,41 @@ namespace {
 // The settings block's value column (K).
 constexpr int SettingsLastColumn = 10;
 
-QString number(double value)
+// A computed value to ten significant digits, as the fit's table shows it; a value that is no
+// number leaves its cell empty.
+CellValue number(double value)
 {
-    return std::isfinite(value) ? QString::number(value, 'g', 10) : QString();
+    if (!std::isfinite(value))
+        return {};
+    const QString text = QString::number(value, 'g', 10);
+    return CellValue::number(text.toDouble(), text);
 }
 
-QVector<QStringList> tableRows(const FitSheetContent &fit)
+CellValue text(const QString &text) { return CellValue::text(text); }
+
+QVector<CellRow> tableRows(const FitSheetContent &fit)
 {
-    QVector<QStringList> rows;
-    rows << QStringList{QStringLiteral("Circuit"), fit.circuit, QString(), QString()};
-    rows << QStringList{QStringLiteral("rmse"), fit.residual, QString(), QString()};
-    rows << QStringList{QStringLiteral("Parameter"), QStringLiteral("Value"),
-                        QStringLiteral("Unit"), QStringLiteral("Std. error")};
+    QVector<CellRow> rows;
+    rows << CellRow{text(QStringLiteral("Circuit")), text(fit.circuit), {}, {}};
+    rows << CellRow{text(QStringLiteral("rmse")), CellValue::fromText(fit.residual), {}, {}};
+    rows << textCells({QStringLiteral("Parameter"), QStringLiteral("Value"), QStringLiteral("Unit"),
+                       QStringLiteral("Std. error")});
+    // The standard error is a number of percent, or a word ("fixed", "undetermined").
     for (const FitSheetParameter &p : fit.parameters)
-        rows << QStringList{p.name, number(p.value), p.unit, p.error};
+        rows << CellRow{text(p.name), number(p.value), text(p.unit), CellValue::fromText(p.error)};
     while (rows.size() < 3 + FitSheet::TableRows)
-        rows << QStringList{QString(), QString(), QString(), QString()};
+        rows << CellRow(4);
     return rows;
 }
 
-QVector<QStringList> curveRows(const FitSheetTarget &target, const FitSheetContent &fit)
+QVector<CellRow> curveRows(const FitSheetTarget &target, const FitSheetContent &fit)
 {
-    QStringList header{QStringLiteral("Frequency fit")};
+    CellRow header{text(QStringLiteral("Frequency fit"))};
     for (const QString &caption : target.captions)
-        header << caption + QStringLiteral(" fit");
-    QVector<QStringList> rows{header};
+        header << text(caption + QStringLiteral(" fit"));
+    QVector<CellRow> rows{header};
     for (qsizetype i = 0; i < fit.frequency.size(); ++i) {
-        QStringList row{number(fit.frequency.at(i))};
+        CellRow row{number(fit.frequency.at(i))};
         for (const QString &caption : target.captions)
             row << number(impedanceParameter(Catalogue::paramIndexOfName(caption),
                                              fit.frequency.at(i), fit.z.at(i)));
@@ -45,7 +53,7 @@ QVector<QStringList> curveRows(const FitSheetTarget &target, const FitSheetConte
     }
     // An earlier, longer curve's rows are emptied.
     while (rows.size() <= target.curveRows)
-        rows << QStringList(header.size(), QString());
+        rows << CellRow(header.size());
     return rows;
 }
 

@@ -79,7 +79,7 @@ void SheetRunOutput::State::markLost(qint64 fromLine, Loss why)
 // keeps up that is one row, when rows queue it is all of them.
 void SheetRunOutput::State::flush(Spreadsheet &sheet)
 {
-    QVector<QStringList> rows;
+    QVector<CellRow> rows;
     int firstLine = 0;
     {
         std::lock_guard lock(mutex);
@@ -144,9 +144,11 @@ void SheetRunOutput::State::buildChart(Spreadsheet &sheet, int rowCounter)
     chartFailure = failure.isEmpty() ? QStringLiteral("a step of the chart failed.") : failure;
 }
 
-bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList> &settingsBlock)
+bool SheetRunOutput::begin(const CellRow &header, const QVector<CellRow> &settingsBlock)
 {
-    keepInRecovery([&](RunRecoveryFile &copy) { return copy.writeHead(settingsBlock, header); });
+    keepInRecovery([&](RunRecoveryFile &copy) {
+        return copy.writeHead(cellTexts(settingsBlock), cellTexts(header));
+    });
     {
         std::lock_guard lock(m_state->mutex);
         m_state->dataColumns = int(header.size());
@@ -217,9 +219,9 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
     return answer.get();
 }
 
-void SheetRunOutput::writeRow(int line, const QStringList &cells)
+void SheetRunOutput::writeRow(int line, const CellRow &cells)
 {
-    keepInRecovery([&](RunRecoveryFile &copy) { return copy.writeRow(cells); });
+    keepInRecovery([&](RunRecoveryFile &copy) { return copy.writeRow(cellTexts(cells)); });
     std::shared_ptr<State> state = m_state;
     {
         std::lock_guard lock(state->mutex);

@@ -59,8 +59,8 @@ public:
     SheetRunOutput(SheetThread &thread, SheetRunPlan plan);
     ~SheetRunOutput() override;
 
-    bool begin(const QStringList &header, const QVector<QStringList> &settingsBlock) override;
-    void writeRow(int line, const QStringList &cells) override;
+    bool begin(const CellRow &header, const QVector<CellRow> &settingsBlock) override;
+    void writeRow(int line, const CellRow &cells) override;
     void end(int rowCounter) override;
 
     // The program stopped answering; what was still queued was not written to the sheet.
@@ -95,7 +95,7 @@ private:
         std::unique_ptr<WorksheetSession> session;
         mutable std::mutex mutex;
         // Rows waiting for the spreadsheet thread, data lines from queuedFirstLine.
-        QVector<QStringList> queued;
+        QVector<CellRow> queued;
         int queuedFirstLine = 0;
         bool flushPosted = false;
         int lastWritten = 0;    // the last data line in the sheet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/output/CellValue.h"
+
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -110,14 +112,14 @@ public:
 
     virtual SheetCell activeCell() = 0;
     virtual void selectCell(SheetCell cell) = 0;
-    // Writes texts into consecutive cells of one row from `first`, as data, never as typed
-    // input or a formula: a text that reads as a number becomes that number, a clock time
-    // "hh:mm:ss" a time of day shown so, anything else stays the text. An empty sheet name
+    // Writes cells into consecutive cells of one row from `first`, as data, never as typed
+    // input or a formula: a number as a number, a clock time as a time of day shown hh:mm:ss,
+    // a text as that text (whatever it looks like), an empty cell empty. An empty sheet name
     // means the active sheet.
-    virtual void writeCells(const QString &sheet, SheetCell first, const QStringList &texts) = 0;
+    virtual void writeCells(const QString &sheet, SheetCell first, const CellRow &cells) = 0;
     // Rows of cells from `first` down, as writeCells writes each (a program may write the
     // whole block at once).
-    virtual void writeBlock(const QString &sheet, SheetCell first, const QVector<QStringList> &rows)
+    virtual void writeBlock(const QString &sheet, SheetCell first, const QVector<CellRow> &rows)
     {
         for (int i = 0; i < rows.size(); ++i)
             writeCells(sheet, {first.column, first.row + i}, rows.at(i));

@@ -115,12 +115,12 @@ SheetCell WorksheetSession::cellOf(int line, int column) const
     return {m_anchor.column + column, m_anchor.row + line};
 }
 
-void WorksheetSession::writeLine(int line, int column, const QStringList &texts)
+void WorksheetSession::writeLine(int line, int column, const CellRow &cells)
 {
-    attempt([&] { m_sheet.writeCells(m_sheetName, cellOf(line, column), texts); });
+    attempt([&] { m_sheet.writeCells(m_sheetName, cellOf(line, column), cells); });
 }
 
-bool WorksheetSession::writeLines(int firstLine, int column, const QVector<QStringList> &rows)
+bool WorksheetSession::writeLines(int firstLine, int column, const QVector<CellRow> &rows)
 {
     return attempt([&] { m_sheet.writeBlock(m_sheetName, cellOf(firstLine, column), rows); });
 }

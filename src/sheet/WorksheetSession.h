@@ -44,10 +44,10 @@ public:
     // run starts; the run keeps writing there whatever is selected or activated later.
     void fetchAnchor();
     // WriteOutputCell for consecutive cells of one line from `column`.
-    void writeLine(int line, int column, const QStringList &texts);
+    void writeLine(int line, int column, const CellRow &cells);
     // Lines firstLine, firstLine + 1, ... from `column`, in one operation. False when it
     // failed (the failure is counted too).
-    bool writeLines(int firstLine, int column, const QVector<QStringList> &rows);
+    bool writeLines(int firstLine, int column, const QVector<CellRow> &rows);
     void freezeHeaderRow();
     void reactivateOutput();
     void followLatestRow(int row);

@@ -1,4 +1,5 @@
 #include "DialogAnswers.h"
+#include "MemorySpreadsheet.h"
 #include "TestPaths.h"
 #include "analysis/ImpedanceFile.h"
 #include "analysis/report/FitReport.h"
@@ -6,7 +7,6 @@
 #include "core/sim/DutModel.h"
 #include "gui/fit/FitCircuitDialog.h"
 #include "sheet/FitSheet.h"
-#include "sheet/MemorySpreadsheet.h"
 #include "sheet/SheetThread.h"
 
 #include <QApplication>
@@ -255,7 +255,9 @@ private slots:
 
         // The same rows under another name (a file opened in the graph): fitted, never
         // written into the run's sheet.
-        run.thread->post([&](Spreadsheet &s) { s.writeCells(run.name, {13, 4}, {"stale"}); });
+        run.thread->post([&](Spreadsheet &s) {
+            s.writeCells(run.name, {13, 4}, {CellValue::text("stale")});
+        });
         dialog.setSweep(QStringLiteral("cell.csv"), sweepOf(m_sweepFile));
         QVERIFY(!child<QLabel>(dialog, "Lbl_Series")->text().contains(run.name));
         QSignalSpy finished(&dialog, &FitCircuitDialog::fitFinished);

@@ -1,9 +1,9 @@
 #include "InstrumentRig.h"
+#include "MemorySpreadsheet.h"
 #include "gui/graph/GraphDialog.h"
 #include "gui/graph/LivePlotSetup.h"
 #include "gui/params/ValueWindow.h"
 #include "plot/PlotModel.h"
-#include "sheet/MemorySpreadsheet.h"
 #include "sheet/SweepChart.h"
 
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 #include "DialogAnswers.h"
 #include "InstrumentRig.h"
+#include "MemorySpreadsheet.h"
 #include "TestFiles.h"
 #include "core/Messages.h"
 #include "gui/app/RunReporter.h"
@@ -8,7 +9,6 @@
 #include "gui/graph/LivePlotSetup.h"
 #include "gui/interval/IntervalWindow.h"
 #include "plot/PlotCanvas.h"
-#include "sheet/MemorySpreadsheet.h"
 #include "sheet/SheetThread.h"
 #include "sheet/SpreadsheetProgram.h"
 

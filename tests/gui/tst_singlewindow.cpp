@@ -1,10 +1,10 @@
 #include "DialogAnswers.h"
 #include "InstrumentRig.h"
+#include "MemorySpreadsheet.h"
 #include "TestFiles.h"
 #include "core/Messages.h"
 #include "gui/app/SpreadsheetStarts.h"
 #include "gui/single/SingleWindow.h"
-#include "sheet/MemorySpreadsheet.h"
 #include "sheet/SheetThread.h"
 #include "sheet/SpreadsheetProgram.h"
 

@@ -1,5 +1,6 @@
 #include "DialogAnswers.h"
 #include "InstrumentRig.h"
+#include "MemorySpreadsheet.h"
 #include "NamedChild.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
@@ -14,7 +15,6 @@
 #include "gui/sweep/SweepWindow.h"
 #include "plot/PlotCanvas.h"
 #include "sheet/FitSheet.h"
-#include "sheet/MemorySpreadsheet.h"
 #include "sheet/SheetThread.h"
 #include "sheet/SpreadsheetProgram.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheet/MemorySpreadsheet.h"
+#include "MemorySpreadsheet.h"
 #include "sheet/SheetRunOutput.h"
 #include "sheet/SheetThread.h"
 

@@ -43,6 +43,7 @@ private slots:
     void closedWorkbookDuringAcquisitions();
     void fullSheetIsSaidSo();
     void emptyFieldsStayEmptyCells();
+    void rowReadsBackByType();
     void workbookFoundAfterSaveAs();
     void cursorRefusesAnotherRunsSheet();
 
@@ -342,9 +343,9 @@ void TstCalcOffice::closedWorkbookIsALoss()
         told->messages << message;
     };
     auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
-    QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {}));
+    QVERIFY(out->begin(textCells({"Measurement Time", "Z(ohm)"}), {}));
     for (int n = 1; n <= 3; ++n)
-        out->writeRow(n, markedRow(n));
+        out->writeRow(n, cellsFromTexts(markedRow(n)));
     QVERIFY(m_office.thread().waitIdle(std::chrono::seconds(60)));
     QVERIFY(!out->sheetLost());
     QString error;
@@ -352,7 +353,7 @@ void TstCalcOffice::closedWorkbookIsALoss()
                                                 out->writtenSheet().sheetName, &error),
              qPrintable(error));
     for (int n = 4; n <= 6; ++n)
-        out->writeRow(n, markedRow(n));
+        out->writeRow(n, cellsFromTexts(markedRow(n)));
     QVERIFY(m_office.thread().waitIdle(std::chrono::seconds(60)));
     QStringList messages;
     {
@@ -421,7 +422,9 @@ void TstCalcOffice::everyOperationOnAClosedWorkbookFails()
         valueOnThread<QString>(m_office.thread(), [name](Spreadsheet &sheet) {
             sheet.addWorkbook();
             sheet.setActiveSheetName(name);
-            sheet.writeBlock(name, {0, 0}, {{"f", "Z"}, {"100", "1.0E+03"}, {"1000", "2.0E+03"}});
+            sheet.writeBlock(name, {0, 0},
+                             cellRowsFromTexts(
+                                 {{"f", "Z"}, {"100", "1.0E+03"}, {"1000", "2.0E+03"}}));
             sheet.addScatterChart(name, {0, 0}, {1, 2}, 4);
             sheet.setSeries(0, name, {0, 1, 2}, {1, 1, 2});
             return sheet.activeWorkbookName();
@@ -448,11 +451,11 @@ void TstCalcOffice::everyOperationOnAClosedWorkbookFails()
          }},
         {"writeCells",
          [name](Spreadsheet &s) {
-             s.writeCells(name, {0, 3}, {"1"});
+             s.writeCells(name, {0, 3}, {CellValue::number(1)});
          }},
         {"writeCells at the active sheet",
          [](Spreadsheet &s) {
-             s.writeCells({}, {0, 3}, {"1"});
+             s.writeCells({}, {0, 3}, {CellValue::number(1)});
          }},
         {"freezeHeaderRow", [](Spreadsheet &s) { s.freezeHeaderRow(); }},
         {"firstVisibleRow", [](Spreadsheet &s) { s.firstVisibleRow(); }},
@@ -553,9 +556,9 @@ void TstCalcOffice::fullSheetIsSaidSo()
     plan.destination = DataDestination::SheetCursor;
     plan.sheetBaseName = QStringLiteral("time");
     auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
-    QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {}));
+    QVERIFY(out->begin(textCells({"Measurement Time", "Z(ohm)"}), {}));
     for (int n = 1; n <= 8; ++n)
-        out->writeRow(n, markedRow(n));
+        out->writeRow(n, cellsFromTexts(markedRow(n)));
     out->end(9);
     QVERIFY(out->sheetLost());
     const QString message = out->sheetLostMessage();
@@ -576,7 +579,8 @@ void TstCalcOffice::emptyFieldsStayEmptyCells()
     QVERIFY(onThread(m_office.thread(), [](Spreadsheet &sheet) {
         sheet.addWorkbook();
         sheet.setActiveSheetName(QStringLiteral("empty fields"));
-        sheet.writeBlock(QString(), {0, 0}, {{"1.0E+03", "", "2.0E+00"}, {"3.0E+00"}});
+        sheet.writeBlock(QString(), {0, 0},
+                         cellRowsFromTexts({{"1.0E+03", "", "2.0E+00"}, {"3.0E+00"}}));
     }));
     QString error;
     const QJsonArray sheets =
@@ -592,6 +596,54 @@ void TstCalcOffice::emptyFieldsStayEmptyCells()
         OfficeUser::closeWorkbookWithSheet(m_office.office().options(), "empty fields", &error));
 }
 
+// A row as a run writes it, read back from the saved workbook: the clock time a time of day, the
+// set value and every reply field that is wholly a number (the overflow reply too) numbers, and
+// the header, a reply of dashes and a reply with the instrument's header in front texts, exactly
+// as received; an empty field an empty cell.
+void TstCalcOffice::rowReadsBackByType()
+{
+    RunHeader header;
+    header.timeColumn = true;
+    header.settingName = QStringLiteral("Frequency");
+    header.captions = QStringList{"Z", "deg", "Rs", "X", "G"};
+    header.units = QStringList{"ohm", "deg", "ohm", "ohm", "S"};
+    RunRow row;
+    row.time = QStringLiteral("14:33:27");
+    row.settingValue = QStringLiteral("1000");
+    row.values = QStringList{"+1.5915E+04", "----", ":MEAS 1.5915E+04", "99999E+99", ""};
+    const QString path = freshTestDir(QStringLiteral("calc-typed")) + QStringLiteral("/typed.xlsx");
+    QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
+        sheet.addWorkbook();
+        sheet.setActiveSheetName(QStringLiteral("typed cells"));
+        sheet.writeCells(QString(), {0, 0}, WorksheetSink::headerCells(header));
+        sheet.writeCells(QString(), {0, 1}, WorksheetSink::rowCells(header, row));
+    }));
+    QString error;
+    const QJsonArray sheets =
+        savedWorkbookSheets(m_office.thread(), path, QStringLiteral(READ_WORKBOOK_SCRIPT), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QJsonObject cells = sheets.first().toObject().value("cells").toObject();
+    const auto cell = [&](const char *name) { return cells.value(name).toObject(); };
+    for (const char *name : {"A1", "B1", "C1", "D1", "E1", "F1", "G1"})
+        QVERIFY2(!cell(name).value("number").toBool() && !cell(name).value("time").toBool(), name);
+    QCOMPARE(cell("A1").value("value").toString(), QStringLiteral("Measurement Time"));
+    QCOMPARE(cell("C1").value("value").toString(), QStringLiteral("Z(ohm)"));
+    QVERIFY(cell("A2").value("time").toBool());
+    QCOMPARE(cell("A2").value("value").toString(), QStringLiteral("14:33:27"));
+    QVERIFY(cell("B2").value("number").toBool());
+    QCOMPARE(cell("B2").value("value").toString().toDouble(), 1000.0);
+    QVERIFY(cell("C2").value("number").toBool());
+    QCOMPARE(cell("C2").value("value").toString().toDouble(), 15915.0);
+    for (const char *name : {"D2", "E2"})
+        QVERIFY2(!cell(name).value("number").toBool() && !cell(name).value("time").toBool(), name);
+    QCOMPARE(cell("D2").value("value").toString(), QStringLiteral("----"));
+    QCOMPARE(cell("E2").value("value").toString(), QStringLiteral(":MEAS 1.5915E+04"));
+    QVERIFY(cell("F2").value("number").toBool());
+    QCOMPARE(cell("F2").value("value").toString().toDouble(), 9.9999e103);
+    QVERIFY(!cells.contains("G2"));
+    QVERIFY(OfficeUser::closeWorkbookWithSheet(m_office.office().options(), "typed cells", &error));
+}
+
 // The user saves the run's workbook under a new name: the sheet is found again by the name
 // the run read ("Untitled 2"), as a later fit looks for it.
 void TstCalcOffice::workbookFoundAfterSaveAs()
@@ -599,8 +651,8 @@ void TstCalcOffice::workbookFoundAfterSaveAs()
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("Save As");
     auto out = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
-    QVERIFY(out->begin({"Frequency", "Z(ohm)"}, {}));
-    out->writeRow(1, markedRow(1));
+    QVERIFY(out->begin(textCells({"Frequency", "Z(ohm)"}), {}));
+    out->writeRow(1, cellsFromTexts(markedRow(1)));
     out->end(2);
     const WrittenSheet written = out->writtenSheet();
     QString error;
@@ -613,7 +665,7 @@ void TstCalcOffice::workbookFoundAfterSaveAs()
         sheet.followActiveWorkbook();
         sheet.activateWorkbook(written.bookName);
         sheet.activateSheet(written.sheetName);
-        sheet.writeCells(written.sheetName, {5, 0}, {"after Save As"});
+        sheet.writeCells(written.sheetName, {5, 0}, {CellValue::text("after Save As")});
     }));
     QVERIFY(
         OfficeUser::closeWorkbookWithSheet(m_office.office().options(), written.sheetName, &error));
@@ -626,8 +678,8 @@ void TstCalcOffice::cursorRefusesAnotherRunsSheet()
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("busy");
     auto first = std::make_shared<SheetRunOutput>(m_office.thread(), plan);
-    QVERIFY(first->begin({"Frequency", "Z(ohm)"}, {}));
-    first->writeRow(1, markedRow(1));
+    QVERIFY(first->begin(textCells({"Frequency", "Z(ohm)"}), {}));
+    first->writeRow(1, cellsFromTexts(markedRow(1)));
     QVERIFY(m_office.thread().waitIdle(std::chrono::seconds(60)));
     const WrittenSheet written = first->writtenSheet();
 
@@ -642,7 +694,7 @@ void TstCalcOffice::cursorRefusesAnotherRunsSheet()
     cursorPlan.destination = DataDestination::SheetCursor;
     cursorPlan.sheetBaseName = QStringLiteral("time");
     auto refused = std::make_shared<SheetRunOutput>(other, cursorPlan);
-    QVERIFY(!refused->begin({"Measurement Time", "Z(ohm)"}, {}));
+    QVERIFY(!refused->begin(textCells({"Measurement Time", "Z(ohm)"}), {}));
     QVERIFY2(refused->unreachableReason().contains(
                  QStringLiteral("\"%1\", which another run is writing").arg(written.sheetName)),
              qPrintable(refused->unreachableReason()));
@@ -665,7 +717,7 @@ void TstCalcOffice::cursorRefusesAnotherRunsSheet()
 
     first->end(2);
     auto later = std::make_shared<SheetRunOutput>(other, cursorPlan);
-    QVERIFY(later->begin({"Measurement Time", "Z(ohm)"}, {}));
+    QVERIFY(later->begin(textCells({"Measurement Time", "Z(ohm)"}), {}));
     later->end(1);
     QString error;
     QVERIFY(

@@ -77,7 +77,7 @@ void TstCalcView::newSheetFollowsItsNewestRow()
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("time");
     auto out = std::make_shared<SheetRunOutput>(m_office->thread(), plan);
-    QVERIFY(out->begin({"Measurement Time", "Z(ohm)", "deg(deg)"}, {}));
+    QVERIFY(out->begin(textCells({"Measurement Time", "Z(ohm)", "deg(deg)"}), {}));
     auto visibleRows = [this] {
         return onSheetThread<QPair<int, int>>([this](Spreadsheet &sheet) {
             return qMakePair(sheet.firstVisibleRow(), m_office->calc().lastVisibleRow());
@@ -85,7 +85,7 @@ void TstCalcView::newSheetFollowsItsNewestRow()
     };
     const int scrollFrom = WorksheetSession::RowsBeforeScrolling;
     for (int line = 1; line <= 53; ++line) {
-        out->writeRow(line, {"12:00:00", QString::number(line), "2"});
+        out->writeRow(line, cellsFromTexts({"12:00:00", QString::number(line), "2"}));
         const auto [first, last] = visibleRows();
         // Sheet row 1 is the frozen header; the data line is the row's index from 0.
         QCOMPARE(first, std::max(1, line - scrollFrom));
@@ -93,7 +93,7 @@ void TstCalcView::newSheetFollowsItsNewestRow()
                  qPrintable(QStringLiteral("line %1, view to %2").arg(line).arg(last)));
     }
     for (int line = 54; line <= 120; ++line)
-        out->writeRow(line, {"12:00:00", QString::number(line), "2"});
+        out->writeRow(line, cellsFromTexts({"12:00:00", QString::number(line), "2"}));
     m_office->thread().waitIdle(std::chrono::seconds(60));
     const auto [first, last] = visibleRows();
     QCOMPARE(first, 120 - scrollFrom);

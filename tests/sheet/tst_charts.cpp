@@ -1,7 +1,7 @@
+#include "MemorySpreadsheet.h"
 #include "sheet/ColeCole.h"
 #include "sheet/FitSheet.h"
 #include "sheet/IntervalChart.h"
-#include "sheet/MemorySpreadsheet.h"
 #include "sheet/SweepChart.h"
 
 #include <QTest>

@@ -170,8 +170,10 @@ void TstSheetOutput::chartBesideEveryWrittenColumn()
 {
     SheetRig rig;
     auto out = rig.output(intervalChartPlan());
-    QVERIFY(out->begin({"Measurement Time", "Z(ohm)", "deg(deg)", "Vmoni(V)", "Imoni(A)"}, {}));
-    out->writeRow(1, {"12:00:00", "1", "2", "3", "4"});
+    QVERIFY(
+        out->begin(textCells({"Measurement Time", "Z(ohm)", "deg(deg)", "Vmoni(V)", "Imoni(A)"}),
+                   {}));
+    out->writeRow(1, cellsFromTexts({"12:00:00", "1", "2", "3", "4"}));
     out->end(2);
     const auto charts = rig.sheet->charts();
     QCOMPARE(charts.size(), 1);
@@ -183,15 +185,15 @@ void TstSheetOutput::chartOnlyOverRowsAndFailuresReported()
 {
     SheetRig rig;
     auto empty = rig.output(intervalChartPlan());
-    QVERIFY(empty->begin({"Measurement Time", "Z(ohm)", "deg(deg)"}, {}));
+    QVERIFY(empty->begin(textCells({"Measurement Time", "Z(ohm)", "deg(deg)"}), {}));
     empty->end(1);
     QVERIFY(rig.sheet->charts().isEmpty());
     QVERIFY(empty->chartFailure().isEmpty());
 
     rig.sheet->failOperation(QStringLiteral("addScatterChart"));
     auto failing = rig.output(intervalChartPlan());
-    QVERIFY(failing->begin({"Measurement Time", "Z(ohm)", "deg(deg)"}, {}));
-    failing->writeRow(1, {"12:00:00", "1", "2"});
+    QVERIFY(failing->begin(textCells({"Measurement Time", "Z(ohm)", "deg(deg)"}), {}));
+    failing->writeRow(1, cellsFromTexts({"12:00:00", "1", "2"}));
     failing->end(2);
     QVERIFY(!failing->chartFailure().isEmpty());
     QVERIFY(!failing->sheetLost()); // the rows are all there
@@ -230,15 +232,15 @@ void TstSheetOutput::chartAheadOfTheRows()
     plan.chart.plannedRows = plannedRows;
     plan.chart.listMinDecade = 100;
     auto out = rig.output(plan);
-    QVERIFY(out->begin({"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"}, {}));
+    QVERIFY(out->begin(textCells({"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"}), {}));
     const QStringList values{"1500", "-45", "1000", "-1000"};
-    out->writeRow(1, QStringList{"100"} + values);
+    out->writeRow(1, cellsFromTexts(QStringList{"100"} + values));
     rig.settle();
     QCOMPARE(rig.sheet->charts().size(), ahead ? 1 : 0);
     if (ahead)
         QCOMPARE(rig.sheet->charts().first().series.first().x, (SheetColumnRange{0, 1, 20}));
     for (int line = 2; line <= 5; ++line)
-        out->writeRow(line, QStringList{QString::number(line * 100)} + values);
+        out->writeRow(line, cellsFromTexts(QStringList{QString::number(line * 100)} + values));
     out->end(6); // stopped after five rows
     const auto charts = rig.sheet->charts();
     QCOMPARE(charts.size(), 1);
@@ -247,8 +249,9 @@ void TstSheetOutput::chartAheadOfTheRows()
 
     rig.sheet->failOperation(QStringLiteral("addScatterChart"));
     auto failing = rig.output(plan);
-    QVERIFY(failing->begin({"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"}, {}));
-    failing->writeRow(1, QStringList{"100"} + values);
+    QVERIFY(
+        failing->begin(textCells({"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"}), {}));
+    failing->writeRow(1, cellsFromTexts(QStringList{"100"} + values));
     failing->end(2);
     QVERIFY(!failing->chartFailure().isEmpty());
     QVERIFY(!failing->sheetLost());
@@ -261,14 +264,14 @@ void TstSheetOutput::queuedRowsGoInAsOneBlock()
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("time");
     auto out = rig.output(plan);
-    QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {}));
+    QVERIFY(out->begin(textCells({"Measurement Time", "Z(ohm)"}), {}));
     rig.settle();
     rig.sheet->holdOperation(QStringLiteral("writeCells"), 0);
-    out->writeRow(1, {"12:00:01", "1"});
+    out->writeRow(1, cellsFromTexts({"12:00:01", "1"}));
     // Row 1 is being written (the header was the first write), held there.
     QTRY_COMPARE(rig.sheet->calls().count(QStringLiteral("writeCells")), 2);
     for (int line = 2; line <= 50; ++line)
-        out->writeRow(line, {"12:00:02", QString::number(line)});
+        out->writeRow(line, cellsFromTexts({"12:00:02", QString::number(line)}));
     QCOMPARE(rig.thread->pending(), size_t(2)); // row 1, and one block for the other 49
     rig.sheet->release();
     out->end(51);
@@ -288,15 +291,16 @@ void TstSheetOutput::sheetThatStopsTakingRowsIsReported()
     QString told;
     plan.sheetLost = [&told](const QString &message) { told = message; };
     auto out = rig.output(plan);
-    QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {{"FREQ    ", "1kHz"}}));
-    out->writeRow(1, {"12:00:01", "1"});
+    QVERIFY(out->begin(textCells({"Measurement Time", "Z(ohm)"}),
+                       cellRowsFromTexts({{"FREQ    ", "1kHz"}})));
+    out->writeRow(1, cellsFromTexts({"12:00:01", "1"}));
     rig.settle();
     rig.sheet->failOperation(QStringLiteral("writeCells")); // the workbook was closed
-    out->writeRow(2, {"12:00:02", "2"});
+    out->writeRow(2, cellsFromTexts({"12:00:02", "2"}));
     rig.settle();
     QVERIFY(told.contains(QStringLiteral("from data row 2 on")));
     QVERIFY(told.contains(out->recoveryPath()));
-    out->writeRow(3, {"12:00:03", "3,5"});
+    out->writeRow(3, cellsFromTexts({"12:00:03", "3,5"}));
     out->end(4);
     QVERIFY(out->sheetLost());
     QCOMPARE(out->sheetLostMessage(), told);
@@ -325,15 +329,15 @@ void TstSheetOutput::recoveryCopyThatCannotBeKept()
     plan.recoveryLost = [&warned](const QString &message) { warned << message; };
     plan.sheetLost = [&told](const QString &message) { told = message; };
     auto out = rig.output(plan);
-    QVERIFY(out->begin({"Measurement Time", "Z(ohm)"}, {}));
+    QVERIFY(out->begin(textCells({"Measurement Time", "Z(ohm)"}), {}));
     QCOMPARE(warned.size(), 1);
     QVERIFY2(warned.first().contains(QLatin1String("recovery copy of this run cannot be kept")) &&
                  warned.first().contains(blocker.fileName()),
              qPrintable(warned.first()));
-    out->writeRow(1, {"12:00:01", "1"});
+    out->writeRow(1, cellsFromTexts({"12:00:01", "1"}));
     rig.settle();
     rig.sheet->failOperation(QStringLiteral("writeCells"));
-    out->writeRow(2, {"12:00:02", "2"});
+    out->writeRow(2, cellsFromTexts({"12:00:02", "2"}));
     rig.settle();
     out->end(3);
     QCOMPARE(warned.size(), 1);
@@ -350,8 +354,8 @@ void TstSheetOutput::recoveryCopyThatCannotBeKept()
     QStringList cursorWarned;
     cursor.setRecoveryLost([&cursorWarned](const QString &message) { cursorWarned << message; });
     QVERIFY(cursor.ensureWorkbook());
-    QVERIFY(cursor.writeRowAtCursor({"Z"}, true));
-    QVERIFY(cursor.writeRowAtCursor({"1.2345E+04"}, false));
+    QVERIFY(cursor.writeRowAtCursor(textCells({"Z"}), true));
+    QVERIFY(cursor.writeRowAtCursor(cellsFromTexts({"1.2345E+04"}), false));
     QCOMPARE(cursorWarned.size(), 1);
     QVERIFY2(cursorWarned.first().contains(QLatin1String("cannot be kept")),
              qPrintable(cursorWarned.first()));
@@ -448,7 +452,7 @@ void TstSheetOutput::stopEndsTheWaitForAStartThatBeginsLater()
     SheetRunOutput out(thread, plan);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!out.begin({"Measurement Time", "Z(ohm)"}, {}));
+    QVERIFY(!out.begin(textCells({"Measurement Time", "Z(ohm)"}), {}));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 

@@ -1,4 +1,4 @@
-#include "sheet/MemorySpreadsheet.h"
+#include "MemorySpreadsheet.h"
 #include "sheet/SheetThread.h"
 
 #include <QElapsedTimer>
@@ -19,7 +19,7 @@ private:
     {
         return [failed](Spreadsheet &sheet) {
             try {
-                sheet.writeCells(QStringLiteral("a"), {0, 0}, {QStringLiteral("1")});
+                sheet.writeCells(QStringLiteral("a"), {0, 0}, {CellValue::number(1)});
             } catch (const SheetError &) {
                 ++*failed;
                 throw;

@@ -82,7 +82,7 @@ void TstWorksheetSteps::namingGivesUpAfterTheBound()
     QCOMPARE(sheetNo, WorksheetSession::NamingAttempts);
     // The sheet keeps the program's own name, and the output goes there.
     QCOMPARE(session.sheetName(), QStringLiteral("Sheet2"));
-    session.writeLine(0, 0, {QStringLiteral("Measurement Time")});
+    session.writeLine(0, 0, {CellValue::text(QStringLiteral("Measurement Time"))});
     QCOMPARE(sheet.cell(QStringLiteral("Sheet2"), 0, 0), QStringLiteral("Measurement Time"));
 }
 
@@ -118,9 +118,9 @@ void TstWorksheetSteps::addressing()
     plan.destination = destination;
     plan.sheetBaseName = QStringLiteral("time");
     auto out = rig.output(plan);
-    QVERIFY(out->begin({QStringLiteral("Measurement Time"), QStringLiteral("Z(ohm)")},
-                       QVector<QStringList>{QStringList{"FREQ    ", "1kHz"}}));
-    out->writeRow(1, {QStringLiteral("12:00:00"), QStringLiteral("+1.0E+03")});
+    QVERIFY(out->begin(textCells({QStringLiteral("Measurement Time"), QStringLiteral("Z(ohm)")}),
+                       cellRowsFromTexts({QStringList{"FREQ    ", "1kHz"}})));
+    out->writeRow(1, cellsFromTexts({QStringLiteral("12:00:00"), QStringLiteral("+1.0E+03")}));
     out->end(2);
 
     const QString name = destination == DataDestination::NewSheet ? QStringLiteral("time 1")
@@ -143,12 +143,12 @@ void TstWorksheetSteps::cursorMovedDuringARun()
     SheetRunPlan plan;
     plan.destination = DataDestination::SheetCursor;
     auto out = rig.output(plan);
-    QVERIFY(out->begin({QStringLiteral("H")}, {}));
-    out->writeRow(1, {QStringLiteral("a")});
+    QVERIFY(out->begin(textCells({QStringLiteral("H")}), {}));
+    out->writeRow(1, cellsFromTexts({QStringLiteral("a")}));
     rig.settle();
     rig.sheet->moveCursor({0, 19}); // the operator (or another run) clicks A20
     rig.sheet->addWorkbookWithSheets(QStringLiteral("Book2"), {QStringLiteral("Other")});
-    out->writeRow(2, {QStringLiteral("b")});
+    out->writeRow(2, cellsFromTexts({QStringLiteral("b")}));
     out->end(3);
     // The run keeps to the sheet and cell it started at.
     QCOMPARE(rig.sheet->cell(QStringLiteral("Sheet1"), 2, 5), QStringLiteral("a"));
@@ -182,7 +182,7 @@ void TstWorksheetSteps::scrolling()
     session.prepareOutputSheet(QStringLiteral("time"));
     int firstScroll = 0;
     for (int row = 1; row <= rows; ++row) {
-        session.writeLine(row, 0, {QString::number(row)});
+        session.writeLine(row, 0, {CellValue::number(row)});
         session.followLatestRow(row);
         if (!firstScroll && sheet.sheet(session.sheetName()).firstVisibleRow > 0)
             firstScroll = row;

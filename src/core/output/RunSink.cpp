@@ -10,6 +10,13 @@ QString caption(std::string_view word)
 {
     return QString::fromLatin1(word.data(), qsizetype(word.size()));
 }
+
+// A row's clock time (timeText) as a time of day in the sheet.
+CellValue clockCell(const QString &time)
+{
+    const QTime clock = QTime::fromString(time, QStringLiteral("hh:mm:ss"));
+    return clock.isValid() ? CellValue::time(clock) : CellValue::fromText(time);
+}
 } // namespace
 
 QString RunRow::timeText(const QTime &time) { return time.toString(QStringLiteral("hh:mm:ss")); }
@@ -115,7 +122,7 @@ WorksheetSink::WorksheetSink(std::shared_ptr<WorksheetOutput> output) : m_output
 {
 }
 
-QStringList WorksheetSink::headerCells(const RunHeader &header)
+CellRow WorksheetSink::headerCells(const RunHeader &header)
 {
     QStringList cells;
     if (header.timeColumn)
@@ -128,26 +135,27 @@ QStringList WorksheetSink::headerCells(const RunHeader &header)
     if (header.monitor)
         cells << caption(VoltageMonitorCaption) + QStringLiteral("(V)")
               << caption(CurrentMonitorCaption) + QStringLiteral("(A)");
-    return cells;
+    return textCells(cells);
 }
 
 bool WorksheetSink::begin(const RunHeader &header)
 {
     m_row = 1;
     m_header = header;
-    return m_output->begin(headerCells(header), header.settingsBlock);
+    return m_output->begin(headerCells(header), cellRowsFromTexts(header.settingsBlock));
 }
 
-QStringList WorksheetSink::rowCells(const RunHeader &header, const RunRow &row)
+CellRow WorksheetSink::rowCells(const RunHeader &header, const RunRow &row)
 {
-    QStringList cells;
+    CellRow cells;
     if (header.timeColumn)
-        cells << row.time;
+        cells << clockCell(row.time);
     if (!header.settingName.isEmpty())
-        cells << row.settingValue;
-    cells << row.values;
+        cells << CellValue::fromText(row.settingValue);
+    cells << cellsFromTexts(row.values);
     if (header.monitor)
-        cells << row.monitor.value(0) << row.monitor.value(1);
+        cells << CellValue::fromText(row.monitor.value(0))
+              << CellValue::fromText(row.monitor.value(1));
     return cells;
 }
 
@@ -190,13 +198,13 @@ bool CursorWorksheetSink::writeRow(const RunRow &row)
         header << caption(VoltageMonitorCaption) << caption(CurrentMonitorCaption);
     if (header != m_lastHeader) {
         m_lastHeader = header; // a header that failed is not tried again
-        if (!write(header, true))
+        if (!write(textCells(header), true))
             return false;
     }
     return write(WorksheetSink::rowCells(m_header, row), false);
 }
 
-bool CursorWorksheetSink::write(const QStringList &cells, bool header)
+bool CursorWorksheetSink::write(const CellRow &cells, bool header)
 {
     if (m_cursor->writeRowAtCursor(cells, header))
         return true;

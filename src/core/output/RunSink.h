@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/instrument/RunObserver.h"
+#include "core/output/CellValue.h"
 #include "core/output/DataDestination.h"
 
 #include <QString>
@@ -115,10 +116,11 @@ public:
     explicit WorksheetSink(std::shared_ptr<WorksheetOutput> output);
 
     // Line 0: "Measurement Time" (time column), the setting name, caption "(" unit ")" of each
-    // parameter, "Vmoni(V)" and "Imoni(A)" (monitor).
-    static QStringList headerCells(const RunHeader &header);
-    // The cells of a row: time, set value, the values, the monitor values, as the header has them.
-    static QStringList rowCells(const RunHeader &header, const RunRow &row);
+    // parameter, "Vmoni(V)" and "Imoni(A)" (monitor), all texts.
+    static CellRow headerCells(const RunHeader &header);
+    // The cells of a row: time, set value, the values, the monitor values, as the header has them;
+    // the clock time a time of day, a reply field its number when the whole field is one.
+    static CellRow rowCells(const RunHeader &header, const RunRow &row);
 
     bool begin(const RunHeader &header) override;
     bool writeRow(const RunRow &row) override;
@@ -162,7 +164,7 @@ public:
     RunEnd failureEnd() const override { return m_failure; }
 
 private:
-    bool write(const QStringList &cells, bool header);
+    bool write(const CellRow &cells, bool header);
 
     std::shared_ptr<CursorWorksheet> m_cursor;
     RunHeader m_header;

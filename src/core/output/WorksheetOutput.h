@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include "core/output/CellValue.h"
+
 #include <QVector>
 
 // A worksheet destination of the sweep and interval runs (a new sheet, or the cursor of the
@@ -15,9 +16,9 @@ public:
     // Reach the program, prepare the output sheet, write the header (line 0 from column 0) and
     // the settings block (line 1 on, columns 9 and 10: name and value of each setting row).
     // False when the program cannot be reached: nothing was written.
-    virtual bool begin(const QStringList &header, const QVector<QStringList> &settingsBlock) = 0;
+    virtual bool begin(const CellRow &header, const QVector<CellRow> &settingsBlock) = 0;
     // Data line `line` (from 1), its cells from column 0.
-    virtual void writeRow(int line, const QStringList &cells) = 0;
+    virtual void writeRow(int line, const CellRow &cells) = 0;
     // End of a sweep pass or an interval run: back to the top of the sheet, then the chart;
     // rowCounter is one more than the number of data lines. Waits for the rows still queued.
     virtual void end(int rowCounter) = 0;
@@ -39,5 +40,5 @@ public:
     // The cells at the active cell and to its right, then the cursor one row down; `header`
     // tells the header row from a data row. False when a spreadsheet operation failed (the
     // cells written before it stay).
-    virtual bool writeRowAtCursor(const QStringList &cells, bool header) = 0;
+    virtual bool writeRowAtCursor(const CellRow &cells, bool header) = 0;
 };

@@ -355,8 +355,8 @@ void TstIntervalRun::worksheetDestinationSendsNothing()
     Fixture f(QStringLiteral("sheet"));
     f.setup.destination = DataDestination::NewSheet;
     struct Unreachable : WorksheetOutput {
-        bool begin(const QStringList &, const QVector<QStringList> &) override { return false; }
-        void writeRow(int, const QStringList &) override {}
+        bool begin(const CellRow &, const QVector<CellRow> &) override { return false; }
+        void writeRow(int, const CellRow &) override {}
         void end(int) override {}
     } unreachable;
     IntervalRun run(f.channel, f.setup, nullptr, f.stop, f.observer, f.clock);

@@ -23,9 +23,9 @@ class RowsAtCursor : public CursorWorksheet
 public:
     bool ensureWorkbook() override { return true; }
     bool takeNewWorkbook() override { return std::exchange(newWorkbook, false); }
-    bool writeRowAtCursor(const QStringList &cells, bool) override
+    bool writeRowAtCursor(const CellRow &cells, bool) override
     {
-        rows << cells;
+        rows << cellTexts(cells);
         return true;
     }
     QList<QStringList> rows;

@@ -589,8 +589,8 @@ void TstSweepRun::spreadsheetNotReachable()
     Fixture f(QStringLiteral("excel"));
     f.setup.destination = DataDestination::NewSheet;
     struct Unreachable : WorksheetOutput {
-        bool begin(const QStringList &, const QVector<QStringList> &) override { return false; }
-        void writeRow(int, const QStringList &) override {}
+        bool begin(const CellRow &, const QVector<CellRow> &) override { return false; }
+        void writeRow(int, const CellRow &) override {}
         void end(int) override {}
     };
     WorksheetSink sink(std::make_shared<Unreachable>());

@@ -1,4 +1,4 @@
-#include "sheet/MemorySpreadsheet.h"
+#include "MemorySpreadsheet.h"
 
 void MemorySpreadsheet::failOperation(const QString &operation, int n)
 {
@@ -94,6 +94,11 @@ QVector<MemorySpreadsheet::Chart> MemorySpreadsheet::charts() const
 QString MemorySpreadsheet::cell(const QString &sheetName, int column, int row) const
 {
     return sheet(sheetName).cells.value({column, row});
+}
+
+CellValue MemorySpreadsheet::cellValue(const QString &sheetName, int column, int row) const
+{
+    return sheet(sheetName).values.value({column, row});
 }
 
 MemorySpreadsheet::Sheet MemorySpreadsheet::sheet(const QString &name) const
@@ -281,13 +286,14 @@ void MemorySpreadsheet::selectCell(SheetCell cell)
     activeSheet().cursor = cell;
 }
 
-void MemorySpreadsheet::writeCells(const QString &sheetName, SheetCell first,
-                                   const QStringList &texts)
+void MemorySpreadsheet::writeCells(const QString &sheetName, SheetCell first, const CellRow &cells)
 {
     auto lock = enter(QStringLiteral("writeCells"));
     Sheet &s = sheetNamed(sheetName);
-    for (int i = 0; i < texts.size(); ++i)
-        s.cells.insert({first.column + i, first.row}, texts.at(i));
+    for (int i = 0; i < cells.size(); ++i) {
+        s.cells.insert({first.column + i, first.row}, cells.at(i).textValue());
+        s.values.insert({first.column + i, first.row}, cells.at(i));
+    }
 }
 
 void MemorySpreadsheet::freezeHeaderRow()

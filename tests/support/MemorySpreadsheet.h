@@ -58,7 +58,8 @@ public:
     };
     struct Sheet {
         QString name;
-        QHash<QPair<int, int>, QString> cells; // (column, row) -> text
+        QHash<QPair<int, int>, QString> cells;    // (column, row) -> its text
+        QHash<QPair<int, int>, CellValue> values; // (column, row) -> the cell as written
         SheetCell cursor;
         bool frozen = false;
         int firstVisibleRow = 0;
@@ -86,6 +87,7 @@ public:
     QVector<Workbook> workbooks() const;
     QVector<Chart> charts() const;
     QString cell(const QString &sheet, int column, int row) const;
+    CellValue cellValue(const QString &sheet, int column, int row) const;
     Sheet sheet(const QString &name) const;
     QStringList sheetNames() const; // of the active workbook, in order
     bool attached() const { return m_attached; }
@@ -105,7 +107,7 @@ public:
     void activateSheet(const QString &name) override;
     SheetCell activeCell() override;
     void selectCell(SheetCell cell) override;
-    void writeCells(const QString &sheet, SheetCell first, const QStringList &texts) override;
+    void writeCells(const QString &sheet, SheetCell first, const CellRow &cells) override;
     void freezeHeaderRow() override;
     int firstVisibleRow() override;
     void setFirstVisibleRow(int row) override;
