@@ -141,7 +141,7 @@ struct CalcSpreadsheet::Uno {
     // rows each change would otherwise redraw every point, about a second each.
     bool chartHeld = false;
 
-    // The chart added last (CalcCharts.cpp).
+    // Operations on the chart added last, in CalcCharts.cpp.
     //
     // With every series on the secondary axis the chart has no primary group, and the .xlsx
     // export then writes the horizontal axis as a deleted secondary one (no axis, labels or

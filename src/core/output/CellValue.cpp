@@ -36,9 +36,14 @@ CellValue CellValue::text(const QString &text)
 
 CellValue CellValue::fromText(const QString &text)
 {
-    // The reply's own number, as the graph and the trend read it; "nan" and "inf" are texts.
-    const double value = readingNumber(text);
-    return std::isfinite(value) ? number(value, text) : CellValue::text(text);
+    // The reply's own number, as the graph and the trend read it.
+    return fromReply(text, readingNumber(text));
+}
+
+CellValue CellValue::fromReply(const QString &text, double number)
+{
+    // A text "nan" or "inf" stays a text.
+    return std::isfinite(number) ? CellValue::number(number, text) : CellValue::text(text);
 }
 
 CellRow textCells(const QStringList &texts)

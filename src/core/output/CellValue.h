@@ -21,6 +21,9 @@ public:
     // A field the program received or made as text (a reply, a setting value): the number
     // when the whole text reads as a finite number (blanks around it allowed), else the text.
     static CellValue fromText(const QString &text);
+    // A reply field whose number was read already (readingNumber of the text, NaN for none):
+    // that number when it is finite, else the text.
+    static CellValue fromReply(const QString &text, double number);
 
     Kind kind() const { return m_kind; }
     double numberValue() const { return m_number; }
