@@ -178,7 +178,7 @@ struct CalcSpreadsheet::Uno {
     OUString rangeText(const Reference<css::sheet::XSpreadsheet> &sheet, int c1, int r1, int c2,
                        int r2);
 
-    // The office, its workbooks and the view (CalcSpreadsheet.cpp and below).
+    // The office, its workbooks, sheets and view (connect() in CalcSpreadsheet.cpp).
     //
     // Connects to the office on options.connection(); false when nothing answers there.
     bool connect();
