@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -675,8 +676,13 @@ void TstCliSheet::profileInUseGivesAFreshOne()
     QProcess second;
     startOnItsOwn(second, dir, {"interval", "--count", "3", "--sheet", "new"});
     // A fresh profile takes the office a while to make, the longer on a loaded machine.
-    QTRY_VERIFY_WITH_TIMEOUT(officeOf(second) > 0 || second.state() == QProcess::NotRunning,
-                             150000);
+    QDeadlineTimer deadline(150000);
+    while (officeOf(second) <= 0 && second.state() != QProcess::NotRunning &&
+           !deadline.hasExpired())
+        QTest::qWait(100);
+    // On a time-out, what the second run said tells where it waits.
+    QVERIFY2(officeOf(second) > 0 || second.state() == QProcess::NotRunning,
+             second.readAllStandardError().constData());
     const QByteArray command = readAll(QStringLiteral("/proc/%1/cmdline").arg(officeOf(second)));
     const Result secondRun = finish(second, 120000);
     QVERIFY2(secondRun.exitCode == 0, qPrintable(secondRun.err));
