@@ -675,15 +675,19 @@ void TstCliSheet::profileInUseGivesAFreshOne()
     QVERIFY2(waitForError(first, "measurement 2 of 4000", 120000), "the first run did not start");
     QProcess second;
     startOnItsOwn(second, dir, {"interval", "--count", "3", "--sheet", "new"});
-    // A fresh profile takes the office a while to make, the longer on a loaded machine.
+    // A fresh profile takes the office a while to make, the longer on a loaded machine; an office
+    // on a fresh profile restarts itself once: its command line is read while it is there, from the
+    // pid found at that moment.
+    QByteArray command;
     QDeadlineTimer deadline(150000);
-    while (officeOf(second) <= 0 && second.state() != QProcess::NotRunning &&
-           !deadline.hasExpired())
-        QTest::qWait(100);
-    // On a time-out, what the second run said tells where it waits.
-    QVERIFY2(officeOf(second) > 0 || second.state() == QProcess::NotRunning,
-             second.readAllStandardError().constData());
-    const QByteArray command = readAll(QStringLiteral("/proc/%1/cmdline").arg(officeOf(second)));
+    while (command.isEmpty() && second.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        if (const qint64 office = officeOf(second); office > 0)
+            command = readAll(QStringLiteral("/proc/%1/cmdline").arg(office));
+        if (command.isEmpty())
+            QTest::qWait(50);
+    }
+    // Without an office seen, what the second run said tells why.
+    QVERIFY2(!command.isEmpty(), second.readAllStandardError().constData());
     const Result secondRun = finish(second, 120000);
     QVERIFY2(secondRun.exitCode == 0, qPrintable(secondRun.err));
     QVERIFY2(!command.contains("office-profile"), command.constData());
