@@ -24,6 +24,7 @@ namespace {
 class RowPrinter : public RunObserver
 {
 public:
+    bool showsValues() const override { return true; }
     void showValue(int row, const ShownValue &value) override
     {
         if (row == 0)

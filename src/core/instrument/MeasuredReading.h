@@ -14,6 +14,8 @@ struct MeasuredValue {
     bool overflow = false; // the instrument's overflow reply (99999E+99): no value
 
     static MeasuredValue fromReply(const QString &text);
+    // A value whose number was read by another rule (a result file read back).
+    static MeasuredValue fromNumber(const QString &text, double number);
     // The number a table or chart shows: NaN for an overflow.
     double valueOrNaN() const;
 };
@@ -27,6 +29,8 @@ struct MeasuredReading {
     QDateTime clock;                // the clock time when the reply was read (local, milliseconds)
     qint64 elapsedMs = 0;           // since the run's first measurement was triggered
 
+    // The values from their reply texts (MeasuredValue::fromReply each).
+    void setValues(const QStringList &texts);
     // The texts of the values, or of the monitor values, as received.
     QStringList valueTexts() const;
     QStringList monitorTexts() const;
@@ -35,3 +39,7 @@ struct MeasuredReading {
     // The clock time as a result file writes it: hh:mm:ss, 24-hour.
     QString clockText() const;
 };
+
+// The number of a value read as a result file is read: the record's number, or for a reply with
+// the instrument's header in front (":MEAS 1.5915E+04") the number after it; NaN for no number.
+double replyValue(const MeasuredValue &value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/instrument/MeasuredReading.h"
 #include "core/params/ValueText.h"
 
 #include <QString>
@@ -30,26 +31,15 @@ struct RunOutcome {
     QString detail; // extra text for logs (a file error string, ...)
 };
 
-// One data row as its destination received it, for a live graph.
-struct MeasuredRow {
-    int pass = 1;            // sweep pass, from 1 (1 for an interval run)
-    QString settingValue;    // the swept setting value as written (empty for an interval run)
-    QStringList values;      // the N measured value texts as received
-    QVector<double> numbers; // the same values as numbers (readingNumber), read once
-    qint64 elapsedMs = 0;    // since the run's first measurement was triggered
-
-    // The value texts, and their numbers with them.
-    void setValues(const QStringList &texts);
-    // Value k as a number; NaN when the row has no such value.
-    double number(int k) const;
-};
-
 // What a run reports while it works. Called on the instrument thread; a window forwards
 // the calls to its own thread, the command-line tool prints them.
 class RunObserver
 {
 public:
     virtual ~RunObserver() = default;
+    // True for an observer that shows the values (showValue): their display texts are made for
+    // it alone, so that a run nobody watches formats nothing.
+    virtual bool showsValues() const { return false; }
     // Value row `row` of the measured-value window: the FormatValue text and its number.
     virtual void showValue(int row, const ShownValue &value)
     {
@@ -71,6 +61,6 @@ public:
         Q_UNUSED(done);
         Q_UNUSED(total);
     }
-    // The values of the row just written (right before rowWritten).
-    virtual void rowMeasured(const MeasuredRow &row) { Q_UNUSED(row); }
+    // The reading of the row just written (right before rowWritten).
+    virtual void rowMeasured(const MeasuredReading &reading) { Q_UNUSED(reading); }
 };

@@ -59,6 +59,7 @@ RunOutcome IntervalRun::run()
     reading.expectedValues = valueCount;
     const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
     qint64 firstTriggerMs = -1;
+    MeasuredReading measured;
     for (qint64 i = 1;; ++i) {
         if (i > 1 && !waitForNextMeasurement(timer, m_stop, m_observer)) {
             m_outcome.stopped = true;
@@ -99,21 +100,16 @@ RunOutcome IntervalRun::run()
         }
         reading.waitingBytesAreFault = true; // from the second reading on
 
-        RunRow row;
-        row.time = RunRow::timeText(m_clockTime());
-        for (int j = 0; j < valueCount; ++j)
-            row.values << reading.values.value(j);
-        if (m_setup.monitor)
-            row.monitor = {reading.monitor.value(0), reading.monitor.value(1)};
-        if (!sink->writeRow(row))
+        measured.index = i;
+        Acquisition::takeValues(reading, valueCount, m_setup.monitor, measured);
+        measured.clock = m_clockTime();
+        measured.elapsedMs = triggerMs - firstTriggerMs;
+        if (!sink->writeRow(measured))
             return failed(*sink);
-        Acquisition::showValues(m_observer, reading.values, valueCount);
+        Acquisition::showValues(m_observer, measured);
         ++m_outcome.rowsWritten;
         if (reading.missingFields(valueCount, m_setup.monitor))
             ++m_outcome.rowsMissingFields;
-        MeasuredRow measured;
-        measured.setValues(row.values);
-        measured.elapsedMs = triggerMs - firstTriggerMs;
         m_observer.rowMeasured(measured);
         m_observer.rowWritten(i, m_setup.count);
         if (i == m_setup.count)

@@ -11,8 +11,8 @@
 #include "core/settings/InstrumentSettings.h"
 #include "core/types/ModelIndex.h"
 
+#include <QDateTime>
 #include <QStringList>
-#include <QTime>
 #include <QVector>
 
 #include <functional>
@@ -56,8 +56,9 @@ public:
                 const StopToken &stop, RunObserver &observer,
                 PacingClock &clock = PacingClock::steady());
 
-    // The clock time written in each row (the local time unless a test sets another).
-    void setClockTime(std::function<QTime()> clockTime) { m_clockTime = std::move(clockTime); }
+    // The clock time of each reading, written in each row (the local time unless a test sets
+    // another).
+    void setClock(std::function<QDateTime()> clock) { m_clockTime = std::move(clock); }
 
     // The worksheet of the new sheet and cursor destinations.
     void setWorksheet(WorksheetOutput *worksheet) { m_worksheet = worksheet; }
@@ -77,6 +78,6 @@ private:
     const StopToken &m_stop;
     RunObserver &m_observer;
     PacingClock &m_clock;
-    std::function<QTime()> m_clockTime = [] { return QTime::currentTime(); };
+    std::function<QDateTime()> m_clockTime = [] { return QDateTime::currentDateTime(); };
     RunOutcome m_outcome;
 };

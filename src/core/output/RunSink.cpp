@@ -12,8 +12,6 @@ QString caption(std::string_view word)
 }
 } // namespace
 
-QString RunRow::timeText(const QTime &time) { return time.toString(QStringLiteral("hh:mm:ss")); }
-
 std::unique_ptr<RunSink> makeRunSink(DataDestination destination,
                                      std::shared_ptr<TextResultFile> file,
                                      std::shared_ptr<WorksheetOutput> worksheet)
@@ -50,6 +48,27 @@ static QStringList textFields(QStringList fields, bool monitor, const QString &v
     return fields;
 }
 
+// Monitor value k of a reading as received; empty when the reading has none.
+static QString monitorText(const MeasuredReading &reading, int k)
+{
+    return k < reading.monitor.size() ? reading.monitor.at(k).text : QString();
+}
+
+// The texts of a reading ahead of its monitor values, as the header has them: the clock time,
+// the set value, the values as received.
+static QStringList leadingTexts(const RunHeader &header, const MeasuredReading &reading)
+{
+    QStringList texts;
+    texts.reserve(reading.values.size() + 4);
+    if (header.timeColumn)
+        texts << reading.clockText();
+    if (!header.settingName.isEmpty())
+        texts << reading.settingValue;
+    for (const MeasuredValue &value : reading.values)
+        texts << value.text;
+    return texts;
+}
+
 TextFileSink::TextFileSink(std::shared_ptr<TextResultFile> file, Rule rule)
     : m_file(std::move(file)), m_rule(rule)
 {
@@ -80,7 +99,7 @@ QStringList TextFileSink::headerFields() const
                       caption(CurrentMonitorCaption));
 }
 
-bool TextFileSink::writeRow(const RunRow &row)
+bool TextFileSink::writeRow(const MeasuredReading &reading)
 {
     if (m_rule == Rule::AppendHeaderOnChange) {
         const QStringList header = headerFields();
@@ -90,14 +109,8 @@ bool TextFileSink::writeRow(const RunRow &row)
                 return false;
         }
     }
-    QStringList fields;
-    if (m_header.timeColumn)
-        fields << row.time;
-    if (!m_header.settingName.isEmpty())
-        fields << row.settingValue;
-    fields << row.values;
-    return m_file->writeFields(
-        textFields(fields, m_header.monitor, row.monitor.value(0), row.monitor.value(1)));
+    return m_file->writeFields(textFields(leadingTexts(m_header, reading), m_header.monitor,
+                                          monitorText(reading, 0), monitorText(reading, 1)));
 }
 
 bool TextFileSink::end()
@@ -138,22 +151,17 @@ bool WorksheetSink::begin(const RunHeader &header)
     return m_output->begin(headerCells(header), header.settingsBlock);
 }
 
-QStringList WorksheetSink::rowCells(const RunHeader &header, const RunRow &row)
+QStringList WorksheetSink::rowCells(const RunHeader &header, const MeasuredReading &reading)
 {
-    QStringList cells;
-    if (header.timeColumn)
-        cells << row.time;
-    if (!header.settingName.isEmpty())
-        cells << row.settingValue;
-    cells << row.values;
+    QStringList cells = leadingTexts(header, reading);
     if (header.monitor)
-        cells << row.monitor.value(0) << row.monitor.value(1);
+        cells << monitorText(reading, 0) << monitorText(reading, 1);
     return cells;
 }
 
-bool WorksheetSink::writeRow(const RunRow &row)
+bool WorksheetSink::writeRow(const MeasuredReading &reading)
 {
-    m_output->writeRow(m_row++, rowCells(m_header, row));
+    m_output->writeRow(m_row++, rowCells(m_header, reading));
     return true;
 }
 
@@ -183,7 +191,7 @@ bool CursorWorksheetSink::begin(const RunHeader &header)
     return true;
 }
 
-bool CursorWorksheetSink::writeRow(const RunRow &row)
+bool CursorWorksheetSink::writeRow(const MeasuredReading &reading)
 {
     QStringList header = m_header.captions;
     if (m_header.monitor)
@@ -193,7 +201,7 @@ bool CursorWorksheetSink::writeRow(const RunRow &row)
         if (!write(header, true))
             return false;
     }
-    return write(WorksheetSink::rowCells(m_header, row), false);
+    return write(WorksheetSink::rowCells(m_header, reading), false);
 }
 
 bool CursorWorksheetSink::write(const QStringList &cells, bool header)

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTime>
 #include <QVector>
 
 #include <memory>
@@ -25,17 +24,6 @@ struct RunHeader {
     QVector<QStringList> settingsBlock; // name and value of each setting row; empty: none
 };
 
-// One measured row, the texts as the instrument sent them.
-struct RunRow {
-    QString time;         // written with the time column only (timeText)
-    QString settingValue; // the value set, as in the list (setting column)
-    QStringList values;   // the first N reply fields
-    QStringList monitor;  // voltage and current, written with the monitor values only
-
-    // The clock time of a row, hh:mm:ss (24-hour).
-    static QString timeText(const QTime &time);
-};
-
 // Where a run writes its results: the header and settings, then whole rows. A call that returns
 // false ends the run at once with failureEnd(). Single acquisitions begin their sink for each
 // acquisition and end it when the window closes (see makeAcquisitionSink).
@@ -47,7 +35,8 @@ public:
     // Reach the destination, write the settings and the header (a sink of single acquisitions
     // keeps the header for the row that follows).
     virtual bool begin(const RunHeader &header) = 0;
-    virtual bool writeRow(const RunRow &row) = 0;
+    // One reading as a row: the texts as received (the time column as hh:mm:ss).
+    virtual bool writeRow(const MeasuredReading &reading) = 0;
     // The end of a sweep pass, an interval run or the single acquisitions of one opening (a text
     // file is closed, a new worksheet goes back to its top and gets its chart).
     virtual bool end() = 0;
@@ -91,7 +80,7 @@ public:
     explicit TextFileSink(std::shared_ptr<TextResultFile> file, Rule rule = Rule::OneRun);
 
     bool begin(const RunHeader &header) override;
-    bool writeRow(const RunRow &row) override;
+    bool writeRow(const MeasuredReading &reading) override;
     bool end() override;
     void abandon() override;
     RunEnd failureEnd() const override { return RunEnd::FileError; }
@@ -118,10 +107,10 @@ public:
     // parameter, "Vmoni(V)" and "Imoni(A)" (monitor).
     static QStringList headerCells(const RunHeader &header);
     // The cells of a row: time, set value, the values, the monitor values, as the header has them.
-    static QStringList rowCells(const RunHeader &header, const RunRow &row);
+    static QStringList rowCells(const RunHeader &header, const MeasuredReading &reading);
 
     bool begin(const RunHeader &header) override;
-    bool writeRow(const RunRow &row) override;
+    bool writeRow(const MeasuredReading &reading) override;
     bool end() override;
     void abandon() override {}
     RunEnd failureEnd() const override { return RunEnd::SpreadsheetNotFound; }
@@ -139,7 +128,7 @@ class UnreachableSpreadsheetSink : public RunSink
 {
 public:
     bool begin(const RunHeader &) override { return false; }
-    bool writeRow(const RunRow &) override { return false; }
+    bool writeRow(const MeasuredReading &) override { return false; }
     bool end() override { return false; }
     void abandon() override {}
     RunEnd failureEnd() const override { return RunEnd::SpreadsheetNotFound; }
@@ -156,7 +145,7 @@ public:
     explicit CursorWorksheetSink(std::shared_ptr<CursorWorksheet> cursor);
 
     bool begin(const RunHeader &header) override;
-    bool writeRow(const RunRow &row) override;
+    bool writeRow(const MeasuredReading &reading) override;
     bool end() override { return true; }
     void abandon() override {}
     RunEnd failureEnd() const override { return m_failure; }

@@ -75,13 +75,13 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
     }
 
     const int valueCount = int(captions.size());
-    RunRow row;
-    for (int k = 0; k < valueCount; ++k)
-        row.values << reading.values.value(k);
-    row.monitor = reading.monitor;
-    if (!m_sink->writeRow(row))
+    MeasuredReading measured;
+    measured.index = 1;
+    Acquisition::takeValues(reading, valueCount, m_monitor, measured);
+    measured.clock = m_clock();
+    if (!m_sink->writeRow(measured))
         return refused(outcome);
-    Acquisition::showValues(observer, reading.values, valueCount);
+    Acquisition::showValues(observer, measured);
     outcome.rowsWritten = 1;
     outcome.rowsMissingFields = reading.missingFields(valueCount, m_monitor) ? 1 : 0;
     return outcome;

@@ -9,7 +9,10 @@
 #include "core/output/TextResultFile.h"
 #include "core/output/WorksheetOutput.h"
 
+#include <QDateTime>
 #include <QStringList>
+
+#include <functional>
 
 #include <memory>
 
@@ -40,6 +43,9 @@ public:
     void setReplyTimeout(int ms) { m_replyTimeoutMs = ms; }
     bool monitor() const { return m_monitor; }
 
+    // The clock time of each reading (the local time unless a test sets another).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
     // On OK: "TRIG EXT" for the external trigger, else "TRIG INT".
     void sendTriggerSetup(LineChannel &channel) const;
 
@@ -68,4 +74,5 @@ private:
     int m_triggerMode = 0;
     bool m_monitor = false;
     int m_replyTimeoutMs = -1;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -8,7 +8,7 @@
 #include "core/sweep/AdaptiveSweep.h"
 #include "core/sweep/SweepRunSetup.h"
 
-#include <QTime>
+#include <QDateTime>
 
 #include <functional>
 
@@ -22,8 +22,8 @@ public:
 
     // Tests give a clock of their own, so that pacing takes no real time.
     void setPacingClock(PacingClock &clock) { m_clock = &clock; }
-    // The clock time written in the time column (the local time by default).
-    void setClockTime(std::function<QTime()> clockTime) { m_clockTime = std::move(clockTime); }
+    // The clock time of each reading, written in the time column (the local time by default).
+    void setClock(std::function<QDateTime()> clock) { m_clockTime = std::move(clock); }
 
     // An adaptive sweep: its frequencies in place of the list, in one pass.
     void setAdaptive(AdaptiveSweep &adaptive) { m_adaptive = &adaptive; }
@@ -46,7 +46,7 @@ private:
     RunObserver &m_observer;
     const StopToken &m_stop;
     PacingClock *m_clock = &PacingClock::steady();
-    std::function<QTime()> m_clockTime = [] { return QTime::currentTime(); };
+    std::function<QDateTime()> m_clockTime = [] { return QDateTime::currentDateTime(); };
     qint64 m_firstTriggerMs = -1; // pacing clock time of the run's first measurement
     AdaptiveSweep *m_adaptive = nullptr;
 };

@@ -52,7 +52,7 @@ void RunReporter::rowWritten(qint64 done, qint64 total)
     requestDeliveryLocked();
 }
 
-void RunReporter::rowMeasured(const MeasuredRow &row)
+void RunReporter::rowMeasured(const MeasuredReading &row)
 {
     std::lock_guard guard(m_mutex);
     m_pending.rows.append(row);

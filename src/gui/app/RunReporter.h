@@ -30,6 +30,7 @@ public:
     static std::shared_ptr<RunReporter> create();
 
     // Called on the run's thread.
+    bool showsValues() const override { return true; }
     void showValue(int row, const ShownValue &value) override;
     void showSettingValue(const QString &text) override;
     void showCountdown(int secondsLeft) override;
@@ -37,7 +38,7 @@ public:
     void showNextMeasurementIn(int secondsLeft) override;
     void rowWritten(qint64 done, qint64 total) override;
     // Every row is kept until delivered: the live graph plots them all.
-    void rowMeasured(const MeasuredRow &row) override;
+    void rowMeasured(const MeasuredReading &row) override;
     // The run has ended: the reports still waiting are delivered, then finished.
     void reportFinished(const RunOutcome &outcome);
 
@@ -49,7 +50,7 @@ signals:
     void nextMeasurementInChanged(int secondsLeft);     // -1: no wait
     void rowsWrittenChanged(qint64 done, qint64 total); // total 0: open-ended
     // The rows written since the last delivery, in order, with what the destination received.
-    void rowsMeasured(const QVector<MeasuredRow> &rows);
+    void rowsMeasured(const QVector<MeasuredReading> &rows);
     void finished(const RunOutcome &outcome);
 
 private:
@@ -63,7 +64,7 @@ private:
         std::optional<qint64> measurementNumber;
         std::optional<int> nextMeasurementIn;
         std::optional<std::pair<qint64, qint64>> rowsWritten;
-        QVector<MeasuredRow> rows;
+        QVector<MeasuredReading> rows;
         std::optional<RunOutcome> outcome;
     };
 

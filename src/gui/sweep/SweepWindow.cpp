@@ -437,11 +437,11 @@ bool SweepWindow::startAdaptive(const QStringList &captions)
     return m_adaptiveRun != nullptr;
 }
 
-void SweepWindow::listMeasuredValues(const QVector<MeasuredRow> &rows)
+void SweepWindow::listMeasuredValues(const QVector<MeasuredReading> &rows)
 {
     if (!m_adaptiveRun)
         return;
-    for (const MeasuredRow &row : rows)
+    for (const MeasuredReading &row : rows)
         m_settingList->appendPlainText(row.settingValue);
 }
 

@@ -15,18 +15,19 @@ class RecordingSink : public RunSink
 public:
     bool begin(const RunHeader &header) override
     {
+        timeColumn = header.timeColumn;
         log << "pass:" + header.settingName;
         return true;
     }
-    bool writeRow(const RunRow &row) override
+    bool writeRow(const MeasuredReading &row) override
     {
-        if (!row.time.isEmpty())
-            log << "time:" + row.time;
+        if (timeColumn)
+            log << "time:" + row.clockText();
         log << "setting:" + row.settingValue;
         for (int k = 0; k < row.values.size(); ++k)
-            log << QStringLiteral("value%1:%2").arg(k).arg(row.values.at(k));
+            log << QStringLiteral("value%1:%2").arg(k).arg(row.values.at(k).text);
         if (!row.monitor.isEmpty())
-            log << "monitor:" + row.monitor.value(0) + "," + row.monitor.value(1);
+            log << "monitor:" + row.monitor.value(0).text + "," + row.monitor.value(1).text;
         ++rows;
         log << "row";
         return rows != failAtRow;
@@ -42,6 +43,7 @@ public:
     QStringList log;
     int rows = 0;
     int failAtRow = -1;
+    bool timeColumn = false;
 };
 
 QVector<SettingRow> eightRows()
@@ -77,7 +79,7 @@ struct Fixture : RunRig {
         }
         SweepRun run(channel, setup, *sink, observer, stop);
         run.setPacingClock(clock);
-        run.setClockTime([] { return QTime(9, 5, 7); });
+        run.setClock([] { return QDateTime(QDate(2027, 1, 1), QTime(9, 5, 7)); });
         return run.run();
     }
 };
