@@ -140,12 +140,12 @@ int Cli::runInterval(const QStringList &args)
         return ExitInvalidInput;
     plot.kind = PlotSetup::Kind::Interval;
 
-    TextResultFile file;
-    if (!sheet && !openOutput(parser, file))
-        return ExitFileError;
     const IntervalRunSetup setup =
-        intervalRunSetup(parser, request, model, settings,
-                         sheet ? sheet->destination() : DataDestination::TextFile);
+        intervalRunSetup(parser, request, model, settings, chosenDestination(parser, sheet.get()));
+    TextResultFile file;
+    if (!sheet && !openDestinationFile(parser, setup.destination, file))
+        return ExitFileError;
+    const RunDescription description = describeRun(IntervalRun::describe(setup), session, parser);
     std::shared_ptr<SheetRunOutput> worksheet;
     if (sheet)
         worksheet = sheet->output(intervalSheetPlan(setup, sheet->graph()), session.stop());
@@ -158,6 +158,7 @@ int Cli::runInterval(const QStringList &args)
     session.run([&](LineChannel &channel) {
         IntervalRun run(channel, setup, &file, session.stop(), recorder);
         run.setWorksheet(worksheet.get());
+        run.setDescription(description);
         outcome = run.run();
     });
     session.endAfterLineFailure(outcome);

@@ -5,6 +5,7 @@
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
 #include "core/output/DataDestination.h"
+#include "core/output/RunOutputs.h"
 #include "core/output/RunSink.h"
 #include "core/output/TextResultFile.h"
 #include "core/output/WorksheetOutput.h"
@@ -16,6 +17,9 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // What one interval run needs, gathered on the window thread before it starts.
 struct IntervalRunSetup {
@@ -65,10 +69,21 @@ public:
 
     // What the run writes ahead of its rows: the time column, no setting column.
     static RunHeader header(const IntervalRunSetup &setup);
+    // What the run is, for the outputs that keep it whole; the caller adds the meter's
+    // identity, the model and the note.
+    static RunDescription describe(const IntervalRunSetup &setup);
+    // The run's description as the caller completed it (describe() of the setup by default),
+    // and outputs that keep the run whole beside those every run has.
+    void setDescription(const RunDescription &run) { m_description = run; }
+    void addWholeRunOutput(std::shared_ptr<WholeRunOutput> output)
+    {
+        m_wholeRunOutputs.push_back(std::move(output));
+    }
 
     RunOutcome run();
 
 private:
+    RunOutcome runTo(RunSink &sink);
     RunOutcome failed(RunSink &sink);
 
     LineChannel &m_channel;
@@ -80,4 +95,6 @@ private:
     PacingClock &m_clock;
     std::function<QDateTime()> m_clockTime = [] { return QDateTime::currentDateTime(); };
     RunOutcome m_outcome;
+    std::optional<RunDescription> m_description;
+    std::vector<std::shared_ptr<WholeRunOutput>> m_wholeRunOutputs;
 };

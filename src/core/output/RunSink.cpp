@@ -12,29 +12,6 @@ QString caption(std::string_view word)
 }
 } // namespace
 
-std::unique_ptr<RunSink> makeRunSink(DataDestination destination,
-                                     std::shared_ptr<TextResultFile> file,
-                                     std::shared_ptr<WorksheetOutput> worksheet)
-{
-    if (!isWorksheet(destination))
-        return std::make_unique<TextFileSink>(std::move(file));
-    if (!worksheet)
-        return std::make_unique<UnreachableSpreadsheetSink>();
-    return std::make_unique<WorksheetSink>(std::move(worksheet));
-}
-
-std::unique_ptr<RunSink> makeAcquisitionSink(DataDestination destination,
-                                             std::shared_ptr<TextResultFile> file,
-                                             std::shared_ptr<CursorWorksheet> cursor)
-{
-    if (!isWorksheet(destination))
-        return std::make_unique<TextFileSink>(std::move(file),
-                                              TextFileSink::Rule::AppendHeaderOnChange);
-    if (!cursor)
-        return std::make_unique<UnreachableSpreadsheetSink>();
-    return std::make_unique<CursorWorksheetSink>(std::move(cursor));
-}
-
 // The fields of a text-file line; the monitor fields follow after a "," even when no field
 // stands before them.
 static QStringList textFields(QStringList fields, bool monitor, const QString &voltage,

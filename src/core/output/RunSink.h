@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/instrument/RunObserver.h"
-#include "core/output/DataDestination.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +25,8 @@ struct RunHeader {
 
 // Where a run writes its results: the header and settings, then whole rows. A call that returns
 // false ends the run at once with failureEnd(). Single acquisitions begin their sink for each
-// acquisition and end it when the window closes (see makeAcquisitionSink).
+// acquisition and end it when the window closes. Each destination's row in the table of
+// destinations (Destinations.h) makes its sinks; openRunOutputs (RunOutputs.h) opens them.
 class RunSink
 {
 public:
@@ -47,22 +47,6 @@ public:
     virtual RunEnd failureEnd() const = 0;
     virtual QString failureDetail() const { return {}; }
 };
-
-// The destination of a run, chosen from where its rows go: the text file, the worksheet (a new
-// sheet or the cursor), or, for a worksheet without a spreadsheet program behind it, one that ends
-// the run before anything is sent.
-std::unique_ptr<RunSink> makeRunSink(DataDestination destination,
-                                     std::shared_ptr<TextResultFile> file,
-                                     std::shared_ptr<WorksheetOutput> worksheet);
-
-// The destination of single acquisitions, chosen from where their rows go: the text file (opened
-// for appending by the caller), the cursor of the active sheet, or, for a worksheet without a
-// spreadsheet program behind it, one that ends each acquisition before anything is sent. Each
-// acquisition begins the sink; its header is written before its row when the columns differ
-// from the last header written there (a header that failed is not tried again).
-std::unique_ptr<RunSink> makeAcquisitionSink(DataDestination destination,
-                                             std::shared_ptr<TextResultFile> file,
-                                             std::shared_ptr<CursorWorksheet> cursor);
 
 // The comma-separated text file: the settings lines, the header line without units, each row
 // written whole with one call (a kill never leaves half a row in the file), every field as

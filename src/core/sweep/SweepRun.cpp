@@ -20,6 +20,22 @@ int SweepRun::passCount(const SweepRunSetup &setup)
     return 1;
 }
 
+RunDescription SweepRun::describe(const SweepRunSetup &setup)
+{
+    static const char *const modes[] = {"frequency", "voltage", "cv", "current"};
+    RunDescription run;
+    run.kind = RunKind::Sweep;
+    run.mode = QString::fromLatin1(modes[std::clamp(int(setup.sweepMode), 0, 3)]);
+    run.parameters = setup.captions.mid(0, setup.valueCount);
+    run.units = setup.units.mid(0, setup.valueCount);
+    run.settingName = sweepSettingName(setup.sweepMode);
+    run.settingValues = setup.settingValues;
+    if (setup.options.sendSettings)
+        run.settingsBlock = settingsBlock(setup.settingRows);
+    run.start = QDateTime::currentDateTime();
+    return run;
+}
+
 void SweepRun::sendSetting(const QString &value)
 {
     m_channel.sendLine(Cmd::sweepSetting(m_setup.sweepMode, value));

@@ -4,6 +4,7 @@
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
+#include "core/output/RunDescription.h"
 #include "core/output/RunSink.h"
 #include "core/sweep/AdaptiveSweep.h"
 #include "core/sweep/SweepRunSetup.h"
@@ -30,6 +31,9 @@ public:
 
     // The number of passes the setup asks for.
     static int passCount(const SweepRunSetup &setup);
+    // What the run is, for the outputs that keep it whole; the caller adds the meter's
+    // identity, the model and the note.
+    static RunDescription describe(const SweepRunSetup &setup);
 
     RunOutcome run();
 

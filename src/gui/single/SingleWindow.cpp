@@ -3,6 +3,7 @@
 #include "core/instrument/RunEndText.h"
 
 #include "core/Messages.h"
+#include "core/output/Destinations.h"
 #include "core/single/SingleAcquisition.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/ChildWindow.h"
@@ -240,7 +241,7 @@ DataDestination SingleWindow::destination() const
 
 void SingleWindow::okClicked()
 {
-    if (isWorksheet(destination()))
+    if (needsSpreadsheet(destination()))
         reachWorksheet();
     else
         startAcquiring();
