@@ -7,10 +7,7 @@ SingleAcquisition::OpenResult SingleAcquisition::open(DataDestination destinatio
                                                       const QString &path,
                                                       std::shared_ptr<CursorWorksheet> cursor)
 {
-    SinkParts parts;
-    parts.file = m_file;
-    parts.cursor = std::move(cursor);
-    m_sink = outputs(destination, std::move(parts), m_description);
+    m_sink = outputs(destination, m_file, std::move(cursor), m_description);
     m_rowsWritten = 0;
     if (needsSpreadsheet(destination))
         return OpenResult::Opened;
@@ -21,7 +18,9 @@ SingleAcquisition::OpenResult SingleAcquisition::open(DataDestination destinatio
     return OpenResult::Opened;
 }
 
-std::unique_ptr<RunOutputs> SingleAcquisition::outputs(DataDestination destination, SinkParts parts,
+std::unique_ptr<RunOutputs> SingleAcquisition::outputs(DataDestination destination,
+                                                       std::shared_ptr<TextResultFile> file,
+                                                       std::shared_ptr<CursorWorksheet> cursor,
                                                        RunDescription run)
 {
     RunOutputRequest request;
@@ -32,7 +31,8 @@ std::unique_ptr<RunOutputs> SingleAcquisition::outputs(DataDestination destinati
     if (!request.run.start.isValid())
         request.run.start = QDateTime::currentDateTime();
     request.destination = destination;
-    request.parts = std::move(parts);
+    request.parts.file = std::move(file);
+    request.parts.cursor = std::move(cursor);
     request.acquisitions = true;
     return openRunOutputs(std::move(request));
 }

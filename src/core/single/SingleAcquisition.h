@@ -74,12 +74,14 @@ private:
     RunOutcome refused(RunOutcome outcome) const;
 
     // The outputs of an opening: the text file's until open() chooses.
-    static std::unique_ptr<RunOutputs> outputs(DataDestination destination, SinkParts parts,
+    static std::unique_ptr<RunOutputs> outputs(DataDestination destination,
+                                               std::shared_ptr<TextResultFile> file,
+                                               std::shared_ptr<CursorWorksheet> cursor,
                                                RunDescription run);
 
     std::shared_ptr<TextResultFile> m_file = std::make_shared<TextResultFile>();
     RunDescription m_description;
-    std::unique_ptr<RunOutputs> m_sink = outputs(DataDestination::TextFile, {m_file}, {});
+    std::unique_ptr<RunOutputs> m_sink = outputs(DataDestination::TextFile, m_file, nullptr, {});
     qint64 m_rowsWritten = 0;
     int m_triggerMode = 0;
     bool m_monitor = false;

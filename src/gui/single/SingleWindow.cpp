@@ -3,6 +3,7 @@
 #include "core/instrument/RunEndText.h"
 
 #include "core/Messages.h"
+#include "core/models/MeterModel.h"
 #include "core/output/Destinations.h"
 #include "core/single/SingleAcquisition.h"
 #include "gui/app/AppContext.h"
@@ -302,6 +303,9 @@ void SingleWindow::startAcquiring()
 {
     const QString title = QString::fromLatin1(Msg::AppTitle);
     const QString path = m_fileName->text();
+    RunDescription description;
+    description.model = meterModel(m_ctx.modelIndex).name;
+    m_acquisition->setDescription(description);
     const SingleAcquisition::OpenResult opened =
         m_acquisition->open(destination(), path, m_worksheet);
     if (opened != SingleAcquisition::OpenResult::Opened) {
