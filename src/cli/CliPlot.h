@@ -34,6 +34,7 @@ public:
     RowRecorder(RunObserver &next, bool keep) : m_next(next), m_keep(keep) {}
 
     bool showsValues() const override { return m_next.showsValues(); }
+    void showReading(const MeasuredReading &reading) override { m_next.showReading(reading); }
     void showValue(int row, const ShownValue &value) override { m_next.showValue(row, value); }
     void showSettingValue(const QString &text) override { m_next.showSettingValue(text); }
     void showCountdown(int secondsLeft) override { m_next.showCountdown(secondsLeft); }

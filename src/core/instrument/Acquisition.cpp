@@ -3,7 +3,6 @@
 #include "core/instrument/Commands.h"
 #include "core/instrument/Model.h"
 #include "core/models/MeterModel.h"
-#include "core/params/ValueText.h"
 
 namespace Acquisition {
 
@@ -159,16 +158,6 @@ void takeValues(const Reading &reading, int valueCount, bool monitor, MeasuredRe
     measured.monitor.resize(monitor ? 2 : 0);
     for (int k = 0; k < measured.monitor.size(); ++k)
         measured.monitor[k] = MeasuredValue::fromReply(reading.monitor.value(k));
-}
-
-void showValues(RunObserver &observer, const MeasuredReading &measured)
-{
-    if (!observer.showsValues())
-        return;
-    for (int k = 0; k < measured.values.size(); ++k) {
-        const MeasuredValue &value = measured.values.at(k);
-        observer.showValue(k, {formatValue(value.text), value.number});
-    }
 }
 
 } // namespace Acquisition

@@ -61,8 +61,4 @@ QString lineFaultText(qint64 row, const QString &fault, qint64 rowsWritten);
 // (pass, index, set value, clock) is the run's to fill.
 void takeValues(const Reading &reading, int valueCount, bool monitor, MeasuredReading &measured);
 
-// The values of a reading to the value window rows: the FormatValue text and the record's
-// number, only for an observer that shows values.
-void showValues(RunObserver &observer, const MeasuredReading &measured);
-
 } // namespace Acquisition

@@ -40,6 +40,11 @@ public:
     // True for an observer that shows the values (showValue): their display texts are made for
     // it alone, so that a run nobody watches formats nothing.
     virtual bool showsValues() const { return false; }
+    // The values of the reading just taken, for the value window: by default, for an
+    // observer that shows values, each to showValue with its FormatValue text and the record's
+    // number. An observer that passes values on in batches may keep the record and make the
+    // texts only of what it passes on.
+    virtual void showReading(const MeasuredReading &reading);
     // Value row `row` of the measured-value window: the FormatValue text and its number.
     virtual void showValue(int row, const ShownValue &value)
     {

@@ -22,7 +22,7 @@ RunOutcome run(LineChannel &channel, int valueCount, RunObserver &observer, cons
         // A reading abandoned by the stop shows nothing: its fields are incomplete.
         if (status == ReadStatus::Line) {
             Acquisition::takeValues(reading, valueCount, false, measured);
-            Acquisition::showValues(observer, measured);
+            observer.showReading(measured);
         }
     } while (!stop.requested());
     channel.sendLine(Cmd::trigIntColon());

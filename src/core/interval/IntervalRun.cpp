@@ -129,7 +129,7 @@ RunOutcome IntervalRun::runTo(RunSink &sink)
         measured.elapsedMs = triggerMs - firstTriggerMs;
         if (!sink.writeRow(measured))
             return failed(sink);
-        Acquisition::showValues(m_observer, measured);
+        m_observer.showReading(measured);
         ++m_outcome.rowsWritten;
         if (reading.missingFields(valueCount, m_setup.monitor))
             ++m_outcome.rowsMissingFields;

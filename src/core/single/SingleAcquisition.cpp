@@ -101,7 +101,7 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
     measured.clock = m_clock();
     if (!m_sink->writeRow(measured))
         return refused(outcome);
-    Acquisition::showValues(observer, measured);
+    observer.showReading(measured);
     outcome.rowsWritten = 1;
     ++m_rowsWritten;
     outcome.rowsMissingFields = reading.missingFields(valueCount, m_monitor) ? 1 : 0;

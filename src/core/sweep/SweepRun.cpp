@@ -182,7 +182,7 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
         Acquisition::takeValues(reading, m_setup.valueCount, monitor, measured);
         measured.clock = m_clockTime();
         measured.elapsedMs = triggerMs - m_firstTriggerMs;
-        Acquisition::showValues(m_observer, measured);
+        m_observer.showReading(measured);
         if (!m_sink.writeRow(measured))
             return PassEnd::SinkFailed;
         ++outcome.rowsWritten;

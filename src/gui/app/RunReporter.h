@@ -31,6 +31,9 @@ public:
 
     // Called on the run's thread.
     bool showsValues() const override { return true; }
+    // The reading's values are kept as received; their display texts are made on delivery,
+    // for the values still shown then.
+    void showReading(const MeasuredReading &reading) override;
     void showValue(int row, const ShownValue &value) override;
     void showSettingValue(const QString &text) override;
     void showCountdown(int secondsLeft) override;
@@ -58,7 +61,9 @@ private:
 
     // What has been reported since the last delivery.
     struct Pending {
+        // A row's value: shown as given, or a reading's value still to be formatted.
         std::array<std::optional<ShownValue>, ValueRows> values;
+        std::array<std::optional<MeasuredValue>, ValueRows> readings;
         std::optional<QString> settingValue;
         std::optional<int> countdown;
         std::optional<qint64> measurementNumber;
