@@ -62,7 +62,6 @@ void RowRecorder::rowMeasured(const MeasuredReading &row)
                 m_rows.append(row);
         }
     }
-    m_next.rowMeasured(row);
 }
 
 QVector<MeasuredReading> RowRecorder::rows() const

@@ -153,10 +153,11 @@ int Cli::runInterval(const QStringList &args)
     // From here an interrupt is Stop: the measurement in progress is completed and written.
     session.stopRunOnSignal();
     ProgressPrinter progress;
-    RowRecorder recorder(progress, parser.isSet(QStringLiteral("plot")));
+    RowRecorder recorder(parser.isSet(QStringLiteral("plot")));
+    RunObservers observers({&progress, &recorder});
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
-        IntervalRun run(channel, setup, &file, session.stop(), recorder);
+        IntervalRun run(channel, setup, &file, session.stop(), observers);
         run.setWorksheet(worksheet.get());
         run.setDescription(description);
         outcome = run.run();

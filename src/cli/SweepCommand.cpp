@@ -456,10 +456,11 @@ int Cli::runSweep(const QStringList &args)
     // From here an interrupt is Stop: the run ends as a stopped run does.
     session.stopRunOnSignal();
     ProgressPrinter progress(request.adaptive);
-    RowRecorder recorder(progress, parser.isSet(QStringLiteral("plot")));
+    RowRecorder recorder(parser.isSet(QStringLiteral("plot")));
+    RunObservers observers({&progress, &recorder});
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
-        SweepRun run(channel, setup, *output.outputs, recorder, session.stop());
+        SweepRun run(channel, setup, *output.outputs, observers, session.stop());
         if (adaptive.run)
             run.setAdaptive(adaptive.run->sweep());
         outcome = run.run();

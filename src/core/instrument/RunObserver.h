@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 // How a run ended. A run stopped by the operator ends as Finished with stopped set.
 enum class RunEnd {
     Finished,
@@ -68,4 +70,27 @@ public:
     }
     // The reading of the row just written (right before rowWritten).
     virtual void rowMeasured(const MeasuredReading &reading) { Q_UNUSED(reading); }
+};
+
+// Every report to each of several observers in turn (the command-line tool's progress and its
+// --plot rows): a run reports to one observer.
+class RunObservers : public RunObserver
+{
+public:
+    explicit RunObservers(std::vector<RunObserver *> observers) : m_observers(std::move(observers))
+    {
+    }
+
+    bool showsValues() const override;
+    void showReading(const MeasuredReading &reading) override;
+    void showValue(int row, const ShownValue &value) override;
+    void showSettingValue(const QString &text) override;
+    void showCountdown(int secondsLeft) override;
+    void showNextMeasurementIn(int secondsLeft) override;
+    void showMeasurementNumber(qint64 number) override;
+    void rowWritten(qint64 done, qint64 total) override;
+    void rowMeasured(const MeasuredReading &reading) override;
+
+private:
+    std::vector<RunObserver *> m_observers;
 };
