@@ -209,6 +209,7 @@ void IntervalWindow::settingsQueried()
     const std::shared_ptr<SheetRunOutput> worksheet = runWorksheet(m_ctx, std::move(plan));
 
     RunDescription description = IntervalRun::describe(setup);
+    description.identity = m_ctx.identity;
     description.model = meterModel(m_ctx.modelIndex).name;
 
     m_run.setWorksheet(worksheet);

@@ -304,7 +304,9 @@ void SingleWindow::startAcquiring()
     const QString title = QString::fromLatin1(Msg::AppTitle);
     const QString path = m_fileName->text();
     RunDescription description;
+    description.identity = m_ctx.identity;
     description.model = meterModel(m_ctx.modelIndex).name;
+    description.parameters = m_ctx.valueRows.captions(m_ctx.selection, m_ctx.modelIndex);
     m_acquisition->setDescription(description);
     const SingleAcquisition::OpenResult opened =
         m_acquisition->open(destination(), path, m_worksheet);

@@ -391,6 +391,7 @@ void SweepWindow::settingsQueried()
     m_run.setWorksheet(worksheet);
     RunOutputRequest outputs;
     outputs.run = SweepRun::describe(setup);
+    outputs.run.identity = m_ctx.identity;
     outputs.run.model = meterModel(m_ctx.modelIndex).name;
     outputs.destination = destination;
     outputs.parts.file = file;
