@@ -50,12 +50,12 @@ const Part Parts[] = {
 class RowKeeper : public RunObserver
 {
 public:
-    void rowMeasured(const MeasuredRow &row) override { rows.push_back(row); }
-    std::vector<MeasuredRow> rows;
+    void rowMeasured(const MeasuredReading &row) override { rows.push_back(row); }
+    std::vector<MeasuredReading> rows;
 };
 
 struct Sweep {
-    std::vector<MeasuredRow> rows;
+    std::vector<MeasuredReading> rows;
     QStringList sent;
     double seconds = 0;
     AdaptiveEnd end = AdaptiveEnd::Running;
@@ -142,7 +142,7 @@ CurveError curveError(const Sweep &sweep, const DutModel &dut)
         double logF, db, degrees;
     };
     std::vector<Point> points;
-    for (const MeasuredRow &row : sweep.rows) {
+    for (const MeasuredReading &row : sweep.rows) {
         const double f = leadingNumber(row.settingValue);
         points.push_back({std::log(f), 20 * std::log10(row.number(0)), row.number(1)});
     }

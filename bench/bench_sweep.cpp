@@ -1,6 +1,9 @@
 // Sweep benchmark: the list check of the largest list, the auto setup of the largest count,
 // an unpaced 5,000-point sweep to a text file beside the bare round-trip baseline, and a
 // 200-point sweep with 9600-baud pacing against its wire time.
+// `bench_sweep --points N` runs only one sweep of N points to a text file against an instrument
+// that answers at once, for an instruction counter: under valgrind --tool=callgrind, the
+// difference between two sizes divided by the difference of points is the run's cost a point.
 
 #include "BareRoundTrips.h"
 #include "FrequencySweep.h"
@@ -37,8 +40,7 @@ public:
     }
     ReadStatus readFields(ReplyFields &fields, const ReadLimits &) override
     {
-        fields[0] = QStringLiteral("1.5915E+04");
-        fields[1] = QStringLiteral("-9.0000E+01");
+        fields = {QStringLiteral("1.5915E+04"), QStringLiteral("-9.0000E+01")};
         return ReadStatus::Line;
     }
     void abortRead() override {}
@@ -116,6 +118,23 @@ void benchSoftwarePerPoint(const QString &path)
         median(times), Points);
 }
 
+// One sweep of `points` to a text file, the instrument answering at once (for a counter).
+int sweepOnce(int points, const QString &path)
+{
+    const SweepRunSetup setup = frequencySweep(points);
+    InstantChannel channel;
+    RunObserver observer;
+    StopToken stop;
+    auto file = std::make_shared<TextResultFile>();
+    if (!file->open(path, TextResultFile::OpenMode::Replace))
+        return 1;
+    TextFileSink sink(file);
+    SweepRun run(channel, setup, sink, observer, stop);
+    const RunOutcome outcome = run.run();
+    std::printf("%lld rows written\n", static_cast<long long>(outcome.rowsWritten));
+    return outcome.rowsWritten == points ? 0 : 1;
+}
+
 struct SweepFigures {
     int points = 0;
     double seconds = 0;
@@ -172,6 +191,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sweep.csv"));
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--points"))
+        return sweepOnce(arguments.at(2).toInt(), path);
 
     benchListCheck();
     benchAutoSetup();

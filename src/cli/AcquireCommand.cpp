@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "core/Messages.h"
 #include "core/instrument/RunEndText.h"
+#include "core/models/MeterModel.h"
 #include "core/single/SingleAcquisition.h"
 #include "sheet/CursorSheetOutput.h"
 #include "sheet/SpreadsheetProgram.h"
@@ -24,6 +25,7 @@ namespace {
 class RowPrinter : public RunObserver
 {
 public:
+    bool showsValues() const override { return true; }
     void showValue(int row, const ShownValue &value) override
     {
         if (row == 0)
@@ -254,6 +256,12 @@ int Cli::runAcquire(const QStringList &args)
 
     // OK: the file opened for appending, then the trigger set-up.
     SingleAcquisition single;
+    RunDescription description;
+    description.identity = session.identity().idnLine;
+    description.model = meterModel(model).name;
+    description.parameters = valueCaptions(request.selection, model);
+    description.units = valueUnits(request.selection, model);
+    single.setDescription(description);
     std::shared_ptr<CursorSheetOutput> cursor;
     if (const int code = openAcquireOutput(sheet.get(), request.path, single, &cursor);
         code != Proceed)

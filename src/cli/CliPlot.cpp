@@ -45,7 +45,7 @@ bool plotPathValid(const QCommandLineParser &parser)
     return false;
 }
 
-void RowRecorder::rowMeasured(const MeasuredRow &row)
+void RowRecorder::rowMeasured(const MeasuredReading &row)
 {
     if (m_keep) {
         std::lock_guard lock(m_mutex);
@@ -62,10 +62,9 @@ void RowRecorder::rowMeasured(const MeasuredRow &row)
                 m_rows.append(row);
         }
     }
-    m_next.rowMeasured(row);
 }
 
-QVector<MeasuredRow> RowRecorder::rows() const
+QVector<MeasuredReading> RowRecorder::rows() const
 {
     std::lock_guard lock(m_mutex);
     return m_rows;
@@ -85,7 +84,7 @@ PlotSetup plotSetup(const GraphOptions &chart, const ParamSelection &selection,
 }
 
 int writePlot(const QCommandLineParser &parser, const PlotSetup &setup,
-              const QVector<MeasuredRow> &rows)
+              const QVector<MeasuredReading> &rows)
 {
     if (!parser.isSet(QStringLiteral("plot")))
         return ExitOk;

@@ -22,31 +22,25 @@ bool argumentsAskForPlot(int argc, char *argv[]);
 // Checks the --plot name before anything is measured. False after printing why.
 bool plotPathValid(const QCommandLineParser &parser);
 
-// Passes every report on to the next observer and, when a picture is asked for, keeps rows
-// for it. The rows kept are bounded: past MaxRows every second one is dropped and from then on
-// only every second (fourth, ...) row is taken, so a run of any length draws its whole course
-// in a fixed amount of memory. Without a picture nothing is kept.
+// When a picture is asked for, keeps the readings for it (beside the run's other observers,
+// through RunObservers). The rows kept are bounded: past MaxRows every second one is dropped and
+// from then on only every second (fourth, ...) row is taken, so a run of any length draws its
+// whole course in a fixed amount of memory. Without a picture nothing is kept.
 class RowRecorder : public RunObserver
 {
 public:
     static constexpr qsizetype MaxRows = 8192;
 
-    RowRecorder(RunObserver &next, bool keep) : m_next(next), m_keep(keep) {}
+    explicit RowRecorder(bool keep) : m_keep(keep) {}
 
-    void showValue(int row, const ShownValue &value) override { m_next.showValue(row, value); }
-    void showSettingValue(const QString &text) override { m_next.showSettingValue(text); }
-    void showCountdown(int secondsLeft) override { m_next.showCountdown(secondsLeft); }
-    void showMeasurementNumber(qint64 number) override { m_next.showMeasurementNumber(number); }
-    void rowWritten(qint64 done, qint64 total) override { m_next.rowWritten(done, total); }
-    void rowMeasured(const MeasuredRow &row) override;
+    void rowMeasured(const MeasuredReading &row) override;
 
-    QVector<MeasuredRow> rows() const;
+    QVector<MeasuredReading> rows() const;
 
 private:
-    RunObserver &m_next;
     const bool m_keep;
     mutable std::mutex m_mutex;
-    QVector<MeasuredRow> m_rows;
+    QVector<MeasuredReading> m_rows;
     qint64 m_seen = 0;   // rows reported so far
     qint64 m_stride = 1; // one row kept of every m_stride
 };
@@ -58,6 +52,6 @@ PlotSetup plotSetup(const GraphOptions &chart, const ParamSelection &selection,
 // Draws the rows into the --plot file when one is asked for. Returns ExitOk or, after
 // printing why, ExitFileError.
 int writePlot(const QCommandLineParser &parser, const PlotSetup &setup,
-              const QVector<MeasuredRow> &rows);
+              const QVector<MeasuredReading> &rows);
 
 } // namespace Cli

@@ -140,12 +140,12 @@ int Cli::runInterval(const QStringList &args)
         return ExitInvalidInput;
     plot.kind = PlotSetup::Kind::Interval;
 
-    TextResultFile file;
-    if (!sheet && !openOutput(parser, file))
-        return ExitFileError;
     const IntervalRunSetup setup =
-        intervalRunSetup(parser, request, model, settings,
-                         sheet ? sheet->destination() : DataDestination::TextFile);
+        intervalRunSetup(parser, request, model, settings, chosenDestination(parser, sheet.get()));
+    TextResultFile file;
+    if (!sheet && !openDestinationFile(parser, setup.destination, file))
+        return ExitFileError;
+    const RunDescription description = describeRun(IntervalRun::describe(setup), session, parser);
     std::shared_ptr<SheetRunOutput> worksheet;
     if (sheet)
         worksheet = sheet->output(intervalSheetPlan(setup, sheet->graph()), session.stop());
@@ -153,11 +153,13 @@ int Cli::runInterval(const QStringList &args)
     // From here an interrupt is Stop: the measurement in progress is completed and written.
     session.stopRunOnSignal();
     ProgressPrinter progress;
-    RowRecorder recorder(progress, parser.isSet(QStringLiteral("plot")));
+    RowRecorder recorder(parser.isSet(QStringLiteral("plot")));
+    RunObservers observers({&progress, &recorder});
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
-        IntervalRun run(channel, setup, &file, session.stop(), recorder);
+        IntervalRun run(channel, setup, &file, session.stop(), observers);
         run.setWorksheet(worksheet.get());
+        run.setDescription(description);
         outcome = run.run();
     });
     session.endAfterLineFailure(outcome);

@@ -4,15 +4,71 @@
 #include "cli/CliCommon.h"
 #include "cli/CliPlot.h"
 #include "cli/CliRun.h"
+#include "core/models/MeterModel.h"
+#include "core/output/TextResultFile.h"
 
 namespace Cli {
+
+namespace {
+// The destinations whose option the command line makes from the table.
+std::vector<const Destination *> tableOptions()
+{
+    std::vector<const Destination *> options;
+    for (const Destination &destination : destinations())
+        if (destination.optionHelp)
+            options.push_back(&destination);
+    return options;
+}
+
+QString optionOf(const Destination &destination) { return QString::fromLatin1(destination.option); }
+} // namespace
 
 void addRunDestinationOptions(QCommandLineParser &parser)
 {
     addOutputOption(parser);
+    for (const Destination *destination : tableOptions())
+        parser.addOption(QCommandLineOption(optionOf(*destination),
+                                            QString::fromLatin1(destination->optionHelp),
+                                            QStringLiteral("FILE")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("note"),
+                           QStringLiteral(
+                               "A note on the run, kept with its description (not in the rows)."),
+                           QStringLiteral("TEXT")));
     addPlotOption(parser);
     addChartOptions(parser);
     addSheetOptions(parser, true);
+}
+
+DataDestination chosenDestination(const QCommandLineParser &parser, const SheetSession *sheet)
+{
+    if (sheet)
+        return sheet->destination();
+    for (const Destination *destination : tableOptions())
+        if (parser.isSet(optionOf(*destination)))
+            return destination->id;
+    return DataDestination::TextFile;
+}
+
+bool openDestinationFile(const QCommandLineParser &parser, DataDestination destination,
+                         TextResultFile &file)
+{
+    if (destination == DataDestination::TextFile)
+        return openOutput(parser, file);
+    const QString path = parser.value(optionOf(destinationOf(destination)));
+    if (file.open(path, TextResultFile::OpenMode::Replace))
+        return true;
+    printError(QStringLiteral("The file %1 cannot be opened: %2").arg(path, file.errorString()));
+    return false;
+}
+
+RunDescription describeRun(RunDescription run, const CliSession &session,
+                           const QCommandLineParser &parser)
+{
+    run.identity = session.identity().idnLine;
+    run.model = meterModel(session.modelIndex()).name;
+    run.note = parser.value(QStringLiteral("note"));
+    return run;
 }
 
 int parseRunDestinations(QCommandLineParser &parser, const QString &command,
@@ -20,6 +76,9 @@ int parseRunDestinations(QCommandLineParser &parser, const QString &command,
 {
     if (const int code = parseArguments(parser, command, args); code >= 0)
         return code;
+    for (const Destination *destination : tableOptions())
+        if (!outputNameGiven(parser, optionOf(*destination)))
+            return ExitInvalidInput;
     if (!outputNameGiven(parser, QStringLiteral("out")) ||
         !outputNameGiven(parser, QStringLiteral("workbook-out")) || !plotPathValid(parser) ||
         !chartOptionsHaveAChart(parser))
@@ -31,8 +90,25 @@ int parseRunDestinations(QCommandLineParser &parser, const QString &command,
                            "saves a copy of the workbook)."));
         return ExitInvalidInput;
     }
-    for (const QString &option :
-         {QStringLiteral("out"), QStringLiteral("plot"), QStringLiteral("workbook-out")}) {
+    // One destination: the rows go to the file of --out (or standard output), a sheet, or
+    // the file of one table option.
+    QStringList chosen;
+    for (const QString &option : {QStringLiteral("out"), QStringLiteral("sheet")})
+        if (parser.isSet(option))
+            chosen << QStringLiteral("--") + option;
+    for (const Destination *destination : tableOptions())
+        if (parser.isSet(optionOf(*destination)))
+            chosen << QStringLiteral("--") + optionOf(*destination);
+    if (chosen.size() > 1) {
+        printError(QStringLiteral("%1 cannot be given together: the rows go to one destination.")
+                       .arg(chosen.join(QStringLiteral(" and "))));
+        return ExitInvalidInput;
+    }
+    QStringList paths{QStringLiteral("out"), QStringLiteral("plot"),
+                      QStringLiteral("workbook-out")};
+    for (const Destination *destination : tableOptions())
+        paths << optionOf(*destination);
+    for (const QString &option : std::as_const(paths)) {
         if (!outputPathUsable(parser, option))
             return ExitFileError;
     }

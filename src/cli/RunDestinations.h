@@ -2,6 +2,8 @@
 
 #include "cli/CliSession.h"
 #include "cli/CliSheet.h"
+#include "core/output/Destinations.h"
+#include "core/output/RunDescription.h"
 #include "plot/PlotSetup.h"
 
 #include <QCommandLineParser>
@@ -9,11 +11,26 @@
 
 #include <memory>
 
-// Where the rows of a sweep or an interval run go: --out, --plot with the chart options, and
-// --sheet with the workbook copy.
+class TextResultFile;
+
+// Where the rows of a sweep or an interval run go: --out, --plot with the chart options,
+// --sheet with the workbook copy, and the options the table of destinations makes (--jsonl);
+// --note for the run's description.
 namespace Cli {
 
 void addRunDestinationOptions(QCommandLineParser &parser);
+
+// The destination the options chose: the sheet session's, a destination option of the table,
+// else the text file (--out or standard output).
+DataDestination chosenDestination(const QCommandLineParser &parser, const SheetSession *sheet);
+// Opens the file of a file destination (the text file: --out or standard output), replacing
+// what it held. False after printing why.
+bool openDestinationFile(const QCommandLineParser &parser, DataDestination destination,
+                         TextResultFile &file);
+// What the run is, as the run describes itself, with the meter's identity, its model and the
+// --note text.
+RunDescription describeRun(RunDescription run, const CliSession &session,
+                           const QCommandLineParser &parser);
 
 // Parses the command line and checks the destinations before anything is measured: the exit
 // code when the command ends here (help, a bad option or picture path, a spreadsheet program

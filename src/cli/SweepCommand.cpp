@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/RunDestinations.h"
 #include "core/Messages.h"
+#include "core/output/RunOutputs.h"
 #include "core/output/TextResultFile.h"
 #include "core/params/NumberText.h"
 #include "core/settings/InstrumentSettings.h"
@@ -352,26 +353,30 @@ int checkSettingList(const SweepRequest &request, ModelIndex model,
     return Proceed;
 }
 
-// The rows' destination: the worksheet of --sheet, else the --out file or standard output.
+// The rows' destination: the worksheet of --sheet, the file of a destination option, else the
+// --out file or standard output.
 struct SweepOutput {
-    std::unique_ptr<RunSink> sink;
+    std::unique_ptr<RunOutputs> outputs;
     std::shared_ptr<SheetRunOutput> worksheet;
 };
 
-int openSweepOutput(const QCommandLineParser &parser, Cli::SheetSession *sheet,
-                    const SweepRunSetup &setup, const SettingListCheck &check,
-                    const StopToken &stop, SweepOutput *output)
+int openSweepOutput(const QCommandLineParser &parser, CliSession &session, Cli::SheetSession *sheet,
+                    const SweepRunSetup &setup, const SettingListCheck &check, SweepOutput *output)
 {
-    std::shared_ptr<TextResultFile> file;
+    RunOutputRequest request;
+    request.destination = setup.destination;
+    request.run = Cli::describeRun(SweepRun::describe(setup), session, parser);
     if (sheet) {
         output->worksheet =
-            sheet->output(sweepSheetPlan(setup, sheet->graph(), check.listMinDecade), stop);
+            sheet->output(sweepSheetPlan(setup, sheet->graph(), check.listMinDecade),
+                          session.stop());
+        request.parts.worksheet = output->worksheet;
     } else {
-        file = std::make_shared<TextResultFile>();
-        if (!Cli::openOutput(parser, *file))
+        request.parts.file = std::make_shared<TextResultFile>();
+        if (!Cli::openDestinationFile(parser, setup.destination, *request.parts.file))
             return Cli::ExitFileError;
     }
-    output->sink = makeRunSink(setup.destination, file, output->worksheet);
+    output->outputs = openRunOutputs(std::move(request));
     return Proceed;
 }
 
@@ -437,29 +442,29 @@ int Cli::runSweep(const QStringList &args)
     plot.kind = PlotSetup::Kind::Sweep;
     plot.sweepMode = request.mode;
 
-    SweepRunSetup setup =
-        makeSweepRunSetup(model, request.mode, check.settingValues, request.options,
-                          sheet ? sheet->destination() : DataDestination::TextFile,
-                          valueCaptions(request.selection, model), settings);
+    SweepRunSetup setup = makeSweepRunSetup(model, request.mode, check.settingValues,
+                                            request.options, chosenDestination(parser, sheet.get()),
+                                            valueCaptions(request.selection, model), settings);
     setup.units = valueUnits(request.selection, model);
     setup.replyTimeoutMs = request.replyTimeoutMs;
     setup.endCommandsAfterFileError = true;
     SweepOutput output;
-    if (const int code =
-            openSweepOutput(parser, sheet.get(), setup, check, session.stop(), &output);
+    if (const int code = openSweepOutput(parser, session, sheet.get(), setup, check, &output);
         code != Proceed)
         return code;
 
     // From here an interrupt is Stop: the run ends as a stopped run does.
     session.stopRunOnSignal();
     ProgressPrinter progress(request.adaptive);
-    RowRecorder recorder(progress, parser.isSet(QStringLiteral("plot")));
+    RowRecorder recorder(parser.isSet(QStringLiteral("plot")));
+    RunObservers observers({&progress, &recorder});
     RunOutcome outcome;
     session.run([&](LineChannel &channel) {
-        SweepRun run(channel, setup, *output.sink, recorder, session.stop());
+        SweepRun run(channel, setup, *output.outputs, observers, session.stop());
         if (adaptive.run)
             run.setAdaptive(adaptive.run->sweep());
         outcome = run.run();
+        output.outputs->finish(outcome);
     });
     setStopHandler({});
     session.endAfterLineFailure(outcome);

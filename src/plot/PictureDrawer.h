@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/instrument/RunObserver.h"
+#include "core/instrument/MeasuredReading.h"
 #include "plot/PictureCurves.h"
 #include "plot/PlotSetup.h"
 
@@ -20,7 +20,7 @@ public:
     // *note: what the graph left out (overflow replies, values at or below 0 on a logarithmic
     // axis), empty when nothing was.
     virtual bool saveRunPicture(const QString &path, const PlotSetup &setup,
-                                const QVector<MeasuredRow> &rows, int width, int height,
+                                const QVector<MeasuredReading> &rows, int width, int height,
                                 QString *note, QString *error) = 0;
     virtual bool saveFitPicture(const QString &path, const FitCurves &curves, int width, int height,
                                 QString *error) = 0;

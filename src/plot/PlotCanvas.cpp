@@ -286,7 +286,7 @@ void PlotCanvas::addSeriesPlottable(const PlotModel::Series &series)
     m_plottables.append(plottable);
 }
 
-void PlotCanvas::addRow(const MeasuredRow &row)
+void PlotCanvas::addRow(const MeasuredReading &row)
 {
     const QVector<PlotModel::Point> points = m_model.addRow(row);
     while (m_plottables.size() < m_model.series().size())
@@ -308,7 +308,8 @@ void PlotCanvas::addRow(const MeasuredRow &row)
 
 // A frequency sweep's curve runs in frequency order, whatever order its points were measured
 // in (an adaptive sweep measures them out of order); others in the order measured.
-void PlotCanvas::addCurvePoint(QCPCurve &curve, const MeasuredRow &row, const PlotModel::Point &p)
+void PlotCanvas::addCurvePoint(QCPCurve &curve, const MeasuredReading &row,
+                               const PlotModel::Point &p)
 {
     bool ok = false;
     const double hz = leadingNumber(row.settingValue, &ok);

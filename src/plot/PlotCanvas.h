@@ -25,7 +25,7 @@ public:
     void start(const PlotSetup &setup);
     // An empty graph with the frame's axes and no run.
     void startFrame(const PlotFrame &frame);
-    void addRow(const MeasuredRow &row);
+    void addRow(const MeasuredReading &row);
     // A series of the front end's, drawn from the next refresh; its plottable stays the
     // canvas's until the next start.
     QCPAbstractPlottable *addSeries(const PlotSeries &series);
@@ -75,7 +75,7 @@ protected:
     void processRectZoom(QRect rect, QMouseEvent *event) override;
 
 private:
-    void addCurvePoint(QCPCurve &curve, const MeasuredRow &row, const PlotModel::Point &p);
+    void addCurvePoint(QCPCurve &curve, const MeasuredReading &row, const PlotModel::Point &p);
     void fitAxes();
     void fitLegend();
     void panBy(const QPointF &moved);

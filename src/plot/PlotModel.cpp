@@ -80,7 +80,7 @@ void PlotModel::count(Value v)
         ++m_unreadable;
 }
 
-QVector<PlotModel::Point> PlotModel::addRow(const MeasuredRow &row)
+QVector<PlotModel::Point> PlotModel::addRow(const MeasuredReading &row)
 {
     ++m_rows;
     QVector<Point> points;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/instrument/RunObserver.h"
+#include "core/instrument/MeasuredReading.h"
 #include "plot/PlotSetup.h"
 
 #include <QString>
@@ -37,7 +37,7 @@ public:
     bool hasSecondary() const;
 
     // The row's points, in series order; a pass seen for the first time adds its series.
-    QVector<Point> addRow(const MeasuredRow &row);
+    QVector<Point> addRow(const MeasuredReading &row);
 
     const QVector<Series> &series() const { return m_series; }
     qint64 rowCount() const { return m_rows; }

@@ -11,14 +11,14 @@ class WidgetPictureDrawer : public PictureDrawer
 {
 public:
     bool saveRunPicture(const QString &path, const PlotSetup &setup,
-                        const QVector<MeasuredRow> &rows, int width, int height, QString *note,
+                        const QVector<MeasuredReading> &rows, int width, int height, QString *note,
                         QString *error) override
     {
         PlotCanvas canvas;
         canvas.resize(width, height);
         canvas.setViewport(QRect(0, 0, width, height));
         canvas.start(setup);
-        for (const MeasuredRow &row : rows)
+        for (const MeasuredReading &row : rows)
             canvas.addRow(row);
         canvas.refresh(true);
         if (!canvas.savePicture(path, width, height, error))

@@ -2,6 +2,8 @@
 #include "TestPaths.h"
 #include "core/Messages.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -37,6 +39,7 @@ private slots:
     void plotPictures_data();
     void plotPictures();
     void plotFaults();
+    void jsonLines();
 };
 
 void TstCliSweep::autoToStandardOutput()
@@ -258,3 +261,41 @@ void TstCliSweep::plotFaults()
 }
 
 #include "tst_clisweep.moc"
+
+// --jsonl: one JSON object a reading, in place of the result file, for the sweep and the
+// interval run alike; it goes to one destination only.
+void TstCliSweep::jsonLines()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sweep-jsonl"));
+    const QString path = dir + QStringLiteral("/run.jsonl");
+    Result r = runSweep(
+        {"--mode", "freq", "--auto", "100,1000,3,log", "--jsonl", path, "--note", "cell 4"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.isEmpty());
+    QList<QByteArray> lines = readAll(path).split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines.at(3).isEmpty());
+    const QStringList sets{"100", "316.2", "1000"};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject o = QJsonDocument::fromJson(lines.at(i)).object();
+        QCOMPARE(o.value("set").toString(), sets.at(i));
+        QVERIFY2(QDateTime::fromString(o.value("time").toString(), Qt::ISODateWithMs).isValid(),
+                 lines.at(i).constData());
+        const QJsonObject z = o.value("values").toObject().value("Z").toObject();
+        QCOMPARE(z.value("number").toDouble(), z.value("text").toString().toDouble());
+        QVERIFY(o.value("values").toObject().contains("deg"));
+    }
+
+    r = runTool({"interval", "--count", "2", "--monitor", "--jsonl", path});
+    QCOMPARE(r.exitCode, 0);
+    lines = readAll(path).split('\n');
+    QCOMPARE(lines.size(), 3);
+    const QJsonObject o = QJsonDocument::fromJson(lines.at(1)).object();
+    QVERIFY(!o.contains("set"));
+    QVERIFY(o.value("monitor").toObject().contains("Vmoni"));
+
+    r = runSweep({"--auto", "100,1000,3", "--jsonl", path, "--out", dir + "/out.csv"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QLatin1String("--out and --jsonl cannot be given together")),
+             qPrintable(r.err));
+}

@@ -32,9 +32,9 @@ PlotSetup sweepOfZ()
     return setup;
 }
 
-MeasuredRow row(int i, const QString &value)
+MeasuredReading row(int i, const QString &value)
 {
-    MeasuredRow r;
+    MeasuredReading r;
     r.settingValue = QString::number(100 + i);
     r.setValues({value});
     return r;
@@ -132,10 +132,10 @@ struct OverlaidWindow {
         window.resize(900, 560);
         window.show();
         window.startRun(frequencySweepOf({QStringLiteral("Z"), QStringLiteral("deg")}));
-        MeasuredRow first;
+        MeasuredReading first;
         first.settingValue = QStringLiteral("1000");
         first.setValues({QStringLiteral("1.0000E+03"), QStringLiteral("-4.5000E+01")});
-        MeasuredRow second = first;
+        MeasuredReading second = first;
         second.settingValue = QStringLiteral("2000");
         window.addRows({first, second});
         window.finishRun();
@@ -257,7 +257,7 @@ private slots:
         const double up = rect.height() / w.canvas()->yAxis->range().size();
         QVERIFY2(std::abs(across / up - 1) < 0.02, qPrintable(QString::number(across / up)));
         // A run row that comes in is drawn in this view too.
-        MeasuredRow third;
+        MeasuredReading third;
         third.settingValue = QStringLiteral("3000");
         third.setValues({QStringLiteral("5.0000E+02"), QStringLiteral("-3.0000E+01")});
         w.window.addRow(third);
@@ -300,7 +300,7 @@ private slots:
         setup.axes.xLog = true;
         window.startRun(setup);
         for (int i = 0; i <= 6; ++i) {
-            MeasuredRow r;
+            MeasuredReading r;
             r.settingValue = QString::number(100 * std::pow(1.5, i));
             r.setValues({QString::number(150 + 50 * i, 'E', 4)});
             window.addRow(r);
@@ -386,7 +386,7 @@ private slots:
         const QString dir = freshTestDir(QStringLiteral("graph-window-faults"));
         GraphWindow window;
         window.startRun(frequencySweepOf({QStringLiteral("Z"), QStringLiteral("Rs")}));
-        MeasuredRow measured;
+        MeasuredReading measured;
         measured.settingValue = QStringLiteral("100");
         measured.setValues({QStringLiteral("1.0E+03"), QStringLiteral("5.0E+02")});
         window.addRow(measured);

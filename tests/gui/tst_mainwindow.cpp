@@ -407,7 +407,7 @@ private slots:
                                  1;
         QCOMPARE(sub->x(), besideValues);
 
-        MeasuredRow row;
+        MeasuredReading row;
         row.settingValue = QStringLiteral("1000");
         row.setValues({QStringLiteral("1.5915E+02"), QStringLiteral("-8.9E+01")});
         reporter->rowMeasured(row);
@@ -485,7 +485,7 @@ private slots:
         QTRY_VERIFY(!sub->isVisible());
         emit rig.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
         QVERIFY(whole());
-        MeasuredRow row;
+        MeasuredReading row;
         row.settingValue = QStringLiteral("1000");
         row.setValues({QStringLiteral("1.5915E+02"), QStringLiteral("-8.9E+01")});
         reporter->rowMeasured(row);

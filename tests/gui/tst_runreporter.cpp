@@ -52,6 +52,26 @@ private slots:
         QVERIFY(valueDeliveries <= 1 + clock.elapsed() / RunReporter::MinDeliveryGapMs + 1);
     }
 
+    // A reading's values arrive as the value window shows them, their display texts made from
+    // the last reading only; a value shown afterwards takes its row.
+    void readingsArriveAsDisplayTexts()
+    {
+        auto reporter = RunReporter::create();
+        QStringList shown;
+        connect(reporter.get(), &RunReporter::valueChanged, this,
+                [&](int row, const ShownValue &value) {
+                    shown << QStringLiteral("%1:%2:%3").arg(row).arg(value.text).arg(value.number);
+                });
+        MeasuredReading reading;
+        reading.setValues({QStringLiteral("1.0000E+03"), QStringLiteral("-9.0000E+01")});
+        reporter->showReading(reading);
+        reading.setValues({QStringLiteral("1.2345E+04"), QStringLiteral("99999E+99")});
+        reporter->showReading(reading);
+        reporter->showValue(1, {QStringLiteral("shown"), 1});
+        QTRY_COMPARE(shown.size(), 2);
+        QCOMPARE(shown, (QStringList{"0:12.345k:12345", "1:shown:1"}));
+    }
+
     void windowGoneHearsNothing()
     {
         auto reporter = RunReporter::create();

@@ -19,8 +19,8 @@ namespace {
 class RowCollector : public RunObserver
 {
 public:
-    void rowMeasured(const MeasuredRow &row) override { rows.append(row); }
-    QVector<MeasuredRow> rows;
+    void rowMeasured(const MeasuredReading &row) override { rows.append(row); }
+    QVector<MeasuredReading> rows;
 };
 
 // A destination that accepts everything, for sweeps of several passes.
@@ -28,7 +28,7 @@ class AcceptingSink : public RunSink
 {
 public:
     bool begin(const RunHeader &) override { return true; }
-    bool writeRow(const RunRow &) override { return true; }
+    bool writeRow(const MeasuredReading &) override { return true; }
     bool end() override { return true; }
     void abandon() override {}
     RunEnd failureEnd() const override { return RunEnd::FileError; }
@@ -53,9 +53,9 @@ PlotSetup setupOf(PlotSetup::Kind kind, QStringList captions, QStringList units,
     return s;
 }
 
-MeasuredRow sweepRow(const QString &setting, QStringList values, int pass = 1)
+MeasuredReading sweepRow(const QString &setting, QStringList values, int pass = 1)
 {
-    MeasuredRow r;
+    MeasuredReading r;
     r.pass = pass;
     r.settingValue = setting;
     r.setValues(values);
@@ -149,7 +149,7 @@ void TstPlot::runsFeedTheGraphTheFileRows()
         canvas.start(setupOf(PlotSetup::Kind::Interval, captions, {"ohm", "deg"}));
         header = QStringLiteral("Measurement Time");
     }
-    for (const MeasuredRow &row : std::as_const(rows.rows))
+    for (const MeasuredReading &row : std::as_const(rows.rows))
         canvas.addRow(row);
     canvas.refresh();
 
@@ -190,7 +190,7 @@ void TstPlot::repeatedSweepHasOneSeriesPerPass()
     plot.passes = SweepRun::passCount(setup);
     PlotCanvas canvas;
     canvas.start(plot);
-    for (const MeasuredRow &row : std::as_const(rows.rows))
+    for (const MeasuredReading &row : std::as_const(rows.rows))
         canvas.addRow(row);
     QCOMPARE(canvas.graphCount(), 6); // two parameters, three passes
     QStringList names;
@@ -558,7 +558,7 @@ void TstPlot::intervalTimeGrowsIntoMinutes()
     PlotCanvas canvas;
     canvas.start(setupOf(PlotSetup::Kind::Interval, {"Z"}, {"ohm"}));
     for (qint64 ms : {0, 60000, 120000, 240000}) {
-        MeasuredRow row;
+        MeasuredReading row;
         row.setValues({QStringLiteral("1.0E+03")});
         row.elapsedMs = ms;
         canvas.addRow(row);

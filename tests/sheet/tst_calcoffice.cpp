@@ -607,10 +607,10 @@ void TstCalcOffice::rowReadsBackByType()
     header.settingName = QStringLiteral("Frequency");
     header.captions = QStringList{"Z", "deg", "Rs", "X", "G"};
     header.units = QStringList{"ohm", "deg", "ohm", "ohm", "S"};
-    RunRow row;
-    row.time = QStringLiteral("14:33:27");
+    MeasuredReading row;
+    row.clock = QDateTime(QDate(2027, 1, 1), QTime(14, 33, 27));
     row.settingValue = QStringLiteral("1000");
-    row.values = QStringList{"+1.5915E+04", "----", ":MEAS 1.5915E+04", "99999E+99", ""};
+    row.setValues(QStringList{"+1.5915E+04", "----", ":MEAS 1.5915E+04", "99999E+99", ""});
     const QString path = freshTestDir(QStringLiteral("calc-typed")) + QStringLiteral("/typed.xlsx");
     QVERIFY(onThread(m_office.thread(), [&](Spreadsheet &sheet) {
         sheet.addWorkbook();

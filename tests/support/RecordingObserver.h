@@ -10,6 +10,7 @@
 class RecordingObserver : public RunObserver
 {
 public:
+    bool showsValues() const override { return true; }
     void showValue(int row, const ShownValue &value) override
     {
         values << QStringLiteral("%1:%2").arg(row).arg(value.text);

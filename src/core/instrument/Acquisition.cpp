@@ -3,7 +3,6 @@
 #include "core/instrument/Commands.h"
 #include "core/instrument/Model.h"
 #include "core/models/MeterModel.h"
-#include "core/params/ValueText.h"
 
 namespace Acquisition {
 
@@ -151,10 +150,14 @@ QString lineFaultText(qint64 row, const QString &fault, qint64 rowsWritten)
         .arg(rowsWritten);
 }
 
-void showValues(RunObserver &observer, const ReplyFields &values, int count)
+void takeValues(const Reading &reading, int valueCount, bool monitor, MeasuredReading &measured)
 {
-    for (int k = 0; k < count; ++k)
-        observer.showValue(k, shownValue(values.value(k)));
+    measured.values.resize(valueCount);
+    for (int k = 0; k < valueCount; ++k)
+        measured.values[k] = MeasuredValue::fromReply(reading.values.value(k));
+    measured.monitor.resize(monitor ? 2 : 0);
+    for (int k = 0; k < measured.monitor.size(); ++k)
+        measured.monitor[k] = MeasuredValue::fromReply(reading.monitor.value(k));
 }
 
 } // namespace Acquisition

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/instrument/MeasuredReading.h"
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
@@ -55,7 +56,9 @@ ReadStatus acquire(LineChannel &channel, const QString &query, bool monitor, Rea
 // out and the rows written before it, for RunOutcome::lineFault. Row 0: a single reading.
 QString lineFaultText(qint64 row, const QString &fault, qint64 rowsWritten);
 
-// The FormatValue text of values 0 .. count-1 to the value window rows.
-void showValues(RunObserver &observer, const ReplyFields &values, int count);
+// The record of the last acquisition: values 0 .. valueCount-1 and, with monitor, the two
+// monitor values (none without), each as received with its number. The rest of the record
+// (pass, index, set value, clock) is the run's to fill.
+void takeValues(const Reading &reading, int valueCount, bool monitor, MeasuredReading &measured);
 
 } // namespace Acquisition

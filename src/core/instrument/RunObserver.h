@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/instrument/MeasuredReading.h"
 #include "core/params/ValueText.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <vector>
 
 // How a run ended. A run stopped by the operator ends as Finished with stopped set.
 enum class RunEnd {
@@ -30,26 +33,20 @@ struct RunOutcome {
     QString detail; // extra text for logs (a file error string, ...)
 };
 
-// One data row as its destination received it, for a live graph.
-struct MeasuredRow {
-    int pass = 1;            // sweep pass, from 1 (1 for an interval run)
-    QString settingValue;    // the swept setting value as written (empty for an interval run)
-    QStringList values;      // the N measured value texts as received
-    QVector<double> numbers; // the same values as numbers (readingNumber), read once
-    qint64 elapsedMs = 0;    // since the run's first measurement was triggered
-
-    // The value texts, and their numbers with them.
-    void setValues(const QStringList &texts);
-    // Value k as a number; NaN when the row has no such value.
-    double number(int k) const;
-};
-
 // What a run reports while it works. Called on the instrument thread; a window forwards
 // the calls to its own thread, the command-line tool prints them.
 class RunObserver
 {
 public:
     virtual ~RunObserver() = default;
+    // True for an observer that shows the values (showValue): their display texts are made for
+    // it alone, so that a run nobody watches formats nothing.
+    virtual bool showsValues() const { return false; }
+    // The values of the reading just taken, for the value window: by default, for an
+    // observer that shows values, each to showValue with its FormatValue text and the record's
+    // number. An observer that passes values on in batches may keep the record and make the
+    // texts only of what it passes on.
+    virtual void showReading(const MeasuredReading &reading);
     // Value row `row` of the measured-value window: the FormatValue text and its number.
     virtual void showValue(int row, const ShownValue &value)
     {
@@ -71,6 +68,29 @@ public:
         Q_UNUSED(done);
         Q_UNUSED(total);
     }
-    // The values of the row just written (right before rowWritten).
-    virtual void rowMeasured(const MeasuredRow &row) { Q_UNUSED(row); }
+    // The reading of the row just written (right before rowWritten).
+    virtual void rowMeasured(const MeasuredReading &reading) { Q_UNUSED(reading); }
+};
+
+// Every report to each of several observers in turn (the command-line tool's progress and its
+// --plot rows): a run reports to one observer.
+class RunObservers : public RunObserver
+{
+public:
+    explicit RunObservers(std::vector<RunObserver *> observers) : m_observers(std::move(observers))
+    {
+    }
+
+    bool showsValues() const override;
+    void showReading(const MeasuredReading &reading) override;
+    void showValue(int row, const ShownValue &value) override;
+    void showSettingValue(const QString &text) override;
+    void showCountdown(int secondsLeft) override;
+    void showNextMeasurementIn(int secondsLeft) override;
+    void showMeasurementNumber(qint64 number) override;
+    void rowWritten(qint64 done, qint64 total) override;
+    void rowMeasured(const MeasuredReading &reading) override;
+
+private:
+    std::vector<RunObserver *> m_observers;
 };

@@ -9,6 +9,7 @@ RunOutcome run(LineChannel &channel, int valueCount, RunObserver &observer, cons
 {
     RunOutcome outcome;
     Acquisition::Reading reading;
+    MeasuredReading measured;
     channel.sendLine(Cmd::trigExtColon());
     do {
         const ReadStatus status =
@@ -19,8 +20,10 @@ RunOutcome run(LineChannel &channel, int valueCount, RunObserver &observer, cons
             return outcome;
         }
         // A reading abandoned by the stop shows nothing: its fields are incomplete.
-        if (status == ReadStatus::Line)
-            Acquisition::showValues(observer, reading.values, valueCount);
+        if (status == ReadStatus::Line) {
+            Acquisition::takeValues(reading, valueCount, false, measured);
+            observer.showReading(measured);
+        }
     } while (!stop.requested());
     channel.sendLine(Cmd::trigIntColon());
     outcome.stopped = true;

@@ -28,26 +28,49 @@ RunHeader IntervalRun::header(const IntervalRunSetup &setup)
     return header;
 }
 
+RunDescription IntervalRun::describe(const IntervalRunSetup &setup)
+{
+    RunDescription run;
+    run.kind = RunKind::Interval;
+    run.mode = QStringLiteral("fixed");
+    run.parameters = setup.captions;
+    run.units = setup.units;
+    run.settingsBlock = header(setup).settingsBlock;
+    run.start = QDateTime::currentDateTime();
+    return run;
+}
+
 RunOutcome IntervalRun::run()
 {
     m_outcome = {};
-    // A text destination needs its open file. The caller keeps the file and the worksheet:
-    // the run's output holds them without owning them.
-    if (!isWorksheet(m_setup.destination) && (!m_file || !m_file->isOpen())) {
+    // A file destination needs its open file. The caller keeps the file and the worksheet:
+    // the run's outputs hold them without owning them.
+    if (destinationOf(m_setup.destination).writesFile && (!m_file || !m_file->isOpen())) {
         m_outcome.end = RunEnd::FileError;
         return m_outcome;
     }
-    const std::unique_ptr<RunSink> sink =
-        makeRunSink(m_setup.destination,
-                    std::shared_ptr<TextResultFile>(std::shared_ptr<void>(), m_file),
-                    std::shared_ptr<WorksheetOutput>(std::shared_ptr<void>(), m_worksheet));
-    if (!sink->begin(header(m_setup))) {
-        if (isWorksheet(m_setup.destination)) {
+    RunOutputRequest request;
+    request.run = m_description.value_or(describe(m_setup));
+    request.destination = m_setup.destination;
+    request.parts.file = std::shared_ptr<TextResultFile>(std::shared_ptr<void>(), m_file);
+    request.parts.worksheet =
+        std::shared_ptr<WorksheetOutput>(std::shared_ptr<void>(), m_worksheet);
+    request.wholeRunOutputs = m_wholeRunOutputs;
+    const std::unique_ptr<RunOutputs> outputs = openRunOutputs(std::move(request));
+    const RunOutcome outcome = runTo(*outputs);
+    outputs->finish(outcome);
+    return outcome;
+}
+
+RunOutcome IntervalRun::runTo(RunSink &sink)
+{
+    if (!sink.begin(header(m_setup))) {
+        if (needsSpreadsheet(m_setup.destination)) {
             m_outcome.end = RunEnd::SpreadsheetNotFound;
-            m_outcome.detail = sink->failureDetail();
+            m_outcome.detail = sink.failureDetail();
             return m_outcome;
         }
-        return failed(*sink);
+        return failed(sink);
     }
 
     Acquisition::sendRunSetup(m_channel, m_setup.modelIndex);
@@ -59,6 +82,7 @@ RunOutcome IntervalRun::run()
     reading.expectedValues = valueCount;
     const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
     qint64 firstTriggerMs = -1;
+    MeasuredReading measured;
     for (qint64 i = 1;; ++i) {
         if (i > 1 && !waitForNextMeasurement(timer, m_stop, m_observer)) {
             m_outcome.stopped = true;
@@ -75,7 +99,7 @@ RunOutcome IntervalRun::run()
             Acquisition::acquire(m_channel, Cmd::trgMeas(), m_setup.monitor, reading, limits);
         m_outcome.discardedBytes += std::exchange(reading.discardedBytes, 0);
         if (status == ReadStatus::Failed) {
-            sink->end();
+            sink.end();
             m_outcome.end = RunEnd::LinkFailure;
             m_outcome.detail = m_channel.errorString();
             return m_outcome;
@@ -87,7 +111,7 @@ RunOutcome IntervalRun::run()
             break;
         }
         if (!reading.fault.isEmpty()) {
-            sink->end();
+            sink.end();
             m_outcome.end = RunEnd::LinkFailure;
             m_outcome.lineFault =
                 Acquisition::lineFaultText(i, reading.fault, m_outcome.rowsWritten);
@@ -99,28 +123,23 @@ RunOutcome IntervalRun::run()
         }
         reading.waitingBytesAreFault = true; // from the second reading on
 
-        RunRow row;
-        row.time = RunRow::timeText(m_clockTime());
-        for (int j = 0; j < valueCount; ++j)
-            row.values << reading.values.value(j);
-        if (m_setup.monitor)
-            row.monitor = {reading.monitor.value(0), reading.monitor.value(1)};
-        if (!sink->writeRow(row))
-            return failed(*sink);
-        Acquisition::showValues(m_observer, reading.values, valueCount);
+        measured.index = i;
+        Acquisition::takeValues(reading, valueCount, m_setup.monitor, measured);
+        measured.clock = m_clockTime();
+        measured.elapsedMs = triggerMs - firstTriggerMs;
+        if (!sink.writeRow(measured))
+            return failed(sink);
+        m_observer.showReading(measured);
         ++m_outcome.rowsWritten;
         if (reading.missingFields(valueCount, m_setup.monitor))
             ++m_outcome.rowsMissingFields;
-        MeasuredRow measured;
-        measured.setValues(row.values);
-        measured.elapsedMs = triggerMs - firstTriggerMs;
         m_observer.rowMeasured(measured);
         m_observer.rowWritten(i, m_setup.count);
         if (i == m_setup.count)
             break;
     }
 
-    sink->end();
+    sink.end();
     timer.stop();
     m_channel.sendLine(Cmd::trigInt());
     return m_outcome;

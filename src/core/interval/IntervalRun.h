@@ -5,17 +5,21 @@
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
 #include "core/output/DataDestination.h"
+#include "core/output/RunOutputs.h"
 #include "core/output/RunSink.h"
 #include "core/output/TextResultFile.h"
 #include "core/output/WorksheetOutput.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/types/ModelIndex.h"
 
+#include <QDateTime>
 #include <QStringList>
-#include <QTime>
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // What one interval run needs, gathered on the window thread before it starts.
 struct IntervalRunSetup {
@@ -56,18 +60,30 @@ public:
                 const StopToken &stop, RunObserver &observer,
                 PacingClock &clock = PacingClock::steady());
 
-    // The clock time written in each row (the local time unless a test sets another).
-    void setClockTime(std::function<QTime()> clockTime) { m_clockTime = std::move(clockTime); }
+    // The clock time of each reading, written in each row (the local time unless a test sets
+    // another).
+    void setClock(std::function<QDateTime()> clock) { m_clockTime = std::move(clock); }
 
     // The worksheet of the new sheet and cursor destinations.
     void setWorksheet(WorksheetOutput *worksheet) { m_worksheet = worksheet; }
 
     // What the run writes ahead of its rows: the time column, no setting column.
     static RunHeader header(const IntervalRunSetup &setup);
+    // What the run is, for the outputs that keep it whole; the caller adds the meter's
+    // identity, the model and the note.
+    static RunDescription describe(const IntervalRunSetup &setup);
+    // The run's description as the caller completed it (describe() of the setup by default),
+    // and outputs that keep the run whole beside those every run has.
+    void setDescription(const RunDescription &run) { m_description = run; }
+    void addWholeRunOutput(std::shared_ptr<WholeRunOutput> output)
+    {
+        m_wholeRunOutputs.push_back(std::move(output));
+    }
 
     RunOutcome run();
 
 private:
+    RunOutcome runTo(RunSink &sink);
     RunOutcome failed(RunSink &sink);
 
     LineChannel &m_channel;
@@ -77,6 +93,8 @@ private:
     const StopToken &m_stop;
     RunObserver &m_observer;
     PacingClock &m_clock;
-    std::function<QTime()> m_clockTime = [] { return QTime::currentTime(); };
+    std::function<QDateTime()> m_clockTime = [] { return QDateTime::currentDateTime(); };
     RunOutcome m_outcome;
+    std::optional<RunDescription> m_description;
+    std::vector<std::shared_ptr<WholeRunOutput>> m_wholeRunOutputs;
 };

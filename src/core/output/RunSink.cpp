@@ -11,38 +11,7 @@ QString caption(std::string_view word)
     return QString::fromLatin1(word.data(), qsizetype(word.size()));
 }
 
-// A row's clock time (timeText) as a time of day in the sheet.
-CellValue clockCell(const QString &time)
-{
-    const QTime clock = QTime::fromString(time, QStringLiteral("hh:mm:ss"));
-    return clock.isValid() ? CellValue::time(clock) : CellValue::fromText(time);
-}
 } // namespace
-
-QString RunRow::timeText(const QTime &time) { return time.toString(QStringLiteral("hh:mm:ss")); }
-
-std::unique_ptr<RunSink> makeRunSink(DataDestination destination,
-                                     std::shared_ptr<TextResultFile> file,
-                                     std::shared_ptr<WorksheetOutput> worksheet)
-{
-    if (!isWorksheet(destination))
-        return std::make_unique<TextFileSink>(std::move(file));
-    if (!worksheet)
-        return std::make_unique<UnreachableSpreadsheetSink>();
-    return std::make_unique<WorksheetSink>(std::move(worksheet));
-}
-
-std::unique_ptr<RunSink> makeAcquisitionSink(DataDestination destination,
-                                             std::shared_ptr<TextResultFile> file,
-                                             std::shared_ptr<CursorWorksheet> cursor)
-{
-    if (!isWorksheet(destination))
-        return std::make_unique<TextFileSink>(std::move(file),
-                                              TextFileSink::Rule::AppendHeaderOnChange);
-    if (!cursor)
-        return std::make_unique<UnreachableSpreadsheetSink>();
-    return std::make_unique<CursorWorksheetSink>(std::move(cursor));
-}
 
 // The fields of a text-file line; the monitor fields follow after a "," even when no field
 // stands before them.
@@ -55,6 +24,27 @@ static QStringList textFields(QStringList fields, bool monitor, const QString &v
         fields << voltage << current;
     }
     return fields;
+}
+
+// Monitor value k of a reading as received; empty when the reading has none.
+static QString monitorText(const MeasuredReading &reading, int k)
+{
+    return k < reading.monitor.size() ? reading.monitor.at(k).text : QString();
+}
+
+// The texts of a reading ahead of its monitor values, as the header has them: the clock time,
+// the set value, the values as received.
+static QStringList leadingTexts(const RunHeader &header, const MeasuredReading &reading)
+{
+    QStringList texts;
+    texts.reserve(reading.values.size() + 4);
+    if (header.timeColumn)
+        texts << reading.clockText();
+    if (!header.settingName.isEmpty())
+        texts << reading.settingValue;
+    for (const MeasuredValue &value : reading.values)
+        texts << value.text;
+    return texts;
 }
 
 TextFileSink::TextFileSink(std::shared_ptr<TextResultFile> file, Rule rule)
@@ -87,7 +77,7 @@ QStringList TextFileSink::headerFields() const
                       caption(CurrentMonitorCaption));
 }
 
-bool TextFileSink::writeRow(const RunRow &row)
+bool TextFileSink::writeRow(const MeasuredReading &reading)
 {
     if (m_rule == Rule::AppendHeaderOnChange) {
         const QStringList header = headerFields();
@@ -97,14 +87,8 @@ bool TextFileSink::writeRow(const RunRow &row)
                 return false;
         }
     }
-    QStringList fields;
-    if (m_header.timeColumn)
-        fields << row.time;
-    if (!m_header.settingName.isEmpty())
-        fields << row.settingValue;
-    fields << row.values;
-    return m_file->writeFields(
-        textFields(fields, m_header.monitor, row.monitor.value(0), row.monitor.value(1)));
+    return m_file->writeFields(textFields(leadingTexts(m_header, reading), m_header.monitor,
+                                          monitorText(reading, 0), monitorText(reading, 1)));
 }
 
 bool TextFileSink::end()
@@ -145,23 +129,28 @@ bool WorksheetSink::begin(const RunHeader &header)
     return m_output->begin(headerCells(header), cellRowsFromTexts(header.settingsBlock));
 }
 
-CellRow WorksheetSink::rowCells(const RunHeader &header, const RunRow &row)
+CellRow WorksheetSink::rowCells(const RunHeader &header, const MeasuredReading &reading)
 {
     CellRow cells;
+    cells.reserve(reading.values.size() + 4);
     if (header.timeColumn)
-        cells << clockCell(row.time);
+        cells << CellValue::time(reading.clock.time());
     if (!header.settingName.isEmpty())
-        cells << CellValue::fromText(row.settingValue);
-    cells << cellsFromTexts(row.values);
+        cells << CellValue::fromText(reading.settingValue);
+    for (const MeasuredValue &value : reading.values)
+        cells << CellValue::fromReply(value.text, value.number);
     if (header.monitor)
-        cells << CellValue::fromText(row.monitor.value(0))
-              << CellValue::fromText(row.monitor.value(1));
+        for (int k = 0; k < 2; ++k)
+            cells << (k < reading.monitor.size()
+                          ? CellValue::fromReply(reading.monitor.at(k).text,
+                                                 reading.monitor.at(k).number)
+                          : CellValue());
     return cells;
 }
 
-bool WorksheetSink::writeRow(const RunRow &row)
+bool WorksheetSink::writeRow(const MeasuredReading &reading)
 {
-    m_output->writeRow(m_row++, rowCells(m_header, row));
+    m_output->writeRow(m_row++, rowCells(m_header, reading));
     return true;
 }
 
@@ -191,7 +180,7 @@ bool CursorWorksheetSink::begin(const RunHeader &header)
     return true;
 }
 
-bool CursorWorksheetSink::writeRow(const RunRow &row)
+bool CursorWorksheetSink::writeRow(const MeasuredReading &reading)
 {
     QStringList header = m_header.captions;
     if (m_header.monitor)
@@ -201,7 +190,7 @@ bool CursorWorksheetSink::writeRow(const RunRow &row)
         if (!write(textCells(header), true))
             return false;
     }
-    return write(WorksheetSink::rowCells(m_header, row), false);
+    return write(WorksheetSink::rowCells(m_header, reading), false);
 }
 
 bool CursorWorksheetSink::write(const CellRow &cells, bool header)

@@ -2,11 +2,9 @@
 
 #include "core/instrument/RunObserver.h"
 #include "core/output/CellValue.h"
-#include "core/output/DataDestination.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTime>
 #include <QVector>
 
 #include <memory>
@@ -26,20 +24,10 @@ struct RunHeader {
     QVector<QStringList> settingsBlock; // name and value of each setting row; empty: none
 };
 
-// One measured row, the texts as the instrument sent them.
-struct RunRow {
-    QString time;         // written with the time column only (timeText)
-    QString settingValue; // the value set, as in the list (setting column)
-    QStringList values;   // the first N reply fields
-    QStringList monitor;  // voltage and current, written with the monitor values only
-
-    // The clock time of a row, hh:mm:ss (24-hour).
-    static QString timeText(const QTime &time);
-};
-
 // Where a run writes its results: the header and settings, then whole rows. A call that returns
 // false ends the run at once with failureEnd(). Single acquisitions begin their sink for each
-// acquisition and end it when the window closes (see makeAcquisitionSink).
+// acquisition and end it when the window closes. Each destination's row in the table of
+// destinations (Destinations.h) makes its sinks; openRunOutputs (RunOutputs.h) opens them.
 class RunSink
 {
 public:
@@ -48,7 +36,8 @@ public:
     // Reach the destination, write the settings and the header (a sink of single acquisitions
     // keeps the header for the row that follows).
     virtual bool begin(const RunHeader &header) = 0;
-    virtual bool writeRow(const RunRow &row) = 0;
+    // One reading as a row: the texts as received (the time column as hh:mm:ss).
+    virtual bool writeRow(const MeasuredReading &reading) = 0;
     // The end of a sweep pass, an interval run or the single acquisitions of one opening (a text
     // file is closed, a new worksheet goes back to its top and gets its chart).
     virtual bool end() = 0;
@@ -59,22 +48,6 @@ public:
     virtual RunEnd failureEnd() const = 0;
     virtual QString failureDetail() const { return {}; }
 };
-
-// The destination of a run, chosen from where its rows go: the text file, the worksheet (a new
-// sheet or the cursor), or, for a worksheet without a spreadsheet program behind it, one that ends
-// the run before anything is sent.
-std::unique_ptr<RunSink> makeRunSink(DataDestination destination,
-                                     std::shared_ptr<TextResultFile> file,
-                                     std::shared_ptr<WorksheetOutput> worksheet);
-
-// The destination of single acquisitions, chosen from where their rows go: the text file (opened
-// for appending by the caller), the cursor of the active sheet, or, for a worksheet without a
-// spreadsheet program behind it, one that ends each acquisition before anything is sent. Each
-// acquisition begins the sink; its header is written before its row when the columns differ
-// from the last header written there (a header that failed is not tried again).
-std::unique_ptr<RunSink> makeAcquisitionSink(DataDestination destination,
-                                             std::shared_ptr<TextResultFile> file,
-                                             std::shared_ptr<CursorWorksheet> cursor);
 
 // The comma-separated text file: the settings lines, the header line without units, each row
 // written whole with one call (a kill never leaves half a row in the file), every field as
@@ -92,7 +65,7 @@ public:
     explicit TextFileSink(std::shared_ptr<TextResultFile> file, Rule rule = Rule::OneRun);
 
     bool begin(const RunHeader &header) override;
-    bool writeRow(const RunRow &row) override;
+    bool writeRow(const MeasuredReading &reading) override;
     bool end() override;
     void abandon() override;
     RunEnd failureEnd() const override { return RunEnd::FileError; }
@@ -120,10 +93,10 @@ public:
     static CellRow headerCells(const RunHeader &header);
     // The cells of a row: time, set value, the values, the monitor values, as the header has them;
     // the clock time a time of day, a reply field its number when the whole field is one.
-    static CellRow rowCells(const RunHeader &header, const RunRow &row);
+    static CellRow rowCells(const RunHeader &header, const MeasuredReading &reading);
 
     bool begin(const RunHeader &header) override;
-    bool writeRow(const RunRow &row) override;
+    bool writeRow(const MeasuredReading &reading) override;
     bool end() override;
     void abandon() override {}
     RunEnd failureEnd() const override { return RunEnd::SpreadsheetNotFound; }
@@ -141,7 +114,7 @@ class UnreachableSpreadsheetSink : public RunSink
 {
 public:
     bool begin(const RunHeader &) override { return false; }
-    bool writeRow(const RunRow &) override { return false; }
+    bool writeRow(const MeasuredReading &) override { return false; }
     bool end() override { return false; }
     void abandon() override {}
     RunEnd failureEnd() const override { return RunEnd::SpreadsheetNotFound; }
@@ -158,7 +131,7 @@ public:
     explicit CursorWorksheetSink(std::shared_ptr<CursorWorksheet> cursor);
 
     bool begin(const RunHeader &header) override;
-    bool writeRow(const RunRow &row) override;
+    bool writeRow(const MeasuredReading &reading) override;
     bool end() override { return true; }
     void abandon() override {}
     RunEnd failureEnd() const override { return m_failure; }

@@ -37,10 +37,14 @@ bool TextResultFile::openStdout()
 
 bool TextResultFile::writeLine(const QString &line)
 {
+    // Result files are single-byte text; reply and list texts are plain ASCII.
+    return writeBytes(line.toLatin1() + "\r\n");
+}
+
+bool TextResultFile::writeBytes(const QByteArray &bytes)
+{
     if (m_failed || !m_file.isOpen())
         return fail();
-    // Result files are single-byte text; reply and list texts are plain ASCII.
-    const QByteArray bytes = line.toLatin1() + "\r\n";
     // Where the file ends before the line, to take back a line written in part.
     const qint64 before = m_file.isSequential() ? -1 : m_file.size();
     errno = 0;

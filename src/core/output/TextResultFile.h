@@ -21,6 +21,8 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     // One complete line: text and CR LF in one write.
     bool writeLine(const QString &line);
+    // Bytes that end with their own line end, in one write, taken back when cut short.
+    bool writeBytes(const QByteArray &bytes);
     // One line of fields, each as csvField writes it (the one quoting rule of result files).
     bool writeFields(const QStringList &fields);
     void close();

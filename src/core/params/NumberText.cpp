@@ -3,8 +3,10 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 double replyNumber(const QString &text, bool *ok)
 {
@@ -19,8 +21,59 @@ double replyNumber(const QString &text, bool *ok)
     return *ok ? value : 0;
 }
 
+namespace {
+// A reply value in the plain form the meter sends ("1.5915E+04", "-90.000", "99999E+99"):
+// optional sign, digits with an optional point and digits, an optional exponent. Read without
+// the locale machinery, to the same correctly rounded double; anything else (blanks, a header,
+// a value out of range) is left to the general rule.
+std::optional<double> plainReplyNumber(const QString &text)
+{
+    constexpr qsizetype MaxLength = 40;
+    const qsizetype n = text.size();
+    if (n == 0 || n > MaxLength)
+        return std::nullopt;
+    char bytes[MaxLength];
+    qsizetype i = 0;
+    qsizetype start = 0;
+    const QChar *chars = text.constData();
+    const auto digitsFrom = [&](qsizetype &k) {
+        const qsizetype first = k;
+        while (k < n && chars[k].unicode() >= '0' && chars[k].unicode() <= '9')
+            bytes[k] = char(chars[k].unicode()), ++k;
+        return k - first;
+    };
+    if (chars[0] == QLatin1Char('+') || chars[0] == QLatin1Char('-')) {
+        bytes[0] = char(chars[0].unicode());
+        i = 1;
+        start = chars[0] == QLatin1Char('+') ? 1 : 0; // from_chars takes no "+"
+    }
+    if (digitsFrom(i) == 0)
+        return std::nullopt;
+    if (i < n && chars[i] == QLatin1Char('.')) {
+        bytes[i++] = '.';
+        digitsFrom(i);
+    }
+    if (i < n && (chars[i] == QLatin1Char('E') || chars[i] == QLatin1Char('e'))) {
+        bytes[i++] = 'E';
+        if (i < n && (chars[i] == QLatin1Char('+') || chars[i] == QLatin1Char('-')))
+            bytes[i] = char(chars[i].unicode()), ++i;
+        if (digitsFrom(i) == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    double value = 0;
+    const std::from_chars_result result = std::from_chars(bytes + start, bytes + n, value);
+    if (result.ec != std::errc() || result.ptr != bytes + n)
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
 double readingNumber(const QString &text)
 {
+    if (const std::optional<double> plain = plainReplyNumber(text))
+        return *plain;
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok ? value : std::numeric_limits<double>::quiet_NaN();

@@ -95,8 +95,9 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
             continue;
         const QStringList fields = fieldsOf(split);
         const QString lead = fields.value(sweep ? layout.settingColumn : layout.timeColumn);
-        MeasuredRow row;
+        MeasuredReading row;
         row.pass = pass;
+        row.index = table.rows.size() + 1;
         if (sweep) {
             double setting = 0;
             if (!resultNumber(split[std::size_t(layout.settingColumn)], &setting))
@@ -127,19 +128,14 @@ std::optional<ResultTable> readResultText(const QString &text, ResultFileFault *
         }
         // The value texts stay as written (an overflow reply, a value after the instrument's
         // header); their numbers are read as every reader of these files reads them.
-        QStringList values;
-        QVector<double> numbers;
         for (const int column : layout.parameterColumns) {
             const std::string &field = split[std::size_t(column)];
             double value = std::numeric_limits<double>::quiet_NaN();
             if (!field.empty() && !readingValue(field, &value))
                 return fail(fault, lineNumber,
                             QStringLiteral("%1 is not a number").arg(quoted(fields.at(column))));
-            values << fields.at(column);
-            numbers << value;
+            row.values << MeasuredValue::fromNumber(fields.at(column), value);
         }
-        row.values = values;
-        row.numbers = numbers;
         table.rows << row;
         passHasRows = true;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/instrument/RunObserver.h"
+#include "core/instrument/MeasuredReading.h"
 #include "core/types/SweepMode.h"
 
 #include <QString>
@@ -15,7 +15,8 @@ struct ResultTable {
     Kind kind = Kind::Sweep;
     SweepMode sweepMode = SweepMode::Frequency; // a "Voltage" file reads as a voltage sweep
     QStringList captions;                       // the measured parameters, in file order
-    QVector<MeasuredRow> rows; // sweeps: pass and setting value; intervals: time since the first
+    QVector<MeasuredReading>
+        rows; // sweeps: pass and setting value; intervals: time since the first
     int passes = 1;
 };
 

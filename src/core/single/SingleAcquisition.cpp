@@ -7,14 +7,34 @@ SingleAcquisition::OpenResult SingleAcquisition::open(DataDestination destinatio
                                                       const QString &path,
                                                       std::shared_ptr<CursorWorksheet> cursor)
 {
-    m_sink = makeAcquisitionSink(destination, m_file, std::move(cursor));
-    if (isWorksheet(destination))
+    m_sink = outputs(destination, m_file, std::move(cursor), m_description);
+    m_rowsWritten = 0;
+    if (needsSpreadsheet(destination))
         return OpenResult::Opened;
     if (path.isEmpty())
         return OpenResult::NoFileName;
     if (!m_file->open(path, TextResultFile::OpenMode::Append))
         return OpenResult::OpenFailed;
     return OpenResult::Opened;
+}
+
+std::unique_ptr<RunOutputs> SingleAcquisition::outputs(DataDestination destination,
+                                                       std::shared_ptr<TextResultFile> file,
+                                                       std::shared_ptr<CursorWorksheet> cursor,
+                                                       RunDescription run)
+{
+    RunOutputRequest request;
+    request.run = std::move(run);
+    request.run.kind = RunKind::Single;
+    if (request.run.mode.isEmpty())
+        request.run.mode = QStringLiteral("single");
+    if (!request.run.start.isValid())
+        request.run.start = QDateTime::currentDateTime();
+    request.destination = destination;
+    request.parts.file = std::move(file);
+    request.parts.cursor = std::move(cursor);
+    request.acquisitions = true;
+    return openRunOutputs(std::move(request));
 }
 
 QString SingleAcquisition::openFailureMessage(OpenResult result, const QString &path)
@@ -75,14 +95,15 @@ RunOutcome SingleAcquisition::acquireRow(LineChannel &channel, const QStringList
     }
 
     const int valueCount = int(captions.size());
-    RunRow row;
-    for (int k = 0; k < valueCount; ++k)
-        row.values << reading.values.value(k);
-    row.monitor = reading.monitor;
-    if (!m_sink->writeRow(row))
+    MeasuredReading measured;
+    measured.index = m_rowsWritten + 1;
+    Acquisition::takeValues(reading, valueCount, m_monitor, measured);
+    measured.clock = m_clock();
+    if (!m_sink->writeRow(measured))
         return refused(outcome);
-    Acquisition::showValues(observer, reading.values, valueCount);
+    observer.showReading(measured);
     outcome.rowsWritten = 1;
+    ++m_rowsWritten;
     outcome.rowsMissingFields = reading.missingFields(valueCount, m_monitor) ? 1 : 0;
     return outcome;
 }
@@ -99,4 +120,7 @@ void SingleAcquisition::closeDown(LineChannel *channel)
     if (channel)
         channel->sendLine(Cmd::trigInt());
     m_sink->end();
+    RunOutcome outcome;
+    outcome.rowsWritten = m_rowsWritten;
+    m_sink->finish(outcome);
 }

@@ -5,11 +5,15 @@
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
 #include "core/output/DataDestination.h"
+#include "core/output/RunOutputs.h"
 #include "core/output/RunSink.h"
 #include "core/output/TextResultFile.h"
 #include "core/output/WorksheetOutput.h"
 
+#include <QDateTime>
 #include <QStringList>
+
+#include <functional>
 
 #include <memory>
 
@@ -28,6 +32,9 @@ public:
     // SheetCursor: the rows go to `cursor`, whose workbook EnsureWorkbook has made sure of.
     OpenResult open(DataDestination destination, const QString &path,
                     std::shared_ptr<CursorWorksheet> cursor = {});
+    // What the acquisitions of this opening are, for the outputs that keep them whole; set
+    // before open(). The kind is Single whatever it says.
+    void setDescription(const RunDescription &run) { m_description = run; }
     // The message of a failed opening: "No file name has been specified." or
     // "An error occurred when opening file " followed by the path.
     static QString openFailureMessage(OpenResult result, const QString &path);
@@ -39,6 +46,9 @@ public:
     // A reply not come within ms ends the acquisition as abandoned; -1 (default) waits for Stop.
     void setReplyTimeout(int ms) { m_replyTimeoutMs = ms; }
     bool monitor() const { return m_monitor; }
+
+    // The clock time of each reading (the local time unless a test sets another).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // On OK: "TRIG EXT" for the external trigger, else "TRIG INT".
     void sendTriggerSetup(LineChannel &channel) const;
@@ -55,17 +65,26 @@ public:
     RunOutcome acquireRow(LineChannel &channel, const QStringList &captions, RunObserver &observer,
                           const StopToken *stop = nullptr);
 
-    // Unload: "TRIG INT" (when there is a channel) and the file closed.
+    // Unload: "TRIG INT" (when there is a channel), the file closed and the outputs that keep
+    // the acquisitions whole told their end.
     void closeDown(LineChannel *channel);
 
 private:
     // The outcome of an acquisition that its destination refused, ending as the destination says.
     RunOutcome refused(RunOutcome outcome) const;
 
+    // The outputs of an opening: the text file's until open() chooses.
+    static std::unique_ptr<RunOutputs> outputs(DataDestination destination,
+                                               std::shared_ptr<TextResultFile> file,
+                                               std::shared_ptr<CursorWorksheet> cursor,
+                                               RunDescription run);
+
     std::shared_ptr<TextResultFile> m_file = std::make_shared<TextResultFile>();
-    std::unique_ptr<RunSink> m_sink =
-        makeAcquisitionSink(DataDestination::TextFile, m_file, nullptr);
+    RunDescription m_description;
+    std::unique_ptr<RunOutputs> m_sink = outputs(DataDestination::TextFile, m_file, nullptr, {});
+    qint64 m_rowsWritten = 0;
     int m_triggerMode = 0;
     bool m_monitor = false;
     int m_replyTimeoutMs = -1;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/output/DataDestination.h"
+#include "core/output/Destinations.h"
 #include "core/params/ParamSelection.h"
 #include "core/store/SettingKey.h"
 #include "core/types/GraphOptions.h"

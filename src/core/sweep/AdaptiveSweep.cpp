@@ -21,7 +21,7 @@ double AdaptiveSweep::settableFrequency(ModelIndex model, double hz)
     return inside(AutoSetup::roundSetting(inside(hz), SweepMode::Frequency, model));
 }
 
-std::optional<QString> AdaptiveSweep::nextValue(const MeasuredRow *measured)
+std::optional<QString> AdaptiveSweep::nextValue(const MeasuredReading *measured)
 {
     if (m_end != AdaptiveEnd::Running)
         return std::nullopt;
@@ -33,13 +33,9 @@ std::optional<QString> AdaptiveSweep::nextValue(const MeasuredRow *measured)
             m_end = AdaptiveEnd::BudgetSpent;
             return std::nullopt;
         }
-        // Read as a result file is read: a value after the instrument's header counts too.
         QVector<double> numbers;
-        for (const QString &text : measured->values) {
-            bool number = false;
-            const double value = replyNumber(text.trimmed(), &number);
-            numbers << (number ? value : NAN);
-        }
+        for (const MeasuredValue &value : measured->values)
+            numbers << replyValue(value);
         m_next = m_chooser(hz, numbers);
     }
     if (m_next.end != AdaptiveEnd::Running) {

@@ -27,7 +27,7 @@ public:
 
     // The setting value to measure after the row just measured (nullptr before the first);
     // nothing once the sweep has ended (end() says why).
-    std::optional<QString> nextValue(const MeasuredRow *measured);
+    std::optional<QString> nextValue(const MeasuredReading *measured);
 
     int budget() const { return m_budget; }
     int measuredCount() const { return int(m_measured.size()); }

@@ -2,7 +2,6 @@
 
 #include "core/instrument/Acquisition.h"
 #include "core/instrument/Commands.h"
-#include "core/params/ValueText.h"
 #include "core/sweep/SweepModes.h"
 
 #include <algorithm>
@@ -19,6 +18,22 @@ int SweepRun::passCount(const SweepRunSetup &setup)
     if (setup.destination == DataDestination::NewSheet && setup.options.repeat)
         return std::max(setup.options.repeatCount, 1);
     return 1;
+}
+
+RunDescription SweepRun::describe(const SweepRunSetup &setup)
+{
+    static const char *const modes[] = {"frequency", "voltage", "cv", "current"};
+    RunDescription run;
+    run.kind = RunKind::Sweep;
+    run.mode = QString::fromLatin1(modes[std::clamp(int(setup.sweepMode), 0, 3)]);
+    run.parameters = setup.captions.mid(0, setup.valueCount);
+    run.units = setup.units.mid(0, setup.valueCount);
+    run.settingName = sweepSettingName(setup.sweepMode);
+    run.settingValues = setup.settingValues;
+    if (setup.options.sendSettings)
+        run.settingsBlock = settingsBlock(setup.settingRows);
+    run.start = QDateTime::currentDateTime();
+    return run;
 }
 
 void SweepRun::sendSetting(const QString &value)
@@ -115,14 +130,14 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
 {
     const QStringList &values = m_setup.settingValues;
     const qsizetype last = values.size() - 1;
-    const bool timeColumn = m_setup.options.timeColumn();
     const bool monitor = m_setup.options.monitor;
     Acquisition::Reading reading;
     reading.expectedValues = m_setup.valueCount;
     reading.waitingBytesAreFault = outcome.rowsWritten > 0; // from the run's second reading
     const ReadLimits limits = Acquisition::stopLimits(&m_stop, m_setup.replyTimeoutMs);
 
-    MeasuredRow measured;
+    MeasuredReading measured;
+    measured.pass = pass;
     for (qsizetype step = 0; m_adaptive || step <= last; ++step) {
         std::optional<QString> chosen;
         if (m_adaptive) {
@@ -162,25 +177,17 @@ SweepRun::PassEnd SweepRun::measurePass(int pass, PacingTimer &stepTimer, qint64
         }
         reading.waitingBytesAreFault = true;
 
-        RunRow row;
-        if (timeColumn)
-            row.time = RunRow::timeText(m_clockTime());
-        row.settingValue = value;
-        for (int k = 0; k < m_setup.valueCount; ++k) {
-            row.values << reading.values.value(k);
-            m_observer.showValue(k, shownValue(row.values.last()));
-        }
-        if (monitor)
-            row.monitor = {reading.monitor.value(0), reading.monitor.value(1)};
-        if (!m_sink.writeRow(row))
+        measured.index = outcome.rowsWritten + 1;
+        measured.settingValue = value;
+        Acquisition::takeValues(reading, m_setup.valueCount, monitor, measured);
+        measured.clock = m_clockTime();
+        measured.elapsedMs = triggerMs - m_firstTriggerMs;
+        m_observer.showReading(measured);
+        if (!m_sink.writeRow(measured))
             return PassEnd::SinkFailed;
         ++outcome.rowsWritten;
         if (reading.missingFields(m_setup.valueCount, monitor))
             ++outcome.rowsMissingFields;
-        measured.pass = pass;
-        measured.settingValue = value;
-        measured.setValues(row.values);
-        measured.elapsedMs = triggerMs - m_firstTriggerMs;
         m_observer.rowMeasured(measured);
         m_observer.rowWritten(outcome.rowsWritten, total);
 

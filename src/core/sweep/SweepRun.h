@@ -4,11 +4,12 @@
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 #include "core/link/LineChannel.h"
+#include "core/output/RunDescription.h"
 #include "core/output/RunSink.h"
 #include "core/sweep/AdaptiveSweep.h"
 #include "core/sweep/SweepRunSetup.h"
 
-#include <QTime>
+#include <QDateTime>
 
 #include <functional>
 
@@ -22,14 +23,17 @@ public:
 
     // Tests give a clock of their own, so that pacing takes no real time.
     void setPacingClock(PacingClock &clock) { m_clock = &clock; }
-    // The clock time written in the time column (the local time by default).
-    void setClockTime(std::function<QTime()> clockTime) { m_clockTime = std::move(clockTime); }
+    // The clock time of each reading, written in the time column (the local time by default).
+    void setClock(std::function<QDateTime()> clock) { m_clockTime = std::move(clock); }
 
     // An adaptive sweep: its frequencies in place of the list, in one pass.
     void setAdaptive(AdaptiveSweep &adaptive) { m_adaptive = &adaptive; }
 
     // The number of passes the setup asks for.
     static int passCount(const SweepRunSetup &setup);
+    // What the run is, for the outputs that keep it whole; the caller adds the meter's
+    // identity, the model and the note.
+    static RunDescription describe(const SweepRunSetup &setup);
 
     RunOutcome run();
 
@@ -46,7 +50,7 @@ private:
     RunObserver &m_observer;
     const StopToken &m_stop;
     PacingClock *m_clock = &PacingClock::steady();
-    std::function<QTime()> m_clockTime = [] { return QTime::currentTime(); };
+    std::function<QDateTime()> m_clockTime = [] { return QDateTime::currentDateTime(); };
     qint64 m_firstTriggerMs = -1; // pacing clock time of the run's first measurement
     AdaptiveSweep *m_adaptive = nullptr;
 };

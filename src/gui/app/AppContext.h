@@ -46,8 +46,9 @@ public:
     InstrumentThread *instrument = nullptr;
 
     ModelIndex modelIndex = ModelIndex::Other;
-    ParamSelection selection;    // MeasItemMask, ParamCount
-    ValueRows valueRows;         // rows of the measured-value window (captions, RowUnits)
+    QString identity;         // the meter's "*IDN?" reply as received, for the runs' descriptions
+    ParamSelection selection; // MeasItemMask, ParamCount
+    ValueRows valueRows;      // rows of the measured-value window (captions, RowUnits)
     InstrumentSettings settings; // last query run (LastLevelMode is settings.levelMode)
     double settingCeiling = 0;   // SettingCeiling
     WindowTable windows;         // BusyFlags, MeasuringFlag

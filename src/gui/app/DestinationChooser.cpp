@@ -15,10 +15,9 @@ DestinationChooser::DestinationChooser(QWidget *parent)
     setObjectName(QStringLiteral("Frame1"));
     auto *layout = new QVBoxLayout(this);
     const auto addOption = [&](DataDestination destination, const QString &caption) {
-        const int stored = toStored(destination);
         auto *button = new QRadioButton(caption, this);
-        button->setObjectName(QStringLiteral("OpnMethod(%1)").arg(stored));
-        m_options[size_t(stored)] = button;
+        button->setObjectName(QStringLiteral("OpnMethod(%1)").arg(toStored(destination)));
+        m_options.emplace_back(destination, button);
         layout->addWidget(button);
         connect(button, &QRadioButton::toggled, this, [this, destination](bool checked) {
             if (checked)
@@ -31,35 +30,45 @@ DestinationChooser::DestinationChooser(QWidget *parent)
         label->setContentsMargins(label->fontMetrics().height() + 6, 0, 0, 0);
         layout->addWidget(label);
     };
-    addOption(DataDestination::NewSheet, SpreadsheetProgram::name());
-    addNote(QStringLiteral("Label3"), SpreadsheetProgram::newSheetNote());
-    addOption(DataDestination::SheetCursor, SpreadsheetProgram::name());
-    addNote(QStringLiteral("Label4"), SpreadsheetProgram::cursorNote());
-    addOption(DataDestination::TextFile, QStringLiteral("Text File (CSV format)"));
+    for (const Destination &destination : destinations()) {
+        if (destination.stored < 0)
+            continue; // chosen on the command line only
+        // A worksheet's option bears the spreadsheet program's name, its note says which.
+        addOption(destination.id, destination.needsSpreadsheet
+                                      ? SpreadsheetProgram::name()
+                                      : QString::fromLatin1(destination.caption));
+        if (destination.id == DataDestination::NewSheet)
+            addNote(QStringLiteral("Label3"), SpreadsheetProgram::newSheetNote());
+        else if (destination.id == DataDestination::SheetCursor)
+            addNote(QStringLiteral("Label4"), SpreadsheetProgram::cursorNote());
+    }
 }
 
 QRadioButton *DestinationChooser::option(DataDestination destination) const
 {
-    return m_options[size_t(toStored(destination))];
+    for (const auto &[id, button] : m_options)
+        if (id == destination)
+            return button;
+    return nullptr;
 }
 
 std::optional<DataDestination> DestinationChooser::destination() const
 {
-    for (size_t i = 0; i < m_options.size(); ++i) {
-        if (m_options[i]->isChecked())
-            return fromStored(int(i), DataDestination::TextFile);
+    for (const auto &[id, button] : m_options) {
+        if (button->isChecked())
+            return id;
     }
     return std::nullopt;
 }
 
 void DestinationChooser::setDestination(std::optional<DataDestination> destination)
 {
-    if (destination) {
+    if (destination && option(*destination)) {
         option(*destination)->setChecked(true);
         return;
     }
     // An exclusive option button cannot be unchecked while it is exclusive.
-    for (QRadioButton *button : m_options) {
+    for (const auto &[id, button] : m_options) {
         button->setAutoExclusive(false);
         button->setChecked(false);
         button->setAutoExclusive(true);
@@ -73,7 +82,7 @@ DataDestination DestinationChooser::destinationForRun() const
 
 void DestinationChooser::setOptionsEnabled(bool enabled)
 {
-    for (QRadioButton *button : m_options)
+    for (const auto &[id, button] : m_options)
         button->setEnabled(enabled);
 }
 

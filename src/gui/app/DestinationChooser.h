@@ -1,20 +1,22 @@
 #pragma once
 
-#include "core/output/DataDestination.h"
+#include "core/output/Destinations.h"
 
 #include <QGroupBox>
 
-#include <array>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QRadioButton;
 class TextResultFile;
 
-// Frame1 "Data Destination" of the sweep and interval windows: the three destination options
-// with their notes, top to bottom the new sheet (OpnMethod(1)), the cursor (OpnMethod(2)) and
-// the text file (OpnMethod(0)). The window decides when the frame is enabled and where the
-// choice is stored; the frame knows the options and the result file dialog.
+// Frame1 "Data Destination" of the sweep and interval windows: an option for each destination
+// the windows offer (a stored number in the table of destinations), in the table's order, each
+// named OpnMethod(stored number) with its note: top to bottom the new sheet (OpnMethod(1)), the
+// cursor (OpnMethod(2)) and the text file (OpnMethod(0)). The window decides when the frame is
+// enabled and where the choice is stored; the frame knows the options and the result file dialog.
 class DestinationChooser : public QGroupBox
 {
     Q_OBJECT
@@ -43,5 +45,5 @@ signals:
     void destinationChanged(DataDestination destination);
 
 private:
-    std::array<QRadioButton *, 3> m_options{}; // indexed by the stored number
+    std::vector<std::pair<DataDestination, QRadioButton *>> m_options; // in the table's order
 };

@@ -6,7 +6,7 @@
 #include <cmath>
 
 std::optional<ImpedanceSweep> runImpedance(const QStringList &captions,
-                                           const QVector<MeasuredRow> &rows, int pass)
+                                           const QVector<MeasuredReading> &rows, int pass)
 {
     std::vector<std::string> names;
     for (const QString &caption : captions)
@@ -18,22 +18,25 @@ std::optional<ImpedanceSweep> runImpedance(const QStringList &captions,
         pass = rows.last().pass;
     ImpedanceSweep spectrum;
     spectrum.source = pair->source();
-    for (const MeasuredRow &row : rows) {
+    for (const MeasuredReading &row : rows) {
         if (row.pass != pass)
             continue;
         bool ok = false;
         const double frequency = leadingNumber(row.settingValue, &ok);
-        const QString a = row.values.value(pair->firstIndex).trimmed();
-        const QString b = row.values.value(pair->secondIndex).trimmed();
-        if (a.isEmpty() || b.isEmpty()) {
+        const MeasuredValue none;
+        const MeasuredValue &a =
+            pair->firstIndex < row.values.size() ? row.values.at(pair->firstIndex) : none;
+        const MeasuredValue &b =
+            pair->secondIndex < row.values.size() ? row.values.at(pair->secondIndex) : none;
+        if (a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty()) {
             ++spectrum.emptyCount;
             continue;
         }
         // Read as a result file is read: a value after the instrument's header counts too.
-        bool okA = false;
-        bool okB = false;
-        const double va = replyNumber(a, &okA);
-        const double vb = replyNumber(b, &okB);
+        const double va = replyValue(a);
+        const double vb = replyValue(b);
+        const bool okA = !std::isnan(va);
+        const bool okB = !std::isnan(vb);
         const std::complex<double> z =
             ok && okA && okB ? pair->impedance(va, vb, frequency) : std::complex<double>(NAN, NAN);
         if (!ok || frequency <= 0 || isOverflowReading(va) || isOverflowReading(vb) ||

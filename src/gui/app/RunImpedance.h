@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/ImpedanceSweep.h"
-#include "core/instrument/RunObserver.h"
+#include "core/instrument/MeasuredReading.h"
 
 #include <QStringList>
 #include <QVector>
@@ -15,4 +15,4 @@
 // their row out, counted. Only the rows of `pass` are taken (0: the last pass in the rows).
 // nullopt when the captions hold no pair.
 std::optional<ImpedanceSweep> runImpedance(const QStringList &captions,
-                                           const QVector<MeasuredRow> &rows, int pass = 0);
+                                           const QVector<MeasuredReading> &rows, int pass = 0);

@@ -8,11 +8,22 @@ std::shared_ptr<RunReporter> RunReporter::create()
 
 RunReporter::RunReporter() = default;
 
+void RunReporter::showReading(const MeasuredReading &reading)
+{
+    std::lock_guard guard(m_mutex);
+    for (int row = 0; row < ValueRows && row < reading.values.size(); ++row) {
+        m_pending.values[size_t(row)].reset();
+        m_pending.readings[size_t(row)] = reading.values.at(row);
+    }
+    requestDeliveryLocked();
+}
+
 void RunReporter::showValue(int row, const ShownValue &value)
 {
     if (row < 0 || row >= ValueRows)
         return;
     std::lock_guard guard(m_mutex);
+    m_pending.readings[size_t(row)].reset();
     m_pending.values[size_t(row)] = value;
     requestDeliveryLocked();
 }
@@ -52,7 +63,7 @@ void RunReporter::rowWritten(qint64 done, qint64 total)
     requestDeliveryLocked();
 }
 
-void RunReporter::rowMeasured(const MeasuredRow &row)
+void RunReporter::rowMeasured(const MeasuredReading &row)
 {
     std::lock_guard guard(m_mutex);
     m_pending.rows.append(row);
@@ -98,7 +109,9 @@ void RunReporter::deliver()
         m_deliveryRequested = false;
     }
     for (int row = 0; row < ValueRows; ++row) {
-        if (pending.values[size_t(row)])
+        if (const std::optional<MeasuredValue> &value = pending.readings[size_t(row)])
+            emit valueChanged(row, {formatValue(value->text), value->number});
+        else if (pending.values[size_t(row)])
             emit valueChanged(row, *pending.values[size_t(row)]);
     }
     if (pending.settingValue)

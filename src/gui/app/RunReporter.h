@@ -30,6 +30,10 @@ public:
     static std::shared_ptr<RunReporter> create();
 
     // Called on the run's thread.
+    bool showsValues() const override { return true; }
+    // The reading's values are kept as received; their display texts are made on delivery,
+    // for the values still shown then.
+    void showReading(const MeasuredReading &reading) override;
     void showValue(int row, const ShownValue &value) override;
     void showSettingValue(const QString &text) override;
     void showCountdown(int secondsLeft) override;
@@ -37,7 +41,7 @@ public:
     void showNextMeasurementIn(int secondsLeft) override;
     void rowWritten(qint64 done, qint64 total) override;
     // Every row is kept until delivered: the live graph plots them all.
-    void rowMeasured(const MeasuredRow &row) override;
+    void rowMeasured(const MeasuredReading &row) override;
     // The run has ended: the reports still waiting are delivered, then finished.
     void reportFinished(const RunOutcome &outcome);
 
@@ -49,7 +53,7 @@ signals:
     void nextMeasurementInChanged(int secondsLeft);     // -1: no wait
     void rowsWrittenChanged(qint64 done, qint64 total); // total 0: open-ended
     // The rows written since the last delivery, in order, with what the destination received.
-    void rowsMeasured(const QVector<MeasuredRow> &rows);
+    void rowsMeasured(const QVector<MeasuredReading> &rows);
     void finished(const RunOutcome &outcome);
 
 private:
@@ -57,13 +61,15 @@ private:
 
     // What has been reported since the last delivery.
     struct Pending {
+        // A row's value: shown as given, or a reading's value still to be formatted.
         std::array<std::optional<ShownValue>, ValueRows> values;
+        std::array<std::optional<MeasuredValue>, ValueRows> readings;
         std::optional<QString> settingValue;
         std::optional<int> countdown;
         std::optional<qint64> measurementNumber;
         std::optional<int> nextMeasurementIn;
         std::optional<std::pair<qint64, qint64>> rowsWritten;
-        QVector<MeasuredRow> rows;
+        QVector<MeasuredReading> rows;
         std::optional<RunOutcome> outcome;
     };
 

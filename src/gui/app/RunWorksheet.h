@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/output/Destinations.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/SpreadsheetStarts.h"
 #include "sheet/SheetRunOutput.h"
@@ -13,7 +14,7 @@
 // text file, or without a spreadsheet thread (the run then ends as unreachable).
 inline std::shared_ptr<SheetRunOutput> runWorksheet(AppContext &ctx, SheetRunPlan plan)
 {
-    if (!isWorksheet(plan.destination) || !ctx.sheetThread)
+    if (!needsSpreadsheet(plan.destination) || !ctx.sheetThread)
         return nullptr;
     plan.programStarted = refocusMainWhenStarted(ctx);
     QPointer<AppContext> context(&ctx);

@@ -149,13 +149,13 @@ QVector<PlotSeries> settingsSeries(const GraphSource &source, const PlotSetup &v
 
     PlotModel model(own);
     QVector<QVector<PlotModel::Point>> points;
-    for (const MeasuredRow &row : table.rows) {
-        MeasuredRow mapped = row;
+    for (const MeasuredReading &row : table.rows) {
+        MeasuredReading mapped = row;
         mapped.values.clear();
-        mapped.numbers.clear();
         for (int column : std::as_const(columns)) {
-            mapped.values << (column >= 0 ? row.values.value(column) : QString());
-            mapped.numbers << row.number(column);
+            MeasuredValue value = column >= 0 ? row.values.value(column) : MeasuredValue();
+            value.number = row.number(column);
+            mapped.values << value;
         }
         for (const PlotModel::Point &p : model.addRow(mapped)) {
             if (points.size() <= p.series)

@@ -154,15 +154,15 @@ void GraphWindow::startRun(const PlotSetup &setup)
     rebuildView();
 }
 
-void GraphWindow::addRow(const MeasuredRow &row) { addRows({row}); }
+void GraphWindow::addRow(const MeasuredReading &row) { addRows({row}); }
 
-void GraphWindow::addRows(const QVector<MeasuredRow> &rows)
+void GraphWindow::addRows(const QVector<MeasuredReading> &rows)
 {
     if (!m_runStarted)
         return;
     m_sources[0].table->rows += rows;
     if (m_view == View::GraphSettings) {
-        for (const MeasuredRow &row : rows)
+        for (const MeasuredReading &row : rows)
             m_canvas->addRow(row);
     }
     m_runChanged = true;
@@ -313,7 +313,7 @@ void GraphWindow::drawSettingsView(QStringList *notes)
     const PlotSetup setup = viewSetup();
     if (m_runStarted) {
         m_canvas->start(m_runSetup);
-        for (const MeasuredRow &row : std::as_const(m_sources[0].table->rows))
+        for (const MeasuredReading &row : std::as_const(m_sources[0].table->rows))
             m_canvas->addRow(row);
         for (int i = 0; i < m_canvas->model().series().size(); ++i)
             m_plotted[0] << m_canvas->runPlottable(i);

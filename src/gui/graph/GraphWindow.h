@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/ImpedanceSweep.h"
-#include "core/instrument/RunObserver.h"
+#include "core/instrument/MeasuredReading.h"
 #include "gui/app/PacedCall.h"
 #include "gui/graph/GraphSource.h"
 #include "plot/PlotSeries.h"
@@ -46,8 +46,8 @@ public:
 
     // A new run: its series start empty with the run's axes; opened files stay.
     void startRun(const PlotSetup &setup);
-    void addRow(const MeasuredRow &row);
-    void addRows(const QVector<MeasuredRow> &rows);
+    void addRow(const MeasuredReading &row);
+    void addRows(const QVector<MeasuredReading> &rows);
     // The run has ended: the last rows are drawn at once.
     void finishRun();
     // The Graph Settings view's axes while no run has been shown (the main window keeps them

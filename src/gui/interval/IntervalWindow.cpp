@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/interval/IntervalInputs.h"
 #include "core/interval/IntervalRun.h"
+#include "core/models/MeterModel.h"
 #include "core/output/TextResultFile.h"
 #include "core/params/NumberText.h"
 #include "gui/app/AppContext.h"
@@ -207,12 +208,18 @@ void IntervalWindow::settingsQueried()
     plan.sheetNo = m_sheetNo;
     const std::shared_ptr<SheetRunOutput> worksheet = runWorksheet(m_ctx, std::move(plan));
 
+    RunDescription description = IntervalRun::describe(setup);
+    description.identity = m_ctx.identity;
+    description.model = meterModel(m_ctx.modelIndex).name;
+
     m_run.setWorksheet(worksheet);
     emit m_ctx.graphRunStarted(&m_run.reporter(), {false, SweepMode::Frequency, 1, values});
     m_run.start(
-        [setup, file, worksheet](LineChannel &channel, StopToken &stop, RunObserver &observer) {
+        [setup, file, worksheet, description](LineChannel &channel, StopToken &stop,
+                                              RunObserver &observer) {
             IntervalRun run(channel, setup, file.get(), stop, observer);
             run.setWorksheet(worksheet.get());
+            run.setDescription(description);
             return run.run();
         },
         [file] {

@@ -375,6 +375,7 @@ void OpeningScreen::connectionChecked(Connection::CheckResult result,
     }
     if (result == CheckResult::Answered) {
         m_ctx.modelIndex = identity.modelIndex;
+        m_ctx.identity = identity.idnLine;
         closeByProgram(QDialog::Accepted);
         m_okButton->setEnabled(true);
         return;

@@ -3,6 +3,8 @@
 #include "core/instrument/RunEndText.h"
 
 #include "core/Messages.h"
+#include "core/models/MeterModel.h"
+#include "core/output/Destinations.h"
 #include "core/single/SingleAcquisition.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/ChildWindow.h"
@@ -240,7 +242,7 @@ DataDestination SingleWindow::destination() const
 
 void SingleWindow::okClicked()
 {
-    if (isWorksheet(destination()))
+    if (needsSpreadsheet(destination()))
         reachWorksheet();
     else
         startAcquiring();
@@ -301,6 +303,11 @@ void SingleWindow::startAcquiring()
 {
     const QString title = QString::fromLatin1(Msg::AppTitle);
     const QString path = m_fileName->text();
+    RunDescription description;
+    description.identity = m_ctx.identity;
+    description.model = meterModel(m_ctx.modelIndex).name;
+    description.parameters = m_ctx.valueRows.captions(m_ctx.selection, m_ctx.modelIndex);
+    m_acquisition->setDescription(description);
     const SingleAcquisition::OpenResult opened =
         m_acquisition->open(destination(), path, m_worksheet);
     if (opened != SingleAcquisition::OpenResult::Opened) {

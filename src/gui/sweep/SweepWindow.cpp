@@ -3,6 +3,8 @@
 #include "core/Messages.h"
 #include "core/instrument/InstrumentThread.h"
 #include "core/instrument/Pacing.h"
+#include "core/models/MeterModel.h"
+#include "core/output/RunOutputs.h"
 #include "core/output/TextResultFile.h"
 #include "core/params/NumberText.h"
 #include "core/sweep/AutoSetup.h"
@@ -387,11 +389,18 @@ void SweepWindow::settingsQueried()
     const std::shared_ptr<SheetRunOutput> worksheet =
         runWorksheet(m_ctx, sweepSheetPlan(setup, m_lastChartOptions, m_listMinDecade));
     m_run.setWorksheet(worksheet);
-    const std::shared_ptr<RunSink> sink = makeRunSink(destination, file, worksheet);
+    RunOutputRequest outputs;
+    outputs.run = SweepRun::describe(setup);
+    outputs.run.identity = m_ctx.identity;
+    outputs.run.model = meterModel(m_ctx.modelIndex).name;
+    outputs.destination = destination;
+    outputs.parts.file = file;
+    outputs.parts.worksheet = worksheet;
+    const std::shared_ptr<RunOutputs> sink = openRunOutputs(std::move(outputs));
 
     m_validity->startRun(m_mode == SweepMode::Frequency, setup.captions);
     m_lastWorksheet.reset();
-    if (isWorksheet(destination) && m_ctx.sheetThread)
+    if (needsSpreadsheet(destination) && m_ctx.sheetThread)
         m_lastWorksheet = m_run.worksheet();
     m_lastCaptions = setup.captions;
     m_lastSheet.reset();
@@ -406,7 +415,9 @@ void SweepWindow::settingsQueried()
             SweepRun run(channel, setup, *sink, observer, stop);
             if (adaptive)
                 run.setAdaptive(adaptive->sweep());
-            return run.run();
+            const RunOutcome outcome = run.run();
+            sink->finish(outcome);
+            return outcome;
         },
         [sink] { sink->abandon(); });
 }
@@ -437,11 +448,11 @@ bool SweepWindow::startAdaptive(const QStringList &captions)
     return m_adaptiveRun != nullptr;
 }
 
-void SweepWindow::listMeasuredValues(const QVector<MeasuredRow> &rows)
+void SweepWindow::listMeasuredValues(const QVector<MeasuredReading> &rows)
 {
     if (!m_adaptiveRun)
         return;
-    for (const MeasuredRow &row : rows)
+    for (const MeasuredReading &row : rows)
         m_settingList->appendPlainText(row.settingValue);
 }
 

@@ -81,7 +81,7 @@ private:
     void fitCircuitClicked();
 
     bool startAdaptive(const QStringList &captions);
-    void listMeasuredValues(const QVector<MeasuredRow> &rows);
+    void listMeasuredValues(const QVector<MeasuredReading> &rows);
     void finishAdaptive(const RunOutcome &outcome);
     void showRunningState(bool running);
     void showCountdown(int secondsLeft);

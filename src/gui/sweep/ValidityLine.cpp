@@ -24,7 +24,7 @@ void ValidityLine::startRun(bool frequencySweep, const QStringList &captions)
     clear();
 }
 
-void ValidityLine::addRows(const QVector<MeasuredRow> &rows)
+void ValidityLine::addRows(const QVector<MeasuredReading> &rows)
 {
     if (m_frequencySweep)
         m_rows += rows;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/instrument/RunObserver.h"
+#include "core/instrument/MeasuredReading.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -19,12 +19,12 @@ public:
     // A new run: a frequency sweep of these parameters is checked at its end; other sweeps
     // leave the line empty.
     void startRun(bool frequencySweep, const QStringList &captions);
-    void addRows(const QVector<MeasuredRow> &rows);
+    void addRows(const QVector<MeasuredReading> &rows);
     void finishRun();
 
 private:
     bool m_frequencySweep = false;
     QStringList m_captions;
-    QVector<MeasuredRow> m_rows;
+    QVector<MeasuredReading> m_rows;
     int m_generation = 0; // a check's result arriving after the next run started is dropped
 };

@@ -37,7 +37,7 @@ struct Fixture : RunRig {
         if (!file.isOpen())
             file.open(path, TextResultFile::OpenMode::Replace);
         IntervalRun run(channel, setup, &file, stop, observer, clock);
-        run.setClockTime([] { return QTime(12, 34, 56); });
+        run.setClock([] { return QDateTime(QDate(2027, 1, 1), QTime(12, 34, 56)); });
         return run.run();
     }
 };

@@ -68,11 +68,11 @@ void TstCellValue::rowCellsByColumn()
     header.captions = QStringList{"Z", "deg"};
     header.units = QStringList{"ohm", "deg"};
     header.monitor = true;
-    RunRow row;
-    row.time = RunRow::timeText(QTime(14, 33, 27));
+    MeasuredReading row;
+    row.clock = QDateTime(QDate(2027, 1, 1), QTime(14, 33, 27, 500));
     row.settingValue = QStringLiteral("100");
-    row.values = QStringList{"+1.5915E+04", "----"};
-    row.monitor = QStringList{"1.000E+00", ""};
+    row.setValues(QStringList{"+1.5915E+04", "----"});
+    row.monitor = {MeasuredValue::fromReply(QStringLiteral("1.000E+00")), MeasuredValue()};
 
     const CellRow head = WorksheetSink::headerCells(header);
     QCOMPARE(cellTexts(head), (QStringList{"Measurement Time", "Frequency", "Z(ohm)", "deg(deg)",

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 class TestNumberText : public QObject
 {
     Q_OBJECT
@@ -62,6 +64,47 @@ private slots:
         bool converted = !ok;
         QCOMPARE(::replyNumber(text, &converted), value);
         QCOMPARE(converted, ok);
+    }
+
+    // The reading rule reads the meter's plain replies on a short path of its own: it must
+    // give the very double of the general rule, and leave everything else to that rule.
+    void readingNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("scientific") << "1.5915E+04";
+        QTest::newRow("negative") << "-9.0000E+01";
+        QTest::newRow("plus sign") << "+1.2345E-03";
+        QTest::newRow("fixed") << "-90.000";
+        QTest::newRow("integer") << "42";
+        QTest::newRow("trailing point") << "3.";
+        QTest::newRow("lower-case exponent") << "2.5e-3";
+        QTest::newRow("overflow reply") << "99999E+99";
+        QTest::newRow("negative overflow") << "-99999E+99";
+        QTest::newRow("not a short decimal") << "0.1000000000000000055511151231257827";
+        QTest::newRow("17 digits") << "1.2345678901234567E-300";
+        QTest::newRow("subnormal") << "4.9E-324";
+        QTest::newRow("too large") << "1E999";
+        QTest::newRow("too small") << "1E-999";
+        QTest::newRow("leading point") << ".5";
+        QTest::newRow("blanks") << " 1.0E+03 ";
+        QTest::newRow("header") << ":MEAS 1.5915E+04";
+        QTest::newRow("exponent without digits") << "7E";
+        QTest::newRow("sign alone") << "-";
+        QTest::newRow("empty") << "";
+        QTest::newRow("word") << "abc";
+    }
+    void readingNumber()
+    {
+        QFETCH(QString, text);
+        bool ok = false;
+        const double general = text.trimmed().toDouble(&ok);
+        const double read = ::readingNumber(text);
+        if (!ok) {
+            QVERIFY2(std::isnan(read), qPrintable(QString::number(read)));
+            return;
+        }
+        QCOMPARE(std::signbit(read), std::signbit(general));
+        QCOMPARE(read, general);
     }
 
     void roundHalfEven_data()

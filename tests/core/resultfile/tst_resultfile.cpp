@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(table->rows.size(), readings);
         QCOMPARE(int(spectrum->size()), readings);
         for (int i = 0; i < readings; ++i) {
-            const MeasuredRow &row = table->rows.at(i);
+            const MeasuredReading &row = table->rows.at(i);
             QCOMPARE(row.settingValue.toDouble(), spectrum->frequency[std::size_t(i)]);
             QCOMPARE(row.number(0), spectrum->z[std::size_t(i)].real());
             QCOMPARE(row.number(1), spectrum->z[std::size_t(i)].imag());

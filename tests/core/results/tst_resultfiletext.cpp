@@ -31,10 +31,10 @@ private slots:
         QCOMPARE(table->passes, 2);
         QCOMPARE(table->rows.size(), 3);
         QCOMPARE(table->rows[0].settingValue, QStringLiteral("100"));
-        QCOMPARE(table->rows[0].values, (QStringList{":MEAS 1.5915E+03", "-8.9E+01"}));
-        QCOMPARE(table->rows[1].values, (QStringList{"", "-8.9E+01"})); // empty kept empty
+        QCOMPARE(table->rows[0].valueTexts(), (QStringList{":MEAS 1.5915E+03", "-8.9E+01"}));
+        QCOMPARE(table->rows[1].valueTexts(), (QStringList{"", "-8.9E+01"})); // empty kept empty
         QCOMPARE(table->rows[2].pass, 2);
-        QCOMPARE(table->rows[2].values.first(), QStringLiteral("99999E+99"));
+        QCOMPARE(table->rows[2].valueTexts().first(), QStringLiteral("99999E+99"));
     }
 
     // A spreadsheet's "CSV UTF-8" starts with a byte-order mark; the writer quotes a reply
@@ -51,8 +51,8 @@ private slots:
         QCOMPARE(table->captions, (QStringList{"Z", "deg"}));
         QCOMPARE(table->rows.size(), 2);
         QCOMPARE(table->rows[0].settingValue, QStringLiteral("100"));
-        QCOMPARE(table->rows[0].values, (QStringList{"1.0E+03", "-89"}));
-        QCOMPARE(table->rows[1].values, (QStringList{"2.0E+03", "-88"}));
+        QCOMPARE(table->rows[0].valueTexts(), (QStringList{"1.0E+03", "-89"}));
+        QCOMPARE(table->rows[1].valueTexts(), (QStringList{"2.0E+03", "-88"}));
     }
 
     void voltageSweepOfOneParameter()
@@ -62,7 +62,7 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->sweepMode, SweepMode::VoltageV);
         QCOMPARE(table->rows.size(), 2);
-        QCOMPARE(table->rows[1].values, QStringList{"1.1E-09"});
+        QCOMPARE(table->rows[1].valueTexts(), QStringList{"1.1E-09"});
     }
 
     void intervalAcrossMidnight()

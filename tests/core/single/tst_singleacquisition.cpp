@@ -10,6 +10,7 @@ namespace {
 class ValueRecorder : public RunObserver
 {
 public:
+    bool showsValues() const override { return true; }
     void showValue(int row, const ShownValue &value) override
     {
         shown << QStringLiteral("%1:%2").arg(row).arg(value.text);

@@ -5,9 +5,9 @@
 
 namespace {
 
-MeasuredRow rowAt(const QString &value)
+MeasuredReading rowAt(const QString &value)
 {
-    MeasuredRow row;
+    MeasuredReading row;
     row.settingValue = value;
     row.setValues({QStringLiteral("1.0000E+03"), QStringLiteral("-9.0000E+01")});
     return row;
@@ -28,7 +28,7 @@ QStringList valuesFor(ModelIndex model, int budget, const QVector<double> &wante
     std::optional<QString> value = sweep.nextValue(nullptr);
     while (value) {
         values << *value;
-        const MeasuredRow row = rowAt(*value);
+        const MeasuredReading row = rowAt(*value);
         value = sweep.nextValue(&row);
     }
     *end = sweep.end();

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // A worksheet-like destination that records its calls, for the runs of several passes.
@@ -15,18 +17,19 @@ class RecordingSink : public RunSink
 public:
     bool begin(const RunHeader &header) override
     {
+        timeColumn = header.timeColumn;
         log << "pass:" + header.settingName;
         return true;
     }
-    bool writeRow(const RunRow &row) override
+    bool writeRow(const MeasuredReading &row) override
     {
-        if (!row.time.isEmpty())
-            log << "time:" + row.time;
+        if (timeColumn)
+            log << "time:" + row.clockText();
         log << "setting:" + row.settingValue;
         for (int k = 0; k < row.values.size(); ++k)
-            log << QStringLiteral("value%1:%2").arg(k).arg(row.values.at(k));
+            log << QStringLiteral("value%1:%2").arg(k).arg(row.values.at(k).text);
         if (!row.monitor.isEmpty())
-            log << "monitor:" + row.monitor.value(0) + "," + row.monitor.value(1);
+            log << "monitor:" + row.monitor.value(0).text + "," + row.monitor.value(1).text;
         ++rows;
         log << "row";
         return rows != failAtRow;
@@ -42,6 +45,7 @@ public:
     QStringList log;
     int rows = 0;
     int failAtRow = -1;
+    bool timeColumn = false;
 };
 
 QVector<SettingRow> eightRows()
@@ -77,7 +81,7 @@ struct Fixture : RunRig {
         }
         SweepRun run(channel, setup, *sink, observer, stop);
         run.setPacingClock(clock);
-        run.setClockTime([] { return QTime(9, 5, 7); });
+        run.setClock([] { return QDateTime(QDate(2027, 1, 1), QTime(9, 5, 7)); });
         return run.run();
     }
 };
@@ -106,6 +110,7 @@ private slots:
     void repliesThatAreNotMeasurements_data();
     void repliesThatAreNotMeasurements();
     void repeatedPasses();
+    void readingsAreOneRecord();
     void repeatOnlyForNewSheets_data();
     void repeatOnlyForNewSheets();
     void stopBeforeSecondPass();
@@ -488,6 +493,63 @@ void TstSweepRun::repeatedPasses()
     const QStringList sent = f.channel.sent();
     const qsizetype second = sent.indexOf(QStringLiteral("TRIG EXT"), 1);
     QCOMPARE(sent.at(second - 1), QStringLiteral("FREQ 1E3"));
+}
+
+// The sink and the observer get the same record of each reading: its pass and place in the
+// run, the value set, the texts as received with their numbers, the clock time and the time
+// since the first trigger.
+void TstSweepRun::readingsAreOneRecord()
+{
+    struct Readings : RunSink, RunObserver {
+        bool begin(const RunHeader &) override { return true; }
+        bool writeRow(const MeasuredReading &reading) override
+        {
+            written << reading;
+            return true;
+        }
+        bool end() override { return true; }
+        void abandon() override {}
+        RunEnd failureEnd() const override { return RunEnd::FileError; }
+        void rowMeasured(const MeasuredReading &reading) override { measured << reading; }
+        QVector<MeasuredReading> written;
+        QVector<MeasuredReading> measured;
+    };
+    Fixture f(QStringLiteral("record"));
+    f.channel.useDefaultInstrument(QStringLiteral("1.2345E+04,99999E+99"));
+    f.setup.destination = DataDestination::NewSheet;
+    f.setup.options.repeat = true;
+    f.setup.options.repeatCount = 2;
+    f.channel.setOnSend([&](const QString &line) {
+        if (line == QLatin1String("*TRG;MEAS?"))
+            f.clock.advance(250);
+    });
+    Readings readings;
+    SweepRun run(f.channel, f.setup, readings, readings, f.stop);
+    run.setPacingClock(f.clock);
+    const QDateTime clock(QDate(2027, 1, 1), QTime(9, 5, 7, 250));
+    run.setClock([&] { return clock; });
+    QCOMPARE(run.run().rowsWritten, 4);
+    QCOMPARE(readings.written.size(), 4);
+    QCOMPARE(readings.measured.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const MeasuredReading &r = readings.written.at(i);
+        QCOMPARE(r.pass, 1 + i / 2);
+        QCOMPARE(r.index, qint64(i + 1));
+        QCOMPARE(r.settingValue, i % 2 == 0 ? QStringLiteral("1E3") : QStringLiteral("2000"));
+        QCOMPARE(r.valueTexts(), (QStringList{"1.2345E+04", "99999E+99"}));
+        QCOMPARE(r.number(0), 12345.0);
+        QVERIFY(!r.values.at(0).overflow);
+        QVERIFY(r.values.at(1).overflow);
+        QVERIFY(std::isnan(r.values.at(1).valueOrNaN()));
+        QVERIFY(r.monitor.isEmpty());
+        QCOMPARE(r.clock, clock);
+        QCOMPARE(r.clockText(), QStringLiteral("09:05:07"));
+        QCOMPARE(r.elapsedMs, qint64(250 * i));
+        const MeasuredReading &seen = readings.measured.at(i);
+        QCOMPARE(seen.index, r.index);
+        QCOMPARE(seen.valueTexts(), r.valueTexts());
+        QCOMPARE(seen.elapsedMs, r.elapsedMs);
+    }
 }
 
 void TstSweepRun::repeatOnlyForNewSheets_data()
