@@ -322,27 +322,7 @@ bool RunCatalogue::open(const QString &location, const QString &password)
         // Another station process may hold the write lock for a block: wait for it.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     }
-    QSqlDatabase db = database();
-    if (!db.open()) {
-        const QString detail = db.lastError().text();
-        close();
-        return fail(QStringLiteral("the catalogue %1 cannot be opened").arg(m_location), detail);
-    }
-    if (!m_server) {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
-            q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0) {
-            const QString detail = q.lastError().text();
-            close();
-            return fail(QStringLiteral("the catalogue %1 cannot keep a write-ahead log")
-                            .arg(m_location),
-                        detail);
-        }
-        // In WAL mode a commit survives a killed process at this level; only a power cut may
-        // take the last blocks back.
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    }
-    if (!createSchema()) {
+    if (!prepareConnection()) {
         const QString error = m_error;
         close();
         m_error = error;
@@ -350,6 +330,27 @@ bool RunCatalogue::open(const QString &location, const QString &password)
     }
     closeDeadRuns();
     return true;
+}
+
+bool RunCatalogue::prepareConnection()
+{
+    QSqlDatabase db = database();
+    if (!db.open())
+        return fail(QStringLiteral("the catalogue %1 cannot be opened").arg(m_location),
+                    db.lastError().text());
+    if (!m_server) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
+            q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+            return fail(QStringLiteral("the catalogue %1 cannot keep a write-ahead log")
+                            .arg(m_location),
+                        q.lastError().text());
+        // In WAL mode a commit survives a killed process at this level; only a power cut may
+        // take the last blocks back.
+        if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+            return false;
+    }
+    return createSchema();
 }
 
 bool RunCatalogue::createSchema()

@@ -99,6 +99,7 @@ public:
 
 private:
     bool fail(const QString &what, const QString &detail);
+    bool prepareConnection();
     bool createSchema();
     bool exec(const QString &sql);
     bool begin();
