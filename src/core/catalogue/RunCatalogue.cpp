@@ -350,6 +350,9 @@ bool RunCatalogue::prepareConnection()
         if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
             return false;
     }
+    // The server's notices ("already exists, skipping") are no news to a user.
+    if (m_server && !exec(QStringLiteral("SET client_min_messages TO warning")))
+        return false;
     return createSchema();
 }
 

@@ -1,3 +1,4 @@
+#include "CatalogueChecks.h"
 #include "CatalogueFixtures.h"
 #include "TestPaths.h"
 #include "core/catalogue/RunCatalogue.h"
@@ -24,65 +25,7 @@ private slots:
 void TestRunCatalogue::roundTripKeepsEveryField()
 {
     const QString dir = freshTestDir(QStringLiteral("catalogue-roundtrip"));
-    RunCatalogue catalogue;
-    QVERIFY2(catalogue.open(dir + QStringLiteral("/c.sqlite")),
-             qPrintable(catalogue.errorString()));
-    const RunDescription d = sweepDescription();
-    const qint64 id = catalogue.beginRun(d);
-    QVERIFY2(id > 0, qPrintable(catalogue.errorString()));
-    const QVector<MeasuredReading> sent = sweepReadings(1, 9, d.start);
-    QVERIFY(catalogue.addReadings(id, sent.mid(0, 4)));
-    QVERIFY(catalogue.addReadings(id, sent.mid(4)));
-    QVERIFY(catalogue.addOutput(id, QStringLiteral("file"), QStringLiteral("/data/a.csv")));
-    QVERIFY(catalogue.addOutput(id, QStringLiteral("sheet"), QString(), QStringLiteral("Book1"),
-                                QStringLiteral("Sweep 2")));
-    QVERIFY(catalogue.setRecoveryFile(id, QStringLiteral("/data/runs/a.csv")));
-    QCOMPARE(catalogue.run(id)->status, RunStatus::Running);
-    QVERIFY(catalogue.endRun(id, RunStatus::Stopped, 9));
-    const qint64 fit = catalogue.addFit(id, QStringLiteral("R-(R|C)"), {10.5, 1e3, 1.25e-9},
-                                        {0.1, 2, 1e-12}, 0.031, QStringLiteral("valid"));
-    QVERIFY(fit > 0);
-    catalogue.close();
-
-    QVERIFY(catalogue.open(dir + QStringLiteral("/c.sqlite")));
-    const auto run = catalogue.run(id);
-    QVERIFY(run);
-    QCOMPARE(run->status, RunStatus::Stopped);
-    QCOMPARE(run->rows, 9);
-    QVERIFY(run->end.isValid());
-    QCOMPARE(run->recoveryFile, QStringLiteral("/data/runs/a.csv"));
-    const RunDescription &back = run->description;
-    QCOMPARE(back.kind, d.kind);
-    QCOMPARE(back.mode, d.mode);
-    QCOMPARE(back.identity, d.identity);
-    QCOMPARE(back.model, d.model);
-    QCOMPARE(back.parameters, d.parameters);
-    QCOMPARE(back.units, d.units);
-    QCOMPARE(back.settingName, d.settingName);
-    QCOMPARE(back.settingValues, d.settingValues);
-    QCOMPARE(back.settingsBlock, d.settingsBlock);
-    QCOMPARE(back.destination, d.destination);
-    QCOMPARE(back.note, d.note);
-    QCOMPARE(back.start, d.start);
-    QCOMPARE(run->outputs.size(), 2);
-    QCOMPARE(run->outputs[0].path, QStringLiteral("/data/a.csv"));
-    QCOMPARE(run->outputs[1].sheet, QStringLiteral("Sweep 2"));
-    QCOMPARE(run->outputs[1].workbook, QStringLiteral("Book1"));
-
-    const QVector<MeasuredReading> readings = catalogue.readings(id);
-    QCOMPARE(readings.size(), sent.size());
-    for (int i = 0; i < sent.size(); ++i)
-        QVERIFY2(sameReading(readings[i], sent[i]), qPrintable(QString::number(i)));
-    QVERIFY(readings[6].values[0].overflow);
-    QCOMPARE(readings[1].clockText(), sent[1].clockText());
-
-    const QVector<CatalogueFit> fits = catalogue.fits(id);
-    QCOMPARE(fits.size(), 1);
-    QCOMPARE(fits[0].circuit, QStringLiteral("R-(R|C)"));
-    QCOMPARE(fits[0].values, (QVector<double>{10.5, 1e3, 1.25e-9}));
-    QCOMPARE(fits[0].errors, (QVector<double>{0.1, 2, 1e-12}));
-    QCOMPARE(fits[0].rmse, 0.031);
-    QCOMPARE(fits[0].validity, QStringLiteral("valid"));
+    checkRoundTrip(dir + QStringLiteral("/c.sqlite"));
 }
 
 void TestRunCatalogue::writesAheadInTheDataFolder()
