@@ -18,6 +18,7 @@ private slots:
     void listsNewestFirstWithFilters_data();
     void listsNewestFirstWithFilters();
     void blockSentAgainAddsNothing();
+    void liveRunIsNotTakenForADeadOne();
     void deleteTakesReadingsOutputsAndFits();
     void newerSchemaIsRefused();
 };
@@ -86,6 +87,23 @@ void TestRunCatalogue::blockSentAgainAddsNothing()
     QVERIFY(catalogue.addReadings(id, sweepReadings(1, 5, d.start)));
     QVERIFY(catalogue.addReadings(id, sweepReadings(4, 4, d.start)));
     QCOMPARE(catalogue.readingCount(id), 7);
+}
+
+// A second connection (the runs window beside a run) leaves the live run as it is.
+void TestRunCatalogue::liveRunIsNotTakenForADeadOne()
+{
+    const QString path =
+        freshTestDir(QStringLiteral("catalogue-live")) + QStringLiteral("/c.sqlite");
+    RunCatalogue writing;
+    QVERIFY(writing.open(path));
+    const qint64 id = writing.beginRun(sweepDescription());
+    RunCatalogue looking;
+    QVERIFY(looking.open(path));
+    QCOMPARE(looking.run(id)->status, RunStatus::Running);
+    writing.close(); // the process goes on, its run without its end
+    looking.close();
+    QVERIFY(looking.open(path));
+    QCOMPARE(looking.run(id)->status, RunStatus::EndedWithoutEnd);
 }
 
 void TestRunCatalogue::deleteTakesReadingsOutputsAndFits()
