@@ -14,6 +14,7 @@ class TestRunCatalogue : public QObject
 
 private slots:
     void roundTripKeepsEveryField();
+    void bareRunIsRecorded();
     void writesAheadInTheDataFolder();
     void listsNewestFirstWithFilters_data();
     void listsNewestFirstWithFilters();
@@ -27,6 +28,36 @@ void TestRunCatalogue::roundTripKeepsEveryField()
 {
     const QString dir = freshTestDir(QStringLiteral("catalogue-roundtrip"));
     checkRoundTrip(dir + QStringLiteral("/c.sqlite"));
+}
+
+// A run that knows nothing but its kind (no setting, no monitor, no note, not even a start
+// time) and a reading without values.
+void TestRunCatalogue::bareRunIsRecorded()
+{
+    const QString path =
+        freshTestDir(QStringLiteral("catalogue-bare")) + QStringLiteral("/c.sqlite");
+    RunCatalogue catalogue;
+    QVERIFY(catalogue.open(path));
+    RunDescription d;
+    d.kind = RunKind::Single;
+    const qint64 id = catalogue.beginRun(d);
+    QVERIFY2(id > 0, qPrintable(catalogue.errorString()));
+    MeasuredReading empty;
+    empty.index = 1;
+    MeasuredReading oneBlank;
+    oneBlank.index = 2;
+    oneBlank.values << MeasuredValue::fromReply(QString());
+    QVERIFY2(catalogue.addReadings(id, {empty, oneBlank}), qPrintable(catalogue.errorString()));
+    QVERIFY(catalogue.addOutput(id, CatalogueOutput{}));
+    QVERIFY(catalogue.endRun(id, RunStatus::Complete, 2));
+    const auto run = catalogue.run(id);
+    QVERIFY(run);
+    QCOMPARE(run->description.kind, RunKind::Single);
+    QVERIFY(run->description.start.isValid()); // the time it was recorded
+    const QVector<MeasuredReading> back = catalogue.readings(id);
+    QCOMPARE(back.size(), 2);
+    QVERIFY(sameReading(back[0], empty));
+    QVERIFY(sameReading(back[1], oneBlank));
 }
 
 void TestRunCatalogue::writesAheadInTheDataFolder()
