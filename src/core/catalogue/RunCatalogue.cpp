@@ -338,7 +338,11 @@ bool RunCatalogue::open(const QString &location, const QString &password)
         const QString given = password.isEmpty() ? url->password : password;
         if (!given.isEmpty())
             db.setPassword(given);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=talvo-lcr"));
+        // A server that vanishes without a word is noticed within about half a minute.
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=5;application_name=talvo-lcr;"
+                           "keepalives=1;keepalives_idle=10;"
+                           "keepalives_interval=5;keepalives_count=3"));
     } else {
         m_location = location.isEmpty() ? defaultPath() : location;
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
@@ -451,8 +455,7 @@ bool RunCatalogue::createSchema()
 void RunCatalogue::close()
 {
     m_locks.clear();
-    m_insertOne.reset();
-    m_insertMany.reset();
+    m_inserts.clear();
     if (m_connectionName.isEmpty())
         return;
     {
@@ -515,7 +518,7 @@ qint64 RunCatalogue::beginRun(const RunDescription &d)
 
 QSqlQuery *RunCatalogue::insertStatement(int rows)
 {
-    std::unique_ptr<QSqlQuery> &statement = rows == 1 ? m_insertOne : m_insertMany;
+    std::unique_ptr<QSqlQuery> &statement = m_inserts[rows];
     if (!statement) {
         QStringList values;
         for (int i = 0; i < rows; ++i)
@@ -545,7 +548,7 @@ bool RunCatalogue::addReadings(qint64 runId, const QVector<MeasuredReading> &blo
     // Many rows a statement: the cost of a block is in the statements, not in the rows.
     EpochClock clock;
     for (qsizetype done = 0; done < block.size();) {
-        const int rows = block.size() - done >= RowsAStatement ? RowsAStatement : 1;
+        const int rows = int(std::min<qsizetype>(block.size() - done, RowsAStatement));
         QSqlQuery *q = insertStatement(rows);
         if (!q) {
             rollback();
