@@ -673,9 +673,36 @@ QVector<CatalogueRun> RunCatalogue::runs(const RunFilter &filter) const
     while (q.next())
         list << runFrom(q);
     q.finish();
-    for (CatalogueRun &run : list)
-        run.outputs = outputsOf(run.id);
+    addOutputsTo(list);
     return list;
+}
+
+void RunCatalogue::addOutputsTo(QVector<CatalogueRun> &list) const
+{
+    // One query for the whole list, not one a run (a server is a round trip away).
+    if (list.isEmpty())
+        return;
+    QHash<qint64, CatalogueRun *> byId;
+    qint64 first = list.first().id;
+    qint64 last = first;
+    for (CatalogueRun &run : list) {
+        byId.insert(run.id, &run);
+        first = std::min(first, run.id);
+        last = std::max(last, run.id);
+    }
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT run_id, kind, path, workbook, sheet FROM outputs WHERE "
+                       "run_id BETWEEN ? AND ? ORDER BY id"));
+    q.addBindValue(first);
+    q.addBindValue(last);
+    if (!q.exec())
+        return;
+    while (q.next())
+        if (CatalogueRun *run = byId.value(q.value(0).toLongLong()))
+            run->outputs << CatalogueOutput{q.value(1).toString(), q.value(2).toString(),
+                                            q.value(3).toString(), q.value(4).toString()};
 }
 
 QVector<CatalogueOutput> RunCatalogue::outputsOf(qint64 runId) const

@@ -109,6 +109,7 @@ private:
     void rollback();
     bool update(qint64 runId, const QString &assignments, const QVariantList &values);
     QVector<CatalogueOutput> outputsOf(qint64 runId) const;
+    void addOutputsTo(QVector<CatalogueRun> &list) const;
     qint64 lastReadingIndex(qint64 runId) const;
     bool addRowsFromFiles(const CatalogueRun &run);
     // The prepared insert of `rows` readings (at most RowsAStatement).
