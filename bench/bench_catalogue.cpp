@@ -276,6 +276,15 @@ int main(int argc, char *argv[])
         "reading on the run's thread)\n",
         rows / recorderSpent.wallSeconds, recorderSpent.cpuSeconds, handOverSeconds * 1e6 / rows);
 
+    {
+        RunCatalogue catalogue;
+        catalogue.open(recorderPath);
+        const qint64 id = catalogue.runs().first().id;
+        qsizetype readBack = 0;
+        const Spent spent = measure([&] { readBack = catalogue.readings(id).size(); });
+        std::printf("read back as readings:     %9.0f rows/s  (%lld rows)\n",
+                    readBack / spent.wallSeconds, static_cast<long long>(readBack));
+    }
     const qint64 dbBytes = catalogueBytes(recorderPath);
     std::printf("\nsize: catalogue %.1f bytes/row (%lld bytes), text file %.1f bytes/row\n\n",
                 double(dbBytes) / rows, static_cast<long long>(dbBytes),

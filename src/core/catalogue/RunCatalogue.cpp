@@ -383,12 +383,19 @@ bool RunCatalogue::prepareConnection()
         QSqlQuery q(db);
         QString detail;
         bool wal = false;
-        for (int attempt = 0; attempt < WalAttempts && !wal; ++attempt) {
+        bool busy = true;
+        for (int attempt = 0; attempt < WalAttempts && busy; ++attempt) {
             if (attempt > 0)
                 QThread::msleep(20);
-            wal = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next() &&
+            const bool answered = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next();
+            wal = answered &&
                   q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
-            detail = wal ? QString() : q.lastError().text();
+            // Only a file busy in another process is worth another try; a file system
+            // without the log answers with another mode.
+            busy = !answered && q.lastError().nativeErrorCode() == QLatin1String("5");
+            detail = wal        ? QString()
+                     : answered ? QStringLiteral("the file system keeps no such log")
+                                : q.lastError().text();
             q.finish();
         }
         if (!wal)
