@@ -15,7 +15,12 @@ QString CatalogueUrl::shown() const
     QString text = Scheme + QStringLiteral("://");
     if (!user.isEmpty())
         text += encoded(user) + QLatin1Char('@');
-    text += host.startsWith(QLatin1Char('/')) ? encoded(host) : host;
+    if (host.startsWith(QLatin1Char('/')))
+        text += encoded(host);
+    else if (host.contains(QLatin1Char(':')))
+        text += QLatin1Char('[') + host + QLatin1Char(']'); // an IPv6 address
+    else
+        text += host;
     if (port > 0)
         text += QLatin1Char(':') + QString::number(port);
     return text + QLatin1Char('/') + encoded(database);
@@ -65,7 +70,14 @@ std::optional<CatalogueUrl> parseCatalogueUrl(const QString &text, QString *prob
         url.port = port;
         host = host.left(colon);
     }
+    // An IPv6 address in brackets: libpq takes it without them.
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
     url.host = host;
+    if (url.database.contains(QLatin1Char('?')))
+        return refuse(QStringLiteral("\"%1\" has options after \"?\", which this program does not "
+                                     "read (libpq's PGSSLMODE and the like still apply)")
+                          .arg(text.section(QLatin1Char('@'), -1)));
     if (url.database.isEmpty() || url.database.contains(QLatin1Char('/')))
         return refuse(QStringLiteral("\"%1\" names no database").arg(url.shown()));
     return url;

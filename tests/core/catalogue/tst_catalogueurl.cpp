@@ -40,6 +40,14 @@ void TestCatalogueUrl::parsesServerAddresses_data()
                                           << "ann"
                                           << "lab-db" << -1 << "runs"
                                           << "postgresql://ann@lab-db/runs";
+    QTest::newRow("IPv6 address") << "postgresql://[::1]:5433/runs"
+                                  << ""
+                                  << "::1" << 5433 << "runs"
+                                  << "postgresql://::1:5433/runs";
+    QTest::newRow("options") << "postgresql://lab-db/runs?sslmode=require"
+                             << ""
+                             << "" << -1 << ""
+                             << "";
     QTest::newRow("no database") << "postgresql://lab-db/"
                                  << ""
                                  << "" << -1 << ""
