@@ -43,7 +43,7 @@ void TestCatalogueUrl::parsesServerAddresses_data()
     QTest::newRow("IPv6 address") << "postgresql://[::1]:5433/runs"
                                   << ""
                                   << "::1" << 5433 << "runs"
-                                  << "postgresql://::1:5433/runs";
+                                  << "postgresql://[::1]:5433/runs";
     QTest::newRow("options") << "postgresql://lab-db/runs?sslmode=require"
                              << ""
                              << "" << -1 << ""
