@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <csignal>
+
 // The catalogue on a PostgreSQL server of the test's own; the password reaches libpq through
 // PGPASSFILE only.
 class TestCataloguePostgres : public QObject
@@ -18,6 +20,7 @@ private slots:
     void initTestCase();
     void roundTrip();
     void twoProcessesWriteAtOnce();
+    void killedStationsRunEndsWithoutItsEnd();
     void serverStoppedMidRun();
     void serverAwayFromTheStart();
     void wrongPasswordIsNamed();
@@ -34,6 +37,45 @@ void TestCataloguePostgres::initTestCase()
 void TestCataloguePostgres::roundTrip() { checkRoundTrip(m_server.url()); }
 
 void TestCataloguePostgres::twoProcessesWriteAtOnce() { checkTwoWriters(m_server.url()); }
+
+// A station process killed in a run: its next opening of the server (this station, its lock
+// gone) marks the run; the committed rows stay.
+void TestCataloguePostgres::killedStationsRunEndsWithoutItsEnd()
+{
+    const RunDescription d = sweepDescription(QStringLiteral("killed station"));
+    int ready[2];
+    QCOMPARE(pipe(ready), 0);
+    const pid_t child = inChild([&] {
+        RunCatalogue catalogue;
+        if (!catalogue.open(m_server.url()))
+            return 1;
+        const qint64 id = catalogue.beginRun(d);
+        if (id == 0 || !catalogue.addReadings(id, sweepReadings(1, 25, d.start)))
+            return 2;
+        (void)!write(ready[1], "x", 1);
+        pause();
+        return 0;
+    });
+    char done = 0;
+    QCOMPARE(read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    RunFilter filter;
+    filter.noteText = QStringLiteral("killed station");
+    {
+        RunCatalogue looking; // while the station lives, its run is live
+        QVERIFY(looking.open(m_server.url()));
+        QCOMPARE(looking.runs(filter).value(0).status, RunStatus::Running);
+    }
+    kill(child, SIGKILL);
+    QCOMPARE(waitpid(child, nullptr, 0), child);
+    RunCatalogue catalogue;
+    QVERIFY(catalogue.open(m_server.url()));
+    const QVector<CatalogueRun> runs = catalogue.runs(filter);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].status, RunStatus::EndedWithoutEnd);
+    QCOMPARE(runs[0].rows, 25);
+}
 
 // The server goes away after the first 40 rows: the recorder says so once, the run's other
 // rows land in the local catalogue, and a sync after the server is back completes the run there.
