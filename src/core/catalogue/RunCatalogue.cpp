@@ -167,6 +167,13 @@ bool RunCatalogue::open(const QString &location, const QString &password)
         CatalogueUrl shown = *url;
         shown.password.clear();
         m_location = shown.shown();
+        // An address is shown and logged: the password comes apart from it, or from libpq.
+        if (!url->password.isEmpty()) {
+            m_connectionName.clear();
+            return fail(QStringLiteral("the catalogue %1 cannot be opened").arg(m_location),
+                        QStringLiteral("a password does not belong in its address: put it in "
+                                       "PGPASSFILE or ~/.pgpass"));
+        }
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
             m_connectionName.clear();
             return fail(QStringLiteral("the catalogue %1 cannot be opened").arg(m_location),
@@ -180,9 +187,8 @@ bool RunCatalogue::open(const QString &location, const QString &password)
         db.setDatabaseName(url->database);
         if (!url->user.isEmpty())
             db.setUserName(url->user);
-        const QString given = password.isEmpty() ? url->password : password;
-        if (!given.isEmpty())
-            db.setPassword(given);
+        if (!password.isEmpty())
+            db.setPassword(password);
         // A server that vanishes without a word is noticed within about half a minute.
         db.setConnectOptions(
             QStringLiteral("connect_timeout=5;application_name=talvo-lcr;"

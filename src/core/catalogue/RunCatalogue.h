@@ -43,8 +43,9 @@ public:
 
     // Opens `location`: empty for the default SQLite file, an SQLite file's path, or
     // postgresql://[user@]host[:port]/db (host may be a socket folder, its slashes written as
-    // %2F). `password` is used only for a server and only when given; otherwise libpq reads
-    // PGPASSFILE or ~/.pgpass itself. Creates the schema when the database has none.
+    // %2F; an address holding a password is refused). `password` is used only for a server
+    // and only when given (catalogueFromSetting); otherwise libpq reads PGPASSFILE or
+    // ~/.pgpass itself. Creates the schema when the database has none.
     // False with errorString() when it cannot be opened or its schema is of a newer version.
     bool open(const QString &location = QString(), const QString &password = QString());
     void close();

@@ -1,5 +1,6 @@
 #include "TestPaths.h"
 #include "core/catalogue/CatalogueUrl.h"
+#include "core/catalogue/RunCatalogue.h"
 
 #include <QFile>
 #include <QtTest>
@@ -134,6 +135,11 @@ void TestCatalogueUrl::commandLineRefusesAPassword()
     const CatalogueChoice plain = catalogueFromCommandLine(QStringLiteral("postgresql://lab/runs"));
     QVERIFY(plain.problem.isEmpty());
     QCOMPARE(plain.location, QStringLiteral("postgresql://lab/runs"));
+    // Nor does the catalogue take one inside an address, however it was given.
+    RunCatalogue catalogue;
+    QVERIFY(!catalogue.open(QStringLiteral("postgresql://ann:s3cret@lab/runs")));
+    QVERIFY(catalogue.errorString().contains(QStringLiteral("PGPASSFILE")));
+    QVERIFY(!catalogue.errorString().contains(QStringLiteral("s3cret")));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueUrl)
