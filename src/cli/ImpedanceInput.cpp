@@ -28,6 +28,15 @@ QString takeFileArgument(QStringList *args, const QStringList &valueOptions)
     return {};
 }
 
+QStringList takeFileArguments(QStringList *args, const QStringList &valueOptions)
+{
+    QStringList files;
+    for (QString file = takeFileArgument(args, valueOptions); !file.isEmpty();
+         file = takeFileArgument(args, valueOptions))
+        files << file;
+    return files;
+}
+
 void addBandOptions(QCommandLineParser &parser)
 {
     parser.addOption(QCommandLineOption(QStringLiteral("fmin"),
@@ -64,38 +73,46 @@ bool bandFromOptions(const QCommandLineParser &parser, double *fmin, double *fma
     return true;
 }
 
+SpectrumInput loadSpectrum(const QString &path, double fmin, double fmax)
+{
+    SpectrumInput input;
+    const auto fail = [&input](int exitCode, const QString &error) {
+        input.exitCode = exitCode;
+        input.error = error;
+        return input;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(ExitFileError,
+                    QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    if (file.size() > MaxFileBytes)
+        return fail(ExitInvalidInput,
+                    QStringLiteral("%1 is larger than %2 MiB; no spectrum file is.")
+                        .arg(path)
+                        .arg(MaxFileBytes / (1024 * 1024)));
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(ExitFileError,
+                    QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    ImpedanceFileFault fault;
+    input.spectrum =
+        readImpedanceText(std::string_view(bytes.constData(), std::size_t(bytes.size())), &fault);
+    if (!input.spectrum)
+        return fail(ExitInvalidInput,
+                    QStringLiteral("%1: %2").arg(path, QString::fromStdString(fault.message())));
+    input.spectrum->keepBand(fmin, fmax);
+    return input;
+}
+
 std::optional<ImpedanceSweep> readSpectrumFile(const QString &path, double fmin, double fmax,
                                                int *exitCode)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-        *exitCode = ExitFileError;
-        return std::nullopt;
+    SpectrumInput input = loadSpectrum(path, fmin, fmax);
+    if (!input.spectrum) {
+        printError(input.error);
+        *exitCode = input.exitCode;
     }
-    if (file.size() > MaxFileBytes) {
-        printError(QStringLiteral("%1 is larger than %2 MiB; no spectrum file is.")
-                       .arg(path)
-                       .arg(MaxFileBytes / (1024 * 1024)));
-        *exitCode = ExitInvalidInput;
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        printError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-        *exitCode = ExitFileError;
-        return std::nullopt;
-    }
-    ImpedanceFileFault fault;
-    std::optional<ImpedanceSweep> spectrum =
-        readImpedanceText(std::string_view(bytes.constData(), std::size_t(bytes.size())), &fault);
-    if (!spectrum) {
-        printError(QStringLiteral("%1: %2").arg(path, QString::fromStdString(fault.message())));
-        *exitCode = ExitInvalidInput;
-        return std::nullopt;
-    }
-    spectrum->keepBand(fmin, fmax);
-    return spectrum;
+    return std::move(input.spectrum);
 }
 
 } // namespace Cli
