@@ -7,6 +7,7 @@
 #include "cli/CliRun.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
+#include "core/catalogue/RunCatalogue.h"
 #include "core/circuit/CircuitPresets.h"
 #include "plot/PictureModule.h"
 
@@ -30,7 +31,7 @@ constexpr int LinePoints = 400;
 
 // The options that take a value; the one argument that is none of them and no option is FILE.
 const QStringList ValueOptions = {"--circuit", "--guess", "--fix",  "--weight", "--fmin",
-                                  "--fmax",    "--out",   "--plot", "--table"};
+                                  "--fmax",    "--out",   "--plot", "--table",  "--catalogue"};
 
 // A circuit value as typed: a decimal number with an optional exponent (1e-11, 0.5, 47E3),
 // above 0.
@@ -144,11 +145,12 @@ struct DataSet {
     bool ok() const { return exitCode == Cli::ExitOk; }
 };
 
-DataSet readDataSet(const QString &name, const FitOptions &options, double fmin, double fmax)
+DataSet readDataSet(const QString &name, const FitOptions &options, double fmin, double fmax,
+                    RunCatalogue *catalogue)
 {
     DataSet set;
     set.name = name;
-    Cli::SpectrumInput input = Cli::loadSpectrum(name, fmin, fmax);
+    Cli::SpectrumInput input = Cli::loadSpectrum(name, fmin, fmax, catalogue);
     if (!input.spectrum) {
         set.error = input.error;
         set.exitCode = input.exitCode;
@@ -267,7 +269,8 @@ int Cli::runFit(const QStringList &arguments)
     parser.setApplicationDescription(
         QStringLiteral("Fits an equivalent circuit to the impedance spectrum in FILE: a frequency "
                        "sweep file of this program whose parameters give the complex impedance, "
-                       "or three columns (frequency, Re Z, Im Z). Without --guess the fit searches "
+                       "or three columns (frequency, Re Z, Im Z), or run:ID, a sweep of the "
+                       "catalogue of runs. Without --guess the fit searches "
                        "from many starts derived from the data and keeps the best. With several "
                        "files, each is fitted (on all cores) and printed as one row of a table; "
                        "one that fails is reported in its row."));
@@ -291,8 +294,10 @@ int Cli::runFit(const QStringList &arguments)
                        "(unit)."),
         QStringLiteral("modulus|unit"), QStringLiteral("modulus")));
     addBandOptions(parser);
+    addRunInputOption(parser);
     parser.addOption(QCommandLineOption(QStringLiteral("json"),
-                                        QStringLiteral("Print the result as one JSON object.")));
+                                        QStringLiteral("Print the result as one JSON object (a "
+                                                       "list of them for several data sets).")));
     parser.addOption(
         QCommandLineOption(QStringLiteral("out"),
                            QStringLiteral(
@@ -402,9 +407,13 @@ int Cli::runFit(const QStringList &arguments)
         if (!outputPathUsable(parser, option))
             return ExitFileError;
     }
+    // The data sets are read here, on the thread that opened the catalogue.
+    RunCatalogue catalogue;
+    if (const int code = openCatalogueForRuns(paths, parser, catalogue); code >= 0)
+        return code;
     std::vector<DataSet> sets;
     for (const QString &path : paths)
-        sets.push_back(readDataSet(path, options, fmin, fmax));
+        sets.push_back(readDataSet(path, options, fmin, fmax, &catalogue));
     if (single && !sets.front().ok()) {
         printError(sets.front().error);
         return sets.front().exitCode;
