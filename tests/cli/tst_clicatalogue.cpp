@@ -64,9 +64,7 @@ RunDescription describeFile(const QString &path, RunKind kind, const QString &no
     d.kind = kind;
     d.mode = kind == RunKind::Sweep ? QStringLiteral("frequency") : QStringLiteral("fixed");
     d.model = QStringLiteral("7660");
-    // The catalogue stores no null texts.
     d.identity = QStringLiteral("TALVO,7660,0,1.00");
-    d.settingName = QStringLiteral("");
     d.destination = QStringLiteral("file");
     d.note = note;
     d.start = start;
@@ -133,7 +131,7 @@ void TstCliCatalogue::initTestCase()
     RunDescription live = sweepDescription(QStringLiteral("live"));
     live.kind = RunKind::Single;
     live.mode = QStringLiteral("single");
-    live.settingName = QStringLiteral("");
+    live.settingName.clear();
     live.start = QDateTime(QDate(2027, 1, 1), QTime(8, 0));
     m_liveRun = addRun(live, {}, false);
 }
@@ -188,7 +186,7 @@ void TstCliCatalogue::listAndShowAsText()
     for (const char *line :
          {"kind: +sweep \\(frequency\\)", "start: +2026-12-31T23:59:58.125", "status: +complete",
           "points: +12", "note: +cell A", "meter: +7680 \\(MAKER,7680,0,1.02\\)",
-          "parameters: +Z \\(ohm\\), THETA \\(deg\\)",
+          "parameters: +Z \\(ohm\\), deg \\(deg\\)",
           "setting: +Frequency, 3 values: 100 1000 1E\\+04", "settings: +Level 1.000V",
           "settings: +Speed SLOW", "destination: +file"})
         QVERIFY2(r.out.filter(QRegularExpression(QStringLiteral("^") + line + "$")).size() == 1,
@@ -292,7 +290,7 @@ void TstCliCatalogue::csvExportRepeatsTheHeaderEachPass()
         {"runs", "export", QString::number(m_passesRun), "--out", out, "--format", "csv"}));
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QByteArray text = readAll(out);
-    QCOMPARE(text.count("Level,1.000V\r\nSpeed,SLOW\r\nFrequency,Z,THETA,Vmoni,Imoni\r\n"), 4);
+    QCOMPARE(text.count("Level,1.000V\r\nSpeed,SLOW\r\nFrequency,Z,deg,Vmoni,Imoni\r\n"), 4);
     // The texts as received: an overflow stays the instrument's own; a row without the monitor
     // values ends with empty fields.
     QVERIFY2(text.contains("\r\n100,99999E+99,-8.912E+01,,\r\n"), text.constData());
@@ -316,10 +314,10 @@ void TstCliCatalogue::tidyExportReadByPandas()
     for (const QJsonValue &column : read.value("columns").toArray())
         columns << column.toString();
     QCOMPARE(columns, (QStringList{"run", "pass", "index", "time", "elapsed (s)", "Frequency (Hz)",
-                                   "Z (ohm)", "THETA (deg)", "Vmoni (V)", "Imoni (A)"}));
+                                   "Z (ohm)", "deg (deg)", "Vmoni (V)", "Imoni (A)"}));
     const QJsonObject dtypes = read.value("dtypes").toObject();
     for (const char *column :
-         {"Frequency (Hz)", "Z (ohm)", "THETA (deg)", "Vmoni (V)", "Imoni (A)", "elapsed (s)"})
+         {"Frequency (Hz)", "Z (ohm)", "deg (deg)", "Vmoni (V)", "Imoni (A)", "elapsed (s)"})
         QCOMPARE(dtypes.value(column).toString(), QStringLiteral("float64"));
     QCOMPARE(dtypes.value("pass").toString(), QStringLiteral("int64"));
     QCOMPARE(read.value("time_dtype").toString(), QStringLiteral("datetime64[ns]"));
