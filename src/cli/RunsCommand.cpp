@@ -123,10 +123,12 @@ void showRun(const CatalogueRun &run, RunCatalogue &catalogue)
                         : QStringLiteral("%1 (%2)").arg(d.parameters[k], d.units.value(k)));
     add(QStringLiteral("parameters"), columns.join(QStringLiteral(", ")));
     if (!d.settingName.isEmpty())
-        add(QStringLiteral("setting"), QStringLiteral("%1, %2 values: %3")
-                                           .arg(d.settingName)
-                                           .arg(d.settingValues.size())
-                                           .arg(d.settingValues.join(QLatin1Char(' '))));
+        add(QStringLiteral("setting"), d.settingValues.isEmpty()
+                                           ? d.settingName
+                                           : QStringLiteral("%1, %2 values: %3")
+                                                 .arg(d.settingName)
+                                                 .arg(d.settingValues.size())
+                                                 .arg(d.settingValues.join(QLatin1Char(' '))));
     for (const QStringList &row : d.settingsBlock)
         add(QStringLiteral("settings"), row.join(QLatin1Char(' ')).simplified());
     add(QStringLiteral("destination"), d.destination);
