@@ -179,11 +179,11 @@ int exportRun(const QCommandLineParser &parser, const CatalogueRun &run, RunCata
     return Cli::ExitOk;
 }
 
-int syncRuns(const QCommandLineParser &parser, RunCatalogue &server)
+int syncRuns(RunCatalogue &server)
 {
     RunCatalogue local;
     if (!local.open()) {
-        Cli::printError(local.errorString());
+        Cli::printError(local.errorString() + QLatin1Char('.'));
         return Cli::ExitFileError;
     }
     const qsizetype waiting = local.unsyncedRuns().size();
@@ -197,7 +197,6 @@ int syncRuns(const QCommandLineParser &parser, RunCatalogue &server)
         Cli::printError(result.error);
         return Cli::ExitFileError;
     }
-    Q_UNUSED(parser);
     return Cli::ExitOk;
 }
 } // namespace
@@ -297,7 +296,7 @@ int Cli::runRuns(const QStringList &arguments)
     if (action == QLatin1String("list"))
         return listRuns(parser, catalogue);
     if (action == QLatin1String("sync"))
-        return syncRuns(parser, catalogue);
+        return syncRuns(catalogue);
 
     const std::optional<CatalogueRun> run = catalogue.run(id);
     if (!run) {

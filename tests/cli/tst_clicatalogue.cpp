@@ -1,5 +1,6 @@
 #include "CatalogueFixtures.h"
 #include "CliRunner.h"
+#include "PostgresServer.h"
 #include "core/catalogue/RunCatalogue.h"
 #include "core/catalogue/RunFileRows.h"
 
@@ -33,6 +34,7 @@ private slots:
     void tidyExportReadByPandas();
     void jsonExport();
     void fitAndValidateOfARun();
+    void syncToALabServer();
     void deleteRun();
 
 private:
@@ -391,6 +393,52 @@ void TstCliCatalogue::fitAndValidateOfARun()
     QCOMPARE(a.take("data").toString(), run);
     QCOMPARE(b.take("data").toString(), m_sweepFile);
     QCOMPARE(a, b);
+}
+
+// runs sync sends the local file's ended runs to the server of --catalogue, once; the server's
+// copy exports as the local one does.
+void TstCliCatalogue::syncToALabServer()
+{
+    PostgresServer server;
+    QVERIFY2(server.setUp(), qPrintable(server.problem()));
+    {
+        RunCatalogue local; // the default file, where runs go while the server is away
+        QVERIFY2(local.open(), qPrintable(local.errorString()));
+        const RunDescription d = sweepDescription(QStringLiteral("kept while away"));
+        const qint64 id = local.beginRun(d);
+        QVERIFY(id > 0 && local.addReadings(id, sweepReadings(1, 9, d.start)));
+        QVERIFY(local.endRun(id, RunStatus::Complete, 9));
+    }
+    Result r = runTool({"runs", "sync", "--catalogue", server.url()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QStringList{"sent: 1 runs, 9 rows"});
+    r = runTool({"runs", "sync", "--catalogue", server.url()});
+    QCOMPARE(r.out, QStringList{"sent: 0 runs, 0 rows"});
+
+    r = runTool({"runs", "--json", "--catalogue", server.url()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QJsonArray runs = QJsonDocument::fromJson(r.out.value(0).toUtf8()).array();
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.at(0).toObject().value("note").toString(), QStringLiteral("kept while away"));
+    QCOMPARE(runs.at(0).toObject().value("points").toInt(), 9);
+    const QString onServer = m_dir.filePath(QStringLiteral("server.csv"));
+    const QString kept = m_dir.filePath(QStringLiteral("local.csv"));
+    r = runTool({"runs", "export", QString::number(runs.at(0).toObject().value("id").toInteger()),
+                 "--out", onServer, "--catalogue", server.url()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    RunCatalogue local;
+    QVERIFY(local.open());
+    const qint64 localId = local.runs().value(0).id;
+    r = runTool({"runs", "export", QString::number(localId), "--out", kept});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(readAll(kept).contains("\r\n100,+1.0004E+03,"));
+    QCOMPARE(readAll(onServer), readAll(kept));
+
+    // A server that is not there: the catalogue cannot be opened (exit code 4).
+    QVERIFY(server.stop());
+    r = runTool({"runs", "--catalogue", server.url()});
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(r.err.contains(QLatin1String("cannot be opened")), qPrintable(r.err));
 }
 
 void TstCliCatalogue::deleteRun()
