@@ -134,6 +134,7 @@ bool writePicture(const QString &path, const Circuit &circuit, FitWeight weight,
     }
     return true;
 }
+
 // One data set of a fit: read and checked in the order of the arguments, then fitted.
 struct DataSet {
     QString name;
