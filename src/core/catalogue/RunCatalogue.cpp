@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace {
 // Lists inside one column: fields apart by the unit separator, rows by the record separator
@@ -111,6 +112,31 @@ QVariant msColumn(const QDateTime &time)
     return time.isValid() ? QVariant(time.toMSecsSinceEpoch())
                           : QVariant(QMetaType::fromType<qint64>());
 }
+
+// The clock times of a block as milliseconds since the epoch. A local time's offset from UTC
+// takes a time-zone lookup (a file's status read each time); offsets change only at the full
+// hour, so one lookup an hour of clock time does.
+class EpochClock
+{
+public:
+    QVariant column(const QDateTime &time)
+    {
+        if (!time.isValid() || time.timeSpec() != Qt::LocalTime)
+            return msColumn(time);
+        const qint64 wall = QDateTime(time.date(), time.time(), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 hour = wall - ((wall % HourMs) + HourMs) % HourMs;
+        if (hour != m_hour) {
+            m_hour = hour;
+            m_offsetMs = wall - time.toMSecsSinceEpoch();
+        }
+        return wall - m_offsetMs;
+    }
+
+private:
+    static constexpr qint64 HourMs = 3600 * 1000;
+    qint64 m_hour = std::numeric_limits<qint64>::min();
+    qint64 m_offsetMs = 0;
+};
 QDateTime timeOf(const QVariant &ms)
 {
     return ms.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms.toLongLong());
@@ -312,7 +338,11 @@ bool RunCatalogue::open(const QString &location, const QString &password)
         const QString given = password.isEmpty() ? url->password : password;
         if (!given.isEmpty())
             db.setPassword(given);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=talvo-lcr"));
+        // A server that vanishes without a word is noticed within about half a minute.
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=5;application_name=talvo-lcr;"
+                           "keepalives=1;keepalives_idle=10;"
+                           "keepalives_interval=5;keepalives_count=3"));
     } else {
         m_location = location.isEmpty() ? defaultPath() : location;
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
@@ -425,8 +455,7 @@ bool RunCatalogue::createSchema()
 void RunCatalogue::close()
 {
     m_locks.clear();
-    m_insertOne.reset();
-    m_insertMany.reset();
+    m_inserts.clear();
     if (m_connectionName.isEmpty())
         return;
     {
@@ -489,7 +518,7 @@ qint64 RunCatalogue::beginRun(const RunDescription &d)
 
 QSqlQuery *RunCatalogue::insertStatement(int rows)
 {
-    std::unique_ptr<QSqlQuery> &statement = rows == 1 ? m_insertOne : m_insertMany;
+    std::unique_ptr<QSqlQuery> &statement = m_inserts[rows];
     if (!statement) {
         QStringList values;
         for (int i = 0; i < rows; ++i)
@@ -517,8 +546,9 @@ bool RunCatalogue::addReadings(qint64 runId, const QVector<MeasuredReading> &blo
     if (!begin())
         return false;
     // Many rows a statement: the cost of a block is in the statements, not in the rows.
+    EpochClock clock;
     for (qsizetype done = 0; done < block.size();) {
-        const int rows = block.size() - done >= RowsAStatement ? RowsAStatement : 1;
+        const int rows = int(std::min<qsizetype>(block.size() - done, RowsAStatement));
         QSqlQuery *q = insertStatement(rows);
         if (!q) {
             rollback();
@@ -531,7 +561,7 @@ bool RunCatalogue::addReadings(qint64 runId, const QVector<MeasuredReading> &blo
             q->bindValue(at + 1, r.index);
             q->bindValue(at + 2, r.pass);
             q->bindValue(at + 3, text(r.settingValue));
-            q->bindValue(at + 4, msColumn(r.clock));
+            q->bindValue(at + 4, clock.column(r.clock));
             q->bindValue(at + 5, r.elapsedMs);
             q->bindValue(at + 6, textsColumn(r.values));
             for (int k = 0; k < NumberColumns; ++k)
