@@ -5,7 +5,7 @@ set -euo pipefail
 test_packages=(
   python3-openpyxl xvfb xdotool x11-apps
   clang-format ccache
-  clang python3-scipy
+  clang python3-scipy python3-pandas
   desktop-file-utils man-db dpkg-dev
   postgresql
 )

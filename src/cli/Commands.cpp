@@ -15,7 +15,12 @@ const std::vector<Command> &commands()
         {"acquire", "acquire one row per Enter key into a comma-separated file", runAcquire},
         {"sweep", "sweep frequency, voltage or current over a list into a comma-separated file",
          runSweep},
-        {"fit", "fit an equivalent circuit to the impedance spectrum of a sweep file", runFit},
+        {"runs",
+         "list, show, export or delete the catalogued runs, or send them to the lab's "
+         "server",
+         runRuns},
+        {"fit", "fit an equivalent circuit to the impedance spectrum of sweep files or runs",
+         runFit},
         {"validate", "check a spectrum with the linear Kramers-Kronig test (exit code 6: fails)",
          runValidate},
     };

@@ -23,6 +23,7 @@ int runSettings(const QStringList &args);
 int runInterval(const QStringList &args);
 int runAcquire(const QStringList &args);
 int runSweep(const QStringList &args);
+int runRuns(const QStringList &args);
 int runFit(const QStringList &args);
 int runValidate(const QStringList &args);
 

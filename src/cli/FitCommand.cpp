@@ -1,11 +1,13 @@
 #include "analysis/CircuitFit.h"
 #include "analysis/KramersKronig.h"
 #include "analysis/report/FitReport.h"
+#include "analysis/report/FitTable.h"
 #include "analysis/report/ValidityReport.h"
 #include "cli/CliCommon.h"
 #include "cli/CliRun.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
+#include "core/catalogue/RunCatalogue.h"
 #include "core/circuit/CircuitPresets.h"
 #include "plot/PictureModule.h"
 
@@ -14,10 +16,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 constexpr int PictureWidth = 1200;
@@ -25,8 +30,8 @@ constexpr int PictureHeight = 700;
 constexpr int LinePoints = 400;
 
 // The options that take a value; the one argument that is none of them and no option is FILE.
-const QStringList ValueOptions = {"--circuit", "--guess", "--fix", "--weight",
-                                  "--fmin",    "--fmax",  "--out", "--plot"};
+const QStringList ValueOptions = {"--circuit", "--guess", "--fix",  "--weight", "--fmin",
+                                  "--fmax",    "--out",   "--plot", "--table",  "--catalogue"};
 
 // A circuit value as typed: a decimal number with an optional exponent (1e-11, 0.5, 47E3),
 // above 0.
@@ -47,8 +52,8 @@ QJsonValue jsonNumber(double value)
     return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
-QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSweep &spectrum,
-                    const FitResult &result, const ValidityCheck &validity)
+QJsonObject jsonObject(const Circuit &circuit, FitWeight weight, const ImpedanceSweep &spectrum,
+                       const FitResult &result, const ValidityCheck &validity)
 {
     QJsonArray parameters;
     for (int k = 0; k < circuit.parameterCount(); ++k) {
@@ -85,7 +90,7 @@ QByteArray jsonText(const Circuit &circuit, FitWeight weight, const ImpedanceSwe
     check.insert(QStringLiteral("systematic_percent"), jsonNumber(validity.systematic * 100));
     check.insert(QStringLiteral("representation"), QString::fromStdString(validity.representation));
     root.insert(QStringLiteral("validity"), check);
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return root;
 }
 
 // --out: the parameter table as "#" lines, then the measured and fitted curves.
@@ -129,20 +134,147 @@ bool writePicture(const QString &path, const Circuit &circuit, FitWeight weight,
     }
     return true;
 }
+
+// One data set of a fit: read and checked in the order of the arguments, then fitted.
+struct DataSet {
+    QString name;
+    std::optional<ImpedanceSweep> spectrum;
+    ValidityCheck validity;
+    FitResult result;
+    QString error;
+    int exitCode = Cli::ExitOk;
+    bool ok() const { return exitCode == Cli::ExitOk; }
+};
+
+DataSet readDataSet(const QString &name, const FitOptions &options, double fmin, double fmax,
+                    RunCatalogue *catalogue)
+{
+    DataSet set;
+    set.name = name;
+    Cli::SpectrumInput input = Cli::loadSpectrum(name, fmin, fmax, catalogue);
+    if (!input.spectrum) {
+        set.error = input.error;
+        set.exitCode = input.exitCode;
+        return set;
+    }
+    const ImpedanceSweep &spectrum = *input.spectrum;
+    int free = 0;
+    for (const std::optional<double> &fixed : options.fixed)
+        free += fixed ? 0 : 1;
+    if (spectrum.size() < std::size_t(2 * free) || spectrum.size() == 0) {
+        set.error = QStringLiteral(
+                        "%1 holds %2 usable points%3; fitting %4 free parameters needs "
+                        "at least %5.")
+                        .arg(name)
+                        .arg(spectrum.size())
+                        .arg(FitReport::leftOutText(spectrum))
+                        .arg(free)
+                        .arg(std::max(1, 2 * free));
+        set.exitCode = Cli::ExitInvalidInput;
+        return set;
+    }
+    set.spectrum = std::move(input.spectrum);
+    return set;
+}
+
+// The validity check and the fit of a data set that was read; tell: the warning and the
+// progress line on standard error (a single data set).
+void fitDataSet(DataSet &set, const Circuit &circuit, const FitOptions &options, bool tell)
+{
+    // The data are checked first: a spectrum that fails gives values that look sound and are
+    // not, so the fit says so (and still runs).
+    set.validity = checkValidity(*set.spectrum);
+    if (tell && set.validity.invalid())
+        Cli::printError(QStringLiteral("Warning: the spectrum fails the Kramers-Kronig check: %1; "
+                                       "the values may not be trustworthy (see talvo-lcr-cli "
+                                       "validate).")
+                            .arg(ValidityReport::faultText(set.validity, 0)));
+    if (tell)
+        Cli::printError(QStringLiteral("Fitting %1 to %2 points %3...")
+                            .arg(QString::fromStdString(circuit.text()))
+                            .arg(set.spectrum->size())
+                            .arg(options.guess.empty()
+                                     ? QStringLiteral("from many starts")
+                                     : QStringLiteral("from the starting values")));
+    set.result = fitCircuit(circuit, *set.spectrum, options);
+    if (set.result.cancelled) {
+        set.error = QStringLiteral("Fit stopped.");
+        set.exitCode = Cli::ExitStopped;
+    } else if (set.result.noFiniteCost) {
+        set.error = QStringLiteral(
+                        "The fit found no values for which %1 gives a finite residual: "
+                        "its impedance overflows at every start (check the values of "
+                        "--fix and --guess).")
+                        .arg(QString::fromStdString(circuit.text()));
+        set.exitCode = Cli::ExitInvalidInput;
+    }
+}
+
+// Several data sets, as many at a time as there are cores (each fit spreads its starts over
+// a few more); the results stay in the order of the arguments.
+void fitDataSets(std::vector<DataSet> &sets, const Circuit &circuit, const FitOptions &options)
+{
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < sets.size(); i = next++) {
+            if (sets[i].ok())
+                fitDataSet(sets[i], circuit, options, false);
+        }
+    };
+    const std::size_t workers =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, sets.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < workers; ++t)
+        threads.emplace_back(work);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+std::vector<FitTable::Row> tableRows(const std::vector<DataSet> &sets)
+{
+    std::vector<FitTable::Row> rows;
+    for (const DataSet &set : sets) {
+        FitTable::Row row;
+        row.data = set.name;
+        if (set.ok()) {
+            row.result = set.result;
+            row.points = set.spectrum->size();
+            row.finding = set.validity.finding;
+        }
+        row.error = set.error;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool writeTable(const QString &path, const Circuit &circuit, FitWeight weight,
+                const std::vector<DataSet> &sets)
+{
+    QString error;
+    if (!FitTable::writeCsv(path, circuit, weight, tableRows(sets), &error)) {
+        Cli::printError(error);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
-// fit FILE --circuit PRESET|TEXT: fits an equivalent circuit to the impedance spectrum of a
-// frequency sweep file (or a three-column file) and prints its parameters.
+// fit FILE|run:ID ... --circuit PRESET|TEXT: fits an equivalent circuit to the impedance
+// spectrum of each frequency sweep file (or three-column file, or run of the catalogue) and
+// prints its parameters: the full table for one data set, a row per data set for several.
 int Cli::runFit(const QStringList &arguments)
 {
     QStringList args = arguments;
-    const QString path = takeFileArgument(&args, ValueOptions);
+    const QStringList paths = takeFileArguments(&args, ValueOptions);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Fits an equivalent circuit to the impedance spectrum in FILE: a frequency "
                        "sweep file of this program whose parameters give the complex impedance, "
-                       "or three columns (frequency, Re Z, Im Z). Without --guess the fit searches "
-                       "from many starts derived from the data and keeps the best."));
+                       "or three columns (frequency, Re Z, Im Z), or run:ID, a sweep of the "
+                       "catalogue of runs. Without --guess the fit searches "
+                       "from many starts derived from the data and keeps the best. With several "
+                       "files, each is fitted (on all cores) and printed as one row of a table; "
+                       "one that fails is reported in its row."));
     parser.addOption(
         QCommandLineOption(QStringLiteral("circuit"),
                            QStringLiteral("A preset (%1) or a circuit: %2.")
@@ -163,8 +295,10 @@ int Cli::runFit(const QStringList &arguments)
                        "(unit)."),
         QStringLiteral("modulus|unit"), QStringLiteral("modulus")));
     addBandOptions(parser);
+    addRunInputOption(parser);
     parser.addOption(QCommandLineOption(QStringLiteral("json"),
-                                        QStringLiteral("Print the result as one JSON object.")));
+                                        QStringLiteral("Print the result as one JSON object (a "
+                                                       "list of them for several data sets).")));
     parser.addOption(
         QCommandLineOption(QStringLiteral("out"),
                            QStringLiteral(
@@ -174,12 +308,23 @@ int Cli::runFit(const QStringList &arguments)
         QStringLiteral("plot"),
         QStringLiteral("Draw the measured points and the fitted line into FILE (.png or .svg)."),
         QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("table"),
+        QStringLiteral("Write the table of the data sets (a row each) to FILE, comma-separated."),
+        QStringLiteral("FILE")));
     if (const int code = parseArguments(parser, QStringLiteral("fit"), args); code >= 0)
         return code;
 
     // Every option is checked before the file is read.
-    if (path.isEmpty()) {
+    if (paths.isEmpty()) {
         printError(QStringLiteral("talvo-lcr-cli fit: name the spectrum FILE."));
+        return ExitInvalidInput;
+    }
+    const bool single = paths.size() == 1;
+    if (!single && (parser.isSet(QStringLiteral("out")) || parser.isSet(QStringLiteral("plot")))) {
+        printError(
+            QStringLiteral("--out and --plot take one data set; for several, --table "
+                           "writes the table of their results."));
         return ExitInvalidInput;
     }
     if (!parser.isSet(QStringLiteral("circuit"))) {
@@ -257,67 +402,93 @@ int Cli::runFit(const QStringList &arguments)
         }
     }
 
-    // The files it is to write are checked before the file is read and fitted.
-    for (const QString &option : {QStringLiteral("out"), QStringLiteral("plot")}) {
+    // The files it is to write are checked before the files are read and fitted.
+    for (const QString &option :
+         {QStringLiteral("out"), QStringLiteral("plot"), QStringLiteral("table")}) {
         if (!outputPathUsable(parser, option))
             return ExitFileError;
     }
-    int exitCode = ExitOk;
-    const std::optional<ImpedanceSweep> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
-    if (!spectrum)
-        return exitCode;
-    int free = 0;
-    for (const std::optional<double> &fixed : options.fixed)
-        free += fixed ? 0 : 1;
-    if (spectrum->size() < std::size_t(2 * free) || spectrum->size() == 0) {
-        printError(QStringLiteral("%1 holds %2 usable points%3; fitting %4 free parameters needs "
-                                  "at least %5.")
-                       .arg(path)
-                       .arg(spectrum->size())
-                       .arg(FitReport::leftOutText(*spectrum))
-                       .arg(free)
-                       .arg(std::max(1, 2 * free)));
-        return ExitInvalidInput;
+    // The data sets are read here, on the thread that opened the catalogue.
+    RunCatalogue catalogue;
+    if (const int code = openCatalogueForRuns(paths, parser, catalogue); code >= 0)
+        return code;
+    std::vector<DataSet> sets;
+    for (const QString &path : paths)
+        sets.push_back(readDataSet(path, options, fmin, fmax, &catalogue));
+    if (single && !sets.front().ok()) {
+        printError(sets.front().error);
+        return sets.front().exitCode;
     }
 
-    // The data are checked first: a spectrum that fails gives values that look sound and are
-    // not, so the fit says so (and still runs).
-    const ValidityCheck validity = checkValidity(*spectrum);
-    if (validity.invalid())
-        printError(QStringLiteral("Warning: the spectrum fails the Kramers-Kronig check: %1; "
-                                  "the values may not be trustworthy (see talvo-lcr-cli "
-                                  "validate).")
-                       .arg(ValidityReport::faultText(validity, 0)));
     // A stop signal ends the search between iterations; the values so far are no result.
     std::atomic<bool> stop{false};
     options.cancel = &stop;
     setStopHandler([&stop] { stop = true; });
-    printError(QStringLiteral("Fitting %1 to %2 points %3...")
-                   .arg(QString::fromStdString(circuit->text()))
-                   .arg(spectrum->size())
-                   .arg(options.guess.empty() ? QStringLiteral("from many starts")
-                                              : QStringLiteral("from the starting values")));
-    const FitResult result = fitCircuit(*circuit, *spectrum, options);
+    if (single) {
+        fitDataSet(sets.front(), *circuit, options, true);
+    } else {
+        printError(QStringLiteral("Fitting %1 to %2 data sets...")
+                       .arg(QString::fromStdString(circuit->text()))
+                       .arg(sets.size()));
+        fitDataSets(sets, *circuit, options);
+    }
     setStopHandler({});
-    if (result.cancelled) {
+    if (std::any_of(sets.begin(), sets.end(),
+                    [](const DataSet &set) { return set.exitCode == ExitStopped; })) {
         printError(QStringLiteral("Fit stopped."));
         return ExitStopped;
     }
-    if (result.noFiniteCost) {
-        printError(QStringLiteral("The fit found no values for which %1 gives a finite residual: "
-                                  "its impedance overflows at every start (check the values of "
-                                  "--fix and --guess).")
-                       .arg(QString::fromStdString(circuit->text())));
-        return ExitInvalidInput;
+    const QString table = parser.value(QStringLiteral("table"));
+
+    if (!single) {
+        // Every data set has its row; the exit code is that of the first one that failed.
+        int exitCode = ExitOk;
+        QJsonArray list;
+        for (const DataSet &set : sets) {
+            if (exitCode == ExitOk)
+                exitCode = set.exitCode;
+            QJsonObject item;
+            if (set.ok()) {
+                item =
+                    jsonObject(*circuit, options.weight, *set.spectrum, set.result, set.validity);
+            } else {
+                item.insert(QStringLiteral("error"), set.error);
+                item.insert(QStringLiteral("exit_code"), set.exitCode);
+            }
+            item.insert(QStringLiteral("data"), set.name);
+            list.append(item);
+        }
+        if (parser.isSet(QStringLiteral("json"))) {
+            printLine(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+        } else {
+            for (const QString &line :
+                 FitTable::textLines(*circuit, options.weight, tableRows(sets)))
+                printLine(line);
+        }
+        if (!table.isEmpty() && !writeTable(table, *circuit, options.weight, sets))
+            return ExitFileError;
+        return exitCode;
     }
+
+    const DataSet &set = sets.front();
+    if (!set.ok()) {
+        printError(set.error);
+        return set.exitCode;
+    }
+    const ImpedanceSweep *spectrum = &*set.spectrum;
+    const ValidityCheck &validity = set.validity;
+    const FitResult &result = set.result;
     if (parser.isSet(QStringLiteral("json"))) {
-        printLine(
-            QString::fromUtf8(jsonText(*circuit, options.weight, *spectrum, result, validity)));
+        printLine(QString::fromUtf8(
+            QJsonDocument(jsonObject(*circuit, options.weight, *spectrum, result, validity))
+                .toJson(QJsonDocument::Compact)));
     } else {
         for (const QString &line :
              FitReport::tableLines(*circuit, options.weight, *spectrum, result))
             printLine(line);
     }
+    if (!table.isEmpty() && !writeTable(table, *circuit, options.weight, sets))
+        return ExitFileError;
     if (parser.isSet(QStringLiteral("out")) &&
         !writeCurves(parser.value(QStringLiteral("out")), *circuit, options.weight, *spectrum,
                      result))

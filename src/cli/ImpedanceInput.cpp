@@ -1,13 +1,46 @@
 #include "cli/ImpedanceInput.h"
 
 #include "analysis/ImpedanceFile.h"
+#include "cli/CatalogueOption.h"
 #include "cli/CliCommon.h"
+#include "core/catalogue/RunCatalogue.h"
+#include "core/catalogue/RunResultFile.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 // A spectrum file larger than this is no sweep of this program nor an exchanged spectrum.
 constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+// The run's rows as its own result file holds them, so that a run and its file give the same
+// spectrum; nothing with the message when there is no such run.
+std::optional<QByteArray> runFileBytes(RunCatalogue &catalogue, const QString &name, QString *error)
+{
+    const qint64 id = Cli::runIdFromText(name);
+    const std::optional<CatalogueRun> run = id > 0 ? catalogue.run(id) : std::nullopt;
+    if (id <= 0) {
+        *error = QStringLiteral("%1: a run is named by its number, as run:12.").arg(name);
+        return std::nullopt;
+    }
+    if (!run) {
+        *error = QStringLiteral("%1: the catalogue %2 holds no run %3.")
+                     .arg(name, catalogue.location())
+                     .arg(id);
+        return std::nullopt;
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("run.csv"));
+    if (!folder.isValid() || !writeRunResultFile(path, *run, catalogue.readings(id), error))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
 } // namespace
 
 namespace Cli {
@@ -26,6 +59,15 @@ QString takeFileArgument(QStringList *args, const QStringList &valueOptions)
             return args->takeAt(i);
     }
     return {};
+}
+
+QStringList takeFileArguments(QStringList *args, const QStringList &valueOptions)
+{
+    QStringList files;
+    for (QString file = takeFileArgument(args, valueOptions); !file.isEmpty();
+         file = takeFileArgument(args, valueOptions))
+        files << file;
+    return files;
 }
 
 void addBandOptions(QCommandLineParser &parser)
@@ -64,38 +106,65 @@ bool bandFromOptions(const QCommandLineParser &parser, double *fmin, double *fma
     return true;
 }
 
-std::optional<ImpedanceSweep> readSpectrumFile(const QString &path, double fmin, double fmax,
-                                               int *exitCode)
+void addRunInputOption(QCommandLineParser &parser) { addCatalogueOption(parser); }
+
+int openCatalogueForRuns(const QStringList &paths, const QCommandLineParser &parser,
+                         RunCatalogue &catalogue)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-        *exitCode = ExitFileError;
-        return std::nullopt;
-    }
-    if (file.size() > MaxFileBytes) {
-        printError(QStringLiteral("%1 is larger than %2 MiB; no spectrum file is.")
-                       .arg(path)
-                       .arg(MaxFileBytes / (1024 * 1024)));
-        *exitCode = ExitInvalidInput;
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        printError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-        *exitCode = ExitFileError;
-        return std::nullopt;
+    if (std::none_of(paths.begin(), paths.end(), isRunReference))
+        return -1;
+    return openCatalogue(parser, catalogue);
+}
+
+SpectrumInput loadSpectrum(const QString &path, double fmin, double fmax, RunCatalogue *catalogue)
+{
+    SpectrumInput input;
+    const auto fail = [&input](int exitCode, const QString &error) {
+        input.exitCode = exitCode;
+        input.error = error;
+        return input;
+    };
+    QByteArray bytes;
+    if (isRunReference(path) && catalogue) {
+        QString error;
+        const std::optional<QByteArray> text = runFileBytes(*catalogue, path, &error);
+        if (!text)
+            return fail(ExitInvalidInput, error);
+        bytes = *text;
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(ExitFileError,
+                        QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        if (file.size() > MaxFileBytes)
+            return fail(ExitInvalidInput,
+                        QStringLiteral("%1 is larger than %2 MiB; no spectrum file is.")
+                            .arg(path)
+                            .arg(MaxFileBytes / (1024 * 1024)));
+        bytes = file.read(MaxFileBytes + 1);
+        if (file.error() != QFileDevice::NoError)
+            return fail(ExitFileError,
+                        QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     }
     ImpedanceFileFault fault;
-    std::optional<ImpedanceSweep> spectrum =
+    input.spectrum =
         readImpedanceText(std::string_view(bytes.constData(), std::size_t(bytes.size())), &fault);
-    if (!spectrum) {
-        printError(QStringLiteral("%1: %2").arg(path, QString::fromStdString(fault.message())));
-        *exitCode = ExitInvalidInput;
-        return std::nullopt;
+    if (!input.spectrum)
+        return fail(ExitInvalidInput,
+                    QStringLiteral("%1: %2").arg(path, QString::fromStdString(fault.message())));
+    input.spectrum->keepBand(fmin, fmax);
+    return input;
+}
+
+std::optional<ImpedanceSweep> readSpectrumFile(const QString &path, double fmin, double fmax,
+                                               RunCatalogue *catalogue, int *exitCode)
+{
+    SpectrumInput input = loadSpectrum(path, fmin, fmax, catalogue);
+    if (!input.spectrum) {
+        printError(input.error);
+        *exitCode = input.exitCode;
     }
-    spectrum->keepBand(fmin, fmax);
-    return spectrum;
+    return std::move(input.spectrum);
 }
 
 } // namespace Cli

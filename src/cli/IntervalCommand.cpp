@@ -6,6 +6,7 @@
 #include "cli/CliSheet.h"
 #include "cli/Commands.h"
 #include "cli/RunDestinations.h"
+#include "cli/RunNote.h"
 #include "core/Messages.h"
 #include "core/interval/IntervalInputs.h"
 #include "core/interval/IntervalRun.h"
@@ -55,6 +56,7 @@ void addIntervalOptions(QCommandLineParser &parser)
         QCommandLineOption(QStringLiteral("no-settings"),
                            QStringLiteral(
                                "Leave out the nine setting lines ahead of the header.")));
+    Cli::addNoteOption(parser);
     Cli::addRunDestinationOptions(parser);
 }
 
@@ -64,6 +66,7 @@ struct IntervalRequest {
     QString intervalText;
     QString countText;
     int replyTimeoutMs = 0;
+    QString note; // for the run's description in the catalogue
 };
 
 int readIntervalRequest(const QCommandLineParser &parser, IntervalRequest *request)
@@ -88,7 +91,8 @@ int readIntervalRequest(const QCommandLineParser &parser, IntervalRequest *reque
         printOutOfRange(QStringLiteral("count"), countRange, request->countText);
         return ExitInvalidInput;
     }
-    if (!replyTimeoutFromOption(parser, &request->replyTimeoutMs))
+    if (!replyTimeoutFromOption(parser, &request->replyTimeoutMs) ||
+        !noteFromOption(parser, &request->note))
         return ExitInvalidInput;
     return Proceed;
 }

@@ -1,6 +1,7 @@
 #include "cli/CliCommon.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "cli/RunNote.h"
 #include "core/instrument/Acquisition.h"
 #include "core/instrument/Commands.h"
 #include "core/params/ValueRows.h"
@@ -27,6 +28,7 @@ int Cli::runMeasure(const QStringList &args)
     addTriggerOption(parser);
     addMonitorOption(parser);
     addReplyTimeoutOption(parser);
+    addNoteOption(parser);
     if (const int code = parseArguments(parser, QStringLiteral("measure"), args); code >= 0)
         return code;
 
@@ -38,6 +40,9 @@ int Cli::runMeasure(const QStringList &args)
         return ExitInvalidInput;
     int replyTimeoutMs = 0;
     if (!replyTimeoutFromOption(parser, &replyTimeoutMs))
+        return ExitInvalidInput;
+    QString note; // for the run's description in the catalogue
+    if (!noteFromOption(parser, &note))
         return ExitInvalidInput;
     const bool monitor = parser.isSet(QStringLiteral("monitor"));
     const bool programParams = parser.isSet(QStringLiteral("params"));

@@ -7,6 +7,7 @@
 #include "cli/CliSheet.h"
 #include "cli/Commands.h"
 #include "cli/RunDestinations.h"
+#include "cli/RunNote.h"
 #include "core/Messages.h"
 #include "core/output/RunOutputs.h"
 #include "core/output/TextResultFile.h"
@@ -200,6 +201,7 @@ void addSweepOptions(QCommandLineParser &parser)
         QCommandLineOption(QStringLiteral("no-settings"),
                            QStringLiteral(
                                "Leave out the eight setting lines ahead of the header.")));
+    Cli::addNoteOption(parser);
     Cli::addRunDestinationOptions(parser);
 }
 
@@ -215,6 +217,7 @@ struct SweepRequest {
     QString listText; // the --list file's text
     bool adaptive = false;
     Cli::AdaptiveRequest adaptiveRequest;
+    QString note; // for the run's description in the catalogue
 };
 
 // --auto START,END,COUNT[,lin|log]: the fields as plain numbers, the count within the range
@@ -308,6 +311,7 @@ int readSweepRequest(const QCommandLineParser &parser, SweepRequest *request)
     if (!stepIntervalFromText(parser.value(QStringLiteral("step-interval")),
                               &request->options.stepInterval) ||
         !Cli::replyTimeoutFromOption(parser, &request->replyTimeoutMs) ||
+        !Cli::noteFromOption(parser, &request->note) ||
         !Cli::paramsFromOption(parser, &request->selection) ||
         !Cli::coleColeDrawable(parser, request->selection, *mode == SweepMode::Frequency))
         return Cli::ExitInvalidInput;

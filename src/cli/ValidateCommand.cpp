@@ -5,6 +5,7 @@
 #include "cli/CliRun.h"
 #include "cli/Commands.h"
 #include "cli/ImpedanceInput.h"
+#include "core/catalogue/RunCatalogue.h"
 #include "plot/PictureModule.h"
 
 #include <QJsonArray>
@@ -31,11 +32,13 @@ int runValidate(const QStringList &arguments)
     QStringList args = arguments;
     const QString path =
         takeFileArgument(&args, {QStringLiteral("--limit"), QStringLiteral("--fmin"),
-                                 QStringLiteral("--fmax"), QStringLiteral("--plot")});
+                                 QStringLiteral("--fmax"), QStringLiteral("--plot"),
+                                 QStringLiteral("--catalogue")});
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Checks with the linear Kramers-Kronig test whether the impedance spectrum in FILE (any "
-        "file that fit reads) is that of a linear, stable, causal part: its residuals are split "
+        "file that fit reads, or run:ID of the catalogue of runs) is that of a linear, stable, "
+        "causal part: its residuals are split "
         "into the noise and a systematic part, and a drift along the sweep (the file's rows "
         "in the order measured) is named as such. Exit code 0 when it passes, 6 when it "
         "finds drift or a systematic residual."));
@@ -45,6 +48,7 @@ int runValidate(const QStringList &arguments)
                                           "the judgement against the noise (default: none)."),
                            QStringLiteral("PERCENT")));
     addBandOptions(parser);
+    addRunInputOption(parser);
     parser.addOption(QCommandLineOption(QStringLiteral("json"),
                                         QStringLiteral("Print the result as one JSON object.")));
     parser.addOption(QCommandLineOption(
@@ -88,8 +92,12 @@ int runValidate(const QStringList &arguments)
         if (!outputPathUsable(parser, option))
             return ExitFileError;
     }
+    RunCatalogue catalogue;
+    if (const int code = openCatalogueForRuns({path}, parser, catalogue); code >= 0)
+        return code;
     int exitCode = ExitOk;
-    const std::optional<ImpedanceSweep> spectrum = readSpectrumFile(path, fmin, fmax, &exitCode);
+    const std::optional<ImpedanceSweep> spectrum =
+        readSpectrumFile(path, fmin, fmax, &catalogue, &exitCode);
     if (!spectrum)
         return exitCode;
     constexpr std::size_t MinimumPoints = 9; // three per element of the smallest chain

@@ -107,6 +107,8 @@ grep -q '^Frequency,' freq.csv || fail "freq.csv has no header"
 [[ $(grep -c . log.csv) -gt 20 ]] || fail "log.csv holds $(grep -c . log.csv) lines"
 [[ $(grep -c . rows.csv) -eq 4 ]] || fail "rows.csv: header and three rows expected"
 grep -q '^Frequency,Rs,X' cell.csv || fail "cell.csv has no header of Rs and X"
+grep -q '^data,points,R0 (ohm),' coils.csv || fail "coils.csv has no table header"
+[[ $(grep -c '^coil.*,valid,' coils.csv) -eq 2 ]] || fail "coils.csv: two fitted coils expected"
 for picture in freq.svg coil.svg; do
   grep -q '<svg' "$picture" || fail "$picture is no SVG picture"
 done

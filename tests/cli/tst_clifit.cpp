@@ -23,6 +23,9 @@ private slots:
     void refusals();
     void validity();
     void filesOfOtherWriters();
+    void batch_data();
+    void batch();
+    void batchRefusesSingleFileOutputs();
     void stopDuringFit();
 
 private:
@@ -30,6 +33,7 @@ private:
     QString write(const QString &name, const QByteArray &text) const;
     QDir m_dir;
     QString m_sweep;
+    QString m_other; // another coil, swept over fewer points
 };
 
 QString TstCliFit::write(const QString &name, const QByteArray &text) const
@@ -47,9 +51,12 @@ void TstCliFit::initTestCase()
     QVERIFY(m_dir.mkpath(QStringLiteral(".")));
     // A coil with its winding capacitance, resonating at 2.25 MHz, swept over the band.
     m_sweep = path(QStringLiteral("coil.csv"));
-    const Result r =
-        runTool({"sweep", "--mode", "freq", "--auto", "1000,5000000,61,log", "--params", "Z,deg",
-                 "--sim-dut", "p(R0-L0,C0)=0.5,1e-4,5e-11", "--out", m_sweep});
+    Result r = runTool({"sweep", "--mode", "freq", "--auto", "1000,5000000,61,log", "--params",
+                        "Z,deg", "--sim-dut", "p(R0-L0,C0)=0.5,1e-4,5e-11", "--out", m_sweep});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    m_other = path(QStringLiteral("coil2.csv"));
+    r = runTool({"sweep", "--mode", "freq", "--auto", "1000,5000000,41,log", "--params", "Z,deg",
+                 "--sim-dut", "p(R0-L0,C0)=1.5,2e-4,5e-11", "--out", m_other});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
 }
 
@@ -323,6 +330,87 @@ void TstCliFit::filesOfOtherWriters()
     const Result r = runTool({"validate", path("short.csv")});
     QVERIFY2(r.out.contains(QStringLiteral("points: 60 from Z, deg (left out: 1 with Z = 0)")),
              qPrintable(r.out.join('\n')));
+}
+
+// Several data sets: a row each in the order given, a failing one reported in its row while
+// the others are fitted; the exit code is that of the first that failed.
+void TstCliFit::batch_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("exitCode");
+    const QString broken = write("batch-broken.txt", "100,1,-2\n1000,1\n");
+    const QString missing = path(QStringLiteral("batch-none.csv"));
+    QTest::newRow("good, broken, good") << QStringList{m_sweep, broken, m_other} << 1;
+    QTest::newRow("missing first") << QStringList{missing, m_sweep, broken} << 4;
+    QTest::newRow("all good") << QStringList{m_other, m_sweep} << 0;
+}
+
+void TstCliFit::batch()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, exitCode);
+    const QString table = path(QStringLiteral("table.csv"));
+    QFile::remove(table);
+    Result r = runTool(QStringList{"fit"} + files +
+                       QStringList{"--circuit", "inductor", "--table", table});
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out.size(), files.size() + 1);
+    QVERIFY2(r.out.at(0).contains(
+                 QRegularExpression("^data +points +R0 +R0 error +L0 +L0 error +C0 "
+                                    "+C0 error +rmse +validity$")),
+             qPrintable(r.out.at(0)));
+    const QList<QByteArray> csv = readAll(table).split('\n');
+    QCOMPARE(csv.value(0), QByteArray("data,points,R0 (ohm),R0 stderr (%),L0 (H),L0 stderr (%),"
+                                      "C0 (F),C0 stderr (%),rmse (%),validity,error\r"));
+    QCOMPARE(csv.size(), files.size() + 2); // and the empty text after the last line end
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString row = r.out.at(i + 1);
+        const QStringList fields = QString::fromUtf8(csv.at(i + 1).trimmed()).split(',');
+        QVERIFY2(row.startsWith(files[i] + "  "), qPrintable(row));
+        QCOMPARE(fields.at(0), files[i]);
+        if (files[i] == m_sweep || files[i] == m_other) {
+            const bool first = files[i] == m_sweep;
+            QVERIFY2(row.contains(
+                         QRegularExpression(first ? "  61  +(499.9|500.0)\\d mohm  .*  valid$"
+                                                  : "  41  +1.(499|500)\\d ohm  .*  valid$")),
+                     qPrintable(row));
+            QCOMPARE(fields.size(), 11);
+            QVERIFY(std::abs(fields.at(2).toDouble() / (first ? 0.5 : 1.5) - 1) < 0.005);
+            QVERIFY(fields.at(3).toDouble() > 0);
+            QCOMPARE(fields.at(9), QStringLiteral("valid"));
+            QVERIFY(fields.at(10).isEmpty());
+        } else {
+            QVERIFY2(row.contains(QRegularExpression("  failed: .*(Cannot read|line 2: expected "
+                                                     "three numbers)")),
+                     qPrintable(row));
+            QCOMPARE(fields.at(1), QString());
+            QVERIFY(csv.at(i + 1).contains(files[i].toUtf8() + ": "));
+        }
+    }
+
+    r = runTool(QStringList{"fit", "--json"} + files + QStringList{"--circuit", "inductor"});
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out.size(), 1);
+    const QJsonArray list = QJsonDocument::fromJson(r.out.at(0).toUtf8()).array();
+    QCOMPARE(list.size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QJsonObject item = list.at(i).toObject();
+        QCOMPARE(item.value("data").toString(), files[i]);
+        const bool good = files[i] == m_sweep || files[i] == m_other;
+        QCOMPARE(item.value("parameters").toArray().size(), good ? 3 : 0);
+        QCOMPARE(item.contains("error"), !good);
+        if (!good)
+            QCOMPARE(item.value("exit_code").toInt(), files[i].endsWith(".csv") ? 4 : 1);
+    }
+}
+
+void TstCliFit::batchRefusesSingleFileOutputs()
+{
+    const Result r =
+        runTool({"fit", m_sweep, m_other, "--circuit", "inductor", "--out", path("o.txt")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("--out and --plot take one data set"), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
 }
 
 // Ctrl+C during the search ends it between iterations: exit code 7 and a message, no result.
