@@ -10,9 +10,11 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/RunJob.h"
+#include "gui/app/RunNoteBox.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/SpreadsheetStarts.h"
 #include "gui/app/Twips.h"
+#include "gui/app/WindowRunDescription.h"
 #include "sheet/CursorSheetOutput.h"
 #include "sheet/SpreadsheetProgram.h"
 
@@ -143,6 +145,7 @@ QWidget *SingleWindow::buildSettingsPanel()
             [this](bool on) { m_monitorOn = on ? 1 : 0; });
     auto *monitorLayout = new QVBoxLayout(monitor);
     monitorLayout->addWidget(m_monitorValues);
+    m_note = new RunNoteBox(panel);
 
     m_okButton = namedButton(QStringLiteral("Cmd_Ok"), QStringLiteral("OK"), panel);
     auto *cancel = namedButton(QStringLiteral("Cmd_Cancel"), QStringLiteral("Cancel"), panel);
@@ -164,6 +167,7 @@ QWidget *SingleWindow::buildSettingsPanel()
     layout->addWidget(destination);
     layout->addWidget(trigger);
     layout->addWidget(monitor);
+    layout->addWidget(m_note);
     layout->addLayout(buttons);
     return panel;
 }
@@ -212,6 +216,7 @@ void SingleWindow::loadInputs()
     m_fileName->setText(store.getSingleMeasFile());
     m_monitorOn = store.getSingleMeasMonitor();
     m_monitorValues->setChecked(m_monitorOn != 0);
+    m_note->setNote(store.getSingleMeasNote());
 }
 
 void SingleWindow::destinationClicked(int index)
@@ -309,6 +314,9 @@ void SingleWindow::startAcquiring()
         return;
     }
     m_acquisition->configure(m_triggerMode, m_monitorOn == 1);
+    m_ctx.store->saveSingleMeasNote(m_note->note());
+    m_description = windowRunDescription(m_ctx, RunKind::Single, QStringLiteral("single"),
+                                         destination(), m_note->note());
     m_settingsPanel->hide();
     m_acquisitionPanel->show();
     m_acquireButton->setFocus();
@@ -382,6 +390,7 @@ void SingleWindow::unload()
     store.saveSingleMeasMethod(m_flagOutputMethod);
     store.saveSingleMeasTrigger(m_triggerMode);
     store.saveSingleMeasMonitor(m_monitorOn);
+    store.saveSingleMeasNote(m_note->note());
     store.sync();
     m_ctx.windows.setBusy(WindowTable::SingleWindow, false);
 }

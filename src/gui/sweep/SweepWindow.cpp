@@ -19,9 +19,11 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/ProgressText.h"
+#include "gui/app/RunNoteBox.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/RunWorksheet.h"
 #include "gui/app/SettingsQuery.h"
+#include "gui/app/WindowRunDescription.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
 #include "gui/sweep/ValidityLine.h"
@@ -108,6 +110,7 @@ void SweepWindow::buildControls()
     m_rangeHelp->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     m_destination = new DestinationChooser(this);
+    m_note = new RunNoteBox(this);
 
     m_optionButton = new QPushButton(QStringLiteral("Option Settings"), this);
     m_optionButton->setObjectName(QStringLiteral("Cmd_Option"));
@@ -148,6 +151,7 @@ void SweepWindow::buildControls()
     rightColumn->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("Range"), this));
     rightColumn->addWidget(m_rangeHelp);
     rightColumn->addWidget(m_destination);
+    rightColumn->addWidget(m_note);
     rightColumn->addStretch(1);
     rightColumn->addWidget(m_fitCircuitButton);
     rightColumn->addLayout(controls);
@@ -198,7 +202,10 @@ void SweepWindow::showForm(SweepMode mode)
         m_adaptiveBand.reset();
         m_settingList->setPlaceholderText(QString());
     }
+    if (m_shown)
+        m_ctx.store->saveScanMeasNote(m_mode, m_note->note()); // the mode left keeps its note
     m_mode = mode;
+    m_note->setNote(m_ctx.store->getScanMeasNote(mode));
     setWindowTitle(sweepModeCaption(mode));
     m_limits = sweepLimits(model, mode);
     m_destination->setDestination(
@@ -230,6 +237,7 @@ void SweepWindow::unload()
         return;
     if (const auto destination = m_destination->destination())
         m_ctx.store->saveScanMeasMethod(m_mode, *destination);
+    m_ctx.store->saveScanMeasNote(m_mode, m_note->note());
     m_ctx.store->sync();
     m_ctx.windows.setBusy(WindowTable::SweepWindow, false);
 }
@@ -389,6 +397,10 @@ void SweepWindow::settingsQueried()
     m_run.setWorksheet(worksheet);
     const std::shared_ptr<RunSink> sink = makeRunSink(destination, file, worksheet);
 
+    m_ctx.store->saveScanMeasNote(m_mode, m_note->note());
+    m_description = windowRunDescription(m_ctx, RunKind::Sweep, sweepModeWord(m_mode), destination,
+                                         m_note->note());
+    m_description.settingValues = setup.settingValues;
     m_validity->startRun(m_mode == SweepMode::Frequency, setup.captions);
     m_lastWorksheet.reset();
     if (isWorksheet(destination) && m_ctx.sheetThread)
@@ -535,6 +547,7 @@ void SweepWindow::showRunningState(bool running)
           static_cast<QWidget *>(m_currentValue), static_cast<QWidget *>(m_progress)})
         runningOnly->setVisible(running);
     m_settingList->setEnabled(!running);
+    m_note->setEnabled(!running);
     m_fitCircuitButton->setEnabled(!running && m_fitReady);
     m_destination->setOptionsEnabled(!running);
     if (running) {
