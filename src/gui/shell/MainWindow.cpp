@@ -549,6 +549,17 @@ FitCircuitDialog *MainWindow::shownFitDialog()
                     if (m_graphWindow)
                         m_graphWindow->showCircuitCurve(series, frequency, z);
                 });
+        // "Fit All Shown": the series the graph shows that give an impedance.
+        m_fitDialog->setSeriesSource([this] {
+            QVector<SeriesToFit> shown;
+            if (!m_graphWindow)
+                return shown;
+            for (const QString &name : m_graphWindow->impedanceSeriesNames())
+                if (m_graphWindow->isSeriesVisible(name))
+                    shown.append({name, *m_graphWindow->impedanceSweep(name),
+                                  m_graphWindow->seriesFile(name)});
+            return shown;
+        });
     }
     m_fitDialog->show();
     m_fitDialog->raise();
