@@ -13,11 +13,16 @@
 namespace {
 QString lockPath(const QString &csvPath) { return csvPath + QStringLiteral(".lock"); }
 QString savedMarkerPath(const QString &csvPath) { return csvPath + QStringLiteral(".saved"); }
+QString cataloguedMarkerPath(const QString &csvPath)
+{
+    return csvPath + QStringLiteral(".catalogued");
+}
 
 void removeCopy(const QString &csvPath)
 {
     QFile::remove(csvPath);
     QFile::remove(savedMarkerPath(csvPath));
+    QFile::remove(cataloguedMarkerPath(csvPath));
 }
 } // namespace
 
@@ -58,11 +63,20 @@ void RunRecoveryFile::prune(const QString &dirPath, const QDateTime &now)
         const QString path = dir.filePath(name);
         if (runAlive(path))
             continue;
+        // Only a copy whose rows are both in their sheet and in the catalogue.
+        if (!QFileInfo::exists(savedMarkerPath(path)) ||
+            !QFileInfo::exists(cataloguedMarkerPath(path)))
+            continue;
         const bool old = QFileInfo(path).lastModified() < tooOld;
-        const bool elsewhere = QFileInfo::exists(savedMarkerPath(path));
-        if (old || (elsewhere && ++elsewhereKept > FilesKept))
+        if (old || ++elsewhereKept > FilesKept)
             removeCopy(path);
     }
+}
+
+void RunRecoveryFile::markCatalogued(const QString &csvPath)
+{
+    if (QFileInfo::exists(csvPath))
+        QFile(cataloguedMarkerPath(csvPath)).open(QIODevice::WriteOnly);
 }
 
 bool RunRecoveryFile::open(const QString &baseName)

@@ -18,8 +18,9 @@ class QLockFile;
 //
 // A lock file beside the copy ("NAME.csv.lock", held while the copy is open) tells a live run
 // from an ended one; a marker ("NAME.csv.saved") says that the ended run's rows all reached
-// its sheet. A copy is removed only once its run has ended: when its rows are elsewhere and
-// FilesKept newer such copies exist, or when it is older than DaysKept.
+// its sheet, another ("NAME.csv.catalogued") that they are all in the catalogue of runs. A copy
+// is removed only once its run has ended and its rows are in both: when FilesKept newer such
+// copies exist, or when it is older than DaysKept.
 class RunRecoveryFile
 {
 public:
@@ -51,6 +52,8 @@ public:
     // is in the sheet) lets a later pruning remove it. Called again, it does nothing.
     void close(bool rowsElsewhere);
 
+    // The catalogue holds every row of the ended run whose copy is at `csvPath`.
+    static void markCatalogued(const QString &csvPath);
     // Removes the copies of ended runs in `dir` as the rules above say; never a live run's.
     static void prune(const QString &dir, const QDateTime &now = QDateTime::currentDateTime());
     // Whether the copy at `csvPath` belongs to a run still alive (its lock is held by a

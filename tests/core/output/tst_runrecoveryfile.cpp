@@ -16,7 +16,7 @@ QString copyPath(const QString &dir, int index)
     return dir + QStringLiteral("/2026%1-run.csv").arg(index, 4, 10, QLatin1Char('0'));
 }
 
-void makeCopy(const QString &path, bool saved, int daysOld = 0)
+void makeCopy(const QString &path, bool saved, int daysOld = 0, bool catalogued = true)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -29,6 +29,8 @@ void makeCopy(const QString &path, bool saved, int daysOld = 0)
         QFile marker(path + QStringLiteral(".saved"));
         QVERIFY(marker.open(QIODevice::WriteOnly));
     }
+    if (catalogued)
+        RunRecoveryFile::markCatalogued(path);
 }
 
 // A run alive in another process: it holds the lock until `release` is written to.
@@ -95,8 +97,9 @@ private slots:
     void folderThatCannotBeWritten();
 };
 
-// Ended copies whose rows reached their sheet: the newest FilesKept stay. A copy without its
-// rows elsewhere stays until it is DaysKept days old; a live run's copy stays whatever its age.
+// Ended copies whose rows reached their sheet and the catalogue: the newest FilesKept stay, and
+// none older than DaysKept. A copy whose rows are not in both stays whatever its age, and so
+// does a live run's copy.
 void TstRunRecoveryFile::pruningKeepsLiveAndUnsavedRuns()
 {
     const QString dir = freshTestDir(QStringLiteral("recovery-prune"));
@@ -109,12 +112,16 @@ void TstRunRecoveryFile::pruningKeepsLiveAndUnsavedRuns()
     const QString crashedRecent = copyPath(dir, 4); // its process died, yesterday
     const QString crashedOld = copyPath(dir, 5);    // its process died, 40 days ago
     const QString liveElsewhere = copyPath(dir, 6); // running in another process, 50 days old
+    const QString notCatalogued = copyPath(dir, 7); // in its sheet, not in the catalogue
+    const QString savedOld = copyPath(dir, 8);      // in both, 31 days old
     makeCopy(liveOld, true, 60);
     makeCopy(lostRecent, false, RunRecoveryFile::DaysKept - 1);
     makeCopy(lostOld, false, RunRecoveryFile::DaysKept + 1);
     makeCopy(crashedRecent, false, 1);
     makeCopy(crashedOld, false, 40);
     makeCopy(liveElsewhere, false, 50);
+    makeCopy(notCatalogued, true, 40, false);
+    makeCopy(savedOld, true, RunRecoveryFile::DaysKept + 1);
     OtherProcessRun other(liveElsewhere);
     QVERIFY(other.pid > 0);
     QLockFile live(liveOld + QStringLiteral(".lock"));
@@ -124,13 +131,15 @@ void TstRunRecoveryFile::pruningKeepsLiveAndUnsavedRuns()
 
     RunRecoveryFile::prune(dir);
 
-    for (const QString &kept : {liveOld, liveElsewhere, lostRecent, crashedRecent})
+    for (const QString &kept :
+         {liveOld, liveElsewhere, lostRecent, lostOld, crashedRecent, crashedOld, notCatalogued})
         QVERIFY2(QFileInfo::exists(kept), qPrintable(kept));
-    for (const QString &gone : {lostOld, crashedOld})
+    for (const QString &gone : {savedOld})
         QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
     // The two oldest saved copies went, with their markers; the newest FilesKept stay.
     QVERIFY(!QFileInfo::exists(copyPath(dir, 10)));
     QVERIFY(!QFileInfo::exists(copyPath(dir, 11) + QStringLiteral(".saved")));
+    QVERIFY(!QFileInfo::exists(copyPath(dir, 11) + QStringLiteral(".catalogued")));
     for (int i = 12; i < 10 + saved; ++i)
         QVERIFY(QFileInfo::exists(copyPath(dir, i)));
     QVERIFY(RunRecoveryFile::runAlive(liveOld));

@@ -1,0 +1,844 @@
+#include "core/catalogue/RunCatalogue.h"
+
+#include "core/catalogue/CatalogueUrl.h"
+#include "core/catalogue/RunFileRows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QUuid>
+#include <QVariant>
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+// Lists inside one column: fields apart by the unit separator, rows by the record separator
+// (neither is ever in a reply, a file name or a setting).
+const QChar FieldSeparator(0x1f);
+const QChar RowSeparator(0x1e);
+
+// The first numbers of a reading have columns of their own, for queries.
+constexpr int NumberColumns = 4;
+
+QString joined(const QStringList &list) { return list.join(FieldSeparator); }
+QStringList split(const QString &text)
+{
+    return text.isEmpty() ? QStringList() : text.split(FieldSeparator);
+}
+
+QString joinedRows(const QVector<QStringList> &rows)
+{
+    QStringList lines;
+    for (const QStringList &row : rows)
+        lines << joined(row);
+    return lines.join(RowSeparator);
+}
+QVector<QStringList> splitRows(const QString &text)
+{
+    QVector<QStringList> rows;
+    if (text.isEmpty())
+        return rows;
+    for (const QString &line : text.split(RowSeparator))
+        rows << line.split(FieldSeparator);
+    return rows;
+}
+
+QString joinedNumbers(const QVector<double> &numbers)
+{
+    QStringList texts;
+    for (double number : numbers)
+        texts << QString::number(number, 'g', 17);
+    return joined(texts);
+}
+QVector<double> splitNumbers(const QString &text)
+{
+    QVector<double> numbers;
+    for (const QString &part : split(text))
+        numbers << part.toDouble();
+    return numbers;
+}
+
+// A text list that may be absent (no monitor) or hold one empty text.
+QVariant textsColumn(const QVector<MeasuredValue> &values)
+{
+    if (values.isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    QStringList texts;
+    for (const MeasuredValue &value : values)
+        texts << value.text;
+    return joined(texts);
+}
+
+QVariant numberColumn(const QVector<MeasuredValue> &values, int k)
+{
+    if (k >= values.size() || std::isnan(values[k].number))
+        return QVariant(QMetaType::fromType<double>());
+    return values[k].number;
+}
+
+QVector<MeasuredValue> valuesOf(const QVariant &texts, const QVector<QVariant> &numbers)
+{
+    QVector<MeasuredValue> values;
+    if (texts.isNull())
+        return values;
+    const QStringList parts = texts.toString().split(FieldSeparator);
+    for (int k = 0; k < parts.size(); ++k) {
+        MeasuredValue value = MeasuredValue::fromReply(parts[k]);
+        if (k < numbers.size() && !numbers[k].isNull())
+            value.number = numbers[k].toDouble();
+        values << value;
+    }
+    return values;
+}
+
+QVariant msColumn(const QDateTime &time)
+{
+    return time.isValid() ? QVariant(time.toMSecsSinceEpoch())
+                          : QVariant(QMetaType::fromType<qint64>());
+}
+QDateTime timeOf(const QVariant &ms)
+{
+    return ms.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms.toLongLong());
+}
+
+QString lockPath(const QString &lockName)
+{
+    return RunCatalogue::lockFolder() + QLatin1Char('/') + lockName + QStringLiteral(".lock");
+}
+
+bool lockHeld(const QString &lockName)
+{
+    if (lockName.isEmpty() || !QFileInfo::exists(lockPath(lockName)))
+        return false;
+    QLockFile lock(lockPath(lockName));
+    // Only a lock whose process is gone is stale, however long the run has been going.
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return true;
+}
+
+const char *RunColumns =
+    "id, kind, mode, identity, model, parameters, units, setting_name, setting_values, "
+    "settings_block, destination, note, start_ms, end_ms, status, row_count, recovery_file, "
+    "host, synced";
+
+CatalogueRun runFrom(const QSqlQuery &q)
+{
+    CatalogueRun run;
+    run.id = q.value(0).toLongLong();
+    RunDescription &d = run.description;
+    d.kind = runKindFromWord(q.value(1).toString()).value_or(RunKind::Sweep);
+    d.mode = q.value(2).toString();
+    d.identity = q.value(3).toString();
+    d.model = q.value(4).toString();
+    d.parameters = split(q.value(5).toString());
+    d.units = split(q.value(6).toString());
+    d.settingName = q.value(7).toString();
+    d.settingValues = split(q.value(8).toString());
+    d.settingsBlock = splitRows(q.value(9).toString());
+    d.destination = q.value(10).toString();
+    d.note = q.value(11).toString();
+    d.start = timeOf(q.value(12));
+    run.end = timeOf(q.value(13));
+    run.status = q.value(14).toString();
+    run.rows = q.value(15).toLongLong();
+    run.recoveryFile = q.value(16).toString();
+    run.host = q.value(17).toString();
+    run.synced = q.value(18).toInt() != 0;
+    return run;
+}
+
+QStringList schema(bool server)
+{
+    // The same tables on both: SQLite's types by their affinity, PostgreSQL's by name.
+    const QString id = server
+                           ? QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                           : QStringLiteral("INTEGER PRIMARY KEY");
+    const QString integer = server ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+    const QString real = server ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    // SQLite keeps the readings in their key's order without a second copy of the key.
+    const QString clustered = server ? QString() : QStringLiteral(" WITHOUT ROWID");
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS catalogue_meta (name TEXT PRIMARY KEY, "
+                       "value TEXT NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS runs (id %1, kind TEXT NOT NULL, mode TEXT NOT NULL, "
+            "identity TEXT NOT NULL, model TEXT NOT NULL, parameters TEXT NOT NULL, "
+            "units TEXT NOT NULL, setting_name TEXT NOT NULL, setting_values TEXT NOT NULL, "
+            "settings_block TEXT NOT NULL, destination TEXT NOT NULL, note TEXT NOT NULL, "
+            "start_ms %2 NOT NULL, end_ms %2, status TEXT NOT NULL, row_count %2 NOT NULL "
+            "DEFAULT 0, recovery_file TEXT NOT NULL DEFAULT '', host TEXT NOT NULL, "
+            "lock_name TEXT NOT NULL, server_id %2, synced %2 NOT NULL DEFAULT 0)")
+            .arg(id, integer),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS runs_by_start ON runs (start_ms)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS readings (run_id %1 NOT NULL, idx %1 NOT NULL, "
+                       "pass %1 NOT NULL, setting TEXT NOT NULL, clock_ms %1, elapsed_ms %1 NOT "
+                       "NULL, texts TEXT, n1 %2, n2 %2, n3 %2, n4 %2, monitor TEXT, vm %2, im %2, "
+                       "PRIMARY KEY (run_id, idx))%3")
+            .arg(integer, real, clustered),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS outputs (id %1, run_id %2 NOT NULL, "
+                       "kind TEXT NOT NULL, path TEXT NOT NULL, workbook TEXT NOT NULL, "
+                       "sheet TEXT NOT NULL)")
+            .arg(id, integer),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS outputs_by_run ON outputs (run_id)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS fits (id %1, run_id %2 NOT NULL, "
+                       "circuit TEXT NOT NULL, fit_values TEXT NOT NULL, fit_errors TEXT NOT "
+                       "NULL, rmse %3, validity TEXT NOT NULL, made_ms %2 NOT NULL)")
+            .arg(id, integer, real),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS fits_by_run ON fits (run_id)"),
+    };
+}
+
+std::atomic<int> connectionCount{0};
+} // namespace
+
+RunCatalogue::RunCatalogue() = default;
+
+RunCatalogue::~RunCatalogue() { close(); }
+
+QString RunCatalogue::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/talvo-lcr/catalogue.sqlite");
+}
+
+QString RunCatalogue::lockFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/talvo-lcr/catalogue-locks");
+}
+
+QSqlDatabase RunCatalogue::database() const
+{
+    return m_connectionName.isEmpty() ? QSqlDatabase()
+                                      : QSqlDatabase::database(m_connectionName, false);
+}
+
+bool RunCatalogue::isOpen() const { return database().isOpen(); }
+
+bool RunCatalogue::fail(const QString &what, const QString &detail)
+{
+    m_error = detail.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, detail);
+    return false;
+}
+
+bool RunCatalogue::exec(const QString &sql)
+{
+    QSqlQuery q(database());
+    if (q.exec(sql))
+        return true;
+    return fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
+                q.lastError().text());
+}
+
+bool RunCatalogue::begin()
+{
+    // SQLite: take the write lock at the start, so that a second writer waits (busy timeout)
+    // rather than failing when it upgrades a read.
+    if (!m_server)
+        return exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (database().transaction())
+        return true;
+    return fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
+                database().lastError().text());
+}
+
+bool RunCatalogue::commit()
+{
+    if (!m_server)
+        return exec(QStringLiteral("COMMIT"));
+    if (database().commit())
+        return true;
+    return fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
+                database().lastError().text());
+}
+
+void RunCatalogue::rollback()
+{
+    if (!m_server) {
+        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    database().rollback();
+}
+
+bool RunCatalogue::open(const QString &location, const QString &password)
+{
+    close();
+    m_error.clear();
+    m_server = isServerLocation(location);
+    m_connectionName = QStringLiteral("talvo-lcr-catalogue-%1").arg(++connectionCount);
+    if (m_server) {
+        QString problem;
+        const auto url = parseCatalogueUrl(location, &problem);
+        if (!url) {
+            m_connectionName.clear();
+            return fail(QStringLiteral("the catalogue cannot be opened"), problem);
+        }
+        CatalogueUrl shown = *url;
+        shown.password.clear();
+        m_location = shown.shown();
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+            m_connectionName.clear();
+            return fail(QStringLiteral("the catalogue %1 cannot be opened").arg(m_location),
+                        QStringLiteral("Qt's PostgreSQL driver is not installed (Debian: "
+                                       "libqt6sql6-psql)"));
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        db.setHostName(url->host);
+        if (url->port > 0)
+            db.setPort(url->port);
+        db.setDatabaseName(url->database);
+        if (!url->user.isEmpty())
+            db.setUserName(url->user);
+        const QString given = password.isEmpty() ? url->password : password;
+        if (!given.isEmpty())
+            db.setPassword(given);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=talvo-lcr"));
+    } else {
+        m_location = location.isEmpty() ? defaultPath() : location;
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+            m_connectionName.clear();
+            return fail(QStringLiteral("the catalogue %1 cannot be opened").arg(m_location),
+                        QStringLiteral("Qt's SQLite driver is not installed (Debian: "
+                                       "libqt6sql6-sqlite)"));
+        }
+        const QString folder = QFileInfo(m_location).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            m_connectionName.clear();
+            return fail(QStringLiteral("the folder %1 cannot be made").arg(folder), QString());
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(m_location);
+        // Another station process may hold the write lock for a block: wait for it.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    }
+    if (!prepareConnection()) {
+        const QString error = m_error;
+        close();
+        m_error = error;
+        return false;
+    }
+    closeDeadRuns();
+    return true;
+}
+
+bool RunCatalogue::prepareConnection()
+{
+    QSqlDatabase db = database();
+    if (!db.open())
+        return fail(QStringLiteral("the catalogue %1 cannot be opened").arg(m_location),
+                    db.lastError().text());
+    if (!m_server) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
+            q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+            return fail(QStringLiteral("the catalogue %1 cannot keep a write-ahead log")
+                            .arg(m_location),
+                        q.lastError().text());
+        // In WAL mode a commit survives a killed process at this level; only a power cut may
+        // take the last blocks back.
+        if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+            return false;
+    }
+    return createSchema();
+}
+
+bool RunCatalogue::createSchema()
+{
+    if (!begin())
+        return false;
+    // Two stations starting on a new server at once: one makes the tables.
+    if (m_server && !exec(QStringLiteral("SELECT pg_advisory_xact_lock(7610002)"))) {
+        rollback();
+        return false;
+    }
+    for (const QString &sql : schema(m_server)) {
+        if (!exec(sql)) {
+            rollback();
+            return false;
+        }
+    }
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT value FROM catalogue_meta WHERE name = 'schema'"));
+    if (!q.exec()) {
+        rollback();
+        return fail(QStringLiteral("the catalogue %1 cannot be read").arg(m_location),
+                    q.lastError().text());
+    }
+    if (q.next()) {
+        const int version = q.value(0).toInt();
+        q.finish();
+        if (version > SchemaVersion) {
+            rollback();
+            return fail(QStringLiteral("the catalogue %1 is of a newer version of the program "
+                                       "(schema %2; this one knows %3)")
+                            .arg(m_location)
+                            .arg(version)
+                            .arg(SchemaVersion),
+                        QString());
+        }
+    } else {
+        q.finish();
+        if (!exec(QStringLiteral("INSERT INTO catalogue_meta (name, value) VALUES ('schema', "
+                                 "'%1')")
+                      .arg(SchemaVersion))) {
+            rollback();
+            return false;
+        }
+    }
+    return commit();
+}
+
+void RunCatalogue::close()
+{
+    m_locks.clear();
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+qint64 RunCatalogue::beginRun(const RunDescription &d)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("the catalogue is not open"), QString());
+        return 0;
+    }
+    // The lock first: no later opening takes the new run for one whose process died.
+    const QString lockName = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!QDir().mkpath(lockFolder())) {
+        fail(QStringLiteral("the folder %1 cannot be made").arg(lockFolder()), QString());
+        return 0;
+    }
+    auto lock = std::make_shared<QLockFile>(lockPath(lockName));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        fail(QStringLiteral("the folder %1 may not be written to").arg(lockFolder()), QString());
+        return 0;
+    }
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral(
+        "INSERT INTO runs (kind, mode, identity, model, parameters, units, setting_name, "
+        "setting_values, settings_block, destination, note, start_ms, status, host, lock_name) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    q.addBindValue(runKindWord(d.kind));
+    q.addBindValue(d.mode);
+    q.addBindValue(d.identity);
+    q.addBindValue(d.model);
+    q.addBindValue(joined(d.parameters));
+    q.addBindValue(joined(d.units));
+    q.addBindValue(d.settingName);
+    q.addBindValue(joined(d.settingValues));
+    q.addBindValue(joinedRows(d.settingsBlock));
+    q.addBindValue(d.destination);
+    q.addBindValue(d.note);
+    const QDateTime start = d.start.isValid() ? d.start : QDateTime::currentDateTime();
+    q.addBindValue(start.toMSecsSinceEpoch());
+    q.addBindValue(RunStatus::Running);
+    q.addBindValue(QSysInfo::machineHostName());
+    q.addBindValue(lockName);
+    if (!q.exec() || !q.next()) {
+        fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
+             q.lastError().text());
+        return 0;
+    }
+    const qint64 id = q.value(0).toLongLong();
+    m_locks.insert(id, lock);
+    return id;
+}
+
+bool RunCatalogue::addReadings(qint64 runId, const QVector<MeasuredReading> &block)
+{
+    if (block.isEmpty())
+        return true;
+    if (!isOpen())
+        return fail(QStringLiteral("the catalogue is not open"), QString());
+    if (!begin())
+        return false;
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral(
+        "INSERT INTO readings (run_id, idx, pass, setting, clock_ms, elapsed_ms, texts, n1, n2, "
+        "n3, n4, monitor, vm, im) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT DO NOTHING"));
+    for (const MeasuredReading &r : block) {
+        q.bindValue(0, runId);
+        q.bindValue(1, r.index);
+        q.bindValue(2, r.pass);
+        q.bindValue(3, r.settingValue.isNull() ? QString(QLatin1String("")) : r.settingValue);
+        q.bindValue(4, msColumn(r.clock));
+        q.bindValue(5, r.elapsedMs);
+        q.bindValue(6, textsColumn(r.values));
+        for (int k = 0; k < NumberColumns; ++k)
+            q.bindValue(7 + k, numberColumn(r.values, k));
+        q.bindValue(11, textsColumn(r.monitor));
+        q.bindValue(12, numberColumn(r.monitor, 0));
+        q.bindValue(13, numberColumn(r.monitor, 1));
+        if (!q.exec()) {
+            const QString detail = q.lastError().text();
+            q.finish();
+            rollback();
+            return fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
+                        detail);
+        }
+    }
+    q.finish();
+    return commit();
+}
+
+bool RunCatalogue::addOutput(qint64 runId, const CatalogueOutput &output)
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral(
+        "INSERT INTO outputs (run_id, kind, path, workbook, sheet) VALUES (?, ?, ?, ?, ?)"));
+    q.addBindValue(runId);
+    q.addBindValue(output.kind);
+    q.addBindValue(output.path.isNull() ? QString(QLatin1String("")) : output.path);
+    q.addBindValue(output.workbook.isNull() ? QString(QLatin1String("")) : output.workbook);
+    q.addBindValue(output.sheet.isNull() ? QString(QLatin1String("")) : output.sheet);
+    if (q.exec())
+        return true;
+    return fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
+                q.lastError().text());
+}
+
+bool RunCatalogue::addOutput(qint64 runId, const QString &kind, const QString &path,
+                             const QString &workbook, const QString &sheet)
+{
+    return addOutput(runId, CatalogueOutput{kind, path, workbook, sheet});
+}
+
+bool RunCatalogue::update(qint64 runId, const QString &assignments, const QVariantList &values)
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("UPDATE runs SET %1 WHERE id = ?").arg(assignments));
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    q.addBindValue(runId);
+    if (q.exec())
+        return true;
+    return fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
+                q.lastError().text());
+}
+
+bool RunCatalogue::setRecoveryFile(qint64 runId, const QString &path)
+{
+    return update(runId, QStringLiteral("recovery_file = ?"),
+                  {path.isNull() ? QString(QLatin1String("")) : path});
+}
+
+bool RunCatalogue::setNote(qint64 runId, const QString &note)
+{
+    return update(runId, QStringLiteral("note = ?"),
+                  {note.isNull() ? QString(QLatin1String("")) : note});
+}
+
+bool RunCatalogue::endRun(qint64 runId, const QString &status, qint64 rows, const QDateTime &end)
+{
+    const QDateTime at = end.isValid() ? end : QDateTime::currentDateTime();
+    const bool done = update(runId, QStringLiteral("status = ?, end_ms = ?, row_count = ?"),
+                             {status, at.toMSecsSinceEpoch(), rows});
+    if (const auto lock = m_locks.take(runId))
+        lock->unlock();
+    return done;
+}
+
+QVector<CatalogueRun> RunCatalogue::runs(const RunFilter &filter) const
+{
+    QVector<CatalogueRun> list;
+    QStringList conditions;
+    QVariantList values;
+    if (filter.since.isValid()) {
+        conditions << QStringLiteral("start_ms >= ?");
+        values << filter.since.startOfDay().toMSecsSinceEpoch();
+    }
+    if (filter.kind) {
+        conditions << QStringLiteral("kind = ?");
+        values << runKindWord(*filter.kind);
+    }
+    if (!filter.noteText.isEmpty()) {
+        conditions << QStringLiteral("LOWER(note) LIKE ? ESCAPE '!'");
+        QString pattern = filter.noteText.toLower();
+        pattern.replace(QLatin1Char('!'), QStringLiteral("!!"))
+            .replace(QLatin1Char('%'), QStringLiteral("!%"))
+            .replace(QLatin1Char('_'), QStringLiteral("!_"));
+        values << QStringLiteral("%%1%").arg(pattern);
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM runs").arg(QLatin1String(RunColumns));
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY start_ms DESC, id DESC");
+    if (filter.limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(filter.limit);
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    if (!q.exec())
+        return list;
+    while (q.next())
+        list << runFrom(q);
+    q.finish();
+    for (CatalogueRun &run : list)
+        run.outputs = outputsOf(run.id);
+    return list;
+}
+
+QVector<CatalogueOutput> RunCatalogue::outputsOf(qint64 runId) const
+{
+    QVector<CatalogueOutput> outputs;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT kind, path, workbook, sheet FROM outputs WHERE run_id = ? ORDER BY id"));
+    q.addBindValue(runId);
+    if (!q.exec())
+        return outputs;
+    while (q.next())
+        outputs << CatalogueOutput{q.value(0).toString(), q.value(1).toString(),
+                                   q.value(2).toString(), q.value(3).toString()};
+    return outputs;
+}
+
+std::optional<CatalogueRun> RunCatalogue::run(qint64 runId) const
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM runs WHERE id = ?").arg(QLatin1String(RunColumns)));
+    q.addBindValue(runId);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    CatalogueRun run = runFrom(q);
+    q.finish();
+    run.outputs = outputsOf(runId);
+    return run;
+}
+
+QVector<MeasuredReading> RunCatalogue::readings(qint64 runId) const
+{
+    QVector<MeasuredReading> list;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT idx, pass, setting, clock_ms, elapsed_ms, texts, n1, n2, n3, "
+                       "n4, monitor, vm, im FROM readings WHERE run_id = ? ORDER BY idx"));
+    q.addBindValue(runId);
+    if (!q.exec())
+        return list;
+    while (q.next()) {
+        MeasuredReading r;
+        r.index = q.value(0).toLongLong();
+        r.pass = q.value(1).toInt();
+        r.settingValue = q.value(2).toString();
+        r.clock = timeOf(q.value(3));
+        r.elapsedMs = q.value(4).toLongLong();
+        r.values = valuesOf(q.value(5), {q.value(6), q.value(7), q.value(8), q.value(9)});
+        r.monitor = valuesOf(q.value(10), {q.value(11), q.value(12)});
+        list << r;
+    }
+    return list;
+}
+
+qint64 RunCatalogue::readingCount(qint64 runId) const
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM readings WHERE run_id = ?"));
+    q.addBindValue(runId);
+    if (!q.exec() || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+qint64 RunCatalogue::lastReadingIndex(qint64 runId) const
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT MAX(idx) FROM readings WHERE run_id = ?"));
+    q.addBindValue(runId);
+    if (!q.exec() || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+bool RunCatalogue::deleteRun(qint64 runId)
+{
+    if (!begin())
+        return false;
+    for (const char *table : {"readings", "outputs", "fits"}) {
+        QSqlQuery q(database());
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE run_id = ?").arg(QLatin1String(table)));
+        q.addBindValue(runId);
+        if (!q.exec()) {
+            const QString detail = q.lastError().text();
+            rollback();
+            return fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
+                        detail);
+        }
+    }
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("DELETE FROM runs WHERE id = ?"));
+    q.addBindValue(runId);
+    if (!q.exec()) {
+        const QString detail = q.lastError().text();
+        rollback();
+        return fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location), detail);
+    }
+    const bool existed = q.numRowsAffected() > 0;
+    if (!commit())
+        return false;
+    if (!existed)
+        return fail(QStringLiteral("the catalogue holds no run %1").arg(runId), QString());
+    return true;
+}
+
+qint64 RunCatalogue::addFit(qint64 runId, const QString &circuit, const QVector<double> &values,
+                            const QVector<double> &errors, double rmse, const QString &validity)
+{
+    QSqlQuery q(database());
+    q.prepare(
+        QStringLiteral("INSERT INTO fits (run_id, circuit, fit_values, fit_errors, rmse, "
+                       "validity, made_ms) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    q.addBindValue(runId);
+    q.addBindValue(circuit);
+    q.addBindValue(joinedNumbers(values));
+    q.addBindValue(joinedNumbers(errors));
+    q.addBindValue(std::isfinite(rmse) ? QVariant(rmse) : QVariant(QMetaType::fromType<double>()));
+    q.addBindValue(validity.isNull() ? QString(QLatin1String("")) : validity);
+    q.addBindValue(QDateTime::currentDateTime().toMSecsSinceEpoch());
+    if (!q.exec() || !q.next()) {
+        fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
+             q.lastError().text());
+        return 0;
+    }
+    return q.value(0).toLongLong();
+}
+
+QVector<CatalogueFit> RunCatalogue::fits(qint64 runId) const
+{
+    QVector<CatalogueFit> list;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT id, circuit, fit_values, fit_errors, rmse, validity, made_ms "
+                       "FROM fits WHERE run_id = ? ORDER BY id"));
+    q.addBindValue(runId);
+    if (!q.exec())
+        return list;
+    while (q.next()) {
+        CatalogueFit fit;
+        fit.id = q.value(0).toLongLong();
+        fit.runId = runId;
+        fit.circuit = q.value(1).toString();
+        fit.values = splitNumbers(q.value(2).toString());
+        fit.errors = splitNumbers(q.value(3).toString());
+        fit.rmse = q.value(4).isNull() ? std::nan("") : q.value(4).toDouble();
+        fit.validity = q.value(5).toString();
+        fit.made = timeOf(q.value(6));
+        list << fit;
+    }
+    return list;
+}
+
+int RunCatalogue::closeDeadRuns()
+{
+    struct Candidate {
+        qint64 id;
+        QString lockName;
+    };
+    QVector<Candidate> candidates;
+    {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT id, lock_name FROM runs WHERE status = ? AND host = ?"));
+        q.addBindValue(RunStatus::Running);
+        q.addBindValue(QSysInfo::machineHostName());
+        if (!q.exec())
+            return 0;
+        while (q.next())
+            candidates << Candidate{q.value(0).toLongLong(), q.value(1).toString()};
+    }
+    int closed = 0;
+    for (const Candidate &c : candidates) {
+        if (m_locks.contains(c.id) || lockHeld(c.lockName))
+            continue;
+        const auto dead = run(c.id);
+        if (!dead)
+            continue;
+        addRowsFromFiles(*dead);
+        // The rows it holds now are all the run has.
+        if (update(c.id, QStringLiteral("status = ?, row_count = ?"),
+                   {RunStatus::EndedWithoutEnd, readingCount(c.id)}))
+            ++closed;
+        QFile::remove(lockPath(c.lockName));
+    }
+    return closed;
+}
+
+bool RunCatalogue::addRowsFromFiles(const CatalogueRun &run)
+{
+    // The run's own text file first (it holds every row the run measured), then its recovery
+    // copy.
+    QStringList files;
+    for (const CatalogueOutput &output : run.outputs)
+        if (output.workbook.isEmpty() && output.sheet.isEmpty() && !output.path.isEmpty())
+            files << output.path;
+    if (!run.recoveryFile.isEmpty())
+        files << run.recoveryFile;
+    const qint64 held = lastReadingIndex(run.id);
+    for (const QString &file : files) {
+        const QVector<MeasuredReading> rows = readRunFileRows(file, run.description.start);
+        if (rows.size() <= held)
+            continue;
+        const QVector<MeasuredReading> missing = rows.mid(held);
+        return addReadings(run.id, missing);
+    }
+    return true;
+}
+
+bool RunCatalogue::setServerRunId(qint64 runId, qint64 serverRunId)
+{
+    return update(runId, QStringLiteral("server_id = ?"), {serverRunId});
+}
+
+qint64 RunCatalogue::serverRunId(qint64 runId) const
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT server_id FROM runs WHERE id = ?"));
+    q.addBindValue(runId);
+    if (!q.exec() || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+QVector<qint64> RunCatalogue::unsyncedRuns() const
+{
+    QVector<qint64> ids;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT id FROM runs WHERE synced = 0 AND status <> ? ORDER BY id"));
+    q.addBindValue(RunStatus::Running);
+    if (!q.exec())
+        return ids;
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
+}
+
+bool RunCatalogue::markSynced(qint64 runId, qint64 serverRunId)
+{
+    return update(runId, QStringLiteral("synced = 1, server_id = ?"), {serverRunId});
+}

@@ -1,0 +1,177 @@
+#include "CatalogueFixtures.h"
+#include "TestPaths.h"
+#include "core/catalogue/CatalogueRecorder.h"
+#include "core/catalogue/RunCatalogue.h"
+#include "core/output/TextResultFile.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+
+// Writers in processes of their own, on one SQLite catalogue: killed in the middle of a run,
+// and two at once.
+namespace {
+// The readings of a killed run: no monitor, as its file has no monitor columns.
+MeasuredReading plainReading(qint64 index, const QDateTime &start)
+{
+    MeasuredReading r = sweepReading(index, start);
+    r.monitor.clear();
+    return r;
+}
+
+// A sweep's text file as the run writes it: the settings lines and the header before each
+// pass, then a row per setting value.
+void writeFileRow(TextResultFile &file, const RunDescription &d, const MeasuredReading &r)
+{
+    if ((r.index - 1) % d.settingValues.size() == 0) {
+        for (const QStringList &row : d.settingsBlock)
+            file.writeFields(row);
+        file.writeFields(QStringList{d.settingName} + d.parameters);
+    }
+    file.writeFields(QStringList{r.settingValue} + r.valueTexts());
+}
+
+// Runs `body` in a child process; its exit code is body's.
+pid_t inChild(const std::function<int()> &body)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    return pid;
+}
+
+int exitCode(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+} // namespace
+
+class TestCatalogueWriters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedRunKeepsEveryWholeRow();
+    void twoProcessesWriteAtOnce();
+};
+
+// The child commits 50 readings in blocks and writes 57 rows to its file (the last block was
+// still on its way), then is killed. The next opening marks the run "ended without its end"
+// and takes the 7 rows it lacks from the file.
+void TestCatalogueWriters::killedRunKeepsEveryWholeRow()
+{
+    const QString dir = freshTestDir(QStringLiteral("catalogue-killed"));
+    const QString csv = dir + QStringLiteral("/sweep.csv");
+    RunDescription d = sweepDescription();
+    d.start = QDateTime(QDate(2027, 1, 1), QTime(10, 0, 0));
+    constexpr int Committed = 50;
+    constexpr int Written = 57;
+    int ready[2];
+    QCOMPARE(pipe(ready), 0);
+    const pid_t child = inChild([&] {
+        RunCatalogue catalogue;
+        TextResultFile file;
+        if (!catalogue.open() || !file.open(csv, TextResultFile::OpenMode::Replace))
+            return 1;
+        const qint64 id = catalogue.beginRun(d);
+        if (id == 0 || !catalogue.addOutput(id, QStringLiteral("file"), csv))
+            return 2;
+        QVector<MeasuredReading> block;
+        for (int i = 1; i <= Written; ++i) {
+            const MeasuredReading r = plainReading(i, d.start);
+            writeFileRow(file, d, r);
+            if (i <= Committed) {
+                block << r;
+                if (block.size() == 10) {
+                    if (!catalogue.addReadings(id, block))
+                        return 3;
+                    block.clear();
+                }
+            }
+        }
+        (void)!write(ready[1], "x", 1);
+        pause();
+        return 0;
+    });
+    char done = 0;
+    QCOMPARE(read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+
+    RunCatalogue catalogue;
+    QVERIFY2(catalogue.open(), qPrintable(catalogue.errorString()));
+    const QVector<CatalogueRun> runs = catalogue.runs();
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].status, RunStatus::EndedWithoutEnd);
+    QCOMPARE(runs[0].rows, Written);
+    const QVector<MeasuredReading> readings = catalogue.readings(runs[0].id);
+    QCOMPARE(readings.size(), Written);
+    for (int i = 0; i < Committed; ++i)
+        QVERIFY2(sameReading(readings[i], plainReading(i + 1, d.start)),
+                 qPrintable(QString::number(i)));
+    for (int i = Committed; i < Written; ++i) {
+        const MeasuredReading sent = plainReading(i + 1, d.start);
+        QCOMPARE(readings[i].index, sent.index);
+        QCOMPARE(readings[i].pass, sent.pass);
+        QCOMPARE(readings[i].settingValue, sent.settingValue);
+        QCOMPARE(readings[i].valueTexts(), sent.valueTexts());
+        QCOMPARE(readings[i].values[0].overflow, sent.values[0].overflow);
+    }
+    QVERIFY(QDir(RunCatalogue::lockFolder()).isEmpty());
+    // A second opening finds nothing more to do.
+    catalogue.close();
+    QVERIFY(catalogue.open());
+    QCOMPARE(catalogue.readingCount(runs[0].id), Written);
+}
+
+// Two station processes, one catalogue file, each run written through a recorder in blocks
+// while the other writes: both keep every row.
+void TestCatalogueWriters::twoProcessesWriteAtOnce()
+{
+    const QString dir = freshTestDir(QStringLiteral("catalogue-two"));
+    const QString path = dir + QStringLiteral("/shared.sqlite");
+    constexpr int Rows = 3000;
+    auto writer = [&](const QString &note) {
+        return [=] {
+            CatalogueRecorder recorder(path);
+            RunDescription d = sweepDescription(note);
+            recorder.begin(d);
+            for (int i = 1; i <= Rows; ++i) {
+                recorder.reading(sweepReading(i, d.start));
+                if (i % 7 == 0)
+                    usleep(50); // blocks of a few rows, as a paced run hands them
+            }
+            recorder.end(RunStatus::Complete, Rows);
+            recorder.waitIdle();
+            return recorder.problem().isEmpty() ? 0 : 1;
+        };
+    };
+    const pid_t first = inChild(writer(QStringLiteral("station 1")));
+    const pid_t second = inChild(writer(QStringLiteral("station 2")));
+    QCOMPARE(exitCode(first), 0);
+    QCOMPARE(exitCode(second), 0);
+
+    RunCatalogue catalogue;
+    QVERIFY(catalogue.open(path));
+    const QVector<CatalogueRun> runs = catalogue.runs();
+    QCOMPARE(runs.size(), 2);
+    for (const CatalogueRun &run : runs) {
+        QCOMPARE(run.status, RunStatus::Complete);
+        const QVector<MeasuredReading> readings = catalogue.readings(run.id);
+        QCOMPARE(readings.size(), Rows);
+        QVERIFY(sameReading(readings.last(), sweepReading(Rows, run.description.start)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCatalogueWriters)
+#include "tst_cataloguewriters.moc"
