@@ -85,7 +85,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The windows are laid out for Arial: Liberation Sans has its metrics, so the value window's
 # readings keep their designed size.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
-# The spreadsheet destinations drive LibreOffice Calc; everything else works without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-calc")
+# The catalogue of runs is an SQLite file through Qt's SQLite driver (a plugin: no shared
+# library dependency shows it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, libqt6sql6-sqlite")
+# The spreadsheet destinations drive LibreOffice Calc, and a lab's shared catalogue needs
+# Qt's PostgreSQL driver; everything else works without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-calc, libqt6sql6-psql")
 include(CPack)

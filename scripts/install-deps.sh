@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqcustomplot-dev
+  libqt6sql6-sqlite libqt6sql6-psql
   libgl1-mesa-dev libeigen3-dev
   libreoffice-calc libreoffice-dev
   fonts-dejavu-core fonts-liberation2

@@ -18,10 +18,10 @@ info=$(dpkg-deb --info "$deb")
 echo "$info"
 depends=$(dpkg-deb --field "$deb" Depends)
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins \
-  fonts-liberation2; do
+  fonts-liberation2 libqt6sql6 libqt6sql6-sqlite; do
   grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
-[ "$(dpkg-deb --field "$deb" Recommends)" = libreoffice-calc ] || fail "Recommends"
+[ "$(dpkg-deb --field "$deb" Recommends)" = "libreoffice-calc, libqt6sql6-psql" ] || fail "Recommends"
 grep -q ';' <<<"$(dpkg-deb --field "$deb" Description)" && fail "Description garbled"
 
 contents=$(dpkg-deb --contents "$deb")

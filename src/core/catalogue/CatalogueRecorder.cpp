@@ -187,6 +187,10 @@ void CatalogueRecorder::report(const QString &message)
     ProblemHandler handler;
     {
         std::lock_guard guard(m_mutex);
+        // A catalogue that stays unreachable is told once, not at every run.
+        if (m_reported.contains(message))
+            return;
+        m_reported.insert(message);
         if (m_problem.isEmpty())
             m_problem = message;
         handler = m_onProblem;

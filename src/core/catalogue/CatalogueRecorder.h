@@ -3,6 +3,7 @@
 #include "core/catalogue/CatalogueRecords.h"
 #include "core/instrument/MeasuredReading.h"
 
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -77,6 +78,7 @@ private:
     quint64 m_flushTicket = 0; // the flush job that may take m_pending
     bool m_flushQueued = false;
     QString m_problem;
+    QSet<QString> m_reported;
     ProblemHandler m_onProblem;
     qint64 m_runId = 0;
     bool m_local = false;

@@ -26,7 +26,10 @@ const QChar RowSeparator(0x1e);
 // The first numbers of a reading have columns of their own, for queries.
 constexpr int NumberColumns = 4;
 
-QString joined(const QStringList &list) { return list.join(FieldSeparator); }
+// A text column's value: an empty text, never NULL, for a text that was never set.
+QString text(const QString &value) { return value.isNull() ? QStringLiteral("") : value; }
+
+QString joined(const QStringList &list) { return text(list.join(FieldSeparator)); }
 QStringList split(const QString &text)
 {
     return text.isEmpty() ? QStringList() : text.split(FieldSeparator);
@@ -37,7 +40,7 @@ QString joinedRows(const QVector<QStringList> &rows)
     QStringList lines;
     for (const QStringList &row : rows)
         lines << joined(row);
-    return lines.join(RowSeparator);
+    return text(lines.join(RowSeparator));
 }
 QVector<QStringList> splitRows(const QString &text)
 {
@@ -350,6 +353,9 @@ bool RunCatalogue::prepareConnection()
         if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
             return false;
     }
+    // The server's notices ("already exists, skipping") are no news to a user.
+    if (m_server && !exec(QStringLiteral("SET client_min_messages TO warning")))
+        return false;
     return createSchema();
 }
 
@@ -437,20 +443,20 @@ qint64 RunCatalogue::beginRun(const RunDescription &d)
         "setting_values, settings_block, destination, note, start_ms, status, host, lock_name) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     q.addBindValue(runKindWord(d.kind));
-    q.addBindValue(d.mode);
-    q.addBindValue(d.identity);
-    q.addBindValue(d.model);
+    q.addBindValue(text(d.mode));
+    q.addBindValue(text(d.identity));
+    q.addBindValue(text(d.model));
     q.addBindValue(joined(d.parameters));
     q.addBindValue(joined(d.units));
-    q.addBindValue(d.settingName);
+    q.addBindValue(text(d.settingName));
     q.addBindValue(joined(d.settingValues));
     q.addBindValue(joinedRows(d.settingsBlock));
-    q.addBindValue(d.destination);
-    q.addBindValue(d.note);
+    q.addBindValue(text(d.destination));
+    q.addBindValue(text(d.note));
     const QDateTime start = d.start.isValid() ? d.start : QDateTime::currentDateTime();
     q.addBindValue(start.toMSecsSinceEpoch());
     q.addBindValue(RunStatus::Running);
-    q.addBindValue(QSysInfo::machineHostName());
+    q.addBindValue(text(QSysInfo::machineHostName()));
     q.addBindValue(lockName);
     if (!q.exec() || !q.next()) {
         fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
@@ -479,7 +485,7 @@ bool RunCatalogue::addReadings(qint64 runId, const QVector<MeasuredReading> &blo
         q.bindValue(0, runId);
         q.bindValue(1, r.index);
         q.bindValue(2, r.pass);
-        q.bindValue(3, r.settingValue.isNull() ? QString(QLatin1String("")) : r.settingValue);
+        q.bindValue(3, text(r.settingValue));
         q.bindValue(4, msColumn(r.clock));
         q.bindValue(5, r.elapsedMs);
         q.bindValue(6, textsColumn(r.values));
@@ -506,10 +512,10 @@ bool RunCatalogue::addOutput(qint64 runId, const CatalogueOutput &output)
     q.prepare(QStringLiteral(
         "INSERT INTO outputs (run_id, kind, path, workbook, sheet) VALUES (?, ?, ?, ?, ?)"));
     q.addBindValue(runId);
-    q.addBindValue(output.kind);
-    q.addBindValue(output.path.isNull() ? QString(QLatin1String("")) : output.path);
-    q.addBindValue(output.workbook.isNull() ? QString(QLatin1String("")) : output.workbook);
-    q.addBindValue(output.sheet.isNull() ? QString(QLatin1String("")) : output.sheet);
+    q.addBindValue(text(output.kind));
+    q.addBindValue(text(output.path));
+    q.addBindValue(text(output.workbook));
+    q.addBindValue(text(output.sheet));
     if (q.exec())
         return true;
     return fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
@@ -537,14 +543,12 @@ bool RunCatalogue::update(qint64 runId, const QString &assignments, const QVaria
 
 bool RunCatalogue::setRecoveryFile(qint64 runId, const QString &path)
 {
-    return update(runId, QStringLiteral("recovery_file = ?"),
-                  {path.isNull() ? QString(QLatin1String("")) : path});
+    return update(runId, QStringLiteral("recovery_file = ?"), {text(path)});
 }
 
 bool RunCatalogue::setNote(qint64 runId, const QString &note)
 {
-    return update(runId, QStringLiteral("note = ?"),
-                  {note.isNull() ? QString(QLatin1String("")) : note});
+    return update(runId, QStringLiteral("note = ?"), {text(note)});
 }
 
 bool RunCatalogue::endRun(qint64 runId, const QString &status, qint64 rows, const QDateTime &end)
@@ -713,11 +717,11 @@ qint64 RunCatalogue::addFit(qint64 runId, const QString &circuit, const QVector<
         QStringLiteral("INSERT INTO fits (run_id, circuit, fit_values, fit_errors, rmse, "
                        "validity, made_ms) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     q.addBindValue(runId);
-    q.addBindValue(circuit);
+    q.addBindValue(text(circuit));
     q.addBindValue(joinedNumbers(values));
     q.addBindValue(joinedNumbers(errors));
     q.addBindValue(std::isfinite(rmse) ? QVariant(rmse) : QVariant(QMetaType::fromType<double>()));
-    q.addBindValue(validity.isNull() ? QString(QLatin1String("")) : validity);
+    q.addBindValue(text(validity));
     q.addBindValue(QDateTime::currentDateTime().toMSecsSinceEpoch());
     if (!q.exec() || !q.next()) {
         fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
@@ -765,7 +769,7 @@ int RunCatalogue::closeDeadRuns()
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT id, lock_name FROM runs WHERE status = ? AND host = ?"));
         q.addBindValue(RunStatus::Running);
-        q.addBindValue(QSysInfo::machineHostName());
+        q.addBindValue(text(QSysInfo::machineHostName()));
         if (!q.exec())
             return 0;
         while (q.next())

@@ -195,6 +195,16 @@ void ConfigStore::saveComDevice(const QString &path)
         write(ComDevice, path);
 }
 
+QString ConfigStore::getCatalogue() const { return read(Catalogue).toString(); }
+void ConfigStore::saveCatalogue(const QString &location)
+{
+    if (location.isEmpty())
+        m_settings->remove(QLatin1String(Catalogue.section) + QLatin1Char('/') +
+                           keyText(Catalogue));
+    else
+        write(Catalogue, location);
+}
+
 ParamSelection ConfigStore::loadParamSelection() const
 {
     ParamSelection selection;

@@ -52,6 +52,10 @@ public:
     // (the entry of "Comm" is used). Saving an empty path removes the key.
     QString getComDevice() const;
     void saveComDevice(const QString &path);
+    // "Catalogue": the catalogue of runs, default empty (the SQLite file in the data folder);
+    // saving an empty text removes the key.
+    QString getCatalogue() const;
+    void saveCatalogue(const QString &location);
 
     // "Meas Item" (default 5) and "Parameter Count" (default 2); a count that does not match
     // the mask's set bits is read as the mask's own count.

@@ -42,6 +42,7 @@ QList<const SettingKey *> allSettingKeys()
     QList<const SettingKey *> keys = {&VersionNumber,
                                       &ComPort,
                                       &ComDevice,
+                                      &Catalogue,
                                       &MeasItem,
                                       &ParameterCount,
                                       &ScanMeasMethod,

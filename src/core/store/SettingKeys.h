@@ -21,6 +21,9 @@ inline constexpr SettingKey VersionNumber{Version, "Number", false, K::Double, 0
 inline constexpr SettingKey ComPort{Configuration, "Comm", false, K::Int16, 0};
 // A device path chosen in place of the eight port entries.
 inline constexpr SettingKey ComDevice{Configuration, "Comm Device", false, K::Text, 0};
+// Our own: the catalogue of runs, empty for the SQLite file in the data folder, or a lab
+// server's postgresql:// address (a password in it only while this file is private).
+inline constexpr SettingKey Catalogue{Configuration, "Catalogue", false, K::Text, 0};
 inline constexpr SettingKey MeasItem{Configuration, "Meas Item", false, K::Int16, 5};
 inline constexpr SettingKey ParameterCount{Configuration, "Parameter Count", false, K::Int16, 2};
 

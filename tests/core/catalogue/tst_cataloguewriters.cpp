@@ -1,3 +1,4 @@
+#include "CatalogueChecks.h"
 #include "CatalogueFixtures.h"
 #include "TestPaths.h"
 #include "core/catalogue/CatalogueRecorder.h"
@@ -34,22 +35,6 @@ void writeFileRow(TextResultFile &file, const RunDescription &d, const MeasuredR
     file.writeFields(QStringList{r.settingValue} + r.valueTexts());
 }
 
-// Runs `body` in a child process; its exit code is body's.
-pid_t inChild(const std::function<int()> &body)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    return pid;
-}
-
-int exitCode(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 } // namespace
 
 class TestCatalogueWriters : public QObject
@@ -134,43 +119,10 @@ void TestCatalogueWriters::killedRunKeepsEveryWholeRow()
     QCOMPARE(catalogue.readingCount(runs[0].id), Written);
 }
 
-// Two station processes, one catalogue file, each run written through a recorder in blocks
-// while the other writes: both keep every row.
 void TestCatalogueWriters::twoProcessesWriteAtOnce()
 {
     const QString dir = freshTestDir(QStringLiteral("catalogue-two"));
-    const QString path = dir + QStringLiteral("/shared.sqlite");
-    constexpr int Rows = 3000;
-    auto writer = [&](const QString &note) {
-        return [=] {
-            CatalogueRecorder recorder(path);
-            RunDescription d = sweepDescription(note);
-            recorder.begin(d);
-            for (int i = 1; i <= Rows; ++i) {
-                recorder.reading(sweepReading(i, d.start));
-                if (i % 7 == 0)
-                    usleep(50); // blocks of a few rows, as a paced run hands them
-            }
-            recorder.end(RunStatus::Complete, Rows);
-            recorder.waitIdle();
-            return recorder.problem().isEmpty() ? 0 : 1;
-        };
-    };
-    const pid_t first = inChild(writer(QStringLiteral("station 1")));
-    const pid_t second = inChild(writer(QStringLiteral("station 2")));
-    QCOMPARE(exitCode(first), 0);
-    QCOMPARE(exitCode(second), 0);
-
-    RunCatalogue catalogue;
-    QVERIFY(catalogue.open(path));
-    const QVector<CatalogueRun> runs = catalogue.runs();
-    QCOMPARE(runs.size(), 2);
-    for (const CatalogueRun &run : runs) {
-        QCOMPARE(run.status, RunStatus::Complete);
-        const QVector<MeasuredReading> readings = catalogue.readings(run.id);
-        QCOMPARE(readings.size(), Rows);
-        QVERIFY(sameReading(readings.last(), sweepReading(Rows, run.description.start)));
-    }
+    checkTwoWriters(dir + QStringLiteral("/shared.sqlite"));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueWriters)

@@ -1,3 +1,4 @@
+#include "CatalogueChecks.h"
 #include "CatalogueFixtures.h"
 #include "TestPaths.h"
 #include "core/catalogue/RunCatalogue.h"
@@ -13,10 +14,12 @@ class TestRunCatalogue : public QObject
 
 private slots:
     void roundTripKeepsEveryField();
+    void bareRunIsRecorded();
     void writesAheadInTheDataFolder();
     void listsNewestFirstWithFilters_data();
     void listsNewestFirstWithFilters();
     void blockSentAgainAddsNothing();
+    void liveRunIsNotTakenForADeadOne();
     void deleteTakesReadingsOutputsAndFits();
     void newerSchemaIsRefused();
 };
@@ -24,65 +27,37 @@ private slots:
 void TestRunCatalogue::roundTripKeepsEveryField()
 {
     const QString dir = freshTestDir(QStringLiteral("catalogue-roundtrip"));
+    checkRoundTrip(dir + QStringLiteral("/c.sqlite"));
+}
+
+// A run that knows nothing but its kind (no setting, no monitor, no note, not even a start
+// time) and a reading without values.
+void TestRunCatalogue::bareRunIsRecorded()
+{
+    const QString path =
+        freshTestDir(QStringLiteral("catalogue-bare")) + QStringLiteral("/c.sqlite");
     RunCatalogue catalogue;
-    QVERIFY2(catalogue.open(dir + QStringLiteral("/c.sqlite")),
-             qPrintable(catalogue.errorString()));
-    const RunDescription d = sweepDescription();
+    QVERIFY(catalogue.open(path));
+    RunDescription d;
+    d.kind = RunKind::Single;
     const qint64 id = catalogue.beginRun(d);
     QVERIFY2(id > 0, qPrintable(catalogue.errorString()));
-    const QVector<MeasuredReading> sent = sweepReadings(1, 9, d.start);
-    QVERIFY(catalogue.addReadings(id, sent.mid(0, 4)));
-    QVERIFY(catalogue.addReadings(id, sent.mid(4)));
-    QVERIFY(catalogue.addOutput(id, QStringLiteral("file"), QStringLiteral("/data/a.csv")));
-    QVERIFY(catalogue.addOutput(id, QStringLiteral("sheet"), QString(), QStringLiteral("Book1"),
-                                QStringLiteral("Sweep 2")));
-    QVERIFY(catalogue.setRecoveryFile(id, QStringLiteral("/data/runs/a.csv")));
-    QCOMPARE(catalogue.run(id)->status, RunStatus::Running);
-    QVERIFY(catalogue.endRun(id, RunStatus::Stopped, 9));
-    const qint64 fit = catalogue.addFit(id, QStringLiteral("R-(R|C)"), {10.5, 1e3, 1.25e-9},
-                                        {0.1, 2, 1e-12}, 0.031, QStringLiteral("valid"));
-    QVERIFY(fit > 0);
-    catalogue.close();
-
-    QVERIFY(catalogue.open(dir + QStringLiteral("/c.sqlite")));
+    MeasuredReading empty;
+    empty.index = 1;
+    MeasuredReading oneBlank;
+    oneBlank.index = 2;
+    oneBlank.values << MeasuredValue::fromReply(QString());
+    QVERIFY2(catalogue.addReadings(id, {empty, oneBlank}), qPrintable(catalogue.errorString()));
+    QVERIFY(catalogue.addOutput(id, CatalogueOutput{}));
+    QVERIFY(catalogue.endRun(id, RunStatus::Complete, 2));
     const auto run = catalogue.run(id);
     QVERIFY(run);
-    QCOMPARE(run->status, RunStatus::Stopped);
-    QCOMPARE(run->rows, 9);
-    QVERIFY(run->end.isValid());
-    QCOMPARE(run->recoveryFile, QStringLiteral("/data/runs/a.csv"));
-    const RunDescription &back = run->description;
-    QCOMPARE(back.kind, d.kind);
-    QCOMPARE(back.mode, d.mode);
-    QCOMPARE(back.identity, d.identity);
-    QCOMPARE(back.model, d.model);
-    QCOMPARE(back.parameters, d.parameters);
-    QCOMPARE(back.units, d.units);
-    QCOMPARE(back.settingName, d.settingName);
-    QCOMPARE(back.settingValues, d.settingValues);
-    QCOMPARE(back.settingsBlock, d.settingsBlock);
-    QCOMPARE(back.destination, d.destination);
-    QCOMPARE(back.note, d.note);
-    QCOMPARE(back.start, d.start);
-    QCOMPARE(run->outputs.size(), 2);
-    QCOMPARE(run->outputs[0].path, QStringLiteral("/data/a.csv"));
-    QCOMPARE(run->outputs[1].sheet, QStringLiteral("Sweep 2"));
-    QCOMPARE(run->outputs[1].workbook, QStringLiteral("Book1"));
-
-    const QVector<MeasuredReading> readings = catalogue.readings(id);
-    QCOMPARE(readings.size(), sent.size());
-    for (int i = 0; i < sent.size(); ++i)
-        QVERIFY2(sameReading(readings[i], sent[i]), qPrintable(QString::number(i)));
-    QVERIFY(readings[6].values[0].overflow);
-    QCOMPARE(readings[1].clockText(), sent[1].clockText());
-
-    const QVector<CatalogueFit> fits = catalogue.fits(id);
-    QCOMPARE(fits.size(), 1);
-    QCOMPARE(fits[0].circuit, QStringLiteral("R-(R|C)"));
-    QCOMPARE(fits[0].values, (QVector<double>{10.5, 1e3, 1.25e-9}));
-    QCOMPARE(fits[0].errors, (QVector<double>{0.1, 2, 1e-12}));
-    QCOMPARE(fits[0].rmse, 0.031);
-    QCOMPARE(fits[0].validity, QStringLiteral("valid"));
+    QCOMPARE(run->description.kind, RunKind::Single);
+    QVERIFY(run->description.start.isValid()); // the time it was recorded
+    const QVector<MeasuredReading> back = catalogue.readings(id);
+    QCOMPARE(back.size(), 2);
+    QVERIFY(sameReading(back[0], empty));
+    QVERIFY(sameReading(back[1], oneBlank));
 }
 
 void TestRunCatalogue::writesAheadInTheDataFolder()
@@ -143,6 +118,23 @@ void TestRunCatalogue::blockSentAgainAddsNothing()
     QVERIFY(catalogue.addReadings(id, sweepReadings(1, 5, d.start)));
     QVERIFY(catalogue.addReadings(id, sweepReadings(4, 4, d.start)));
     QCOMPARE(catalogue.readingCount(id), 7);
+}
+
+// A second connection (the runs window beside a run) leaves the live run as it is.
+void TestRunCatalogue::liveRunIsNotTakenForADeadOne()
+{
+    const QString path =
+        freshTestDir(QStringLiteral("catalogue-live")) + QStringLiteral("/c.sqlite");
+    RunCatalogue writing;
+    QVERIFY(writing.open(path));
+    const qint64 id = writing.beginRun(sweepDescription());
+    RunCatalogue looking;
+    QVERIFY(looking.open(path));
+    QCOMPARE(looking.run(id)->status, RunStatus::Running);
+    writing.close(); // the process goes on, its run without its end
+    looking.close();
+    QVERIFY(looking.open(path));
+    QCOMPARE(looking.run(id)->status, RunStatus::EndedWithoutEnd);
 }
 
 void TestRunCatalogue::deleteTakesReadingsOutputsAndFits()
