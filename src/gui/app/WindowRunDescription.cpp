@@ -35,6 +35,14 @@ QString sweepModeWord(SweepMode mode)
     return QStringLiteral("current");
 }
 
+std::optional<SweepMode> sweepModeOfWord(const QString &word)
+{
+    for (SweepMode mode : AllSweepModes)
+        if (sweepModeWord(mode) == word)
+            return mode;
+    return std::nullopt;
+}
+
 RunDescription windowRunDescription(const AppContext &ctx, RunKind kind, const QString &mode,
                                     DataDestination destination, const QString &note)
 {

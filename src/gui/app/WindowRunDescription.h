@@ -4,6 +4,8 @@
 #include "core/output/RunDescription.h"
 #include "core/types/SweepMode.h"
 
+#include <optional>
+
 class AppContext;
 
 // What a measurement window knows of the run it starts, before the first reading: kind and
@@ -12,5 +14,6 @@ class AppContext;
 RunDescription windowRunDescription(const AppContext &ctx, RunKind kind, const QString &mode,
                                     DataDestination destination, const QString &note);
 
-// The mode words of a run's description: "frequency", "voltage", "cv", "current".
+// The mode words of a run's description: "frequency", "voltage", "cv", "current", and back.
 QString sweepModeWord(SweepMode mode);
+std::optional<SweepMode> sweepModeOfWord(const QString &word);

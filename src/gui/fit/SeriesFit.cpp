@@ -1,6 +1,9 @@
 #include "gui/fit/SeriesFit.h"
 
+#include "analysis/report/ValidityReport.h"
+
 #include <algorithm>
+#include <cmath>
 
 std::size_t leastFitPoints(int freeParameters)
 {
@@ -46,4 +49,19 @@ SeriesFitOutcome fitSeries(const SeriesToFit &series, const Circuit &circuit,
     }
     outcome.validity = checkValidity(sweep);
     return outcome;
+}
+
+KeptFit keptFit(const Circuit &circuit, const SeriesFitOutcome &outcome)
+{
+    KeptFit kept;
+    kept.circuit = QString::fromStdString(circuit.text());
+    const FitResult &result = outcome.result;
+    for (std::size_t k = 0; k < result.values.size(); ++k) {
+        kept.values << result.values[k];
+        const bool known = !result.fixed[k] && result.determined[k];
+        kept.errors << (known ? result.relativeError[k] * result.values[k] : std::nan(""));
+    }
+    kept.rmse = result.rmse;
+    kept.validity = ValidityReport::findingName(outcome.validity.finding);
+    return kept;
 }

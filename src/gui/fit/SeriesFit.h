@@ -7,6 +7,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QVector>
 
 // One series of the Measurement Graph handed to a fit: its legend name, its spectrum and the
 // file it was read from (empty for the run and for a run of the catalogue).
@@ -34,6 +35,18 @@ struct SeriesFitOutcome {
 // points fitted for validity. Runs on any thread; options.cancel stops it.
 SeriesFitOutcome fitSeries(const SeriesToFit &series, const Circuit &circuit,
                            const FitOptions &options, double fmin, double fmax);
+
+// A fit as the catalogue keeps it with its run: the circuit as written, the values and their
+// standard errors (NaN for fixed parameters and those the data cannot determine), the rmse and
+// the validity check's finding ("valid", "drift", "systematic", "not testable").
+struct KeptFit {
+    QString circuit;
+    QVector<double> values;
+    QVector<double> errors;
+    double rmse = 0;
+    QString validity;
+};
+KeptFit keptFit(const Circuit &circuit, const SeriesFitOutcome &outcome);
 
 // The least points a fit of `freeParameters` needs: two residuals a point, one a parameter.
 std::size_t leastFitPoints(int freeParameters);

@@ -1,0 +1,348 @@
+#include "gui/runs/RunsWindow.h"
+
+#include "core/catalogue/RunCatalogue.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/Dialogs.h"
+#include "gui/app/NamedWidget.h"
+#include "gui/runs/RunsTableModel.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+const QString Title = QStringLiteral("Runs");
+
+QString fitLine(const CatalogueFit &fit)
+{
+    QString text = QStringLiteral("%1, rmse %2").arg(fit.circuit).arg(fit.rmse, 0, 'g', 3);
+    if (!fit.validity.isEmpty())
+        text += QStringLiteral(", ") + fit.validity;
+    if (fit.made.isValid())
+        text += QStringLiteral(" (%1)").arg(fit.made.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    return text;
+}
+
+QString outputLine(const CatalogueOutput &output)
+{
+    if (output.sheet.isEmpty())
+        return QStringLiteral("%1: %2").arg(output.kind, output.path);
+    return QStringLiteral("%1: sheet \"%2\" of %3")
+        .arg(output.kind, output.sheet, output.path.isEmpty() ? output.workbook : output.path);
+}
+
+// A file a run wrote is a result file or a workbook, never a program: one that may be run is
+// not handed to the desktop.
+bool openable(const QFileInfo &file) { return file.isFile() && !file.isExecutable(); }
+} // namespace
+
+RunsWindow::RunsWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Frm_Runs"));
+    setWindowTitle(Title);
+    buildControls();
+    updateButtons();
+}
+
+RunsWindow::~RunsWindow() = default;
+
+void RunsWindow::buildControls()
+{
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("runsFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("id, kind, status, note, destination..."));
+    m_filter->setClearButtonEnabled(true);
+    m_refreshButton =
+        namedWidget<QPushButton>(QStringLiteral("runsRefresh"), QStringLiteral("Refresh"), this);
+
+    m_model = new RunsTableModel(this);
+    m_shown = new QSortFilterProxyModel(this);
+    m_shown->setSourceModel(m_model);
+    m_shown->setSortRole(Qt::UserRole);
+    m_shown->setFilterKeyColumn(-1); // a run whose any text holds the filter
+    m_shown->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("runsTable"));
+    m_table->setModel(m_shown);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(RunsTableModel::Start, Qt::DescendingOrder); // newest first
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    m_details = namedLabel(QStringLiteral("runsDetails"), QString(), this);
+    m_details->setWordWrap(true);
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_problem = namedLabel(QStringLiteral("runsProblem"), QString(), this);
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: darkred"));
+    m_problem->hide();
+
+    m_openButton = namedWidget<QPushButton>(QStringLiteral("runsOpenFiles"),
+                                            QStringLiteral("Open Files"), this);
+    m_graphButton = namedWidget<QPushButton>(QStringLiteral("runsShowInGraph"),
+                                             QStringLiteral("Show in Graph"), this);
+    m_deleteButton =
+        namedWidget<QPushButton>(QStringLiteral("runsDelete"), QStringLiteral("Delete..."), this);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Filter"), this));
+    top->addWidget(m_filter, 1);
+    top->addWidget(m_refreshButton);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_openButton);
+    buttons->addWidget(m_graphButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_deleteButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_details);
+    layout->addWidget(m_problem);
+    layout->addLayout(buttons);
+    resize(720, 360);
+
+    connect(m_filter, &QLineEdit::textChanged, m_shown,
+            &QSortFilterProxyModel::setFilterFixedString);
+    connect(m_refreshButton, &QPushButton::clicked, this, &RunsWindow::refresh);
+    connect(m_openButton, &QPushButton::clicked, this, &RunsWindow::openSelectedFiles);
+    connect(m_graphButton, &QPushButton::clicked, this, &RunsWindow::showSelectedInGraph);
+    connect(m_deleteButton, &QPushButton::clicked, this, &RunsWindow::deleteSelected);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        showDetails();
+        updateButtons();
+    });
+    connect(m_shown, &QAbstractItemModel::modelReset, this, &RunsWindow::updateButtons);
+    connect(m_table, &QTableView::doubleClicked, this, &RunsWindow::showSelectedInGraph);
+}
+
+void RunsWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+RunCatalogue *RunsWindow::catalogue()
+{
+    if (m_catalogue && m_catalogue->isOpen())
+        return m_catalogue.get();
+    auto catalogue = std::make_unique<RunCatalogue>();
+    if (!catalogue->open(m_ctx.catalogueLocation)) {
+        showProblem(QStringLiteral("The catalogue of runs cannot be opened: %1")
+                        .arg(catalogue->errorString()));
+        return nullptr;
+    }
+    m_catalogue = std::move(catalogue);
+    showProblem(QString());
+    return m_catalogue.get();
+}
+
+void RunsWindow::showProblem(const QString &text)
+{
+    m_problem->setText(text);
+    m_problem->setVisible(!text.isEmpty());
+}
+
+void RunsWindow::refresh()
+{
+    const QList<qint64> selected = selectedRuns();
+    RunCatalogue *runs = catalogue();
+    QVector<CatalogueRun> listed;
+    QVector<qint64> points;
+    if (runs) {
+        listed = runs->runs();
+        // A running run's readings are counted as they come; an ended run has its count.
+        for (const CatalogueRun &run : std::as_const(listed))
+            points << (run.status == RunStatus::Running ? runs->readingCount(run.id) : run.rows);
+    }
+    m_model->setRuns(listed, points);
+    selectRuns(selected);
+    showDetails();
+    updateButtons();
+}
+
+int RunsWindow::shownRunCount() const { return m_shown->rowCount(); }
+
+qint64 RunsWindow::shownRunId(int row) const
+{
+    return m_shown->index(row, RunsTableModel::Id).data(Qt::UserRole).toLongLong();
+}
+
+void RunsWindow::selectRuns(const QList<qint64> &ids)
+{
+    QItemSelection selection;
+    for (qint64 id : ids) {
+        const int row = m_model->rowOf(id);
+        if (row < 0)
+            continue;
+        const QModelIndex shown = m_shown->mapFromSource(m_model->index(row, 0));
+        if (shown.isValid())
+            selection.select(shown, shown.siblingAtColumn(RunsTableModel::ColumnCount - 1));
+    }
+    m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+QList<qint64> RunsWindow::selectedRuns() const
+{
+    QList<qint64> ids;
+    for (const QModelIndex &index : m_table->selectionModel()->selectedRows())
+        ids << m_model->runAt(m_shown->mapToSource(index).row()).id;
+    return ids;
+}
+
+void RunsWindow::updateButtons()
+{
+    const bool any = !selectedRuns().isEmpty();
+    for (QPushButton *button : {m_openButton, m_graphButton, m_deleteButton})
+        button->setEnabled(any && m_catalogue);
+}
+
+// The one run selected: what it wrote and the fits kept with it.
+void RunsWindow::showDetails()
+{
+    const QList<qint64> ids = selectedRuns();
+    if (ids.size() != 1 || !m_catalogue) {
+        m_details->setText(ids.isEmpty() ? QStringLiteral("Select a run to see its files and fits.")
+                                         : QStringLiteral("%1 runs selected.").arg(ids.size()));
+        return;
+    }
+    const CatalogueRun &run = m_model->runAt(m_model->rowOf(ids.first()));
+    QStringList lines;
+    for (const CatalogueOutput &output : run.outputs)
+        lines << outputLine(output);
+    if (!run.recoveryFile.isEmpty())
+        lines << QStringLiteral("recovery copy: %1").arg(run.recoveryFile);
+    if (lines.isEmpty())
+        lines << QStringLiteral("No file or sheet recorded.");
+    const QVector<CatalogueFit> fits = m_catalogue->fits(run.id);
+    for (const CatalogueFit &fit : fits)
+        lines << QStringLiteral("fit: ") + fitLine(fit);
+    m_details->setText(lines.join(QLatin1Char('\n')));
+}
+
+// The desktop opens each file in its own program: a result file, or the workbook's file.
+void RunsWindow::openSelectedFiles()
+{
+    QStringList opened;
+    QStringList problems;
+    for (qint64 id : selectedRuns()) {
+        const CatalogueRun &run = m_model->runAt(m_model->rowOf(id));
+        QStringList paths;
+        for (const CatalogueOutput &output : run.outputs) {
+            if (output.path.isEmpty()) {
+                problems << QStringLiteral(
+                                "run %1: sheet \"%2\" of %3, a workbook never saved "
+                                "to a file")
+                                .arg(id)
+                                .arg(output.sheet, output.workbook);
+                continue;
+            }
+            if (!paths.contains(output.path))
+                paths << output.path;
+        }
+        if (paths.isEmpty() && run.outputs.isEmpty())
+            problems << QStringLiteral("run %1: no file or workbook recorded").arg(id);
+        for (const QString &path : std::as_const(paths)) {
+            const QFileInfo file(path);
+            if (!file.exists())
+                problems << QStringLiteral("run %1: %2 is no longer there").arg(id).arg(path);
+            else if (!openable(file))
+                problems << QStringLiteral("run %1: %2 is no result file").arg(id).arg(path);
+            else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+                problems << QStringLiteral("run %1: no program opens %2").arg(id).arg(path);
+            else
+                opened << path;
+        }
+    }
+    if (!problems.isEmpty())
+        Dialogs::message(this, Title,
+                         (opened.isEmpty() ? QStringLiteral("Nothing could be opened:\n")
+                                           : QStringLiteral("Not everything could be opened:\n")) +
+                             problems.join(QLatin1Char('\n')),
+                         Dialogs::Icon::Exclamation);
+}
+
+void RunsWindow::showSelectedInGraph()
+{
+    RunCatalogue *runs = catalogue();
+    if (!runs)
+        return;
+    QVector<RecordedRun> recorded;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (qint64 id : selectedRuns()) {
+        const std::optional<CatalogueRun> run = runs->run(id);
+        if (!run)
+            continue; // deleted meanwhile (by another station of a shared catalogue)
+        RecordedRun one{*run, runs->readings(id), std::nullopt};
+        const QVector<CatalogueFit> fits = runs->fits(id);
+        if (!fits.isEmpty())
+            one.lastFit = fits.last();
+        recorded << one;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!recorded.isEmpty())
+        emit showInGraphRequested(recorded);
+}
+
+void RunsWindow::deleteSelected()
+{
+    RunCatalogue *runs = catalogue();
+    const QList<qint64> ids = selectedRuns();
+    if (!runs || ids.isEmpty())
+        return;
+    QStringList names;
+    for (qint64 id : ids)
+        names << QString::number(id);
+    const QString question =
+        ids.size() == 1 ? QStringLiteral(
+                              "Delete run %1 from the catalogue, with its readings and fits? Its "
+                              "files and sheets stay where they are.")
+                              .arg(names.first())
+                        : QStringLiteral(
+                              "Delete the %1 runs %2 from the catalogue, with their readings and "
+                              "fits? Their files and sheets stay where they are.")
+                              .arg(ids.size())
+                              .arg(names.join(QStringLiteral(", ")));
+    if (!Dialogs::askYesNo(this, Title, question, Dialogs::Icon::Exclamation))
+        return;
+    QStringList failed;
+    for (qint64 id : ids)
+        if (!runs->deleteRun(id))
+            failed << QStringLiteral("run %1: %2").arg(id).arg(runs->errorString());
+    refresh();
+    if (!failed.isEmpty())
+        Dialogs::message(this, Title,
+                         QStringLiteral("Not deleted:\n") + failed.join(QLatin1Char('\n')),
+                         Dialogs::Icon::Exclamation);
+}
+
+bool RunsWindow::storeFit(qint64 runId, const QString &circuit, const QVector<double> &values,
+                          const QVector<double> &errors, double rmse, const QString &validity)
+{
+    RunCatalogue *runs = catalogue();
+    if (!runs)
+        return false;
+    if (runs->addFit(runId, circuit, values, errors, rmse, validity) == 0) {
+        showProblem(QStringLiteral("The fit of run %1 could not be kept in the catalogue: %2")
+                        .arg(runId)
+                        .arg(runs->errorString()));
+        return false;
+    }
+    showDetails();
+    return true;
+}

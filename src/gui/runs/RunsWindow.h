@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/catalogue/CatalogueRecords.h"
+#include "core/instrument/MeasuredReading.h"
+
+#include <QList>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class AppContext;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class RunCatalogue;
+class RunsTableModel;
+
+// A run of the catalogue with what the Measurement Graph needs to show it again: its readings
+// and the last fit kept with it.
+struct RecordedRun {
+    CatalogueRun run;
+    QVector<MeasuredReading> readings;
+    std::optional<CatalogueFit> lastFit;
+};
+
+// "Runs": the catalogue of runs, newest first, in a table (id, start, kind, points, status,
+// note, destination) that sorts by any column and keeps the rows whose texts hold the filter;
+// the selected run's files and fits below it. "Open Files" opens the files and workbooks the
+// selected runs wrote in the programs the desktop chooses for them, "Show in Graph" sends the
+// runs' readings to the Measurement Graph beside the live run, "Delete..." removes runs from
+// the catalogue after asking (their files stay). The catalogue is opened on the window thread
+// when the window first shows it.
+class RunsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RunsWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~RunsWindow() override;
+
+    // Reads the catalogue again; the selection stays on the same runs.
+    void refresh();
+    QTableView *table() const { return m_table; }
+    // The rows as shown (filtered and sorted).
+    int shownRunCount() const;
+    qint64 shownRunId(int row) const;
+    void selectRuns(const QList<qint64> &ids);
+    QList<qint64> selectedRuns() const;
+
+    void openSelectedFiles();
+    void showSelectedInGraph();
+    void deleteSelected();
+
+    // A fit of run `runId` kept with it (errors: the standard errors, NaN where none); false
+    // with the reason shown when the catalogue does not take it.
+    bool storeFit(qint64 runId, const QString &circuit, const QVector<double> &values,
+                  const QVector<double> &errors, double rmse, const QString &validity);
+
+signals:
+    // "Show in Graph": the selected runs, for the Measurement Graph.
+    void showInGraphRequested(const QVector<RecordedRun> &runs);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    // The catalogue, opened at the first need; null, with the reason shown, when it cannot be.
+    RunCatalogue *catalogue();
+    void showDetails();
+    void updateButtons();
+    void showProblem(const QString &text);
+
+    AppContext &m_ctx;
+    std::unique_ptr<RunCatalogue> m_catalogue;
+    bool m_openFailed = false;
+    RunsTableModel *m_model = nullptr;
+    QSortFilterProxyModel *m_shown = nullptr;
+    QLineEdit *m_filter = nullptr;
+    QTableView *m_table = nullptr;
+    QLabel *m_details = nullptr;
+    QLabel *m_problem = nullptr;
+    QPushButton *m_refreshButton = nullptr;
+    QPushButton *m_openButton = nullptr;
+    QPushButton *m_graphButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+};
