@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -698,6 +699,11 @@ void FitCircuitDialog::seriesFitsDone()
                                  .arg(fitted)
                                  .arg(m_batchOutcomes.size())
                                  .arg(failed));
+    // The table of series is as wide as its columns where the screen has the room.
+    const int wanted = m_seriesTable->horizontalHeader()->length() +
+                       m_seriesTable->frameWidth() * 2 + width() - m_seriesTable->width();
+    if (const QScreen *screen = this->screen(); screen && wanted > width())
+        resize(std::min(wanted, screen->availableGeometry().width() * 9 / 10), height());
     updateButtons();
     emit seriesFitsFinished();
 }

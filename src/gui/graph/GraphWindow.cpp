@@ -733,9 +733,15 @@ void GraphWindow::showStatus()
                       : QStringLiteral("%1 rows").arg(m_sources[0].table->rows.size()));
     if (!m_viewInfo.isEmpty())
         parts << m_viewInfo;
-    const qsizetype files = m_sources.size() - (m_runStarted ? 1 : 0);
+    qsizetype recorded = 0;
+    for (const GraphSource &source : std::as_const(m_sources))
+        recorded += source.catalogueRun != 0 ? 1 : 0;
+    const qsizetype files = m_sources.size() - (m_runStarted ? 1 : 0) - recorded;
     if (!m_runStarted && files > 0)
         parts << (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));
+    if (!m_runStarted && recorded > 0)
+        parts << (recorded == 1 ? QStringLiteral("1 catalogue run")
+                                : QStringLiteral("%1 catalogue runs").arg(recorded));
     if (!m_notes.isEmpty())
         parts << QStringLiteral("Not shown: ") + m_notes.join(QStringLiteral("; "));
     m_status->setText(parts.join(QStringLiteral("; ")));

@@ -84,10 +84,13 @@ void RunsWindow::buildControls()
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(RunsTableModel::Note, QHeaderView::Stretch);
 
     m_details = namedLabel(QStringLiteral("runsDetails"), QString(), this);
     m_details->setWordWrap(true);
     m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path never widens the window: it is cut at the window's edge.
+    m_details->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_problem = namedLabel(QStringLiteral("runsProblem"), QString(), this);
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet(QStringLiteral("color: darkred"));
