@@ -493,6 +493,35 @@ private slots:
         QVERIFY(!child<QPushButton>(dialog, "Cmd_Save")->isEnabled());
     }
 
+    // Stop during "Fit All Shown": idle at once, the series not fitted say so, and no fit
+    // that ends later is shown or kept.
+    void stopEndsFitAllShown()
+    {
+        FitCircuitDialog dialog;
+        dialog.show();
+        dialog.setSeriesSource([this] {
+            return QVector<SeriesToFit>{{QStringLiteral("a"), sweepOf(m_sweepFile), {}},
+                                        {QStringLiteral("b"), sweepOf(m_sweepFile), {}}};
+        });
+        dialog.setCircuitText(QStringLiteral("R0-p(R1,CPE1)-p(R2,CPE2)"));
+        dialog.setSearchStarts(200000);
+        QSignalSpy finished(&dialog, &FitCircuitDialog::seriesFitsFinished);
+        QSignalSpy fitted(&dialog, &FitCircuitDialog::seriesFitted);
+        QTest::mouseClick(child<QPushButton>(dialog, "Cmd_FitAll"), Qt::LeftButton);
+        QVERIFY(dialog.isFitting());
+        QVERIFY(!child<QPushButton>(dialog, "Cmd_FitAll")->isEnabled());
+        QTest::mouseClick(child<QPushButton>(dialog, "Cmd_Stop"), Qt::LeftButton);
+        QVERIFY(!dialog.isFitting());
+        QVERIFY(child<QPushButton>(dialog, "Cmd_FitAll")->isEnabled());
+        auto *rows = child<QTableWidget>(dialog, "Tbl_Series");
+        const int last = rows->columnCount() - 1;
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(rows->item(row, last)->text(), QStringLiteral("stopped"));
+        QTest::qWait(500);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(fitted.size(), 0);
+    }
+
     // Without a measured sweep, values for every parameter draw the circuit over the band:
     // with Simulate, or with Fit when every parameter is fixed.
     void simulateWithoutSweep()

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QUrl>
@@ -132,6 +133,9 @@ void RunsWindow::buildControls()
     });
     connect(m_shown, &QAbstractItemModel::modelReset, this, &RunsWindow::updateButtons);
     connect(m_table, &QTableView::doubleClicked, this, &RunsWindow::showSelectedInGraph);
+    auto *deleteKey = new QShortcut(QKeySequence::Delete, m_table);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, &RunsWindow::deleteSelected);
 }
 
 void RunsWindow::showEvent(QShowEvent *event)
