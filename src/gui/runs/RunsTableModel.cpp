@@ -6,6 +6,19 @@ RunsTableModel::RunsTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void RunsTableModel::setRuns(const QVector<CatalogueRun> &runs, const QVector<qint64> &points)
 {
+    // The same runs again (a refresh while one runs): the rows change in place, so the view
+    // keeps its place, its order and its selection.
+    bool same = runs.size() == m_runs.size();
+    for (qsizetype row = 0; same && row < runs.size(); ++row)
+        same = runs.at(row).id == m_runs.at(row).id;
+    if (same) {
+        m_runs = runs;
+        m_points = points;
+        m_points.resize(m_runs.size());
+        if (!m_runs.isEmpty())
+            emit dataChanged(index(0, 0), index(int(m_runs.size()) - 1, ColumnCount - 1));
+        return;
+    }
     beginResetModel();
     m_runs = runs;
     m_points = points;

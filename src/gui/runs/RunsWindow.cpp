@@ -55,6 +55,8 @@ RunsWindow::RunsWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ct
     setWindowTitle(Title);
     buildControls();
     updateButtons();
+    m_runningRefresh.setInterval(RunningRefreshMs);
+    connect(&m_runningRefresh, &QTimer::timeout, this, &RunsWindow::refresh);
 }
 
 RunsWindow::~RunsWindow() = default;
@@ -144,6 +146,12 @@ void RunsWindow::showEvent(QShowEvent *event)
     refresh();
 }
 
+void RunsWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_runningRefresh.stop();
+}
+
 RunCatalogue *RunsWindow::catalogue()
 {
     if (m_catalogue && m_catalogue->isOpen())
@@ -171,12 +179,20 @@ void RunsWindow::refresh()
     RunCatalogue *runs = catalogue();
     QVector<CatalogueRun> listed;
     QVector<qint64> points;
+    bool running = false;
     if (runs) {
         listed = runs->runs();
         // A running run's readings are counted as they come; an ended run has its count.
-        for (const CatalogueRun &run : std::as_const(listed))
-            points << (run.status == RunStatus::Running ? runs->readingCount(run.id) : run.rows);
+        for (const CatalogueRun &run : std::as_const(listed)) {
+            const bool live = run.status == RunStatus::Running;
+            points << (live ? runs->readingCount(run.id) : run.rows);
+            running = running || live;
+        }
     }
+    if (running && isVisible())
+        m_runningRefresh.start();
+    else
+        m_runningRefresh.stop();
     m_model->setRuns(listed, points);
     selectRuns(selected);
     showDetails();

@@ -4,6 +4,7 @@
 #include "core/instrument/MeasuredReading.h"
 
 #include <QList>
+#include <QTimer>
 #include <QVector>
 #include <QWidget>
 
@@ -41,6 +42,10 @@ public:
     explicit RunsWindow(AppContext &ctx, QWidget *parent = nullptr);
     ~RunsWindow() override;
 
+    // How often the list is read again while it shows a run that is still running (its points
+    // and, at its end, its status).
+    static constexpr int RunningRefreshMs = 2000;
+
     // Reads the catalogue again; the selection stays on the same runs.
     void refresh();
     QTableView *table() const { return m_table; }
@@ -65,6 +70,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildControls();
@@ -87,4 +93,5 @@ private:
     QPushButton *m_openButton = nullptr;
     QPushButton *m_graphButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
+    QTimer m_runningRefresh;
 };
