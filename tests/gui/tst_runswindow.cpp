@@ -118,6 +118,7 @@ struct Fixture : InstrumentRig, DialogAnswers {
         window = new MainWindow(ctx);
         window->show();
         window->findChild<QAction *>(QStringLiteral("MnuWindowRuns"))->trigger();
+        runs()->waitForCatalogue();
     }
     ~Fixture() { delete window; }
 
@@ -134,9 +135,11 @@ struct Fixture : InstrumentRig, DialogAnswers {
         const QAbstractItemModel *model = runs()->table()->model();
         return model->index(row, column).data().toString();
     }
+    // A button of the window, and the catalogue's answers to it shown.
     void click(const char *name) const
     {
         QTest::mouseClick(runs()->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+        runs()->waitForCatalogue();
     }
 };
 
@@ -203,6 +206,7 @@ private slots:
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Cmd_FitAll")),
                           Qt::LeftButton);
         QVERIFY(done.wait(60000));
+        f.runs()->waitForCatalogue();
         const QVector<CatalogueFit> fits = f.catalogue.fits(1);
         QCOMPARE(fits.size(), 1);
         QCOMPARE(fits.first().circuit, QStringLiteral("R0-p(R1,C1)"));
@@ -220,6 +224,7 @@ private slots:
         graph->clearFiles();
         QVERIFY(graph->impedanceSeriesNames().isEmpty());
         f.runs()->selectRuns({1});
+        f.runs()->waitForCatalogue();
         QVERIFY(f.runs()
                     ->findChild<QLabel *>(QStringLiteral("runsDetails"))
                     ->text()
@@ -265,6 +270,26 @@ private slots:
         QVERIFY(!f.catalogue.run(2));
     }
 
+    // A catalogue that cannot be opened is said under the list; nothing can be asked of it.
+    void catalogueThatCannotBeOpenedIsSaid()
+    {
+        InstrumentRig rig(QStringLiteral("runswindow-unopened"));
+        rig.ctx.catalogueLocation = rig.dir; // a folder, no database
+        RunsWindow runs(rig.ctx);
+        runs.show();
+        runs.waitForCatalogue();
+        auto *problem = runs.findChild<QLabel *>(QStringLiteral("runsProblem"));
+        QVERIFY(problem->isVisible());
+        QVERIFY2(problem->text().startsWith(
+                     QStringLiteral("The catalogue of runs cannot be opened: ")),
+                 qPrintable(problem->text()));
+        QCOMPARE(runs.shownRunCount(), 0);
+        QVERIFY(!runs.findChild<QPushButton *>(QStringLiteral("runsShowInGraph"))->isEnabled());
+        runs.refresh(); // tried again, said again
+        runs.waitForCatalogue();
+        QVERIFY(problem->isVisible());
+    }
+
     void listFollowsTheRuns()
     {
         Fixture f(QStringLiteral("follow"));
@@ -273,10 +298,12 @@ private slots:
             f.catalogue.beginRun(description(RunKind::Sweep, QStringLiteral("frequency"),
                                              QStringLiteral("live"), QDateTime::currentDateTime()));
         emit f.ctx.graphRunStarted(reporter.get(), {true, SweepMode::Frequency, 1, 2});
+        f.runs()->waitForCatalogue();
         QCOMPARE(f.shownIds().first(), id);
         QCOMPARE(f.cell(0, RunsTableModel::Status), QStringLiteral("running"));
         f.catalogue.endRun(id, RunStatus::Complete, 0);
         emit reporter->finished(RunOutcome{});
+        f.runs()->waitForCatalogue();
         QCOMPARE(f.cell(0, RunsTableModel::Status), QStringLiteral("complete"));
     }
 };

@@ -1,6 +1,7 @@
 #include "gui/runs/RunsWindow.h"
 
 #include "core/catalogue/RunCatalogue.h"
+#include "core/jobs/JobThread.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
@@ -14,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
@@ -49,7 +51,36 @@ QString outputLine(const CatalogueOutput &output)
 bool openable(const QFileInfo &file) { return file.isFile() && !file.isExecutable(); }
 } // namespace
 
-RunsWindow::RunsWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+// The catalogue's connection, made, used and closed on the catalogue's thread.
+struct RunsWindow::Session {
+    std::unique_ptr<RunCatalogue> catalogue;
+    QString location;
+    QString problem; // why the last opening failed
+
+    // Open at `where`; null with `problem` set when it cannot be.
+    RunCatalogue *open(const QString &where)
+    {
+        if (catalogue && catalogue->isOpen() && location == where)
+            return catalogue.get();
+        catalogue = std::make_unique<RunCatalogue>();
+        location = where;
+        if (catalogue->open(where)) {
+            problem.clear();
+            return catalogue.get();
+        }
+        problem = QStringLiteral("The catalogue of runs cannot be opened: %1")
+                      .arg(catalogue->errorString());
+        catalogue.reset();
+        return nullptr;
+    }
+};
+
+RunsWindow::RunsWindow(AppContext &ctx, QWidget *parent)
+    : QWidget(parent),
+      m_ctx(ctx),
+      m_session(std::make_shared<Session>()),
+      m_worker(std::make_unique<JobThread>(QStringLiteral("runs catalogue"),
+                                           [session = m_session] { session->catalogue.reset(); }))
 {
     setObjectName(QStringLiteral("Frm_Runs"));
     setWindowTitle(Title);
@@ -59,7 +90,48 @@ RunsWindow::RunsWindow(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ct
     connect(&m_runningRefresh, &QTimer::timeout, this, &RunsWindow::refresh);
 }
 
-RunsWindow::~RunsWindow() = default;
+// The jobs queued still run (their answers are dropped); the connection closes on its thread.
+RunsWindow::~RunsWindow() { m_worker.reset(); }
+
+template <typename Result>
+void RunsWindow::ask(std::function<Result(RunCatalogue &)> work,
+                     std::function<void(const Result &)> apply)
+{
+    ++m_awaiting;
+    QPointer<RunsWindow> self(this);
+    std::shared_ptr<Session> session = m_session;
+    const QString location = m_ctx.catalogueLocation;
+    m_worker->submit([self, session, location, work, apply] {
+        RunCatalogue *catalogue = session->open(location);
+        const QString problem = session->problem;
+        std::optional<Result> result;
+        if (catalogue)
+            result = work(*catalogue);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, problem, result, apply] {
+                if (!self)
+                    return;
+                --self->m_awaiting;
+                self->m_catalogueOpen = result.has_value();
+                if (!result) {
+                    self->showProblem(problem);
+                    self->m_refreshing = false; // the next refresh tries again
+                } else
+                    apply(*result);
+                self->updateButtons();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RunsWindow::waitForCatalogue()
+{
+    while (m_awaiting > 0) {
+        m_worker->waitIdle();
+        QCoreApplication::processEvents();
+    }
+}
 
 void RunsWindow::buildControls()
 {
@@ -152,51 +224,53 @@ void RunsWindow::hideEvent(QHideEvent *event)
     m_runningRefresh.stop();
 }
 
-RunCatalogue *RunsWindow::catalogue()
-{
-    if (m_catalogue && m_catalogue->isOpen())
-        return m_catalogue.get();
-    auto catalogue = std::make_unique<RunCatalogue>();
-    if (!catalogue->open(m_ctx.catalogueLocation)) {
-        showProblem(QStringLiteral("The catalogue of runs cannot be opened: %1")
-                        .arg(catalogue->errorString()));
-        return nullptr;
-    }
-    m_catalogue = std::move(catalogue);
-    showProblem(QString());
-    return m_catalogue.get();
-}
-
 void RunsWindow::showProblem(const QString &text)
 {
     m_problem->setText(text);
     m_problem->setVisible(!text.isEmpty());
 }
 
+struct RunListing {
+    QVector<CatalogueRun> runs;
+    QVector<qint64> points;
+};
+
 void RunsWindow::refresh()
 {
+    if (m_refreshing)
+        return; // the reading on its way is as new
+    m_refreshing = true;
+    ask<RunListing>(
+        [](RunCatalogue &catalogue) {
+            RunListing listing;
+            listing.runs = catalogue.runs();
+            // A running run's readings are counted as they come; an ended run has its count.
+            for (const CatalogueRun &run : std::as_const(listing.runs))
+                listing.points << (run.status == RunStatus::Running ? catalogue.readingCount(run.id)
+                                                                    : run.rows);
+            return listing;
+        },
+        [this](const RunListing &listing) {
+            m_refreshing = false;
+            showProblem(QString());
+            showRuns(listing.runs, listing.points);
+        });
+}
+
+void RunsWindow::showRuns(const QVector<CatalogueRun> &runs, const QVector<qint64> &points)
+{
     const QList<qint64> selected = selectedRuns();
-    RunCatalogue *runs = catalogue();
-    QVector<CatalogueRun> listed;
-    QVector<qint64> points;
+    m_model->setRuns(runs, points);
+    selectRuns(selected);
     bool running = false;
-    if (runs) {
-        listed = runs->runs();
-        // A running run's readings are counted as they come; an ended run has its count.
-        for (const CatalogueRun &run : std::as_const(listed)) {
-            const bool live = run.status == RunStatus::Running;
-            points << (live ? runs->readingCount(run.id) : run.rows);
-            running = running || live;
-        }
-    }
+    for (const CatalogueRun &run : runs)
+        running = running || run.status == RunStatus::Running;
     if (running && isVisible())
         m_runningRefresh.start();
     else
         m_runningRefresh.stop();
-    m_model->setRuns(listed, points);
-    selectRuns(selected);
+    m_detailRun = 0; // its fits are read again
     showDetails();
-    updateButtons();
 }
 
 int RunsWindow::shownRunCount() const { return m_shown->rowCount(); }
@@ -232,19 +306,20 @@ void RunsWindow::updateButtons()
 {
     const bool any = !selectedRuns().isEmpty();
     for (QPushButton *button : {m_openButton, m_graphButton, m_deleteButton})
-        button->setEnabled(any && m_catalogue);
+        button->setEnabled(any && m_catalogueOpen);
 }
 
-// The one run selected: what it wrote and the fits kept with it.
+// The one run selected: what it wrote and the fits kept with it (read when it is selected).
 void RunsWindow::showDetails()
 {
     const QList<qint64> ids = selectedRuns();
-    if (ids.size() != 1 || !m_catalogue) {
+    if (ids.size() != 1) {
         m_details->setText(ids.isEmpty() ? QStringLiteral("Select a run to see its files and fits.")
                                          : QStringLiteral("%1 runs selected.").arg(ids.size()));
         return;
     }
-    const CatalogueRun &run = m_model->runAt(m_model->rowOf(ids.first()));
+    const qint64 id = ids.first();
+    const CatalogueRun &run = m_model->runAt(m_model->rowOf(id));
     QStringList lines;
     for (const CatalogueOutput &output : run.outputs)
         lines << outputLine(output);
@@ -252,9 +327,18 @@ void RunsWindow::showDetails()
         lines << QStringLiteral("recovery copy: %1").arg(run.recoveryFile);
     if (lines.isEmpty())
         lines << QStringLiteral("No file or sheet recorded.");
-    const QVector<CatalogueFit> fits = m_catalogue->fits(run.id);
-    for (const CatalogueFit &fit : fits)
-        lines << QStringLiteral("fit: ") + fitLine(fit);
+    if (m_detailRun == id) {
+        for (const CatalogueFit &fit : std::as_const(m_detailFits))
+            lines << QStringLiteral("fit: ") + fitLine(fit);
+    } else {
+        ask<QVector<CatalogueFit>>([id](RunCatalogue &catalogue) { return catalogue.fits(id); },
+                                   [this, id](const QVector<CatalogueFit> &fits) {
+                                       m_detailRun = id;
+                                       m_detailFits = fits;
+                                       if (selectedRuns() == QList<qint64>{id})
+                                           showDetails();
+                                   });
+    }
     m_details->setText(lines.join(QLatin1Char('\n')));
 }
 
@@ -302,31 +386,34 @@ void RunsWindow::openSelectedFiles()
 
 void RunsWindow::showSelectedInGraph()
 {
-    RunCatalogue *runs = catalogue();
-    if (!runs)
+    const QList<qint64> ids = selectedRuns();
+    if (ids.isEmpty())
         return;
-    QVector<RecordedRun> recorded;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (qint64 id : selectedRuns()) {
-        const std::optional<CatalogueRun> run = runs->run(id);
-        if (!run)
-            continue; // deleted meanwhile (by another station of a shared catalogue)
-        RecordedRun one{*run, runs->readings(id), std::nullopt};
-        const QVector<CatalogueFit> fits = runs->fits(id);
-        if (!fits.isEmpty())
-            one.lastFit = fits.last();
-        recorded << one;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!recorded.isEmpty())
-        emit showInGraphRequested(recorded);
+    ask<QVector<RecordedRun>>(
+        [ids](RunCatalogue &catalogue) {
+            QVector<RecordedRun> recorded;
+            for (qint64 id : ids) {
+                const std::optional<CatalogueRun> run = catalogue.run(id);
+                if (!run)
+                    continue; // deleted meanwhile (by another station of a shared catalogue)
+                RecordedRun one{*run, catalogue.readings(id), std::nullopt};
+                const QVector<CatalogueFit> fits = catalogue.fits(id);
+                if (!fits.isEmpty())
+                    one.lastFit = fits.last();
+                recorded << one;
+            }
+            return recorded;
+        },
+        [this](const QVector<RecordedRun> &recorded) {
+            if (!recorded.isEmpty())
+                emit showInGraphRequested(recorded);
+        });
 }
 
 void RunsWindow::deleteSelected()
 {
-    RunCatalogue *runs = catalogue();
     const QList<qint64> ids = selectedRuns();
-    if (!runs || ids.isEmpty())
+    if (ids.isEmpty() || !m_catalogueOpen)
         return;
     QStringList names;
     for (qint64 id : ids)
@@ -343,29 +430,42 @@ void RunsWindow::deleteSelected()
                               .arg(names.join(QStringLiteral(", ")));
     if (!Dialogs::askYesNo(this, Title, question, Dialogs::Icon::Exclamation))
         return;
-    QStringList failed;
-    for (qint64 id : ids)
-        if (!runs->deleteRun(id))
-            failed << QStringLiteral("run %1: %2").arg(id).arg(runs->errorString());
-    refresh();
-    if (!failed.isEmpty())
-        Dialogs::message(this, Title,
-                         QStringLiteral("Not deleted:\n") + failed.join(QLatin1Char('\n')),
-                         Dialogs::Icon::Exclamation);
+    ask<QStringList>(
+        [ids](RunCatalogue &catalogue) {
+            QStringList failed;
+            for (qint64 id : ids)
+                if (!catalogue.deleteRun(id))
+                    failed << QStringLiteral("run %1: %2").arg(id).arg(catalogue.errorString());
+            return failed;
+        },
+        [this](const QStringList &failed) {
+            refresh();
+            if (!failed.isEmpty())
+                Dialogs::message(this, Title,
+                                 QStringLiteral("Not deleted:\n") + failed.join(QLatin1Char('\n')),
+                                 Dialogs::Icon::Exclamation);
+        });
 }
 
-bool RunsWindow::storeFit(qint64 runId, const QString &circuit, const QVector<double> &values,
+void RunsWindow::storeFit(qint64 runId, const QString &circuit, const QVector<double> &values,
                           const QVector<double> &errors, double rmse, const QString &validity)
 {
-    RunCatalogue *runs = catalogue();
-    if (!runs)
-        return false;
-    if (runs->addFit(runId, circuit, values, errors, rmse, validity) == 0) {
-        showProblem(QStringLiteral("The fit of run %1 could not be kept in the catalogue: %2")
-                        .arg(runId)
-                        .arg(runs->errorString()));
-        return false;
-    }
-    showDetails();
-    return true;
+    ask<QString>(
+        [=](RunCatalogue &catalogue) {
+            return catalogue.addFit(runId, circuit, values, errors, rmse, validity) == 0
+                       ? catalogue.errorString()
+                       : QString();
+        },
+        [this, runId](const QString &failure) {
+            if (!failure.isEmpty()) {
+                showProblem(QStringLiteral("The fit of run %1 could not be kept in the "
+                                           "catalogue: %2")
+                                .arg(runId)
+                                .arg(failure));
+                return;
+            }
+            if (m_detailRun == runId)
+                m_detailRun = 0; // its fits are read again
+            showDetails();
+        });
 }

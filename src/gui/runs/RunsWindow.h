@@ -8,10 +8,12 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class AppContext;
+class JobThread;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -59,10 +61,14 @@ public:
     void showSelectedInGraph();
     void deleteSelected();
 
-    // A fit of run `runId` kept with it (errors: the standard errors, NaN where none); false
-    // with the reason shown when the catalogue does not take it.
-    bool storeFit(qint64 runId, const QString &circuit, const QVector<double> &values,
+    // A fit of run `runId` kept with it (errors: the standard errors, NaN where none); a
+    // catalogue that does not take it says why under the list.
+    void storeFit(qint64 runId, const QString &circuit, const QVector<double> &values,
                   const QVector<double> &errors, double rmse, const QString &validity);
+
+    // Tests: waits until the catalogue has answered everything asked so far, and the answers
+    // are shown.
+    void waitForCatalogue();
 
 signals:
     // "Show in Graph": the selected runs, for the Measurement Graph.
@@ -73,16 +79,27 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    struct Session;
+
     void buildControls();
-    // The catalogue, opened at the first need; null, with the reason shown, when it cannot be.
-    RunCatalogue *catalogue();
+    // Runs `work` with the catalogue on its thread, then `apply` with its result on the window
+    // thread (not when the window has gone, nor when the catalogue cannot be opened: that is
+    // said under the list).
+    template <typename Result>
+    void ask(std::function<Result(RunCatalogue &)> work, std::function<void(const Result &)> apply);
+    void showRuns(const QVector<CatalogueRun> &runs, const QVector<qint64> &points);
     void showDetails();
     void updateButtons();
     void showProblem(const QString &text);
 
     AppContext &m_ctx;
-    std::unique_ptr<RunCatalogue> m_catalogue;
-    bool m_openFailed = false;
+    std::shared_ptr<Session> m_session; // used on the catalogue's thread only
+    std::unique_ptr<JobThread> m_worker;
+    int m_awaiting = 0;           // answers not yet shown
+    bool m_refreshing = false;    // a reading of the list is on its way
+    bool m_catalogueOpen = false; // as the last answer found it
+    qint64 m_detailRun = 0;       // the run whose fits are shown below the list
+    QVector<CatalogueFit> m_detailFits;
     RunsTableModel *m_model = nullptr;
     QSortFilterProxyModel *m_shown = nullptr;
     QLineEdit *m_filter = nullptr;
