@@ -6,7 +6,8 @@
 //   unpaced 100,000-row interval run (the simulated instrument over a pseudo-terminal), and
 //   that run with the catalogue recorder attached;
 // - the catalogue's bytes a row beside the text file's.
-// Usage: bench_catalogue [rows] (default 100,000).
+// Usage: bench_catalogue [rows [--no-run]] (default 100,000 rows; --no-run: without the
+// interval runs).
 
 #include "core/catalogue/CatalogueRecorder.h"
 #include "core/catalogue/RunCatalogue.h"
@@ -25,11 +26,15 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <sys/resource.h>
 
 namespace {
+
+constexpr int Repeats = 3;
 
 // CPU time of the process so far (user and system), in seconds.
 double processCpuSeconds()
@@ -252,33 +257,42 @@ int main(int argc, char *argv[])
                 double(dbBytes) / rows, static_cast<long long>(dbBytes),
                 double(QFileInfo(textPath).size()) / rows);
 
+    if (argc > 2 && QByteArray(argv[2]) == "--no-run")
+        return 0;
     // The unpaced interval run, without and with the catalogue.
     PtyHost host;
     if (!host.start()) {
         std::fprintf(stderr, "no pseudo-terminal\n");
         return 1;
     }
-    Spent plain;
-    Spent recorded;
-    if (!intervalRun(host, dir.filePath(QStringLiteral("plain.csv")), rows, nullptr, &plain)) {
-        std::fprintf(stderr, "the interval run failed\n");
-        return 1;
-    }
-    {
-        CatalogueRecorder recorder(dir.filePath(QStringLiteral("run.sqlite")));
-        if (!intervalRun(host, dir.filePath(QStringLiteral("recorded.csv")), rows, &recorder,
-                         &recorded)) {
-            std::fprintf(stderr, "the interval run with the catalogue failed\n");
+    // Three of each, taken in turn, so that a machine busy with other work weighs on both.
+    std::printf("unpaced interval run (simulated instrument in this process over a pty):\n");
+    std::vector<double> plainCpu;
+    for (int repeat = 0; repeat < Repeats; ++repeat) {
+        Spent plain;
+        Spent recorded;
+        if (!intervalRun(host, dir.filePath(QStringLiteral("plain.csv")), rows, nullptr, &plain)) {
+            std::fprintf(stderr, "the interval run failed\n");
             return 1;
         }
+        {
+            CatalogueRecorder recorder(dir.filePath(QStringLiteral("run-%1.sqlite").arg(repeat)));
+            if (!intervalRun(host, dir.filePath(QStringLiteral("recorded.csv")), rows, &recorder,
+                             &recorded)) {
+                std::fprintf(stderr, "the interval run with the catalogue failed\n");
+                return 1;
+            }
+        }
+        std::printf(
+            "  file only:          %6.2f s, CPU %6.2f s;   file and catalogue: %6.2f s, "
+            "CPU %6.2f s\n",
+            plain.wallSeconds, plain.cpuSeconds, recorded.wallSeconds, recorded.cpuSeconds);
+        plainCpu.push_back(plain.cpuSeconds);
     }
-    std::printf("unpaced interval run (simulated instrument in this process over a pty):\n");
-    std::printf("  file only:          %6.2f s, CPU %6.2f s\n", plain.wallSeconds,
-                plain.cpuSeconds);
-    std::printf("  file and catalogue: %6.2f s, CPU %6.2f s\n", recorded.wallSeconds,
-                recorded.cpuSeconds);
-    std::printf("catalogue writer CPU for %lld rows: %.3f s = %.1f %% of the run's CPU\n",
+    std::sort(plainCpu.begin(), plainCpu.end());
+    const double medianCpu = plainCpu[plainCpu.size() / 2];
+    std::printf("catalogue writer CPU for %lld rows: %.3f s = %.1f %% of the run's median CPU\n",
                 static_cast<long long>(rows), recorderSpent.cpuSeconds,
-                100.0 * recorderSpent.cpuSeconds / plain.cpuSeconds);
+                100.0 * recorderSpent.cpuSeconds / medianCpu);
     return 0;
 }

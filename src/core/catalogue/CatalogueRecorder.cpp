@@ -5,6 +5,8 @@
 #include "core/jobs/JobThread.h"
 #include "core/output/RunRecoveryFile.h"
 
+#include <thread>
+
 // The writer thread's side: the catalogues and the run being recorded.
 class CatalogueRecorder::Writer
 {
@@ -234,6 +236,10 @@ void CatalogueRecorder::submitFlush()
 {
     const quint64 ticket = m_flushTicket;
     m_thread->submit([this, ticket] {
+        // Readings that come one by one wait a moment for the next ones: a block of many
+        // rows costs hardly more than one.
+        std::this_thread::sleep_until(m_lastBlock + BlockGap);
+        m_lastBlock = std::chrono::steady_clock::now();
         QVector<MeasuredReading> block;
         {
             std::lock_guard guard(m_mutex);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,8 @@ class RunCatalogue;
 // What a run's output fan-out hands the catalogue: the run's description, each reading, the
 // files and sheets it wrote, and how it ended. Every call returns at once: a writer thread of
 // its own (Qt SQL connections belong to one thread) commits whatever has queued as soon as it
-// can, one transaction a block, so the instrument thread never waits for the database.
+// can (blocks at least BlockGap apart), one transaction a block, so the instrument thread
+// never waits for the database.
 //
 // A catalogue that fails never ends the run nor touches its own destination: the problem is
 // reported once (`onProblem`, called on the writer thread, and problem()). A lab server that
@@ -70,7 +72,12 @@ private:
     void flushPending();
     void submitFlush();
 
-    std::unique_ptr<Writer> m_writer; // used on the writer thread only
+    // The shortest time between two blocks of readings as they come: a killed run's catalogue
+    // lacks at most these last rows, which the next opening takes from the run's file.
+    static constexpr std::chrono::milliseconds BlockGap{50};
+
+    std::unique_ptr<Writer> m_writer;                  // used on the writer thread only
+    std::chrono::steady_clock::time_point m_lastBlock; // on the writer thread only
     std::unique_ptr<JobThread> m_thread;
 
     mutable std::mutex m_mutex; // guards what follows

@@ -11,11 +11,13 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 #include <QUuid>
 #include <QVariant>
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace {
 // Lists inside one column: fields apart by the unit separator, rows by the record separator
@@ -23,8 +25,13 @@ namespace {
 const QChar FieldSeparator(0x1f);
 const QChar RowSeparator(0x1e);
 
-// The first numbers of a reading have columns of their own, for queries.
+// The first numbers of a reading have columns of their own, for queries; the monitor's
+// numbers are read again from their texts.
 constexpr int NumberColumns = 4;
+constexpr int ReadingColumns = 8 + NumberColumns;
+
+// Tries at switching a new file to the write-ahead log, 20 ms apart.
+constexpr int WalAttempts = 500;
 
 // A text column's value: an empty text, never NULL, for a text that was never set.
 QString text(const QString &value) { return value.isNull() ? QStringLiteral("") : value; }
@@ -105,6 +112,31 @@ QVariant msColumn(const QDateTime &time)
     return time.isValid() ? QVariant(time.toMSecsSinceEpoch())
                           : QVariant(QMetaType::fromType<qint64>());
 }
+
+// The clock times of a block as milliseconds since the epoch. A local time's offset from UTC
+// takes a time-zone lookup (a file's status read each time); offsets change only at the full
+// hour, so one lookup an hour of clock time does.
+class EpochClock
+{
+public:
+    QVariant column(const QDateTime &time)
+    {
+        if (!time.isValid() || time.timeSpec() != Qt::LocalTime)
+            return msColumn(time);
+        const qint64 wall = QDateTime(time.date(), time.time(), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 hour = wall - ((wall % HourMs) + HourMs) % HourMs;
+        if (hour != m_hour) {
+            m_hour = hour;
+            m_offsetMs = wall - time.toMSecsSinceEpoch();
+        }
+        return wall - m_offsetMs;
+    }
+
+private:
+    static constexpr qint64 HourMs = 3600 * 1000;
+    qint64 m_hour = std::numeric_limits<qint64>::min();
+    qint64 m_offsetMs = 0;
+};
 QDateTime timeOf(const QVariant &ms)
 {
     return ms.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms.toLongLong());
@@ -185,7 +217,7 @@ QStringList schema(bool server)
         QStringLiteral("CREATE INDEX IF NOT EXISTS runs_by_start ON runs (start_ms)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS readings (run_id %1 NOT NULL, idx %1 NOT NULL, "
                        "pass %1 NOT NULL, setting TEXT NOT NULL, clock_ms %1, elapsed_ms %1 NOT "
-                       "NULL, texts TEXT, n1 %2, n2 %2, n3 %2, n4 %2, monitor TEXT, vm %2, im %2, "
+                       "NULL, texts TEXT, n1 %2, n2 %2, n3 %2, n4 %2, monitor TEXT, "
                        "PRIMARY KEY (run_id, idx))%3")
             .arg(integer, real, clustered),
         QStringLiteral("CREATE TABLE IF NOT EXISTS outputs (id %1, run_id %2 NOT NULL, "
@@ -342,12 +374,23 @@ bool RunCatalogue::prepareConnection()
         return fail(QStringLiteral("the catalogue %1 cannot be opened").arg(m_location),
                     db.lastError().text());
     if (!m_server) {
+        // The log is switched on once, by whichever process makes the file; that switch does
+        // not wait for a busy file, so a second process starting at the same moment tries again.
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
-            q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+        QString detail;
+        bool wal = false;
+        for (int attempt = 0; attempt < WalAttempts && !wal; ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(20);
+            wal = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next() &&
+                  q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
+            detail = wal ? QString() : q.lastError().text();
+            q.finish();
+        }
+        if (!wal)
             return fail(QStringLiteral("the catalogue %1 cannot keep a write-ahead log")
                             .arg(m_location),
-                        q.lastError().text());
+                        detail);
         // In WAL mode a commit survives a killed process at this level; only a power cut may
         // take the last blocks back.
         if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
@@ -408,6 +451,8 @@ bool RunCatalogue::createSchema()
 void RunCatalogue::close()
 {
     m_locks.clear();
+    m_insertOne.reset();
+    m_insertMany.reset();
     if (m_connectionName.isEmpty())
         return;
     {
@@ -468,6 +513,27 @@ qint64 RunCatalogue::beginRun(const RunDescription &d)
     return id;
 }
 
+QSqlQuery *RunCatalogue::insertStatement(int rows)
+{
+    std::unique_ptr<QSqlQuery> &statement = rows == 1 ? m_insertOne : m_insertMany;
+    if (!statement) {
+        QStringList values;
+        for (int i = 0; i < rows; ++i)
+            values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        statement = std::make_unique<QSqlQuery>(database());
+        if (!statement->prepare(
+                QStringLiteral("INSERT INTO readings (run_id, idx, pass, setting, clock_ms, "
+                               "elapsed_ms, texts, n1, n2, n3, n4, monitor) VALUES %1 "
+                               "ON CONFLICT DO NOTHING")
+                    .arg(values.join(QStringLiteral(", "))))) {
+            fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
+                 statement->lastError().text());
+            statement.reset();
+        }
+    }
+    return statement.get();
+}
+
 bool RunCatalogue::addReadings(qint64 runId, const QVector<MeasuredReading> &block)
 {
     if (block.isEmpty())
@@ -476,33 +542,39 @@ bool RunCatalogue::addReadings(qint64 runId, const QVector<MeasuredReading> &blo
         return fail(QStringLiteral("the catalogue is not open"), QString());
     if (!begin())
         return false;
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral(
-        "INSERT INTO readings (run_id, idx, pass, setting, clock_ms, elapsed_ms, texts, n1, n2, "
-        "n3, n4, monitor, vm, im) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT DO NOTHING"));
-    for (const MeasuredReading &r : block) {
-        q.bindValue(0, runId);
-        q.bindValue(1, r.index);
-        q.bindValue(2, r.pass);
-        q.bindValue(3, text(r.settingValue));
-        q.bindValue(4, msColumn(r.clock));
-        q.bindValue(5, r.elapsedMs);
-        q.bindValue(6, textsColumn(r.values));
-        for (int k = 0; k < NumberColumns; ++k)
-            q.bindValue(7 + k, numberColumn(r.values, k));
-        q.bindValue(11, textsColumn(r.monitor));
-        q.bindValue(12, numberColumn(r.monitor, 0));
-        q.bindValue(13, numberColumn(r.monitor, 1));
-        if (!q.exec()) {
-            const QString detail = q.lastError().text();
-            q.finish();
+    // Many rows a statement: the cost of a block is in the statements, not in the rows.
+    EpochClock clock;
+    for (qsizetype done = 0; done < block.size();) {
+        const int rows = block.size() - done >= RowsAStatement ? RowsAStatement : 1;
+        QSqlQuery *q = insertStatement(rows);
+        if (!q) {
+            rollback();
+            return false;
+        }
+        for (int i = 0; i < rows; ++i) {
+            const MeasuredReading &r = block[done + i];
+            const int at = i * ReadingColumns;
+            q->bindValue(at, runId);
+            q->bindValue(at + 1, r.index);
+            q->bindValue(at + 2, r.pass);
+            q->bindValue(at + 3, text(r.settingValue));
+            q->bindValue(at + 4, clock.column(r.clock));
+            q->bindValue(at + 5, r.elapsedMs);
+            q->bindValue(at + 6, textsColumn(r.values));
+            for (int k = 0; k < NumberColumns; ++k)
+                q->bindValue(at + 7 + k, numberColumn(r.values, k));
+            q->bindValue(at + 11, textsColumn(r.monitor));
+        }
+        if (!q->exec()) {
+            const QString detail = q->lastError().text();
+            q->finish();
             rollback();
             return fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
                         detail);
         }
+        q->finish();
+        done += rows;
     }
-    q.finish();
     return commit();
 }
 
@@ -640,7 +712,7 @@ QVector<MeasuredReading> RunCatalogue::readings(qint64 runId) const
     q.setForwardOnly(true);
     q.prepare(
         QStringLiteral("SELECT idx, pass, setting, clock_ms, elapsed_ms, texts, n1, n2, n3, "
-                       "n4, monitor, vm, im FROM readings WHERE run_id = ? ORDER BY idx"));
+                       "n4, monitor FROM readings WHERE run_id = ? ORDER BY idx"));
     q.addBindValue(runId);
     if (!q.exec())
         return list;
@@ -652,7 +724,7 @@ QVector<MeasuredReading> RunCatalogue::readings(qint64 runId) const
         r.clock = timeOf(q.value(3));
         r.elapsedMs = q.value(4).toLongLong();
         r.values = valuesOf(q.value(5), {q.value(6), q.value(7), q.value(8), q.value(9)});
-        r.monitor = valuesOf(q.value(10), {q.value(11), q.value(12)});
+        r.monitor = valuesOf(q.value(10), {});
         list << r;
     }
     return list;
@@ -795,11 +867,14 @@ int RunCatalogue::closeDeadRuns()
 bool RunCatalogue::addRowsFromFiles(const CatalogueRun &run)
 {
     // The run's own text file first (it holds every row the run measured), then its recovery
-    // copy.
+    // copy. Rows are numbered from 1 in both, as in the catalogue.
+    // A single-acquisition file is appended to by every session: only the recovery copy is
+    // the session's own.
     QStringList files;
-    for (const CatalogueOutput &output : run.outputs)
-        if (output.workbook.isEmpty() && output.sheet.isEmpty() && !output.path.isEmpty())
-            files << output.path;
+    if (run.description.kind != RunKind::Single)
+        for (const CatalogueOutput &output : run.outputs)
+            if (output.workbook.isEmpty() && output.sheet.isEmpty() && !output.path.isEmpty())
+                files << output.path;
     if (!run.recoveryFile.isEmpty())
         files << run.recoveryFile;
     const qint64 held = lastReadingIndex(run.id);

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QLockFile;
+class QSqlQuery;
 
 // The catalogue of runs: every run's record, its readings, the files it wrote and the fits of
 // it, in a database through Qt SQL. An SQLite file in the program's data folder by default
@@ -109,10 +110,16 @@ private:
     QVector<CatalogueOutput> outputsOf(qint64 runId) const;
     qint64 lastReadingIndex(qint64 runId) const;
     bool addRowsFromFiles(const CatalogueRun &run);
+    // The prepared insert of one reading, or of RowsAStatement readings.
+    QSqlQuery *insertStatement(int rows);
+
+    static constexpr int RowsAStatement = 32;
 
     QString m_connectionName;
     QString m_location;
     QString m_error;
     bool m_server = false;
     QHash<qint64, std::shared_ptr<QLockFile>> m_locks;
+    std::unique_ptr<QSqlQuery> m_insertOne;
+    std::unique_ptr<QSqlQuery> m_insertMany;
 };

@@ -37,9 +37,9 @@ QVector<MeasuredReading> readRunFileRows(const QString &path, const QDateTime &r
             monitorColumns.push_back(k);
     }
     int pass = 1;
+    // The clock of the rows goes on from the run's start; one that goes back is the next day.
     QDate day = runStart.date();
-    QDateTime previous;
-    QDateTime first;
+    QDateTime previous = runStart.addMSecs(-runStart.time().msec());
     for (std::size_t i = std::size_t(headerAt) + 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = splitResultLine(lines[i]);
         const ResultLine kind = resultLine(fields, layout);
@@ -72,10 +72,8 @@ QVector<MeasuredReading> readRunFileRows(const QString &path, const QDateTime &r
                 clock = QDateTime(day, time);
             }
             previous = clock;
-            if (!first.isValid())
-                first = clock;
             r.clock = clock;
-            r.elapsedMs = first.msecsTo(clock);
+            r.elapsedMs = std::max<qint64>(0, runStart.msecsTo(clock));
         }
         rows << r;
     }

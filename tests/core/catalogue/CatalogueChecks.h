@@ -108,6 +108,8 @@ inline void checkTwoWriters(const QString &path)
             }
             recorder.end(RunStatus::Complete, Rows);
             recorder.waitIdle();
+            if (!recorder.problem().isEmpty())
+                qWarning("%s", qPrintable(recorder.problem()));
             return recorder.problem().isEmpty() ? 0 : 1;
         };
     };

@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 #include "core/catalogue/CatalogueRecorder.h"
 #include "core/catalogue/RunCatalogue.h"
+#include "core/catalogue/RunFileRows.h"
 #include "core/output/TextResultFile.h"
 
 #include <QDir>
@@ -43,6 +44,7 @@ class TestCatalogueWriters : public QObject
 
 private slots:
     void killedRunKeepsEveryWholeRow();
+    void fileRowsAsReadings();
     void twoProcessesWriteAtOnce();
 };
 
@@ -117,6 +119,37 @@ void TestCatalogueWriters::killedRunKeepsEveryWholeRow()
     catalogue.close();
     QVERIFY(catalogue.open());
     QCOMPARE(catalogue.readingCount(runs[0].id), Written);
+}
+
+// A recovery copy of an interval run past midnight, its captions with units, the monitor
+// columns, a faulty reply the writer guarded, and a last row cut short by the kill.
+void TestCatalogueWriters::fileRowsAsReadings()
+{
+    const QString path =
+        freshTestDir(QStringLiteral("catalogue-filerows")) + QStringLiteral("/copy.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "LEVEL,1.000V\r\n"
+        "Measurement Time,Z(ohm),deg(deg),Vmoni,Imoni\r\n"
+        "23:59:59,+1.0E+03,-8.9E+01,9.98E-01,1.0E-04\r\n"
+        "00:00:01,99999E+99,'-ERR,9.97E-01,1.1E-04\r\n"
+        "00:00:02,+1.2E+03,-8.8E+0");
+    file.close();
+    const QDateTime start(QDate(2026, 12, 31), QTime(23, 59, 58, 500));
+    const QVector<MeasuredReading> rows = readRunFileRows(path, start);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].index, 1);
+    QCOMPARE(rows[0].clock, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    QCOMPARE(rows[0].elapsedMs, 500);
+    QCOMPARE(rows[0].valueTexts(), (QStringList{"+1.0E+03", "-8.9E+01"}));
+    QCOMPARE(rows[0].monitorTexts(), (QStringList{"9.98E-01", "1.0E-04"}));
+    QCOMPARE(rows[1].index, 2);
+    QCOMPARE(rows[1].clock, QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1)));
+    QCOMPARE(rows[1].elapsedMs, 2500);
+    QVERIFY(rows[1].values[0].overflow);
+    QCOMPARE(rows[1].values[1].text, QStringLiteral("-ERR"));
+    QVERIFY(std::isnan(rows[1].values[1].number));
 }
 
 void TestCatalogueWriters::twoProcessesWriteAtOnce()

@@ -19,6 +19,7 @@ private slots:
     void listsNewestFirstWithFilters_data();
     void listsNewestFirstWithFilters();
     void blockSentAgainAddsNothing();
+    void clockKeptAcrossADaylightSavingChange();
     void liveRunIsNotTakenForADeadOne();
     void deleteTakesReadingsOutputsAndFits();
     void newerSchemaIsRefused();
@@ -118,6 +119,39 @@ void TestRunCatalogue::blockSentAgainAddsNothing()
     QVERIFY(catalogue.addReadings(id, sweepReadings(1, 5, d.start)));
     QVERIFY(catalogue.addReadings(id, sweepReadings(4, 4, d.start)));
     QCOMPARE(catalogue.readingCount(id), 7);
+}
+
+// Readings every 10 minutes through the night the clocks go back (Berlin, 25 October 2026):
+// each keeps its instant, in the block that holds both offsets.
+void TestRunCatalogue::clockKeptAcrossADaylightSavingChange()
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const QString path =
+        freshTestDir(QStringLiteral("catalogue-dst")) + QStringLiteral("/c.sqlite");
+    RunCatalogue catalogue;
+    QVERIFY(catalogue.open(path));
+    RunDescription d = sweepDescription();
+    d.start = QDateTime(QDate(2026, 10, 25), QTime(1, 0));
+    const qint64 id = catalogue.beginRun(d);
+    QVector<MeasuredReading> block;
+    for (int i = 1; i <= 24; ++i) {
+        MeasuredReading r = sweepReading(i, d.start);
+        r.clock = QDateTime::fromMSecsSinceEpoch(d.start.toMSecsSinceEpoch() + i * 600000LL);
+        block << r;
+    }
+    QVERIFY(catalogue.addReadings(id, block));
+    const QVector<MeasuredReading> back = catalogue.readings(id);
+    const bool bothOffsets =
+        block.first().clock.offsetFromUtc() != block.last().clock.offsetFromUtc();
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    QCOMPARE(back.size(), block.size());
+    QVERIFY(bothOffsets);
+    for (int i = 0; i < block.size(); ++i)
+        QCOMPARE(back[i].clock.toMSecsSinceEpoch(), block[i].clock.toMSecsSinceEpoch());
 }
 
 // A second connection (the runs window beside a run) leaves the live run as it is.
