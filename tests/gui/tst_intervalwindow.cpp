@@ -297,7 +297,7 @@ void TstIntervalWindow::shortRunToTextFile()
     f.count()->setText(QStringLiteral("3"));
     f.child<QCheckBox>("Chk_Moni")->setChecked(true);
     f.child<QCheckBox>("Chk_OutSet")->setChecked(true);
-    f.child<QLineEdit>("noteEdit")->setText(QStringLiteral("  coil 4, warm-up  "));
+    f.child<QLineEdit>("noteEdit")->setText(QStringLiteral("  coil 4,\twarm-up  "));
     QTest::keyClick(f.window, Qt::Key_Return); // Start Measuring is the default button
     QTRY_VERIFY(f.messageShown(Msg::MeasurementFinished));
     QCOMPARE(f.messages.size(), 1);

@@ -19,6 +19,6 @@ RunNoteBox::RunNoteBox(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(
     layout->addWidget(m_edit, 1);
 }
 
-QString RunNoteBox::note() const { return m_edit->text().trimmed(); }
+QString RunNoteBox::note() const { return m_edit->text().simplified(); }
 
 void RunNoteBox::setNote(const QString &note) { m_edit->setText(note); }

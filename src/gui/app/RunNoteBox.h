@@ -12,12 +12,13 @@ class RunNoteBox : public QWidget
 {
     Q_OBJECT
 public:
-    // Notes longer than this are cut where typed; a catalogue column stays readable.
-    static constexpr int MaxChars = 500;
+    // Notes longer than this are cut where typed (the command line's --note refuses them).
+    static constexpr int MaxChars = 1000;
 
     explicit RunNoteBox(QWidget *parent = nullptr);
 
-    // The note as the run gets it: blanks at either end left out.
+    // The note as the run gets it, one line: blanks at either end left out, a tab or a line
+    // break pasted in, and any run of blanks, one blank.
     QString note() const;
     void setNote(const QString &note);
     QLineEdit *edit() const { return m_edit; }
