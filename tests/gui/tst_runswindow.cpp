@@ -83,8 +83,8 @@ struct Fixture : InstrumentRig, DialogAnswers {
 
     explicit Fixture(const QString &name) : InstrumentRig(QStringLiteral("runswindow-") + name)
     {
-        ctx.catalogueLocation = dir + QStringLiteral("/catalogue.sqlite");
-        if (!catalogue.open(ctx.catalogueLocation))
+        store.saveCatalogue(dir + QStringLiteral("/catalogue.sqlite"));
+        if (!catalogue.open(store.getCatalogue()))
             qFatal("%s", qPrintable(catalogue.errorString()));
         resultFile = dir + QStringLiteral("/c12.csv");
         QFile file(resultFile);
@@ -270,11 +270,24 @@ private slots:
         QVERIFY(!f.catalogue.run(2));
     }
 
-    // A catalogue that cannot be opened is said under the list; nothing can be asked of it.
+    // A catalogue that cannot be opened is said under the list (never with a password in it);
+    // nothing can be asked of it.
+    void catalogueThatCannotBeOpenedIsSaid_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("a folder") << "";
+        QTest::newRow("password in a settings file others read")
+            << "postgresql://lab:secret@localhost/runs";
+    }
     void catalogueThatCannotBeOpenedIsSaid()
     {
+        QFETCH(QString, setting);
         InstrumentRig rig(QStringLiteral("runswindow-unopened"));
-        rig.ctx.catalogueLocation = rig.dir; // a folder, no database
+        rig.store.saveCatalogue(setting.isEmpty() ? rig.dir : setting);
+        rig.store.sync();
+        QFile(rig.store.fileName())
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ReadOther);
         RunsWindow runs(rig.ctx);
         runs.show();
         runs.waitForCatalogue();
@@ -283,6 +296,7 @@ private slots:
         QVERIFY2(problem->text().startsWith(
                      QStringLiteral("The catalogue of runs cannot be opened: ")),
                  qPrintable(problem->text()));
+        QVERIFY(!problem->text().contains(QStringLiteral("secret")));
         QCOMPARE(runs.shownRunCount(), 0);
         QVERIFY(!runs.findChild<QPushButton *>(QStringLiteral("runsShowInGraph"))->isEnabled());
         runs.refresh(); // tried again, said again
@@ -301,6 +315,11 @@ private slots:
         f.runs()->waitForCatalogue();
         QCOMPARE(f.shownIds().first(), id);
         QCOMPARE(f.cell(0, RunsTableModel::Status), QStringLiteral("running"));
+        // A run of the catalogue beside the live one.
+        f.runs()->selectRuns({1});
+        f.click("runsShowInGraph");
+        QCOMPARE(f.window->graphWindow()->seriesNames(),
+                 (QStringList{GraphWindow::RunName, QStringLiteral("run 1: C12 after bake")}));
         f.catalogue.endRun(id, RunStatus::Complete, 0);
         emit reporter->finished(RunOutcome{});
         f.runs()->waitForCatalogue();

@@ -323,7 +323,7 @@ private slots:
         } else if (name == QLatin1String("FitCircuit")) {
             shown = std::make_unique<FitCircuitDialog>();
         } else if (name == QLatin1String("Frm_Runs")) {
-            rig.ctx.catalogueLocation = rig.dir + QStringLiteral("/catalogue.sqlite");
+            rig.store.saveCatalogue(rig.dir + QStringLiteral("/catalogue.sqlite"));
             shown = std::make_unique<RunsWindow>(rig.ctx);
         } else {
             shown = std::make_unique<HelpWindow>(rig.dir + QStringLiteral("/lcr.html"));

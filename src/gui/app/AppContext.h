@@ -57,9 +57,6 @@ public:
     // How long a run's spreadsheet side may go without progress at the run's end before it is
     // given up (the run's own end steps go on).
     std::chrono::milliseconds sheetStall{20000};
-    // The catalogue of runs the Runs window shows: empty for the local SQLite file, an SQLite
-    // file's path, or a lab server's postgresql:// URL.
-    QString catalogueLocation;
 
 signals:
     // A run's reading for value row `row` of the measured-value window.

@@ -1,5 +1,6 @@
 #include "gui/runs/RunsWindow.h"
 
+#include "core/catalogue/CatalogueUrl.h"
 #include "core/catalogue/RunCatalogue.h"
 #include "core/jobs/JobThread.h"
 #include "gui/app/AppContext.h"
@@ -57,14 +58,19 @@ struct RunsWindow::Session {
     QString location;
     QString problem; // why the last opening failed
 
-    // Open at `where`; null with `problem` set when it cannot be.
-    RunCatalogue *open(const QString &where)
+    // Open at the place chosen; null with `problem` set when it cannot be.
+    RunCatalogue *open(const CatalogueChoice &choice)
     {
-        if (catalogue && catalogue->isOpen() && location == where)
+        if (!choice.problem.isEmpty()) {
+            problem =
+                QStringLiteral("The catalogue of runs cannot be opened: %1").arg(choice.problem);
+            return nullptr;
+        }
+        if (catalogue && catalogue->isOpen() && location == choice.location)
             return catalogue.get();
         catalogue = std::make_unique<RunCatalogue>();
-        location = where;
-        if (catalogue->open(where)) {
+        location = choice.location;
+        if (catalogue->open(choice.location, choice.password)) {
             problem.clear();
             return catalogue.get();
         }
@@ -100,9 +106,11 @@ void RunsWindow::ask(std::function<Result(RunCatalogue &)> work,
     ++m_awaiting;
     QPointer<RunsWindow> self(this);
     std::shared_ptr<Session> session = m_session;
-    const QString location = m_ctx.catalogueLocation;
-    m_worker->submit([self, session, location, work, apply] {
-        RunCatalogue *catalogue = session->open(location);
+    // The "Catalogue" setting as it stands now; a password in it only from a private file.
+    const CatalogueChoice choice =
+        catalogueFromSetting(m_ctx.store->getCatalogue(), m_ctx.store->fileName());
+    m_worker->submit([self, session, choice, work, apply] {
+        RunCatalogue *catalogue = session->open(choice);
         const QString problem = session->problem;
         std::optional<Result> result;
         if (catalogue)
