@@ -6,8 +6,9 @@
 //   unpaced 100,000-row interval run (the simulated instrument over a pseudo-terminal), and
 //   that run with the catalogue recorder attached;
 // - the catalogue's bytes a row beside the text file's.
-// Usage: bench_catalogue [rows [--no-run]] (default 100,000 rows; --no-run: without the
-// interval runs).
+// Usage: bench_catalogue [rows [--no-run | --server postgresql://...]] (default 100,000 rows;
+// --no-run: without the interval runs; --server: only the blocks into that server's
+// catalogue, its password from PGPASSFILE).
 
 #include "core/catalogue/CatalogueRecorder.h"
 #include "core/catalogue/RunCatalogue.h"
@@ -193,11 +194,34 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
+    const QString server =
+        argc > 3 && QByteArray(argv[2]) == "--server" ? QString::fromLocal8Bit(argv[3]) : QString();
     QTemporaryDir dir;
     const RunDescription d = intervalDescription();
     const QVector<MeasuredReading> readings = intervalReadings(rows, d.start);
     std::printf("%lld rows of an interval run (Z, deg, the two monitor values)\n\n",
                 static_cast<long long>(rows));
+
+    if (!server.isEmpty()) {
+        for (int block : {1, 10, 100, 1000}) {
+            const qint64 count = block == 1 ? std::min<qint64>(rows, 5000) : rows;
+            RunCatalogue catalogue;
+            if (!catalogue.open(server)) {
+                std::fprintf(stderr, "%s\n", qPrintable(catalogue.errorString()));
+                return 1;
+            }
+            const qint64 id = catalogue.beginRun(d);
+            const Spent spent = measure([&] {
+                for (qint64 i = 0; i < count; i += block)
+                    catalogue.addReadings(id, readings.mid(i, std::min<qint64>(block, count - i)));
+            });
+            catalogue.endRun(id, RunStatus::Complete, count);
+            std::printf("server, %4d rows/block: %9.0f rows/s  (client CPU %.3f s for %lld rows)\n",
+                        block, count / spent.wallSeconds, spent.cpuSeconds,
+                        static_cast<long long>(count));
+        }
+        return 0;
+    }
 
     // Text file.
     const QString textPath = dir.filePath(QStringLiteral("rows.csv"));
@@ -252,6 +276,15 @@ int main(int argc, char *argv[])
         "reading on the run's thread)\n",
         rows / recorderSpent.wallSeconds, recorderSpent.cpuSeconds, handOverSeconds * 1e6 / rows);
 
+    {
+        RunCatalogue catalogue;
+        catalogue.open(recorderPath);
+        const qint64 id = catalogue.runs().first().id;
+        qsizetype readBack = 0;
+        const Spent spent = measure([&] { readBack = catalogue.readings(id).size(); });
+        std::printf("read back as readings:     %9.0f rows/s  (%lld rows)\n",
+                    readBack / spent.wallSeconds, static_cast<long long>(readBack));
+    }
     const qint64 dbBytes = catalogueBytes(recorderPath);
     std::printf("\nsize: catalogue %.1f bytes/row (%lld bytes), text file %.1f bytes/row\n\n",
                 double(dbBytes) / rows, static_cast<long long>(dbBytes),

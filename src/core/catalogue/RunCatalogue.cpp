@@ -338,7 +338,11 @@ bool RunCatalogue::open(const QString &location, const QString &password)
         const QString given = password.isEmpty() ? url->password : password;
         if (!given.isEmpty())
             db.setPassword(given);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=talvo-lcr"));
+        // A server that vanishes without a word is noticed within about half a minute.
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=5;application_name=talvo-lcr;"
+                           "keepalives=1;keepalives_idle=10;"
+                           "keepalives_interval=5;keepalives_count=3"));
     } else {
         m_location = location.isEmpty() ? defaultPath() : location;
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
@@ -379,12 +383,19 @@ bool RunCatalogue::prepareConnection()
         QSqlQuery q(db);
         QString detail;
         bool wal = false;
-        for (int attempt = 0; attempt < WalAttempts && !wal; ++attempt) {
+        bool busy = true;
+        for (int attempt = 0; attempt < WalAttempts && busy; ++attempt) {
             if (attempt > 0)
                 QThread::msleep(20);
-            wal = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next() &&
+            const bool answered = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next();
+            wal = answered &&
                   q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
-            detail = wal ? QString() : q.lastError().text();
+            // Only a file busy in another process is worth another try; a file system
+            // without the log answers with another mode.
+            busy = !answered && q.lastError().nativeErrorCode() == QLatin1String("5");
+            detail = wal        ? QString()
+                     : answered ? QStringLiteral("the file system keeps no such log")
+                                : q.lastError().text();
             q.finish();
         }
         if (!wal)
@@ -451,8 +462,7 @@ bool RunCatalogue::createSchema()
 void RunCatalogue::close()
 {
     m_locks.clear();
-    m_insertOne.reset();
-    m_insertMany.reset();
+    m_inserts.clear();
     if (m_connectionName.isEmpty())
         return;
     {
@@ -515,7 +525,7 @@ qint64 RunCatalogue::beginRun(const RunDescription &d)
 
 QSqlQuery *RunCatalogue::insertStatement(int rows)
 {
-    std::unique_ptr<QSqlQuery> &statement = rows == 1 ? m_insertOne : m_insertMany;
+    std::unique_ptr<QSqlQuery> &statement = m_inserts[rows];
     if (!statement) {
         QStringList values;
         for (int i = 0; i < rows; ++i)
@@ -545,7 +555,7 @@ bool RunCatalogue::addReadings(qint64 runId, const QVector<MeasuredReading> &blo
     // Many rows a statement: the cost of a block is in the statements, not in the rows.
     EpochClock clock;
     for (qsizetype done = 0; done < block.size();) {
-        const int rows = block.size() - done >= RowsAStatement ? RowsAStatement : 1;
+        const int rows = int(std::min<qsizetype>(block.size() - done, RowsAStatement));
         QSqlQuery *q = insertStatement(rows);
         if (!q) {
             rollback();
@@ -670,9 +680,36 @@ QVector<CatalogueRun> RunCatalogue::runs(const RunFilter &filter) const
     while (q.next())
         list << runFrom(q);
     q.finish();
-    for (CatalogueRun &run : list)
-        run.outputs = outputsOf(run.id);
+    addOutputsTo(list);
     return list;
+}
+
+void RunCatalogue::addOutputsTo(QVector<CatalogueRun> &list) const
+{
+    // One query for the whole list, not one a run (a server is a round trip away).
+    if (list.isEmpty())
+        return;
+    QHash<qint64, CatalogueRun *> byId;
+    qint64 first = list.first().id;
+    qint64 last = first;
+    for (CatalogueRun &run : list) {
+        byId.insert(run.id, &run);
+        first = std::min(first, run.id);
+        last = std::max(last, run.id);
+    }
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT run_id, kind, path, workbook, sheet FROM outputs WHERE "
+                       "run_id BETWEEN ? AND ? ORDER BY id"));
+    q.addBindValue(first);
+    q.addBindValue(last);
+    if (!q.exec())
+        return;
+    while (q.next())
+        if (CatalogueRun *run = byId.value(q.value(0).toLongLong()))
+            run->outputs << CatalogueOutput{q.value(1).toString(), q.value(2).toString(),
+                                            q.value(3).toString(), q.value(4).toString()};
 }
 
 QVector<CatalogueOutput> RunCatalogue::outputsOf(qint64 runId) const

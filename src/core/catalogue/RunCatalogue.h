@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -108,9 +109,10 @@ private:
     void rollback();
     bool update(qint64 runId, const QString &assignments, const QVariantList &values);
     QVector<CatalogueOutput> outputsOf(qint64 runId) const;
+    void addOutputsTo(QVector<CatalogueRun> &list) const;
     qint64 lastReadingIndex(qint64 runId) const;
     bool addRowsFromFiles(const CatalogueRun &run);
-    // The prepared insert of one reading, or of RowsAStatement readings.
+    // The prepared insert of `rows` readings (at most RowsAStatement).
     QSqlQuery *insertStatement(int rows);
 
     static constexpr int RowsAStatement = 32;
@@ -120,6 +122,5 @@ private:
     QString m_error;
     bool m_server = false;
     QHash<qint64, std::shared_ptr<QLockFile>> m_locks;
-    std::unique_ptr<QSqlQuery> m_insertOne;
-    std::unique_ptr<QSqlQuery> m_insertMany;
+    std::map<int, std::unique_ptr<QSqlQuery>> m_inserts; // prepared, by readings a statement
 };

@@ -19,6 +19,7 @@ private slots:
     void roundTrip();
     void twoProcessesWriteAtOnce();
     void serverStoppedMidRun();
+    void serverAwayFromTheStart();
     void wrongPasswordIsNamed();
 
 private:
@@ -97,6 +98,44 @@ void TestCataloguePostgres::serverStoppedMidRun()
         QVERIFY(sameReading(all[i], sweepReading(i + 1, d.start)));
     QVERIFY(localCatalogue.run(kept[0].id)->synced);
     QCOMPARE(syncCatalogue(localCatalogue, server).runsSent, 0);
+}
+
+// No server answers at the run's start: the whole run is kept locally, and the sync makes it
+// on the server.
+void TestCataloguePostgres::serverAwayFromTheStart()
+{
+    const QString local =
+        freshTestDir(QStringLiteral("catalogue-pg-away")) + QStringLiteral("/local.sqlite");
+    QString nowhere = m_server.url();
+    nowhere.replace(QStringLiteral(":%1/").arg(m_server.port()),
+                    QStringLiteral(":%1/").arg(m_server.port() + 1));
+    const RunDescription d = sweepDescription(QStringLiteral("server away"));
+    {
+        CatalogueRecorder recorder(nowhere, QString(), local);
+        recorder.begin(d);
+        for (int i = 1; i <= 20; ++i)
+            recorder.reading(sweepReading(i, d.start));
+        recorder.end(RunStatus::Stopped, 20);
+        recorder.waitIdle();
+        QVERIFY(recorder.fellBackToLocal());
+        QVERIFY2(recorder.problem().contains(QStringLiteral("runs sync")),
+                 qPrintable(recorder.problem()));
+    }
+    RunCatalogue localCatalogue;
+    QVERIFY(localCatalogue.open(local));
+    RunCatalogue server;
+    QVERIFY(server.open(m_server.url()));
+    const CatalogueSyncResult sent = syncCatalogue(localCatalogue, server);
+    QVERIFY2(sent.error.isEmpty(), qPrintable(sent.error));
+    QCOMPARE(sent.runsSent, 1);
+    QCOMPARE(sent.rowsSent, 20);
+    RunFilter filter;
+    filter.noteText = QStringLiteral("server away");
+    const QVector<CatalogueRun> onServer = server.runs(filter);
+    QCOMPARE(onServer.size(), 1);
+    QCOMPARE(onServer[0].status, RunStatus::Stopped);
+    QCOMPARE(onServer[0].description.start, d.start);
+    QCOMPARE(server.readingCount(onServer[0].id), 20);
 }
 
 void TestCataloguePostgres::wrongPasswordIsNamed()

@@ -86,12 +86,16 @@ void TestCatalogueRecorder::recorderGoneMidRunLeavesARunWithoutItsEnd()
 
 void TestCatalogueRecorder::unwritableCatalogueIsReportedOnce()
 {
+    const QString recovery =
+        freshTestDir(QStringLiteral("recorder-unwritable")) + QStringLiteral("/copy.csv");
+    QFile(recovery).open(QIODevice::WriteOnly);
     QStringList reports;
     CatalogueRecorder recorder(QStringLiteral("/proc/no-such-folder/c.sqlite"));
     recorder.setProblemHandler([&](const QString &message) { reports << message; });
     for (int run = 0; run < 2; ++run) {
         const RunDescription d = sweepDescription();
         recorder.begin(d);
+        recorder.recoveryFile(recovery);
         for (int i = 1; i <= 5; ++i)
             recorder.reading(sweepReading(i, d.start));
         recorder.end(RunStatus::Complete, 5);
@@ -102,6 +106,7 @@ void TestCatalogueRecorder::unwritableCatalogueIsReportedOnce()
     QVERIFY2(reports[0].contains(QStringLiteral("/proc/no-such-folder")), qPrintable(reports[0]));
     QVERIFY(reports[0].contains(QStringLiteral("own destination")));
     QCOMPARE(recorder.runId(), 0);
+    QVERIFY(!QFile::exists(recovery + QStringLiteral(".catalogued"))); // its copy is kept
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueRecorder)
