@@ -116,22 +116,14 @@ class RecordingObserver : public RunObserver
 {
 public:
     explicit RecordingObserver(CatalogueRecorder *recorder) : m_recorder(recorder) {}
-    void rowMeasured(const MeasuredRow &row) override
+    void rowMeasured(const MeasuredReading &reading) override
     {
-        if (!m_recorder)
-            return;
-        MeasuredReading r;
-        r.index = ++m_index;
-        for (const QString &text : row.values)
-            r.values << MeasuredValue::fromReply(text);
-        r.elapsedMs = row.elapsedMs;
-        r.clock = QDateTime::currentDateTime();
-        m_recorder->reading(r);
+        if (m_recorder)
+            m_recorder->reading(reading);
     }
 
 private:
     CatalogueRecorder *m_recorder;
-    qint64 m_index = 0;
 };
 
 // One unpaced interval run of `count` measurements into a text file; with a recorder, every

@@ -1,9 +1,12 @@
+#include "cli/CatalogueOption.h"
 #include "cli/CliCommon.h"
 #include "cli/CliRun.h"
 #include "cli/CliSession.h"
 #include "cli/CliSheet.h"
 #include "cli/Commands.h"
+#include "cli/RunNote.h"
 #include "core/Messages.h"
+#include "core/catalogue/RunCataloguing.h"
 #include "core/instrument/RunEndText.h"
 #include "core/models/MeterModel.h"
 #include "core/single/SingleAcquisition.h"
@@ -113,6 +116,8 @@ void addAcquireOptions(QCommandLineParser &parser)
     Cli::addTriggerOption(parser);
     Cli::addMonitorOption(parser);
     Cli::addReplyTimeoutOption(parser);
+    Cli::addNoteOption(parser);
+    Cli::addCatalogueOption(parser);
     parser.addOption(
         QCommandLineOption(QStringLiteral("out"),
                            QStringLiteral("Result file, appended to (created when missing)."),
@@ -126,6 +131,7 @@ struct AcquireRequest {
     bool external = false;
     int replyTimeoutMs = 0;
     QString path; // --out
+    QString note; // --note, kept with the session in the catalogue of runs
 };
 
 int readAcquireRequest(const QCommandLineParser &parser, bool toSheet, AcquireRequest *request)
@@ -133,7 +139,8 @@ int readAcquireRequest(const QCommandLineParser &parser, bool toSheet, AcquireRe
     using namespace Cli;
     if (!paramsFromOption(parser, &request->selection) ||
         !triggerFromOption(parser, &request->external) ||
-        !replyTimeoutFromOption(parser, &request->replyTimeoutMs))
+        !replyTimeoutFromOption(parser, &request->replyTimeoutMs) ||
+        !noteFromOption(parser, &request->note))
         return ExitInvalidInput;
     request->path = parser.value(QStringLiteral("out"));
     if (request->path.isEmpty() && !toSheet) {
@@ -248,6 +255,9 @@ int Cli::runAcquire(const QStringList &args)
     AcquireRequest request;
     if (const int code = readAcquireRequest(parser, sheet != nullptr, &request); code != Proceed)
         return code;
+    std::unique_ptr<RunCataloguing> cataloguing; // every run of the command in the catalogue
+    if (const int code = catalogueRuns(parser, &cataloguing); code >= 0)
+        return code;
 
     CliSession session;
     if (const int code = session.connect(parser, request.selection); code != ExitOk)
@@ -261,6 +271,7 @@ int Cli::runAcquire(const QStringList &args)
     description.model = meterModel(model).name;
     description.parameters = valueCaptions(request.selection, model);
     description.units = valueUnits(request.selection, model);
+    description.note = request.note;
     single.setDescription(description);
     std::shared_ptr<CursorSheetOutput> cursor;
     if (const int code = openAcquireOutput(sheet.get(), request.path, single, &cursor);

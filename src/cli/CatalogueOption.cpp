@@ -3,6 +3,8 @@
 #include "cli/CliCommon.h"
 #include "core/catalogue/CatalogueUrl.h"
 #include "core/catalogue/RunCatalogue.h"
+#include "core/catalogue/RunCataloguing.h"
+#include "core/store/ConfigStore.h"
 
 #include <QRegularExpression>
 
@@ -19,15 +21,44 @@ void addCatalogueOption(QCommandLineParser &parser)
                            QStringLiteral("LOCATION")));
 }
 
+namespace {
+// The catalogue the command line or else the settings name; false after printing why it may
+// not be used.
+bool chosenCatalogue(const QCommandLineParser &parser, CatalogueChoice *choice)
+{
+    if (parser.isSet(QStringLiteral("catalogue"))) {
+        *choice = catalogueFromCommandLine(parser.value(QStringLiteral("catalogue")));
+        if (choice->problem.isEmpty())
+            return true;
+        printError(QStringLiteral("--catalogue %1: %2.")
+                       .arg(parser.value(QStringLiteral("catalogue")), choice->problem));
+        return false;
+    }
+    const ConfigStore store;
+    *choice = catalogueFromSetting(store.getCatalogue(), store.fileName());
+    if (choice->problem.isEmpty())
+        return true;
+    printError(QStringLiteral("The \"Catalogue\" setting: %1.").arg(choice->problem));
+    return false;
+}
+} // namespace
+
+int catalogueRuns(const QCommandLineParser &parser, std::unique_ptr<RunCataloguing> *cataloguing)
+{
+    CatalogueChoice choice;
+    if (!chosenCatalogue(parser, &choice))
+        return ExitInvalidInput;
+    *cataloguing =
+        std::make_unique<RunCataloguing>(choice.location, choice.password,
+                                         [](const QString &message) { printError(message); });
+    return -1;
+}
+
 int openCatalogue(const QCommandLineParser &parser, RunCatalogue &catalogue)
 {
-    const CatalogueChoice choice =
-        catalogueFromCommandLine(parser.value(QStringLiteral("catalogue")));
-    if (!choice.problem.isEmpty()) {
-        printError(QStringLiteral("--catalogue %1: %2.")
-                       .arg(parser.value(QStringLiteral("catalogue")), choice.problem));
+    CatalogueChoice choice;
+    if (!chosenCatalogue(parser, &choice))
         return ExitInvalidInput;
-    }
     if (!catalogue.open(choice.location, choice.password)) {
         QString error = catalogue.errorString();
         if (!error.isEmpty())

@@ -1,3 +1,4 @@
+#include "cli/CatalogueOption.h"
 #include "cli/ChartOptions.h"
 #include "cli/CliCommon.h"
 #include "cli/CliPlot.h"
@@ -8,6 +9,7 @@
 #include "cli/RunDestinations.h"
 #include "cli/RunNote.h"
 #include "core/Messages.h"
+#include "core/catalogue/RunCataloguing.h"
 #include "core/interval/IntervalInputs.h"
 #include "core/interval/IntervalRun.h"
 #include "core/output/TextResultFile.h"
@@ -131,6 +133,9 @@ int Cli::runInterval(const QStringList &args)
         return code;
     IntervalRequest request;
     if (const int code = readIntervalRequest(parser, &request); code != Proceed)
+        return code;
+    std::unique_ptr<RunCataloguing> cataloguing; // every run of the command in the catalogue
+    if (const int code = catalogueRuns(parser, &cataloguing); code >= 0)
         return code;
 
     CliSession session;

@@ -1,7 +1,6 @@
 #include "cli/CliCommon.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
-#include "cli/RunNote.h"
 #include "core/instrument/Acquisition.h"
 #include "core/instrument/Commands.h"
 #include "core/params/ValueRows.h"
@@ -28,7 +27,6 @@ int Cli::runMeasure(const QStringList &args)
     addTriggerOption(parser);
     addMonitorOption(parser);
     addReplyTimeoutOption(parser);
-    addNoteOption(parser);
     if (const int code = parseArguments(parser, QStringLiteral("measure"), args); code >= 0)
         return code;
 
@@ -40,9 +38,6 @@ int Cli::runMeasure(const QStringList &args)
         return ExitInvalidInput;
     int replyTimeoutMs = 0;
     if (!replyTimeoutFromOption(parser, &replyTimeoutMs))
-        return ExitInvalidInput;
-    QString note; // for the run's description in the catalogue
-    if (!noteFromOption(parser, &note))
         return ExitInvalidInput;
     const bool monitor = parser.isSet(QStringLiteral("monitor"));
     const bool programParams = parser.isSet(QStringLiteral("params"));

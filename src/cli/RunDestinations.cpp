@@ -1,4 +1,5 @@
 #include "cli/RunDestinations.h"
+#include "cli/CatalogueOption.h"
 
 #include "cli/ChartOptions.h"
 #include "cli/CliCommon.h"
@@ -30,11 +31,7 @@ void addRunDestinationOptions(QCommandLineParser &parser)
         parser.addOption(QCommandLineOption(optionOf(*destination),
                                             QString::fromLatin1(destination->optionHelp),
                                             QStringLiteral("FILE")));
-    parser.addOption(
-        QCommandLineOption(QStringLiteral("note"),
-                           QStringLiteral(
-                               "A note on the run, kept with its description (not in the rows)."),
-                           QStringLiteral("TEXT")));
+    addCatalogueOption(parser);
     addPlotOption(parser);
     addChartOptions(parser);
     addSheetOptions(parser, true);
@@ -67,7 +64,7 @@ RunDescription describeRun(RunDescription run, const CliSession &session,
 {
     run.identity = session.identity().idnLine;
     run.model = meterModel(session.modelIndex()).name;
-    run.note = parser.value(QStringLiteral("note"));
+    run.note = parser.value(QStringLiteral("note")).trimmed(); // checked by noteFromOption
     return run;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/AdaptiveOption.h"
+#include "cli/CatalogueOption.h"
 #include "cli/ChartOptions.h"
 #include "cli/CliCommon.h"
 #include "cli/CliPlot.h"
@@ -9,6 +10,7 @@
 #include "cli/RunDestinations.h"
 #include "cli/RunNote.h"
 #include "core/Messages.h"
+#include "core/catalogue/RunCataloguing.h"
 #include "core/output/RunOutputs.h"
 #include "core/output/TextResultFile.h"
 #include "core/params/NumberText.h"
@@ -420,6 +422,9 @@ int Cli::runSweep(const QStringList &args)
         return code;
     SweepRequest request;
     if (const int code = readSweepRequest(parser, &request); code != Proceed)
+        return code;
+    std::unique_ptr<RunCataloguing> cataloguing; // every run of the command in the catalogue
+    if (const int code = Cli::catalogueRuns(parser, &cataloguing); code >= 0)
         return code;
 
     CliSession session;

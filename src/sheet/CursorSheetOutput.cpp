@@ -144,3 +144,11 @@ bool CursorSheetOutput::writeRowAtCursor(const CellRow &cells, bool header)
     }
     return a == Answer::Done;
 }
+
+QVector<WrittenOutput> CursorSheetOutput::writtenOutputs() const
+{
+    QVector<WrittenOutput> outputs; // the cursor's sheet is the user's choice, not known here
+    if (const QString copy = recoveryPath(); !copy.isEmpty())
+        outputs.append({QStringLiteral("recovery"), copy, {}, {}});
+    return outputs;
+}

@@ -49,6 +49,8 @@ public:
     bool sheetLost() const { return !sheetLostMessage().isEmpty(); }
     QString sheetLostMessage() const;
     QString recoveryPath() const { return m_recovery.path(); }
+    QVector<WrittenOutput> writtenOutputs() const override;
+    bool rowsLost() const override { return sheetLost(); }
     // Why the last row was not written when the cursor was on a sheet that another run is
     // writing (empty otherwise); taken once.
     QString takeRefusal();

@@ -303,3 +303,14 @@ WrittenSheet SheetRunOutput::writtenSheet() const
     std::lock_guard lock(m_state->mutex);
     return m_state->written;
 }
+
+QVector<WrittenOutput> SheetRunOutput::writtenOutputs() const
+{
+    QVector<WrittenOutput> outputs;
+    const WrittenSheet sheet = writtenSheet();
+    if (!sheet.sheetName.isEmpty())
+        outputs.append({QStringLiteral("sheet"), {}, sheet.bookName, sheet.sheetName});
+    if (const QString copy = recoveryPath(); !copy.isEmpty())
+        outputs.append({QStringLiteral("recovery"), copy, {}, {}});
+    return outputs;
+}

@@ -74,6 +74,8 @@ public:
     // A chart was asked for and could not be made: why (empty when made or not asked for).
     QString chartFailure() const;
     WrittenSheet writtenSheet() const;
+    QVector<WrittenOutput> writtenOutputs() const override;
+    bool rowsLost() const override { return sheetLost(); }
     // The recovery file of the run, holding every row (empty when none does).
     QString recoveryPath() const { return m_recovery.path(); }
     // The run has ended: its recovery copy is closed, and marked as kept elsewhere when the

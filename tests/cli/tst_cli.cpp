@@ -131,7 +131,8 @@ private slots:
         QTest::newRow("bad fault start")
             << QStringList{"identify", "--sim-fault-after", "x"} << "--sim-fault-after";
         QTest::newRow("note of two lines")
-            << QStringList{"measure", "--note", "cell A\nsecond line"} << "--note takes one line";
+            << QStringList{"acquire", "--out", "a.csv", "--note", "cell A\nsecond line"}
+            << "--note takes one line";
         QTest::newRow("note too long") << QStringList{"interval", "--note", QString(1001, 'n')}
                                        << "--note takes at most 1000 characters, not 1001.";
         QTest::newRow("sweep note with a tab")

@@ -5,6 +5,7 @@
 #include "core/catalogue/RunFileRows.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,7 @@ private slots:
     void refusals_data();
     void refusals();
     void csvExportIsTheRunsOwnFile_data();
+    void toolRunsAreRecorded();
     void csvExportIsTheRunsOwnFile();
     void csvExportRepeatsTheHeaderEachPass();
     void tidyExportReadByPandas();
@@ -47,7 +49,8 @@ private:
 
     QDir m_dir;
     QString m_catalogueFile;
-    RunCatalogue m_catalogue; // holds the lock of the run left running
+    QString m_toolCatalogueFile; // where the tool's own runs went
+    RunCatalogue m_catalogue;    // holds the lock of the run left running
     QString m_sweepFile;
     QString m_intervalFile;
     qint64 m_sweepRun = 0;    // the coil's sweep, from m_sweepFile
@@ -80,6 +83,8 @@ RunDescription describeFile(const QString &path, RunKind kind, const QString &no
                                            line.section(QLatin1Char(','), 1)};
             continue;
         }
+        d.timeColumn = fields.contains(QLatin1String("Measurement Time"));
+        d.monitor = fields.contains(QLatin1String("Vmoni"));
         for (const QString &caption : fields) {
             if (caption == QLatin1String("Frequency"))
                 d.settingName = caption;
@@ -112,12 +117,15 @@ void TstCliCatalogue::initTestCase()
     m_dir.removeRecursively();
     QVERIFY(m_dir.mkpath(QStringLiteral(".")));
     m_sweepFile = m_dir.filePath(QStringLiteral("coil.csv"));
+    // The tool records its own runs in a catalogue of their own (toolRunsAreRecorded).
+    m_toolCatalogueFile = m_dir.filePath(QStringLiteral("tool-runs.sqlite"));
     Result r = runTool({"sweep", "--mode", "freq", "--auto", "1000,5000000,61,log", "--params",
-                        "Z,deg", "--sim-dut", "p(R0-L0,C0)=0.5,1e-4,5e-11", "--out", m_sweepFile});
+                        "Z,deg", "--sim-dut", "p(R0-L0,C0)=0.5,1e-4,5e-11", "--out", m_sweepFile,
+                        "--note", "coil L1", "--catalogue", m_toolCatalogueFile});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     m_intervalFile = m_dir.filePath(QStringLiteral("interval.csv"));
-    r = runTool(
-        {"interval", "--count", "3", "--interval", "0.5", "--monitor", "--out", m_intervalFile});
+    r = runTool({"interval", "--count", "3", "--interval", "0.5", "--monitor", "--out",
+                 m_intervalFile, "--catalogue", m_toolCatalogueFile});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
 
     m_catalogueFile = m_dir.filePath(QStringLiteral("catalogue.sqlite"));
@@ -264,6 +272,33 @@ void TstCliCatalogue::refusals()
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+// A sweep and an interval run of the tool are in the catalogue as they ran: listed newest first
+// with their note and status, and exported byte for byte as the files they wrote.
+void TstCliCatalogue::toolRunsAreRecorded()
+{
+    Result r = runTool({"runs", "--catalogue", m_toolCatalogueFile});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.out.size(), 3);
+    QVERIFY2(r.out.at(1).contains("interval") && r.out.at(1).contains("complete"),
+             qPrintable(r.out.at(1)));
+    QVERIFY2(r.out.at(2).contains("sweep") && r.out.at(2).contains("61") &&
+                 r.out.at(2).contains("coil L1"),
+             qPrintable(r.out.at(2)));
+    const struct {
+        const char *id;
+        QString file;
+    } runs[] = {{"1", m_sweepFile}, {"2", m_intervalFile}};
+    for (const auto &run : runs) {
+        const QString out = m_dir.filePath(QStringLiteral("tool-export-%1.csv").arg(run.id));
+        r = runTool({"runs", "export", run.id, "--out", out, "--catalogue", m_toolCatalogueFile});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(readAll(out), readAll(run.file));
+    }
+    r = runTool({"runs", "show", "1", "--catalogue", m_toolCatalogueFile});
+    QVERIFY2(r.out.join('\n').contains(QFileInfo(m_sweepFile).absoluteFilePath()),
+             qPrintable(r.out.join('\n')));
 }
 
 void TstCliCatalogue::csvExportIsTheRunsOwnFile_data()

@@ -485,10 +485,12 @@ void TstCliSheet::recoveryCopyMarkedKeptOnlyWhenTheSheetOutlivesTheTool()
     const Result r = finish(process, 120000);
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QStringList files = QDir(dir + "/data/talvo-lcr/runs").entryList(QDir::Files);
-    QCOMPARE(files.size(), ownOffice ? 1 : 2);
-    QVERIFY(files.first().endsWith(QLatin1String(".csv")));
+    QVERIFY(!files.isEmpty() && files.first().endsWith(QLatin1String(".csv")));
+    // Its rows are in the catalogue of runs in either case.
+    QStringList expected{files.first(), files.first() + QStringLiteral(".catalogued")};
     if (!ownOffice)
-        QCOMPARE(files.last(), files.first() + QStringLiteral(".saved"));
+        expected << files.first() + QStringLiteral(".saved");
+    QCOMPARE(files, expected);
 }
 
 void TstCliSheet::officeStartThatFails_data()

@@ -16,22 +16,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 // A sweep file of the simulated cell R0-p(R1,C1) = 10 ohm, 100 ohm, 10 uF, as the program
 // writes it: Rs and X in the instrument's reply form, 61 frequencies from 1 Hz to 1 MHz.
-QString writeCellSweep(const QString &path)
+QString writeCellSweep(const QString &path,
+                       const QString &model = QStringLiteral("R0-p(R1,C1)=10,100,1e-5"),
+                       int points = 61)
 {
-    const DutModel cell(QStringLiteral("R0-p(R1,C1)=10,100,1e-5"));
+    const DutModel cell(model);
     QString text = QStringLiteral("Frequency,Rs,X\r\n");
-    for (int i = 0; i < 61; ++i) {
-        const double f = std::pow(10.0, 6.0 * i / 60);
+    for (int i = 0; i < points; ++i) {
+        const double f = std::pow(10.0, 6.0 * i / std::max(1, points - 1));
         text += QString::number(f, 'g', 10) + ',' + instrumentValueText(cell.parameter(9, f)) +
                 ',' + instrumentValueText(cell.parameter(12, f)) + QStringLiteral("\r\n");
     }
@@ -220,6 +224,78 @@ private slots:
         dialog.setSweep(QStringLiteral("again.csv"), sweepOf(m_sweepFile));
         QVERIFY(table(dialog)->item(0, FitCircuitDialog::Result)->text().isEmpty());
         QVERIFY(!child<QPushButton>(dialog, "Cmd_Save")->isEnabled());
+    }
+
+    // "Fit All Shown": one circuit fitted to every series the graph shows, a row each; a series
+    // too short for the circuit says so in its row and the others are fitted all the same.
+    void fitAllShownGivesARowPerSeries()
+    {
+        const QString other = writeCellSweep(m_dir + QStringLiteral("/other.csv"),
+                                             QStringLiteral("R0-p(R1,C1)=20,50,1e-6"));
+        const QString shortOne = writeCellSweep(m_dir + QStringLiteral("/short.csv"),
+                                                QStringLiteral("R0-p(R1,C1)=20,50,1e-6"), 2);
+        FitCircuitDialog dialog;
+        dialog.show();
+        QVERIFY(!child<QPushButton>(dialog, "Cmd_FitAll")->isEnabled()); // no graph to ask
+        int asked = 0;
+        dialog.setSeriesSource([&] {
+            ++asked;
+            return QVector<SeriesToFit>{{QStringLiteral("cell.csv"), sweepOf(m_sweepFile), {}},
+                                        {QStringLiteral("short.csv"), sweepOf(shortOne), {}},
+                                        {QStringLiteral("other.csv"), sweepOf(other), {}}};
+        });
+        dialog.setCircuitText(QStringLiteral("R0-p(R1,C1)"));
+        QSignalSpy finished(&dialog, &FitCircuitDialog::seriesFitsFinished);
+        QSignalSpy fitted(&dialog, &FitCircuitDialog::seriesFitted);
+        QSignalSpy curves(&dialog, &FitCircuitDialog::curveReady);
+        QTest::mouseClick(child<QPushButton>(dialog, "Cmd_FitAll"), Qt::LeftButton);
+        QCOMPARE(asked, 1); // the series shown when it is clicked
+        QVERIFY(dialog.isFitting());
+        auto *progress = child<QProgressBar>(dialog, "Prg_Fit");
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->maximum(), 3);
+        QVERIFY(finished.wait(120000));
+        QVERIFY(!dialog.isFitting());
+        QVERIFY(!progress->isVisible());
+
+        auto *rows = child<QTableWidget>(dialog, "Tbl_Series");
+        QCOMPARE(rows->rowCount(), 3);
+        QCOMPARE(rows->columnCount(), 2 + 2 * 3 + 3);
+        QCOMPARE(rows->horizontalHeaderItem(2)->text(), QStringLiteral("R0"));
+        QCOMPARE(rows->horizontalHeaderItem(3)->text(), QStringLiteral("R0 error (%)"));
+        const QVector<SeriesFitOutcome> &outcomes = dialog.seriesOutcomes();
+        QCOMPARE(outcomes.size(), 3);
+        const double expected[2][3] = {{10, 100, 1e-5}, {20, 50, 1e-6}};
+        for (int n : {0, 2}) {
+            const SeriesFitOutcome &outcome = outcomes.at(n);
+            QVERIFY2(outcome.fitted(), qPrintable(outcome.failure));
+            QCOMPARE(outcome.points, std::size_t(61));
+            for (int k = 0; k < 3; ++k)
+                QVERIFY2(std::abs(outcome.result.values[std::size_t(k)] / expected[n / 2][k] - 1) <
+                             0.01,
+                         qPrintable(outcome.name));
+            QCOMPARE(rows->item(n, 0)->text(), outcome.name);
+            QCOMPARE(rows->item(n, 1)->text(), QStringLiteral("61"));
+            QVERIFY(rows->item(n, 8)->text().endsWith(QStringLiteral(" % of |Z|")));
+            QCOMPARE(rows->item(n, 9)->text(), QStringLiteral("valid"));
+            QCOMPARE(rows->item(n, 10)->text(), QStringLiteral("converged"));
+        }
+        QVERIFY(!outcomes.at(1).fitted());
+        QCOMPARE(rows->item(1, 10)->text(),
+                 QStringLiteral("2 points in the band; 3 free parameters need at least 6"));
+        QVERIFY(rows->item(1, 2)->text().isEmpty());
+        QCOMPARE(fitted.size(), 2); // what is kept with a run: the two fits
+        QCOMPARE(curves.size(), 2);
+        QVERIFY(child<QLabel>(dialog, "Lbl_Result")->text().contains(QStringLiteral("2 of 3")));
+
+        // Copy takes the table of series after the parameter table.
+        QTest::mouseClick(child<QPushButton>(dialog, "Cmd_Copy"), Qt::LeftButton);
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        const qsizetype header = lines.indexOf(QStringLiteral(
+            "Series\tPoints\tR0\tR0 error (%)\tR1\tR1 error (%)\tC1\tC1 error (%)\trmse\t"
+            "Validity\tFit"));
+        QVERIFY(header > 0);
+        QVERIFY(lines.at(header + 2).startsWith(QStringLiteral("short.csv\t2\t")));
     }
 
     // A fit of a sweep that went to a sheet goes there too, on the spreadsheet thread: the
@@ -417,6 +493,35 @@ private slots:
         QCOMPARE(curves.size(), 0);
         QVERIFY(table(dialog)->item(0, FitCircuitDialog::Result)->text().isEmpty());
         QVERIFY(!child<QPushButton>(dialog, "Cmd_Save")->isEnabled());
+    }
+
+    // Stop during "Fit All Shown": idle at once, the series not fitted say so, and no fit
+    // that ends later is shown or kept.
+    void stopEndsFitAllShown()
+    {
+        FitCircuitDialog dialog;
+        dialog.show();
+        dialog.setSeriesSource([this] {
+            return QVector<SeriesToFit>{{QStringLiteral("a"), sweepOf(m_sweepFile), {}},
+                                        {QStringLiteral("b"), sweepOf(m_sweepFile), {}}};
+        });
+        dialog.setCircuitText(QStringLiteral("R0-p(R1,CPE1)-p(R2,CPE2)"));
+        dialog.setSearchStarts(200000);
+        QSignalSpy finished(&dialog, &FitCircuitDialog::seriesFitsFinished);
+        QSignalSpy fitted(&dialog, &FitCircuitDialog::seriesFitted);
+        QTest::mouseClick(child<QPushButton>(dialog, "Cmd_FitAll"), Qt::LeftButton);
+        QVERIFY(dialog.isFitting());
+        QVERIFY(!child<QPushButton>(dialog, "Cmd_FitAll")->isEnabled());
+        QTest::mouseClick(child<QPushButton>(dialog, "Cmd_Stop"), Qt::LeftButton);
+        QVERIFY(!dialog.isFitting());
+        QVERIFY(child<QPushButton>(dialog, "Cmd_FitAll")->isEnabled());
+        auto *rows = child<QTableWidget>(dialog, "Tbl_Series");
+        const int last = rows->columnCount() - 1;
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(rows->item(row, last)->text(), QStringLiteral("stopped"));
+        QTest::qWait(500);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(fitted.size(), 0);
     }
 
     // Without a measured sweep, values for every parameter draw the circuit over the band:

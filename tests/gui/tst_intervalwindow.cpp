@@ -122,6 +122,12 @@ void TstIntervalWindow::opensWithStoredInputsAndStoresThemOnClosing()
     QVERIFY(f.method(0)->isChecked());
     QVERIFY(f.child<QCheckBox>("Chk_Moni")->isChecked());
     QVERIFY(!f.child<QCheckBox>("Chk_OutSet")->isChecked());
+    QVERIFY(f.child<QLineEdit>("noteEdit")->text().isEmpty());
+    f.child<QLineEdit>("noteEdit")->setText(QStringLiteral("lot 12"));
+    QTest::mouseClick(f.cmd(0), Qt::LeftButton);
+    QTRY_VERIFY(f.window.isNull());
+    f.open();
+    QCOMPARE(f.child<QLineEdit>("noteEdit")->text(), QStringLiteral("lot 12"));
 }
 
 void TstIntervalWindow::keyFilter()
@@ -291,9 +297,15 @@ void TstIntervalWindow::shortRunToTextFile()
     f.count()->setText(QStringLiteral("3"));
     f.child<QCheckBox>("Chk_Moni")->setChecked(true);
     f.child<QCheckBox>("Chk_OutSet")->setChecked(true);
+    f.child<QLineEdit>("noteEdit")->setText(QStringLiteral("  coil 4,\twarm-up  "));
     QTest::keyClick(f.window, Qt::Key_Return); // Start Measuring is the default button
     QTRY_VERIFY(f.messageShown(Msg::MeasurementFinished));
     QCOMPARE(f.messages.size(), 1);
+    // The note goes with the run, without its blanks, and is kept for the next one.
+    QCOMPARE(f.window->runDescription().note, QStringLiteral("coil 4, warm-up"));
+    QCOMPARE(f.window->runDescription().kind, RunKind::Interval);
+    QCOMPARE(f.window->runDescription().destination, QStringLiteral("file"));
+    QCOMPARE(f.store.getTimeMeasNote(), QStringLiteral("coil 4, warm-up"));
     QCOMPARE(f.messages.first().title, QStringLiteral("TALVO LCR Sample Program"));
 
     const QStringList lines = fileLines(f.chosenFile);

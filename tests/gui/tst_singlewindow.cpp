@@ -152,8 +152,12 @@ void TstSingleWindow::twoAcquisitionsWithEnter()
     QVERIFY(f.fileRequests.last().mayCreate); // a new result file can be named
     f.trigger(1)->setChecked(true);
     f.child<QCheckBox>(QStringLiteral("Chk_Moni"))->setChecked(true);
+    f.child<QLineEdit>(QStringLiteral("noteEdit"))->setText(QStringLiteral("tray B"));
     QTest::mouseClick(f.button("Cmd_Ok"), Qt::LeftButton);
     QVERIFY(!f.panel(0)->isVisible());
+    // The acquisitions of this opening carry the note; the next opening offers it again.
+    QCOMPARE(f.window->runDescription().note, QStringLiteral("tray B"));
+    QCOMPARE(f.window->runDescription().kind, RunKind::Single);
     QVERIFY(f.panel(1)->isVisible());
     QVERIFY(f.button("Cmd_Trig")->isDefault());
 
@@ -181,6 +185,9 @@ void TstSingleWindow::twoAcquisitionsWithEnter()
     QCOMPARE(f.store.getSingleMeasMethod(), 0);
     QCOMPARE(f.store.getSingleMeasTrigger(), 1);
     QCOMPARE(f.store.getSingleMeasMonitor(), 1);
+    QCOMPARE(f.store.getSingleMeasNote(), QStringLiteral("tray B"));
+    f.open();
+    QCOMPARE(f.child<QLineEdit>(QStringLiteral("noteEdit"))->text(), QStringLiteral("tray B"));
 }
 
 void TstSingleWindow::cancelSendsTrigIntAndStoresTheChoices()

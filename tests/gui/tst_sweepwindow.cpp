@@ -84,6 +84,7 @@ class TstSweepWindow : public QObject
 private slots:
     void opensInItsMode();
     void textFileRunAgainstTheSimulator();
+    void noteIsKeptPerModeAndGoesWithTheRun();
     void validityCheckAfterFrequencySweep();
     void listFaultSelectsTheOffendingText();
     void cancelledResultFileStartsNoRun();
@@ -242,6 +243,47 @@ void TstSweepWindow::textFileRunAgainstTheSimulator()
     fit->click();
     QCOMPARE(asked, 1);
     QVERIFY(!target);
+}
+
+// Each sweep mode keeps its own note; the note typed goes with the run started.
+void TstSweepWindow::noteIsKeptPerModeAndGoesWithTheRun()
+{
+    Session s(QStringLiteral("note"));
+    s.store.saveScanOutputSetup(SweepMode::Frequency, false);
+    s.store.saveScanMeasNote(SweepMode::VoltageV, QStringLiteral("the voltage sweep's"));
+    SweepWindow *window = s.open(SweepMode::Frequency);
+    s.settle();
+    auto *note = child<QLineEdit>(window, "noteEdit");
+    QVERIFY(note->text().isEmpty());
+    note->setText(QStringLiteral("C12 after bake"));
+    auto *list = child<QPlainTextEdit>(window, "Text_Data");
+    list->setPlainText(QStringLiteral("1000\n2000"));
+    s.fileAnswers << s.dir + QStringLiteral("/note.csv");
+    child<QRadioButton>(window, "OpnMethod(0)")->click();
+    QList<bool> editableWhileRunning;
+    QObject::connect(window, &SweepWindow::runningChanged, [&](bool running) {
+        if (running)
+            editableWhileRunning << note->isEnabled();
+    });
+    child<QPushButton>(window, "Cmd(1)")->click();
+    QTRY_VERIFY(s.messageTexts().contains(QString::fromLatin1(Msg::MeasurementFinished)));
+    QCOMPARE(editableWhileRunning, QList<bool>{false}); // the run's note cannot change under it
+    QVERIFY(note->isEnabled());
+
+    const RunDescription &run = window->runDescription();
+    QCOMPARE(run.note, QStringLiteral("C12 after bake"));
+    QCOMPARE(run.kind, RunKind::Sweep);
+    QCOMPARE(run.mode, QStringLiteral("frequency"));
+    QCOMPARE(run.settingValues, (QStringList{"1000", "2000"}));
+    QVERIFY(run.start.isValid());
+    QCOMPARE(s.store.getScanMeasNote(SweepMode::Frequency), QStringLiteral("C12 after bake"));
+    QCOMPARE(s.store.getScanMeasNote(SweepMode::VoltageV), QStringLiteral("the voltage sweep's"));
+
+    // Another mode's window shows that mode's note.
+    child<QPushButton>(window, "Cmd(0)")->click();
+    QTRY_VERIFY(!s.ctx.windows.isBusy(WindowTable::SweepWindow));
+    window = s.open(SweepMode::VoltageV);
+    QCOMPARE(child<QLineEdit>(window, "noteEdit")->text(), QStringLiteral("the voltage sweep's"));
 }
 
 // After a frequency sweep the window's status line gives the Kramers-Kronig check of the

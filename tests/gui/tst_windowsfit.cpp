@@ -5,6 +5,7 @@
 #include "gui/graph/GraphDialog.h"
 #include "gui/graph/GraphWindow.h"
 #include "gui/params/ParamDialog.h"
+#include "gui/runs/RunsWindow.h"
 #include "gui/settings/FreqSetDialog.h"
 #include "gui/settings/LevelSetDialog.h"
 #include "gui/settings/SetValueWindow.h"
@@ -281,6 +282,7 @@ private slots:
         QTest::newRow("frequency set") << "Frm_SetFreq";
         QTest::newRow("level set") << "Frm_SetLevel";
         QTest::newRow("circuit fit") << "FitCircuit";
+        QTest::newRow("runs") << "Frm_Runs";
         QTest::newRow("help") << "Help";
     }
 
@@ -320,6 +322,9 @@ private slots:
             shown = std::make_unique<LevelSetDialog>(rig.ctx, settings);
         } else if (name == QLatin1String("FitCircuit")) {
             shown = std::make_unique<FitCircuitDialog>();
+        } else if (name == QLatin1String("Frm_Runs")) {
+            rig.store.saveCatalogue(rig.dir + QStringLiteral("/catalogue.sqlite"));
+            shown = std::make_unique<RunsWindow>(rig.ctx);
         } else {
             shown = std::make_unique<HelpWindow>(rig.dir + QStringLiteral("/lcr.html"));
         }

@@ -17,6 +17,8 @@ inline const QString Complete = QStringLiteral("complete");
 inline const QString Stopped = QStringLiteral("stopped");
 inline const QString SheetLost = QStringLiteral("sheet lost");
 inline const QString LineFailure = QStringLiteral("line failure");
+// The result file could not be written: the rows before the failure are in it.
+inline const QString FileError = QStringLiteral("file error");
 // A run whose process died: found at a later opening by its lock.
 inline const QString EndedWithoutEnd = QStringLiteral("ended without its end");
 } // namespace RunStatus

@@ -18,7 +18,8 @@ QStringList catalogueSchema(bool server)
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS runs (id %1, kind TEXT NOT NULL, mode TEXT NOT NULL, "
             "identity TEXT NOT NULL, model TEXT NOT NULL, parameters TEXT NOT NULL, "
-            "units TEXT NOT NULL, setting_name TEXT NOT NULL, setting_values TEXT NOT NULL, "
+            "units TEXT NOT NULL, setting_name TEXT NOT NULL, columns TEXT NOT NULL,  "
+            "setting_values TEXT NOT NULL, "
             "settings_block TEXT NOT NULL, destination TEXT NOT NULL, note TEXT NOT NULL, "
             "start_ms %2 NOT NULL, end_ms %2, status TEXT NOT NULL, row_count %2 NOT NULL "
             "DEFAULT 0, recovery_file TEXT NOT NULL DEFAULT '', host TEXT NOT NULL, "

@@ -49,7 +49,7 @@ bool lockHeld(const QString &lockName)
 const char *RunColumns =
     "id, kind, mode, identity, model, parameters, units, setting_name, setting_values, "
     "settings_block, destination, note, start_ms, end_ms, status, row_count, recovery_file, "
-    "host, synced";
+    "host, synced, columns";
 
 CatalogueRun runFrom(const QSqlQuery &q)
 {
@@ -74,6 +74,9 @@ CatalogueRun runFrom(const QSqlQuery &q)
     run.recoveryFile = q.value(16).toString();
     run.host = q.value(17).toString();
     run.synced = q.value(18).toInt() != 0;
+    const QStringList columns = split(q.value(19).toString());
+    d.timeColumn = columns.contains(QLatin1String("time"));
+    d.monitor = columns.contains(QLatin1String("monitor"));
     return run;
 }
 
@@ -346,8 +349,8 @@ qint64 RunCatalogue::beginRun(const RunDescription &d)
     QSqlQuery q(database());
     q.prepare(QStringLiteral(
         "INSERT INTO runs (kind, mode, identity, model, parameters, units, setting_name, "
-        "setting_values, settings_block, destination, note, start_ms, status, host, lock_name) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+        "setting_values, settings_block, destination, note, start_ms, status, host, lock_name, "
+        "columns) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     q.addBindValue(runKindWord(d.kind));
     q.addBindValue(text(d.mode));
     q.addBindValue(text(d.identity));
@@ -364,6 +367,13 @@ qint64 RunCatalogue::beginRun(const RunDescription &d)
     q.addBindValue(RunStatus::Running);
     q.addBindValue(text(QSysInfo::machineHostName()));
     q.addBindValue(lockName);
+    // The optional columns of the run's result file, so that an export writes it again as it was.
+    QStringList columns;
+    if (d.timeColumn)
+        columns << QStringLiteral("time");
+    if (d.monitor)
+        columns << QStringLiteral("monitor");
+    q.addBindValue(joined(columns));
     if (!q.exec() || !q.next()) {
         fail(QStringLiteral("the catalogue %1 cannot be written").arg(m_location),
              q.lastError().text());

@@ -12,9 +12,9 @@ RunHeader runResultHeader(const CatalogueRun &run, const QVector<MeasuredReading
     header.settingName = d.settingName;
     header.captions = d.parameters;
     header.units = d.units;
-    header.timeColumn = d.kind == RunKind::Interval;
-    header.monitor = std::any_of(readings.begin(), readings.end(),
-                                 [](const MeasuredReading &r) { return !r.monitor.isEmpty(); });
+    header.timeColumn = d.timeColumn;
+    header.monitor = d.monitor || std::any_of(readings.begin(), readings.end(),
+                                              [](const auto &r) { return !r.monitor.isEmpty(); });
     header.settingsBlock = d.settingsBlock;
     return header;
 }
@@ -45,12 +45,7 @@ bool writeRunResultFile(const QString &path, const CatalogueRun &run,
             if (!sink.begin(header))
                 return failed();
         }
-        RunRow row;
-        row.time = reading.clockText();
-        row.settingValue = reading.settingValue;
-        row.values = reading.valueTexts();
-        row.monitor = reading.monitorTexts();
-        if (!sink.writeRow(row))
+        if (!sink.writeRow(reading))
             return failed();
     }
     if (!sink.end()) {

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include <QFileInfo>
+
 namespace {
 
 QJsonObject valueObject(const MeasuredValue &value)
@@ -72,3 +74,8 @@ bool JsonLinesSink::end()
 void JsonLinesSink::abandon() { m_file->close(); }
 
 QString JsonLinesSink::failureDetail() const { return m_file->errorString(); }
+
+QVector<WrittenOutput> JsonLinesSink::writtenOutputs() const
+{
+    return {{QStringLiteral("jsonl"), QFileInfo(m_file->path()).absoluteFilePath(), {}, {}}};
+}

@@ -29,6 +29,7 @@ public:
     void abandon() override;
     RunEnd failureEnd() const override { return RunEnd::FileError; }
     QString failureDetail() const override;
+    QVector<WrittenOutput> writtenOutputs() const override;
 
 private:
     std::shared_ptr<TextResultFile> m_file;

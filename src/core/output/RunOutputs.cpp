@@ -1,10 +1,23 @@
 #include "core/output/RunOutputs.h"
 
 namespace {
-// The outputs that keep every run whole, whatever its destination (the catalogue of runs
-// joins them here).
-std::vector<std::shared_ptr<WholeRunOutput>> everyRunsOutputs(const RunDescription &) { return {}; }
+EveryRunsOutputs &everyRunsOutputsFactory()
+{
+    static EveryRunsOutputs factory;
+    return factory;
+}
+
+std::vector<std::shared_ptr<WholeRunOutput>> everyRunsOutputs(const RunDescription &run)
+{
+    const EveryRunsOutputs &factory = everyRunsOutputsFactory();
+    return factory ? factory(run) : std::vector<std::shared_ptr<WholeRunOutput>>{};
+}
 } // namespace
+
+void setEveryRunsOutputs(EveryRunsOutputs outputs)
+{
+    everyRunsOutputsFactory() = std::move(outputs);
+}
 
 RunOutputs::RunOutputs(RunOutputRequest request)
     : m_destination(destinationOf(request.destination)), m_run(std::move(request.run))
@@ -26,8 +39,11 @@ bool RunOutputs::begin(const RunHeader &header)
         return false;
     if (!m_started) {
         m_started = true;
+        m_run.timeColumn = header.timeColumn;
+        m_run.monitor = header.monitor;
+        const QVector<WrittenOutput> written = m_sink->writtenOutputs();
         for (const auto &output : m_wholeRunOutputs)
-            output->runStarted(m_run, header);
+            output->runStarted(m_run, header, written);
     }
     return true;
 }
@@ -46,8 +62,10 @@ void RunOutputs::finish(const RunOutcome &outcome)
     if (m_finished || !m_started)
         return;
     m_finished = true;
+    const QVector<WrittenOutput> written = m_sink->writtenOutputs();
+    const bool lost = m_sink->rowsLost();
     for (const auto &output : m_wholeRunOutputs)
-        output->runEnded(outcome);
+        output->runEnded(outcome, written, lost);
 }
 
 std::unique_ptr<RunOutputs> openRunOutputs(RunOutputRequest request)

@@ -4,6 +4,7 @@
 #include "core/output/RunDescription.h"
 #include "core/output/RunSink.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,11 +15,16 @@ class WholeRunOutput
 {
 public:
     virtual ~WholeRunOutput() = default;
-    // Before the first row, with the header of the run's first pass.
-    virtual void runStarted(const RunDescription &run, const RunHeader &header) = 0;
+    // Before the first row, with the header of the run's first pass and what the destination
+    // has opened so far (its file, a sheet's recovery copy).
+    virtual void runStarted(const RunDescription &run, const RunHeader &header,
+                            const QVector<WrittenOutput> &written) = 0;
     // Each reading once its destination took it.
     virtual void readingWritten(const MeasuredReading &reading) = 0;
-    virtual void runEnded(const RunOutcome &outcome) = 0;
+    // After the run, with what its destination wrote and whether the destination lacks rows
+    // that the run measured (a sheet that went away).
+    virtual void runEnded(const RunOutcome &outcome, const QVector<WrittenOutput> &written,
+                          bool rowsLost) = 0;
 };
 
 // What a run's outputs are opened from.
@@ -63,6 +69,12 @@ private:
     bool m_started = false;
     bool m_finished = false;
 };
+
+// The outputs that keep every run of this process whole, whatever its destination (the catalogue
+// of runs): set once by the program's front end before any run; none by default.
+using EveryRunsOutputs =
+    std::function<std::vector<std::shared_ptr<WholeRunOutput>>(const RunDescription &run)>;
+void setEveryRunsOutputs(EveryRunsOutputs outputs);
 
 // The one call that opens a run's outputs, for the windows and the command-line tool alike.
 std::unique_ptr<RunOutputs> openRunOutputs(RunOutputRequest request);

@@ -4,6 +4,8 @@
 #include "core/output/WorksheetOutput.h"
 #include "core/resultfile/ResultLayout.h"
 
+#include <QFileInfo>
+
 namespace {
 // A caption of the result files' layouts (core/resultfile), as the readers look for it.
 QString caption(std::string_view word)
@@ -101,6 +103,13 @@ bool TextFileSink::end()
 void TextFileSink::abandon() { m_file->close(); }
 
 QString TextFileSink::failureDetail() const { return m_file->errorString(); }
+
+QVector<WrittenOutput> TextFileSink::writtenOutputs() const
+{
+    if (m_file->path().isEmpty())
+        return {}; // standard output
+    return {{QStringLiteral("file"), QFileInfo(m_file->path()).absoluteFilePath(), {}, {}}};
+}
 
 WorksheetSink::WorksheetSink(std::shared_ptr<WorksheetOutput> output) : m_output(std::move(output))
 {
@@ -200,3 +209,14 @@ bool CursorWorksheetSink::write(const CellRow &cells, bool header)
     m_failure = RunEnd::FileError;
     return false;
 }
+
+QVector<WrittenOutput> WorksheetSink::writtenOutputs() const { return m_output->writtenOutputs(); }
+
+bool WorksheetSink::rowsLost() const { return m_output->rowsLost(); }
+
+QVector<WrittenOutput> CursorWorksheetSink::writtenOutputs() const
+{
+    return m_cursor->writtenOutputs();
+}
+
+bool CursorWorksheetSink::rowsLost() const { return m_cursor->rowsLost(); }

@@ -2,6 +2,7 @@
 
 #include "core/instrument/RunObserver.h"
 #include "core/output/CellValue.h"
+#include "core/output/WrittenOutput.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,11 @@ public:
     // How the last failed call ends the run, and why in the destination's words.
     virtual RunEnd failureEnd() const = 0;
     virtual QString failureDetail() const { return {}; }
+
+    // After the run: the files and sheets written, and whether the destination lacks rows that
+    // the run measured (a sheet that went away; the recovery copy holds them).
+    virtual QVector<WrittenOutput> writtenOutputs() const { return {}; }
+    virtual bool rowsLost() const { return false; }
 };
 
 // The comma-separated text file: the settings lines, the header line without units, each row
@@ -70,6 +76,7 @@ public:
     void abandon() override;
     RunEnd failureEnd() const override { return RunEnd::FileError; }
     QString failureDetail() const override;
+    QVector<WrittenOutput> writtenOutputs() const override;
 
 private:
     QStringList headerFields() const;
@@ -101,6 +108,8 @@ public:
     void abandon() override {}
     RunEnd failureEnd() const override { return RunEnd::SpreadsheetNotFound; }
     QString failureDetail() const override;
+    QVector<WrittenOutput> writtenOutputs() const override;
+    bool rowsLost() const override;
 
 private:
     std::shared_ptr<WorksheetOutput> m_output;
@@ -135,6 +144,8 @@ public:
     bool end() override { return true; }
     void abandon() override {}
     RunEnd failureEnd() const override { return m_failure; }
+    QVector<WrittenOutput> writtenOutputs() const override;
+    bool rowsLost() const override;
 
 private:
     bool write(const CellRow &cells, bool header);

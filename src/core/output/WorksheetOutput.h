@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/output/CellValue.h"
+#include "core/output/WrittenOutput.h"
 
 #include <QVector>
 
@@ -24,6 +25,10 @@ public:
     virtual void end(int rowCounter) = 0;
     // Why begin() failed, in words for the user (empty: the program was not found).
     virtual QString unreachableReason() const { return {}; }
+    // After end(): the workbook and sheet written and the recovery copy; whether the sheet lacks
+    // rows that the run measured.
+    virtual QVector<WrittenOutput> writtenOutputs() const { return {}; }
+    virtual bool rowsLost() const { return false; }
 };
 
 // The single acquisition's worksheet (behind `CursorWorksheetSink`): written at the active cell,
@@ -41,4 +46,7 @@ public:
     // tells the header row from a data row. False when a spreadsheet operation failed (the
     // cells written before it stay).
     virtual bool writeRowAtCursor(const CellRow &cells, bool header) = 0;
+    // The workbook and sheet written and the recovery copy (see WorksheetOutput).
+    virtual QVector<WrittenOutput> writtenOutputs() const { return {}; }
+    virtual bool rowsLost() const { return false; }
 };

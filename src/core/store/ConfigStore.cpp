@@ -320,6 +320,15 @@ void ConfigStore::saveScanOutputSetup(SweepMode mode, bool on)
     writeOn(ScanOutputSetup, on, modeDigit(mode));
 }
 
+QString ConfigStore::getScanMeasNote(SweepMode mode) const
+{
+    return read(ScanMeasNote, modeDigit(mode)).toString();
+}
+void ConfigStore::saveScanMeasNote(SweepMode mode, const QString &note)
+{
+    write(ScanMeasNote, note, modeDigit(mode));
+}
+
 std::optional<DataDestination> ConfigStore::getTimeMeasMethod() const
 {
     return storedDestination(read(TimeMeasMethod));
@@ -340,6 +349,8 @@ void ConfigStore::saveTimeMeasMonitor(bool on) { write(TimeMeasMonitor, on ? 1 :
 
 bool ConfigStore::getTimeMeasOutputSetup() const { return read(TimeMeasOutputSetup).toInt() != 0; }
 void ConfigStore::saveTimeMeasOutputSetup(bool on) { write(TimeMeasOutputSetup, on ? 1 : 0); }
+QString ConfigStore::getTimeMeasNote() const { return read(TimeMeasNote).toString(); }
+void ConfigStore::saveTimeMeasNote(const QString &note) { write(TimeMeasNote, note); }
 
 int ConfigStore::getSingleMeasMethod() const { return read(SingleMeasMethod).toInt(); }
 void ConfigStore::saveSingleMeasMethod(int value) { write(SingleMeasMethod, value); }
@@ -352,6 +363,8 @@ void ConfigStore::saveSingleMeasTrigger(int value) { write(SingleMeasTrigger, va
 
 int ConfigStore::getSingleMeasMonitor() const { return read(SingleMeasMonitor).toInt(); }
 void ConfigStore::saveSingleMeasMonitor(int value) { write(SingleMeasMonitor, value); }
+QString ConfigStore::getSingleMeasNote() const { return read(SingleMeasNote).toString(); }
+void ConfigStore::saveSingleMeasNote(const QString &note) { write(SingleMeasNote, note); }
 
 int ConfigStore::getGraphOnOff() const { return read(GraphOnOff).toInt(); }
 void ConfigStore::saveGraphOnOff(int value) { write(GraphOnOff, value); }

@@ -84,6 +84,8 @@ public:
     void saveScanMeasContinuousInterval(SweepMode mode, int value);
     bool getScanOutputSetup(SweepMode mode) const; // "TimeMeas Output Setup" + n, default 1
     void saveScanOutputSetup(SweepMode mode, bool on);
+    QString getScanMeasNote(SweepMode mode) const; // "ScanMeas Note " + n, default empty
+    void saveScanMeasNote(SweepMode mode, const QString &note);
 
     // Interval measurement. "TimeMeas Method" (default 1): a number out of 0 to 2 reads as none.
     std::optional<DataDestination> getTimeMeasMethod() const;
@@ -97,6 +99,8 @@ public:
     void saveTimeMeasMonitor(bool on);
     bool getTimeMeasOutputSetup() const; // "TimeMeas Output Setup", default 1
     void saveTimeMeasOutputSetup(bool on);
+    QString getTimeMeasNote() const; // "TimeMeas Note", default empty
+    void saveTimeMeasNote(const QString &note);
 
     // Single acquisition.
     int getSingleMeasMethod() const; // "SingleMeas Method", default 1
@@ -107,6 +111,8 @@ public:
     void saveSingleMeasTrigger(int value);
     int getSingleMeasMonitor() const; // "SingleMeas Monitor", default 0
     void saveSingleMeasMonitor(int value);
+    QString getSingleMeasNote() const; // "SingleMeas Note", default empty
+    void saveSingleMeasNote(const QString &note);
 
     // Graph settings.
     int getGraphOnOff() const; // "Graph OnOff", default 0

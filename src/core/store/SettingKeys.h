@@ -44,6 +44,8 @@ inline constexpr SettingKey ScanMeasContinuousInterval{Configuration,
 // The sweep's send-settings choice shares its stem with the interval window's key.
 inline constexpr SettingKey ScanOutputSetup{Configuration, "TimeMeas Output Setup", true, K::Int16,
                                             1};
+// Our own: the note the operator gives a run of the mode, kept for its next run.
+inline constexpr SettingKey ScanMeasNote{Configuration, "ScanMeas Note ", true, K::Text, 0};
 
 // Interval measurement.
 inline constexpr SettingKey TimeMeasMethod{Configuration, "TimeMeas Method", false, K::Int16, 1};
@@ -53,6 +55,7 @@ inline constexpr SettingKey TimeMeasInterval{Configuration, "TimeMeas Interval",
 inline constexpr SettingKey TimeMeasMonitor{Configuration, "TimeMeas Monitor", false, K::Int16, 0};
 inline constexpr SettingKey TimeMeasOutputSetup{Configuration, "TimeMeas Output Setup", false,
                                                 K::Int16, 1};
+inline constexpr SettingKey TimeMeasNote{Configuration, "TimeMeas Note", false, K::Text, 0};
 
 // Single acquisition.
 inline constexpr SettingKey SingleMeasMethod{Configuration, "SingleMeas Method", false, K::Int16,
@@ -62,6 +65,7 @@ inline constexpr SettingKey SingleMeasTrigger{Configuration, "SingleMeas Trigger
                                               0};
 inline constexpr SettingKey SingleMeasMonitor{Configuration, "SingleMeas Monitor", false, K::Int16,
                                               0};
+inline constexpr SettingKey SingleMeasNote{Configuration, "SingleMeas Note", false, K::Text, 0};
 
 // Graph. The axis inversion key begins with a blank and spells "asis": kept exactly so existing
 // stores still match.

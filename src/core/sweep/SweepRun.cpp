@@ -22,10 +22,10 @@ int SweepRun::passCount(const SweepRunSetup &setup)
 
 RunDescription SweepRun::describe(const SweepRunSetup &setup)
 {
-    static const char *const modes[] = {"frequency", "voltage", "cv", "current"};
     RunDescription run;
     run.kind = RunKind::Sweep;
-    run.mode = QString::fromLatin1(modes[std::clamp(int(setup.sweepMode), 0, 3)]);
+    const std::string_view mode = sweepModeWord(setup.sweepMode);
+    run.mode = QString::fromLatin1(mode.data(), qsizetype(mode.size()));
     run.parameters = setup.captions.mid(0, setup.valueCount);
     run.units = setup.units.mid(0, setup.valueCount);
     run.settingName = sweepSettingName(setup.sweepMode);

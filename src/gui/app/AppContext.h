@@ -86,6 +86,9 @@ signals:
     void sheetLost(const QString &message);
     // A run's recovery copy cannot be kept (its folder cannot be written); the run goes on.
     void recoveryCopyLost(const QString &message);
+    // The catalogue of runs could not take a run's rows where it should (a lab's server went
+    // away: the local catalogue took them); the run goes on.
+    void catalogueProblem(const QString &message);
     // A run has started or ended: the main window takes the focus.
     void mainFocusRequested();
     // A read or write on the serial line failed for good: the main window shows the message,

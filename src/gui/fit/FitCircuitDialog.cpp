@@ -2,6 +2,7 @@
 
 #include "analysis/CircuitCurve.h"
 #include "analysis/report/FitReport.h"
+#include "analysis/report/ValidityReport.h"
 #include "core/circuit/CircuitPresets.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
@@ -22,9 +23,11 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -137,6 +140,16 @@ void FitCircuitDialog::buildControls()
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_fitButton = namedWidget<QPushButton>(QStringLiteral("Cmd_Fit"), QStringLiteral("Fit"), this);
+    m_fitAllButton = namedWidget<QPushButton>(QStringLiteral("Cmd_FitAll"),
+                                              QStringLiteral("Fit All Shown"), this);
+    m_fitAllButton->setToolTip(
+        QStringLiteral("Fit this circuit to every series the Measurement Graph shows"));
+    m_seriesTable = new QTableWidget(0, 0, this);
+    m_seriesTable->setObjectName(QStringLiteral("Tbl_Series"));
+    m_seriesTable->verticalHeader()->hide();
+    m_seriesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_seriesTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_seriesTable->hide();
     m_stopButton =
         namedWidget<QPushButton>(QStringLiteral("Cmd_Stop"), QStringLiteral("Stop"), this);
     m_simulateButton =
@@ -167,7 +180,8 @@ void FitCircuitDialog::buildControls()
     options->addWidget(new QLabel(QStringLiteral("Hz"), this));
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {m_fitButton, m_stopButton, m_simulateButton, m_copyButton, m_saveButton})
+    for (QPushButton *b :
+         {m_fitButton, m_fitAllButton, m_stopButton, m_simulateButton, m_copyButton, m_saveButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(closeButton);
@@ -176,6 +190,7 @@ void FitCircuitDialog::buildControls()
     layout->addWidget(m_series);
     layout->addLayout(circuitRow);
     layout->addWidget(m_table, 1);
+    layout->addWidget(m_seriesTable, 1);
     layout->addLayout(options);
     layout->addWidget(m_busy);
     layout->addWidget(m_status);
@@ -186,6 +201,7 @@ void FitCircuitDialog::buildControls()
     connect(m_circuitText, &QLineEdit::textChanged, this, &FitCircuitDialog::circuitEdited);
     connect(m_table, &QTableWidget::itemChanged, this, &FitCircuitDialog::updateButtons);
     connect(m_fitButton, &QPushButton::clicked, this, &FitCircuitDialog::fitClicked);
+    connect(m_fitAllButton, &QPushButton::clicked, this, &FitCircuitDialog::fitAllShown);
     connect(m_stopButton, &QPushButton::clicked, this, &FitCircuitDialog::stopClicked);
     connect(m_simulateButton, &QPushButton::clicked, this, &FitCircuitDialog::simulateClicked);
     connect(m_copyButton, &QPushButton::clicked, this, &FitCircuitDialog::copyClicked);
@@ -379,6 +395,7 @@ void FitCircuitDialog::updateButtons()
     }
     // A bad circuit never starts a fit: Fit and Simulate wait for a good one.
     m_fitButton->setEnabled(idle && m_circuit && (m_sweep || (allFixed && allValues)));
+    m_fitAllButton->setEnabled(idle && m_circuit && m_seriesSource && !allFixed);
     m_simulateButton->setEnabled(idle && allValues);
     m_stopButton->setEnabled(!idle);
     m_copyButton->setEnabled(m_circuit.has_value());
@@ -403,39 +420,47 @@ void FitCircuitDialog::clearResults()
 
 // --- Fit, Stop, Simulate ----------------------------------------------------------------------
 
-void FitCircuitDialog::fitClicked()
+bool FitCircuitDialog::readOptions(FitOptions *options, int *free)
 {
-    if (!m_circuit || isFitting())
-        return; // a bad circuit text never starts a fit
-    FitOptions options;
-    options.weight = FitWeight(m_weight->currentData().toInt());
-    options.starts = m_searchStarts;
-    options.fixed.assign(std::size_t(m_circuit->parameterCount()), std::nullopt);
+    options->weight = FitWeight(m_weight->currentData().toInt());
+    options->starts = m_searchStarts;
+    options->fixed.assign(std::size_t(m_circuit->parameterCount()), std::nullopt);
     std::vector<double> guess;
-    int free = 0;
+    *free = 0;
     for (int row = 0; row < m_table->rowCount(); ++row) {
         std::optional<double> value;
         QString fault;
         if (!startValue(row, &value, &fault)) {
             showStatus(fault);
-            return;
+            return false;
         }
         if (rowFixed(row)) {
             if (!value) {
                 showStatus(QStringLiteral("%1 is fixed: enter its value (a number above 0).")
                                .arg(m_table->item(row, Name)->text()));
-                return;
+                return false;
             }
-            options.fixed[std::size_t(row)] = value;
+            options->fixed[std::size_t(row)] = value;
         } else {
-            ++free;
+            ++*free;
         }
         if (value)
             guess.push_back(*value);
     }
     // Starting values for every parameter: one local fit from there; else the search.
     if (guess.size() == std::size_t(m_circuit->parameterCount()))
-        options.guess = guess;
+        options->guess = guess;
+    return true;
+}
+
+void FitCircuitDialog::fitClicked()
+{
+    if (!m_circuit || isFitting())
+        return; // a bad circuit text never starts a fit
+    FitOptions options;
+    int free = 0;
+    if (!readOptions(&options, &free))
+        return;
     if (!m_sweep) {
         simulateClicked(); // every value fixed and nothing measured: the circuit alone
         return;
@@ -444,15 +469,16 @@ void FitCircuitDialog::fitClicked()
     double fmax = 0;
     if (!readBand(&fmin, &fmax))
         return;
-    ImpedanceSweep sweep = *m_sweep;
+    SeriesToFit series{m_seriesName, *m_sweep, m_seriesFile};
     if (fmin != m_sweepFmin || fmax != m_sweepFmax)
-        sweep.keepBand(fmin, fmax);
-    if (sweep.size() == 0 || sweep.size() < std::size_t(2 * free)) {
+        series.sweep.keepBand(fmin, fmax);
+    const ImpedanceSweep &sweep = series.sweep;
+    if (sweep.size() == 0 || sweep.size() < leastFitPoints(free)) {
         showStatus(QStringLiteral("The band holds %1 points; fitting %2 free parameters needs at "
                                   "least %3.")
                        .arg(sweep.size())
                        .arg(free)
-                       .arg(std::max(1, 2 * free)));
+                       .arg(leastFitPoints(free)));
         return;
     }
 
@@ -461,17 +487,18 @@ void FitCircuitDialog::fitClicked()
     const int number = ++m_fitNumber;
     const Circuit circuit = *m_circuit;
     m_last = LastFit{circuit, options.weight, sweep, {}};
-    auto *watcher = new QFutureWatcher<FitResult>(this);
-    connect(watcher, &QFutureWatcher<FitResult>::finished, this, [this, watcher, number] {
+    auto *watcher = new QFutureWatcher<SeriesFitOutcome>(this);
+    connect(watcher, &QFutureWatcher<SeriesFitOutcome>::finished, this, [this, watcher, number] {
         watcher->deleteLater();
         if (number == m_fitNumber && m_cancel)
             fitDone(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([circuit, sweep, options, cancel] {
+    watcher->setFuture(QtConcurrent::run([circuit, series, options, cancel] {
         FitOptions withCancel = options;
         withCancel.cancel = cancel.get();
-        return fitCircuit(circuit, sweep, withCancel);
+        return fitSeries(series, circuit, withCancel, 0, 0);
     }));
+    m_busy->setRange(0, 0); // busy: a fit gives no fraction done
     m_busy->show();
     showStatus(options.guess.empty()
                    ? QStringLiteral("Fitting %1 to %2 points from many starts...")
@@ -483,8 +510,9 @@ void FitCircuitDialog::fitClicked()
     updateButtons();
 }
 
-void FitCircuitDialog::fitDone(const FitResult &result)
+void FitCircuitDialog::fitDone(const SeriesFitOutcome &outcome)
 {
+    const FitResult &result = outcome.result;
     m_cancel.reset();
     m_busy->hide();
     if (result.cancelled || !m_last) {
@@ -510,7 +538,174 @@ void FitCircuitDialog::fitDone(const FitResult &result)
     emit curveReady(m_seriesName, toQVector(curve.frequency), toQVector(curve.z));
     writeToSheet(result);
     updateButtons();
+    emit seriesFitted(fit.circuit, fit.weight, outcome);
     emit fitFinished();
+}
+
+// --- Fit All Shown ----------------------------------------------------------------------------
+
+void FitCircuitDialog::setSeriesSource(SeriesSource source)
+{
+    m_seriesSource = std::move(source);
+    updateButtons();
+}
+
+void FitCircuitDialog::fitAllShown()
+{
+    if (!m_circuit || isFitting() || !m_seriesSource)
+        return;
+    FitOptions options;
+    int free = 0;
+    if (!readOptions(&options, &free))
+        return;
+    if (free == 0) {
+        showStatus(QStringLiteral("Every parameter is fixed: there is nothing to fit."));
+        return;
+    }
+    const QVector<SeriesToFit> series = m_seriesSource();
+    if (series.isEmpty()) {
+        showStatus(
+            QStringLiteral("The Measurement Graph shows no series that gives an "
+                           "impedance: open result files or show the run first."));
+        return;
+    }
+    // A band typed is every series' band; the band shown as it came keeps every point of each.
+    double fmin = 0;
+    double fmax = 0;
+    const double shownMin = m_sweep ? m_sweepFmin : DefaultFmin;
+    const double shownMax = m_sweep ? m_sweepFmax : DefaultFmax;
+    const bool bandAsShown = m_fmin->text() == QString::number(shownMin, 'g', 6) &&
+                             m_fmax->text() == QString::number(shownMax, 'g', 6);
+    if (!bandAsShown && !readBand(&fmin, &fmax))
+        return;
+
+    m_last.reset(); // Save keeps to the fit of one series
+    clearResults();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancel = cancel;
+    const int number = ++m_fitNumber;
+    const Circuit circuit = *m_circuit;
+    m_batchCircuit = circuit;
+    m_batchWeight = options.weight;
+    startSeriesTable(series);
+
+    m_batch = new QFutureWatcher<SeriesFitOutcome>(this);
+    QFutureWatcher<SeriesFitOutcome> *watcher = m_batch;
+    connect(watcher, &QFutureWatcher<SeriesFitOutcome>::resultReadyAt, this,
+            [this, watcher, number](int index) {
+                if (number == m_fitNumber && m_cancel)
+                    showSeriesOutcome(index, watcher->resultAt(index));
+            });
+    connect(watcher, &QFutureWatcher<SeriesFitOutcome>::progressValueChanged, m_busy,
+            &QProgressBar::setValue);
+    connect(watcher, &QFutureWatcher<SeriesFitOutcome>::finished, this, [this, watcher, number] {
+        watcher->deleteLater();
+        if (m_batch == watcher)
+            m_batch = nullptr;
+        if (number == m_fitNumber && m_cancel)
+            seriesFitsDone();
+    });
+    // Each series is one task of the global pool: as many fitted at once as there are cores.
+    std::function<SeriesFitOutcome(const SeriesToFit &)> fitOne = [circuit, options, cancel, fmin,
+                                                                   fmax](const SeriesToFit &one) {
+        FitOptions withCancel = options;
+        withCancel.cancel = cancel.get();
+        return fitSeries(one, circuit, withCancel, fmin, fmax);
+    };
+    watcher->setFuture(QtConcurrent::mapped(series, fitOne));
+    m_busy->setRange(0, int(series.size()));
+    m_busy->setValue(0);
+    m_busy->show();
+    showStatus(QStringLiteral("Fitting %1 to %2 series...")
+                   .arg(QString::fromStdString(circuit.text()))
+                   .arg(series.size()));
+    updateButtons();
+}
+
+// One row a series: its name and points, each parameter's value and standard error, the rmse,
+// the validity check, and what went wrong where it did.
+void FitCircuitDialog::startSeriesTable(const QVector<SeriesToFit> &series)
+{
+    QStringList header{QStringLiteral("Series"), QStringLiteral("Points")};
+    for (int k = 0; k < m_batchCircuit->parameterCount(); ++k) {
+        const QString name =
+            QString::fromStdString(m_batchCircuit->parameterNames()[std::size_t(k)]);
+        header << name << QStringLiteral("%1 error (%)").arg(name);
+    }
+    header << QStringLiteral("rmse") << QStringLiteral("Validity") << QStringLiteral("Fit");
+    m_seriesTable->clear();
+    m_seriesTable->setColumnCount(int(header.size()));
+    m_seriesTable->setHorizontalHeaderLabels(header);
+    m_seriesTable->setRowCount(int(series.size()));
+    m_batchOutcomes.clear();
+    for (int row = 0; row < series.size(); ++row) {
+        SeriesFitOutcome pending;
+        pending.name = series.at(row).name;
+        pending.failure = QStringLiteral("waiting");
+        m_batchOutcomes << pending;
+        for (int c = 0; c < header.size(); ++c)
+            m_seriesTable->setItem(row, c, new QTableWidgetItem);
+        m_seriesTable->item(row, 0)->setText(series.at(row).name);
+        m_seriesTable->item(row, 0)->setToolTip(series.at(row).file);
+        m_seriesTable->item(row, int(header.size()) - 1)->setText(QStringLiteral("fitting..."));
+    }
+    m_seriesTable->show();
+}
+
+void FitCircuitDialog::showSeriesOutcome(int row, const SeriesFitOutcome &outcome)
+{
+    if (row < 0 || row >= m_batchOutcomes.size() || !m_batchCircuit)
+        return;
+    m_batchOutcomes[row] = outcome;
+    const int last = m_seriesTable->columnCount() - 1;
+    m_seriesTable->item(row, 1)->setText(QString::number(outcome.points));
+    if (!outcome.fitted()) {
+        m_seriesTable->item(row, last)->setText(outcome.failure);
+        m_seriesTable->item(row, last)->setForeground(Qt::red);
+        return;
+    }
+    const FitResult &result = outcome.result;
+    for (int k = 0; k < m_batchCircuit->parameterCount(); ++k) {
+        const std::size_t i = std::size_t(k);
+        m_seriesTable->item(row, 2 + 2 * k)
+            ->setText(FitReport::siText(result.values[i], m_batchCircuit->parameterUnit(k)));
+        m_seriesTable->item(row, 3 + 2 * k)->setText(errorCell(result, i));
+    }
+    m_seriesTable->item(row, last - 2)->setText(FitReport::rmseText(result, m_batchWeight));
+    m_seriesTable->item(row, last - 1)
+        ->setText(ValidityReport::findingName(outcome.validity.finding));
+    m_seriesTable->item(row, last - 1)->setToolTip(ValidityReport::verdict(outcome.validity, 0));
+    m_seriesTable->item(row, last)->setText(QString::fromLatin1(solverEndName(result.solver)));
+    const CircuitCurve curve =
+        circuitCurve(*m_batchCircuit, result.values, outcome.fmin, outcome.fmax, CurvePoints);
+    emit curveReady(outcome.name, toQVector(curve.frequency), toQVector(curve.z));
+    emit seriesFitted(*m_batchCircuit, m_batchWeight, outcome);
+}
+
+void FitCircuitDialog::seriesFitsDone()
+{
+    m_cancel.reset();
+    m_busy->hide();
+    int fitted = 0;
+    for (const SeriesFitOutcome &outcome : std::as_const(m_batchOutcomes))
+        fitted += outcome.fitted() ? 1 : 0;
+    const qsizetype failed = m_batchOutcomes.size() - fitted;
+    showStatus(failed == 0 ? QStringLiteral("%1 fitted to %2 series.")
+                                 .arg(QString::fromStdString(m_batchCircuit->text()))
+                                 .arg(fitted)
+                           : QStringLiteral("%1 fitted to %2 of %3 series; %4 could not be "
+                                            "fitted (the table says why).")
+                                 .arg(QString::fromStdString(m_batchCircuit->text()))
+                                 .arg(fitted)
+                                 .arg(m_batchOutcomes.size())
+                                 .arg(failed));
+    // The table of series is as wide as its columns where the screen has the room.
+    const int wanted = m_seriesTable->horizontalHeader()->length() +
+                       m_seriesTable->frameWidth() * 2 + width() - m_seriesTable->width();
+    if (const QScreen *screen = this->screen(); screen && wanted > width())
+        resize(std::min(wanted, screen->availableGeometry().width() * 9 / 10), height());
+    updateButtons();
+    emit seriesFitsFinished();
 }
 
 void FitCircuitDialog::showResult(const FitResult &result)
@@ -548,6 +743,16 @@ void FitCircuitDialog::stopClicked()
     ++m_fitNumber;
     m_last.reset();
     m_busy->hide();
+    if (m_batch) {
+        m_batch->cancel(); // the series not begun are not fitted
+        m_batch = nullptr;
+        const int last = m_seriesTable->columnCount() - 1;
+        for (int row = 0; row < m_batchOutcomes.size(); ++row)
+            if (m_batchOutcomes.at(row).failure == QStringLiteral("waiting")) {
+                m_batchOutcomes[row].failure = QStringLiteral("stopped");
+                m_seriesTable->item(row, last)->setText(QStringLiteral("stopped"));
+            }
+    }
     showStatus(QStringLiteral("Fit stopped."));
     updateButtons();
 }
@@ -629,6 +834,19 @@ QString FitCircuitDialog::tableText() const
                           ? (rowFixed(row) ? QStringLiteral("fixed") : QStringLiteral("free"))
                           : m_table->item(row, c)->text());
         lines << cells.join(QLatin1Char('\t'));
+    }
+    if (!m_batchOutcomes.isEmpty()) {
+        lines << QString();
+        QStringList seriesHeader;
+        for (int c = 0; c < m_seriesTable->columnCount(); ++c)
+            seriesHeader << m_seriesTable->horizontalHeaderItem(c)->text();
+        lines << seriesHeader.join(QLatin1Char('\t'));
+        for (int row = 0; row < m_seriesTable->rowCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < m_seriesTable->columnCount(); ++c)
+                cells << m_seriesTable->item(row, c)->text();
+            lines << cells.join(QLatin1Char('\t'));
+        }
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -3,6 +3,7 @@
 #include "analysis/CircuitFit.h"
 #include "analysis/ImpedanceSweep.h"
 #include "core/circuit/Circuit.h"
+#include "gui/fit/SeriesFit.h"
 
 #include <QDialog>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <complex>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +22,8 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class SheetThread;
+template <typename T>
+class QFutureWatcher;
 struct FitSheetTarget;
 
 // "Fit Circuit": fits an equivalent circuit to a measured impedance sweep, or draws a circuit
@@ -28,12 +32,19 @@ struct FitSheetTarget;
 // holds one row per parameter: name, starting value (optional: given for every parameter the
 // fit starts from there, else it searches from many starts), fixed, result, unit and standard
 // error in %. The fit runs off the window thread with a busy bar; Stop ends it at once.
+// "Fit All Shown" fits the same circuit, with the same starting values, fixed values, weight
+// and band, to every series the Measurement Graph shows, on worker threads with a bar of the
+// series done; the table of series gives a row each (values, standard errors, rmse, the
+// Kramers-Kronig check of the points fitted), a series that cannot be fitted says why in its
+// row and the others go on.
 class FitCircuitDialog : public QDialog
 {
     Q_OBJECT
 public:
     // The columns of the parameter table.
     enum Column { Name, Start, Fixed, Result, Unit, Error, ColumnCount };
+    // The series that "Fit All Shown" fits, asked for when it is clicked.
+    using SeriesSource = std::function<QVector<SeriesToFit>()>;
     // Points of a drawn curve spread evenly in logarithms over the band; more come where it
     // bends.
     static constexpr int CurvePoints = 200;
@@ -58,11 +69,18 @@ public:
     // Starts of the search from no starting values (0: as many as the circuit needs).
     void setSearchStarts(int starts) { m_searchStarts = starts; }
 
+    void setSeriesSource(SeriesSource source);
+    // "Fit All Shown": the circuit fitted to every series the source gives.
+    void fitAllShown();
+    // The outcomes of the last "Fit All Shown", in the order of the series (filled as they
+    // come).
+    const QVector<SeriesFitOutcome> &seriesOutcomes() const { return m_batchOutcomes; }
+
     void setCircuitText(const QString &text);
     bool isFitting() const { return m_cancel != nullptr; }
     // What Copy puts on the clipboard, cells separated by tabs: the circuit, the weight, the
     // band and the series (with its file), the rmse of the last fit, then the table: a header
-    // line and one line per parameter.
+    // line and one line per parameter; after a "Fit All Shown", a blank line and its table.
     QString tableText() const;
     // Save: writes the last fit's file (as talvo-lcr-cli fit --out) to path. False with the
     // reason shown.
@@ -74,6 +92,10 @@ signals:
                     const QVector<std::complex<double>> &z);
     // A fit ended with a result (not when stopped).
     void fitFinished();
+    // A series was fitted (by Fit or by "Fit All Shown"): what is kept with its run.
+    void seriesFitted(const Circuit &circuit, FitWeight weight, const SeriesFitOutcome &outcome);
+    // "Fit All Shown" has fitted every series (not when stopped).
+    void seriesFitsFinished();
     // The fit was written into the sheet (ok) or could not be (the message says why).
     void sheetWritten(bool ok, const QString &message);
 
@@ -95,7 +117,12 @@ private:
     bool rowFixed(int row) const;
 
     void fitClicked();
-    void fitDone(const FitResult &result);
+    void fitDone(const SeriesFitOutcome &outcome);
+    // The options typed (starting and fixed values, weight); false after saying what is wrong.
+    bool readOptions(FitOptions *options, int *free);
+    void startSeriesTable(const QVector<SeriesToFit> &series);
+    void showSeriesOutcome(int row, const SeriesFitOutcome &outcome);
+    void seriesFitsDone();
     void stopClicked();
     void simulateClicked();
     void copyClicked();
@@ -109,6 +136,7 @@ private:
     QLineEdit *m_circuitText = nullptr;
     QLabel *m_fault = nullptr;
     QTableWidget *m_table = nullptr;
+    QTableWidget *m_seriesTable = nullptr;
     QComboBox *m_weight = nullptr;
     QLineEdit *m_fmin = nullptr;
     QLineEdit *m_fmax = nullptr;
@@ -116,6 +144,7 @@ private:
     QProgressBar *m_busy = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_fitButton = nullptr;
+    QPushButton *m_fitAllButton = nullptr;
     QPushButton *m_stopButton = nullptr;
     QPushButton *m_simulateButton = nullptr;
     QPushButton *m_copyButton = nullptr;
@@ -141,6 +170,12 @@ private:
         FitResult result;
     };
     std::optional<LastFit> m_last;
+    SeriesSource m_seriesSource;
+    // "Fit All Shown": its circuit and weight, the outcomes so far, and the fits in progress.
+    std::optional<Circuit> m_batchCircuit;
+    FitWeight m_batchWeight = FitWeight::Modulus;
+    QVector<SeriesFitOutcome> m_batchOutcomes;
+    QFutureWatcher<SeriesFitOutcome> *m_batch = nullptr;
     std::shared_ptr<SheetThread> m_sheetThread;
     std::shared_ptr<FitSheetTarget> m_sheetTarget;
 };

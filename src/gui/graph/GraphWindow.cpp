@@ -4,6 +4,7 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/ValidityText.h"
 #include "gui/graph/GraphViews.h"
+#include "gui/graph/RecordedRunSource.h"
 #include "plot/FitPicture.h"
 #include "plot/PlotCanvas.h"
 
@@ -477,6 +478,44 @@ bool GraphWindow::openFiles(const QStringList &paths)
     return refused.isEmpty();
 }
 
+QString GraphWindow::showRecordedRun(const GraphSource &source,
+                                     const std::optional<CatalogueFit> &fit)
+{
+    GraphSource shown = source;
+    int existing = -1;
+    for (int i = 0; i < m_sources.size(); ++i)
+        if (m_sources.at(i).catalogueRun != 0 &&
+            m_sources.at(i).catalogueRun == source.catalogueRun)
+            existing = i;
+    if (existing >= 0) {
+        shown.name = m_sources.at(existing).name;
+        shown.colour = m_sources.at(existing).colour;
+        shown.visible = m_sources.at(existing).visible;
+        m_sources[existing] = shown;
+    } else {
+        shown.name = uniqueName(shown.name);
+        shown.colour = nextColour();
+        m_sources << shown;
+    }
+    m_curves.remove(shown.name);
+    const std::optional<ImpedanceSweep> z = shown.impedance();
+    if (fit && z)
+        if (const std::optional<StoredFitCurve> curve = storedFitCurve(*fit, *z)) {
+            showCircuitCurve(shown.name, curve->frequency, curve->z);
+            refreshList();
+            return shown.name;
+        }
+    refreshList();
+    rebuildView();
+    return shown.name;
+}
+
+qint64 GraphWindow::seriesCatalogueRun(const QString &name) const
+{
+    const int index = indexOf(name);
+    return index >= 0 ? m_sources.at(index).catalogueRun : 0;
+}
+
 QString GraphWindow::uniqueName(const QString &name) const
 {
     QString unique = name;
@@ -602,7 +641,11 @@ void GraphWindow::refreshList()
             auto *item = new QListWidgetItem(colourIcon(source.colour), source.name, m_list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(source.visible ? Qt::Checked : Qt::Unchecked);
-            item->setToolTip(source.path.isEmpty() ? QStringLiteral("The run") : source.path);
+            item->setToolTip(
+                source.catalogueRun != 0
+                    ? QStringLiteral("Run %1 of the catalogue").arg(source.catalogueRun)
+                : source.path.isEmpty() ? QStringLiteral("The run")
+                                        : source.path);
         }
         selectSeries(selected);
     }
@@ -690,9 +733,15 @@ void GraphWindow::showStatus()
                       : QStringLiteral("%1 rows").arg(m_sources[0].table->rows.size()));
     if (!m_viewInfo.isEmpty())
         parts << m_viewInfo;
-    const qsizetype files = m_sources.size() - (m_runStarted ? 1 : 0);
+    qsizetype recorded = 0;
+    for (const GraphSource &source : std::as_const(m_sources))
+        recorded += source.catalogueRun != 0 ? 1 : 0;
+    const qsizetype files = m_sources.size() - (m_runStarted ? 1 : 0) - recorded;
     if (!m_runStarted && files > 0)
         parts << (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));
+    if (!m_runStarted && recorded > 0)
+        parts << (recorded == 1 ? QStringLiteral("1 catalogue run")
+                                : QStringLiteral("%1 catalogue runs").arg(recorded));
     if (!m_notes.isEmpty())
         parts << QStringLiteral("Not shown: ") + m_notes.join(QStringLiteral("; "));
     m_status->setText(parts.join(QStringLiteral("; ")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ImpedanceSweep.h"
+#include "core/catalogue/CatalogueRecords.h"
 #include "core/instrument/MeasuredReading.h"
 #include "gui/app/PacedCall.h"
 #include "gui/graph/GraphSource.h"
@@ -66,6 +67,14 @@ public:
     // Opens result files of this program and three-column impedance files. A file that is
     // neither is refused with a message naming it and its line. True when all were opened.
     bool openFiles(const QStringList &paths);
+    // A run of the catalogue beside the live run: shown again in its place when it is there
+    // already. With a fit kept with the run, its curve is drawn over the run's spectrum. The
+    // legend's name of the series.
+    QString showRecordedRun(const GraphSource &source,
+                            const std::optional<CatalogueFit> &fit = std::nullopt);
+    // The catalogue run a series shows; 0 for the live run and files.
+    qint64 seriesCatalogueRun(const QString &name) const;
+    bool hasCircuitCurve(const QString &name) const { return m_curves.contains(name); }
     // The names of the series, the run's first.
     QStringList seriesNames() const;
     void removeSeries(const QString &name); // a file; the run is only hidden

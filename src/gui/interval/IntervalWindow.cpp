@@ -13,9 +13,11 @@
 #include "gui/app/KeyFilter.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/ProgressText.h"
+#include "gui/app/RunNoteBox.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/RunWorksheet.h"
 #include "gui/app/SettingsQuery.h"
+#include "gui/app/WindowRunDescription.h"
 #include "sheet/RunSheetPlans.h"
 
 #include <QCheckBox>
@@ -105,6 +107,7 @@ void IntervalWindow::buildControls()
     m_sendSettings->setObjectName(QStringLiteral("Chk_OutSet"));
 
     m_destination = new DestinationChooser(this);
+    m_note = new RunNoteBox(this);
 
     m_measurementNumber = namedLabel(QStringLiteral("Lbl_NowCount"), QString(), this);
     m_timing = namedLabel(QStringLiteral("Lbl_Timing"), QString(), this);
@@ -128,6 +131,7 @@ void IntervalWindow::buildControls()
     layout->addWidget(m_monitorValues);
     layout->addWidget(m_sendSettings);
     layout->addWidget(m_destination);
+    layout->addWidget(m_note);
     layout->addWidget(m_timing);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -142,6 +146,7 @@ void IntervalWindow::loadInputs()
     m_destination->setDestination(store.getTimeMeasMethod());
     m_monitorValues->setChecked(store.getTimeMeasMonitor());
     m_sendSettings->setChecked(store.getTimeMeasOutputSetup());
+    m_note->setNote(store.getTimeMeasNote());
 }
 
 void IntervalWindow::unload()
@@ -157,6 +162,7 @@ void IntervalWindow::unload()
         store.saveTimeMeasInterval(IntervalInputs::typedInterval(m_interval->text()));
     store.saveTimeMeasMonitor(m_monitorValues->isChecked());
     store.saveTimeMeasOutputSetup(m_sendSettings->isChecked());
+    store.saveTimeMeasNote(m_note->note());
     if (const auto destination = m_destination->destination())
         store.saveTimeMeasMethod(*destination);
     store.sync();
@@ -209,8 +215,10 @@ void IntervalWindow::settingsQueried()
     const std::shared_ptr<SheetRunOutput> worksheet = runWorksheet(m_ctx, std::move(plan));
 
     RunDescription description = IntervalRun::describe(setup);
-    description.identity = m_ctx.identity;
-    description.model = meterModel(m_ctx.modelIndex).name;
+    m_ctx.store->saveTimeMeasNote(m_note->note());
+    completeRunDescription(m_ctx, description, m_note->note());
+    m_description = description;
+    m_description.destination = QString::fromLatin1(destinationOf(destination).word);
 
     m_run.setWorksheet(worksheet);
     emit m_ctx.graphRunStarted(&m_run.reporter(), {false, SweepMode::Frequency, 1, values});
@@ -281,9 +289,9 @@ void IntervalWindow::showRunningState(bool running)
     m_stopButton->setVisible(running);
     m_startButton->setDefault(!running);
     m_stopButton->setDefault(running);
-    for (QWidget *input :
-         {static_cast<QWidget *>(m_interval), static_cast<QWidget *>(m_count),
-          static_cast<QWidget *>(m_monitorValues), static_cast<QWidget *>(m_sendSettings)})
+    for (QWidget *input : {static_cast<QWidget *>(m_interval), static_cast<QWidget *>(m_count),
+                           static_cast<QWidget *>(m_monitorValues),
+                           static_cast<QWidget *>(m_sendSettings), static_cast<QWidget *>(m_note)})
         input->setEnabled(!running);
     m_destination->setOptionsEnabled(!running);
     if (running) {

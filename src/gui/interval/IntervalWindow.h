@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/output/RunDescription.h"
 #include "gui/app/ChildWindow.h"
 #include "gui/app/MeasurementRun.h"
 
@@ -14,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class AppContext;
 class DestinationChooser;
+class RunNoteBox;
 
 // Frm_Time, the interval measurement window: interval and count, destination, monitor and
 // settings choices; Start Measuring checks them, asks for the result file and hands over to
@@ -27,6 +29,9 @@ public:
     ~IntervalWindow() override;
 
     bool isRunning() const { return m_run.isRunning(); }
+    // The run in progress, or the last one started, as its outputs are told of it (with the
+    // note typed for it).
+    const RunDescription &runDescription() const { return m_description; }
 
 private:
     void buildControls();
@@ -52,6 +57,8 @@ private:
     QCheckBox *m_monitorValues = nullptr;
     QCheckBox *m_sendSettings = nullptr;
     DestinationChooser *m_destination = nullptr;
+    RunNoteBox *m_note = nullptr;
+    RunDescription m_description;
     // SheetNo: the number last used in a new sheet's name; kept from run to run.
     std::shared_ptr<int> m_sheetNo = std::make_shared<int>(0);
     QLabel *m_measurementNumber = nullptr;

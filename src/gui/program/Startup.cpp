@@ -1,6 +1,9 @@
 #include "gui/program/Startup.h"
 
 #include "core/Messages.h"
+#include "core/catalogue/CatalogueUrl.h"
+#include "core/catalogue/RunCatalogue.h"
+#include "core/catalogue/RunCataloguing.h"
 #include "core/sim/PtyHost.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/Dialogs.h"
@@ -11,6 +14,7 @@
 #include "sheet/SheetThread.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <chrono>
 #include <cstdlib>
@@ -34,6 +38,32 @@ void finishInstrumentJobs(InstrumentThread &instrument, int exitCode)
         std::_Exit(exitCode);
 }
 
+// Every run in the catalogue of runs that the "Catalogue" setting names (the local file by
+// default; a setting that may not be used is said, and the local file takes the runs).
+std::unique_ptr<RunCataloguing> catalogueEveryRun(AppContext &ctx)
+{
+    CatalogueChoice choice = catalogueFromSetting(ctx.store->getCatalogue(), ctx.store->fileName());
+    if (!choice.problem.isEmpty()) {
+        Dialogs::message(nullptr, QString::fromLatin1(Msg::AppTitle),
+                         QStringLiteral("The \"Catalogue\" setting cannot be used: %1. Runs are "
+                                        "recorded in the local catalogue %2.")
+                             .arg(choice.problem, RunCatalogue::defaultPath()),
+                         Dialogs::Icon::Exclamation);
+        choice = {};
+    }
+    QPointer<AppContext> context(&ctx);
+    return std::make_unique<RunCataloguing>(choice.location, choice.password,
+                                            [context](const QString &message) {
+                                                QMetaObject::invokeMethod(
+                                                    context,
+                                                    [context, message] {
+                                                        if (context)
+                                                            emit context->catalogueProblem(message);
+                                                    },
+                                                    Qt::QueuedConnection);
+                                            });
+}
+
 } // namespace
 
 int runProgram(QApplication &app, const StartupOptions &options)
@@ -54,6 +84,7 @@ int runProgram(QApplication &app, const StartupOptions &options)
     ctx.sheetThread = std::make_shared<SheetThread>(calc);
     ctx.selection = store.loadParamSelection();
     ctx.windows.build();
+    const std::unique_ptr<RunCataloguing> cataloguing = catalogueEveryRun(ctx);
 
     std::unique_ptr<PtyHost> simulator;
     if (options.simulate) {

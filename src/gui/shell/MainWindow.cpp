@@ -15,9 +15,11 @@
 #include "gui/graph/GraphDialog.h"
 #include "gui/graph/GraphWindow.h"
 #include "gui/graph/LivePlotSetup.h"
+#include "gui/graph/RecordedRunSource.h"
 #include "gui/interval/IntervalWindow.h"
 #include "gui/params/ParamDialog.h"
 #include "gui/params/ValueWindow.h"
+#include "gui/runs/RunsWindow.h"
 #include "gui/settings/SetValueWindow.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/OpeningScreen.h"
@@ -115,6 +117,7 @@ void MainWindow::connectContext()
     connect(&m_ctx, &AppContext::spreadsheetStarting, this, &MainWindow::showSpreadsheetStarting);
     connect(&m_ctx, &AppContext::sheetLost, this, &MainWindow::showSheetLost);
     connect(&m_ctx, &AppContext::recoveryCopyLost, this, &MainWindow::showSheetLost);
+    connect(&m_ctx, &AppContext::catalogueProblem, this, &MainWindow::showSheetLost);
 
     m_testReporter = RunReporter::create();
     connect(m_testReporter.get(), &RunReporter::valueChanged, this, &MainWindow::showValue);
@@ -242,6 +245,8 @@ void MainWindow::buildMenus()
     // The graph: the last run's, and files opened into it at any time.
     m_graphEntry = entry(windowMenu, "MnuWindowGraph", QStringLiteral("Measurement Graph"),
                          &MainWindow::showGraphWindow);
+    // The catalogue of runs: every run recorded, to open, compare and fit again.
+    entry(windowMenu, "MnuWindowRuns", QStringLiteral("Runs"), &MainWindow::showRunsWindow);
 
     QMenu *helpMenu = bar->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("MnuHelp"));
@@ -509,6 +514,56 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
             Qt::UniqueConnection);
     connect(reporter, &RunReporter::finished, m_graphWindow, &GraphWindow::finishRun,
             Qt::UniqueConnection);
+    connect(reporter, &RunReporter::finished, this, &MainWindow::refreshRuns, Qt::UniqueConnection);
+    refreshRuns(); // the new run, "running"
+}
+
+RunsWindow *MainWindow::runsWindow() const { return m_runsWindow; }
+
+void MainWindow::showRunsWindow()
+{
+    if (!m_runsWindow) {
+        m_runsWindow = new RunsWindow(m_ctx);
+        QMdiSubWindow *sub = m_mdi->addSubWindow(m_runsWindow);
+        // Its close box hides it, as the graph's does.
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_runsWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(m_runsWindow, &RunsWindow::showInGraphRequested, this,
+                &MainWindow::showRecordedRuns);
+    }
+    if (QMdiSubWindow *sub = subWindowOf(m_runsWindow)) {
+        m_runsWindow->show();
+        sub->show();
+        sub->showNormal();
+        m_mdi->setActiveSubWindow(sub);
+    }
+}
+
+void MainWindow::refreshRuns()
+{
+    if (m_runsWindow && m_runsWindow->isVisible())
+        m_runsWindow->refresh();
+}
+
+void MainWindow::showRecordedRuns(const QVector<RecordedRun> &runs)
+{
+    showGraphWindow();
+    QString last;
+    for (const RecordedRun &run : runs)
+        last =
+            m_graphWindow->showRecordedRun(recordedRunSource(run.run, run.readings), run.lastFit);
+    m_graphWindow->selectSeries(last);
+}
+
+void MainWindow::keepFitWithRun(const Circuit &circuit, FitWeight weight,
+                                const SeriesFitOutcome &outcome)
+{
+    Q_UNUSED(weight);
+    const qint64 runId = m_graphWindow ? m_graphWindow->seriesCatalogueRun(outcome.name) : 0;
+    if (runId == 0 || !m_runsWindow || !outcome.fitted())
+        return;
+    const KeptFit kept = keptFit(circuit, outcome);
+    m_runsWindow->storeFit(runId, kept.circuit, kept.values, kept.errors, kept.rmse, kept.validity);
 }
 
 // The run's own series, never a file opened beside it: only a fit of the run's rows goes into
@@ -549,6 +604,18 @@ FitCircuitDialog *MainWindow::shownFitDialog()
                     if (m_graphWindow)
                         m_graphWindow->showCircuitCurve(series, frequency, z);
                 });
+        connect(m_fitDialog, &FitCircuitDialog::seriesFitted, this, &MainWindow::keepFitWithRun);
+        // "Fit All Shown": the series the graph shows that give an impedance.
+        m_fitDialog->setSeriesSource([this] {
+            QVector<SeriesToFit> shown;
+            if (!m_graphWindow)
+                return shown;
+            for (const QString &name : m_graphWindow->impedanceSeriesNames())
+                if (m_graphWindow->isSeriesVisible(name))
+                    shown.append({name, *m_graphWindow->impedanceSweep(name),
+                                  m_graphWindow->seriesFile(name)});
+            return shown;
+        });
     }
     m_fitDialog->show();
     m_fitDialog->raise();

@@ -20,6 +20,11 @@ class QMdiArea;
 class QMenu;
 class FitCircuitDialog;
 class GraphWindow;
+class RunsWindow;
+struct RecordedRun;
+struct SeriesFitOutcome;
+class Circuit;
+enum class FitWeight;
 struct FitSheetTarget;
 class RunReporter;
 struct GraphRunInfo;
@@ -74,6 +79,11 @@ public:
     // `name` (none: simulation only); its curve is drawn in the graph.
     void openFitDialog(const QString &name);
     FitCircuitDialog *fitDialog() const;
+    // "Runs" in the Window menu: the catalogue of runs (one window, hidden by its close box).
+    RunsWindow *runsWindow() const;
+    void showRunsWindow();
+    // Runs of the catalogue beside the live run in the Measurement Graph, with their last fit.
+    void showRecordedRuns(const QVector<RecordedRun> &runs);
 
     // The main window's placement in twips, as the store keeps it.
     ConfigStore::Placement placementTwips() const;
@@ -117,6 +127,10 @@ private:
     // into `sheet` where the run went to one.
     void fitRunCircuit(std::shared_ptr<FitSheetTarget> sheet);
     FitCircuitDialog *shownFitDialog();
+    // A fit of a series that shows a catalogue run is kept with that run.
+    void keepFitWithRun(const Circuit &circuit, FitWeight weight, const SeriesFitOutcome &outcome);
+    // A run has ended: the Runs window shows its status.
+    void refreshRuns();
     void showHelp();
     void showVersionInfo();
 
@@ -156,6 +170,7 @@ private:
     QPointer<SetValueWindow> m_setValueWindow;
     QPointer<GraphWindow> m_graphWindow;
     QPointer<FitCircuitDialog> m_fitDialog;
+    QPointer<RunsWindow> m_runsWindow;
     QAction *m_graphEntry = nullptr;
     // The size the operator gave the main window before it grew to show a child window: the
     // size stored at the end (invalid when it has not grown since).

@@ -12,9 +12,11 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/RunJob.h"
+#include "gui/app/RunNoteBox.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/SpreadsheetStarts.h"
 #include "gui/app/Twips.h"
+#include "gui/app/WindowRunDescription.h"
 #include "sheet/CursorSheetOutput.h"
 #include "sheet/SpreadsheetProgram.h"
 
@@ -145,6 +147,7 @@ QWidget *SingleWindow::buildSettingsPanel()
             [this](bool on) { m_monitorOn = on ? 1 : 0; });
     auto *monitorLayout = new QVBoxLayout(monitor);
     monitorLayout->addWidget(m_monitorValues);
+    m_note = new RunNoteBox(panel);
 
     m_okButton = namedButton(QStringLiteral("Cmd_Ok"), QStringLiteral("OK"), panel);
     auto *cancel = namedButton(QStringLiteral("Cmd_Cancel"), QStringLiteral("Cancel"), panel);
@@ -166,6 +169,7 @@ QWidget *SingleWindow::buildSettingsPanel()
     layout->addWidget(destination);
     layout->addWidget(trigger);
     layout->addWidget(monitor);
+    layout->addWidget(m_note);
     layout->addLayout(buttons);
     return panel;
 }
@@ -214,6 +218,7 @@ void SingleWindow::loadInputs()
     m_fileName->setText(store.getSingleMeasFile());
     m_monitorOn = store.getSingleMeasMonitor();
     m_monitorValues->setChecked(m_monitorOn != 0);
+    m_note->setNote(store.getSingleMeasNote());
 }
 
 void SingleWindow::destinationClicked(int index)
@@ -304,9 +309,15 @@ void SingleWindow::startAcquiring()
     const QString title = QString::fromLatin1(Msg::AppTitle);
     const QString path = m_fileName->text();
     RunDescription description;
-    description.identity = m_ctx.identity;
-    description.model = meterModel(m_ctx.modelIndex).name;
+    description.kind = RunKind::Single;
+    description.mode = QStringLiteral("single");
     description.parameters = m_ctx.valueRows.captions(m_ctx.selection, m_ctx.modelIndex);
+    for (qsizetype k = 0; k < description.parameters.size(); ++k)
+        description.units << m_ctx.valueRows.rowUnit(int(k));
+    m_ctx.store->saveSingleMeasNote(m_note->note());
+    completeRunDescription(m_ctx, description, m_note->note());
+    m_description = description;
+    m_description.destination = QString::fromLatin1(destinationOf(destination()).word);
     m_acquisition->setDescription(description);
     const SingleAcquisition::OpenResult opened =
         m_acquisition->open(destination(), path, m_worksheet);
@@ -389,6 +400,7 @@ void SingleWindow::unload()
     store.saveSingleMeasMethod(m_flagOutputMethod);
     store.saveSingleMeasTrigger(m_triggerMode);
     store.saveSingleMeasMonitor(m_monitorOn);
+    store.saveSingleMeasNote(m_note->note());
     store.sync();
     m_ctx.windows.setBusy(WindowTable::SingleWindow, false);
 }

@@ -3,6 +3,7 @@
 #include "core/instrument/RunObserver.h"
 #include "core/instrument/StopToken.h"
 #include "core/output/DataDestination.h"
+#include "core/output/RunDescription.h"
 #include "gui/app/ChildWindow.h"
 
 #include <array>
@@ -16,6 +17,7 @@ class QRadioButton;
 class SingleAcquisition;
 class CursorSheetOutput;
 class RunReporter;
+class RunNoteBox;
 class AppContext;
 
 // Frm_Single, the single acquisition window. A settings panel (destination, file name, trigger,
@@ -28,6 +30,10 @@ class SingleWindow : public ChildWindow
 public:
     explicit SingleWindow(AppContext &ctx, QWidget *parent = nullptr);
     ~SingleWindow() override;
+
+    // The acquisitions of this opening (from OK on), as their outputs are told of them (with
+    // the note typed for them).
+    const RunDescription &runDescription() const { return m_description; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -58,6 +64,8 @@ private:
     QLineEdit *m_fileName = nullptr;
     QPushButton *m_fileButton = nullptr;
     QCheckBox *m_monitorValues = nullptr;
+    RunNoteBox *m_note = nullptr;
+    RunDescription m_description;
     QPushButton *m_okButton = nullptr;
     QLabel *m_sheetStarting = nullptr; // shown while the spreadsheet program starts for OK
     QPushButton *m_acquireButton = nullptr;

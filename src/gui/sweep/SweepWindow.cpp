@@ -21,9 +21,11 @@
 #include "gui/app/Dialogs.h"
 #include "gui/app/NamedWidget.h"
 #include "gui/app/ProgressText.h"
+#include "gui/app/RunNoteBox.h"
 #include "gui/app/RunReporter.h"
 #include "gui/app/RunWorksheet.h"
 #include "gui/app/SettingsQuery.h"
+#include "gui/app/WindowRunDescription.h"
 #include "gui/sweep/AutoSetupDialog.h"
 #include "gui/sweep/OptionDialog.h"
 #include "gui/sweep/ValidityLine.h"
@@ -110,6 +112,7 @@ void SweepWindow::buildControls()
     m_rangeHelp->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     m_destination = new DestinationChooser(this);
+    m_note = new RunNoteBox(this);
 
     m_optionButton = new QPushButton(QStringLiteral("Option Settings"), this);
     m_optionButton->setObjectName(QStringLiteral("Cmd_Option"));
@@ -150,6 +153,7 @@ void SweepWindow::buildControls()
     rightColumn->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("Range"), this));
     rightColumn->addWidget(m_rangeHelp);
     rightColumn->addWidget(m_destination);
+    rightColumn->addWidget(m_note);
     rightColumn->addStretch(1);
     rightColumn->addWidget(m_fitCircuitButton);
     rightColumn->addLayout(controls);
@@ -200,7 +204,10 @@ void SweepWindow::showForm(SweepMode mode)
         m_adaptiveBand.reset();
         m_settingList->setPlaceholderText(QString());
     }
+    if (m_shown)
+        m_ctx.store->saveScanMeasNote(m_mode, m_note->note()); // the mode left keeps its note
     m_mode = mode;
+    m_note->setNote(m_ctx.store->getScanMeasNote(mode));
     setWindowTitle(sweepModeCaption(mode));
     m_limits = sweepLimits(model, mode);
     m_destination->setDestination(
@@ -232,6 +239,7 @@ void SweepWindow::unload()
         return;
     if (const auto destination = m_destination->destination())
         m_ctx.store->saveScanMeasMethod(m_mode, *destination);
+    m_ctx.store->saveScanMeasNote(m_mode, m_note->note());
     m_ctx.store->sync();
     m_ctx.windows.setBusy(WindowTable::SweepWindow, false);
 }
@@ -391,8 +399,10 @@ void SweepWindow::settingsQueried()
     m_run.setWorksheet(worksheet);
     RunOutputRequest outputs;
     outputs.run = SweepRun::describe(setup);
-    outputs.run.identity = m_ctx.identity;
-    outputs.run.model = meterModel(m_ctx.modelIndex).name;
+    m_ctx.store->saveScanMeasNote(m_mode, m_note->note());
+    completeRunDescription(m_ctx, outputs.run, m_note->note());
+    m_description = outputs.run;
+    m_description.destination = QString::fromLatin1(destinationOf(destination).word);
     outputs.destination = destination;
     outputs.parts.file = file;
     outputs.parts.worksheet = worksheet;
@@ -546,6 +556,7 @@ void SweepWindow::showRunningState(bool running)
           static_cast<QWidget *>(m_currentValue), static_cast<QWidget *>(m_progress)})
         runningOnly->setVisible(running);
     m_settingList->setEnabled(!running);
+    m_note->setEnabled(!running);
     m_fitCircuitButton->setEnabled(!running && m_fitReady);
     m_destination->setOptionsEnabled(!running);
     if (running) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/adaptive/AdaptiveRun.h"
+#include "core/output/RunDescription.h"
 #include "core/settings/InstrumentSettings.h"
 #include "core/sweep/SweepLimits.h"
 #include "core/types/GraphOptions.h"
@@ -14,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class DestinationChooser;
+class RunNoteBox;
 class SheetRunOutput;
 class TextResultFile;
 struct FitSheetTarget;
@@ -58,6 +60,9 @@ public:
     // The list as the list check reads it: lines ended by CR LF.
     QString listText() const;
     bool isRunning() const { return m_run.isRunning(); }
+    // The run in progress, or the last one started, as its outputs are told of it (with the
+    // note typed for it).
+    const RunDescription &runDescription() const { return m_description; }
 
 signals:
     // A run has started or ended (Auto Setup offers OK only while none runs).
@@ -99,6 +104,7 @@ private:
     QPlainTextEdit *m_settingList = nullptr;
     QLabel *m_rangeHelp = nullptr;
     DestinationChooser *m_destination = nullptr;
+    RunNoteBox *m_note = nullptr; // kept per mode
     QPushButton *m_optionButton = nullptr;
     QPushButton *m_autoSetupButton = nullptr;
     QPushButton *m_fitCircuitButton = nullptr;
@@ -133,6 +139,7 @@ private:
     std::shared_ptr<AdaptiveRun> m_adaptiveRun;
     std::shared_ptr<TextResultFile> m_adaptiveFile;
 
+    RunDescription m_description;
     bool m_shown = false; // showForm has run: the busy flag is set
     MeasurementRun m_run;
     bool m_unloaded = false;

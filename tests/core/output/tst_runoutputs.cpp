@@ -18,7 +18,8 @@ namespace {
 class RunLog : public WholeRunOutput
 {
 public:
-    void runStarted(const RunDescription &run, const RunHeader &header) override
+    void runStarted(const RunDescription &run, const RunHeader &header,
+                    const QVector<WrittenOutput> &) override
     {
         log << QStringLiteral("started %1 %2 %3")
                    .arg(run.destination, run.note, header.captions.join(QLatin1Char('/')));
@@ -27,7 +28,7 @@ public:
     {
         log << QStringLiteral("reading %1 %2").arg(reading.index).arg(reading.values.at(0).text);
     }
-    void runEnded(const RunOutcome &outcome) override
+    void runEnded(const RunOutcome &outcome, const QVector<WrittenOutput> &, bool) override
     {
         log << QStringLiteral("ended %1").arg(outcome.rowsWritten);
     }
