@@ -1,6 +1,7 @@
 #include "sheet/CalcSpreadsheet.h"
 
 #include "sheet/OfficeProfile.h"
+#include "sheet/OfficeProfileVersion.h"
 #include "sheet/SpreadsheetProgram.h"
 
 #include <QDir>
@@ -810,6 +811,15 @@ void CalcSpreadsheet::endPrivateOffice()
 {
     if (!usesPrivateOffice())
         return;
+    // A profile that outlives the run is marked, so that the next office on it starts sooner.
+    if (!d->privateProfile || d->privateProfile->isKept()) {
+        try {
+            if (d->remote.is())
+                OfficeProfileVersion::markCurrent(d->remote);
+        } catch (const css::uno::Exception &) {
+            // The next office starts all the same, only slower.
+        }
+    }
     try {
         if (d->desktop.is())
             d->desktop->terminate();

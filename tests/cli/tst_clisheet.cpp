@@ -631,8 +631,9 @@ void TstCliSheet::privateOfficeKeepsItsProfile_data()
     QTest::newRow("settings are garbage") << "office-profile/user/registrymodifications.xcu";
 }
 
-// A private office starts on the profile kept in the cache folder; one it cannot start on is
-// made anew, and the run goes on. The office's pipe goes with it.
+// A private office starts on the profile kept in the cache folder, at once on one that an
+// office of this program used before; one it cannot start on is made anew, and the run goes
+// on. The office's pipe goes with it.
 void TstCliSheet::privateOfficeKeepsItsProfile()
 {
     QFETCH(QString, damage);
@@ -647,6 +648,12 @@ void TstCliSheet::privateOfficeKeepsItsProfile()
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4000, '\x93'));
         }
+        // An office that takes a profile for an older version's runs its graphics self-tests
+        // before it answers (and writes this log): the first run's office marked the kept
+        // profile as its own, and the next one on it skips them.
+        const QString selfTests = kept + "/user/GraphicsRenderTests.log";
+        if (run == 1)
+            QFile::remove(selfTests);
         QProcess tool;
         startOnItsOwn(tool, dir, sweep);
         const QString pipe = QStringLiteral("/tmp/OSL_PIPE_%1_talvo_lcr_test_own_%2_%3_run_%4_1")
@@ -657,6 +664,8 @@ void TstCliSheet::privateOfficeKeepsItsProfile()
         const Result r = finish(tool, 120000);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(QFileInfo(kept + "/user/registrymodifications.xcu").isFile());
+        if (run == 1 && damage.isEmpty())
+            QVERIFY(!QFileInfo::exists(selfTests));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(pipe), 15000);
     }
 }
