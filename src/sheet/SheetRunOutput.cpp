@@ -108,18 +108,19 @@ void SheetRunOutput::State::flush(Spreadsheet &sheet)
     }
     s.followLatestRow(last);
     // A chart that holds for any rows is built once the first ones are in, over every planned
-    // row, so that the pass does not wait for it after its last row.
+    // row, so that the pass waits after its last row only for what the office chose from them.
     ChartInput planned = plan.chart;
     planned.destination = s.destination();
     if (!chartBuilt && plan.buildChart && chartAheadOfRows(planned)) {
         chartBuilt = true;
-        buildChart(sheet, planned.plannedRows + 1);
+        buildChart(sheet, planned.plannedRows + 1, ChartInput::Steps::AheadOfRows);
     }
 }
 
-void SheetRunOutput::State::buildChart(Spreadsheet &sheet, int rowCounter)
+void SheetRunOutput::State::buildChart(Spreadsheet &sheet, int rowCounter, ChartInput::Steps steps)
 {
     ChartInput input = plan.chart;
+    input.steps = steps;
     input.sheetName = session->sheetName();
     input.destination = session->destination();
     input.row = rowCounter;
@@ -252,9 +253,21 @@ void SheetRunOutput::end(int rowCounter)
         }
         state->session->scrollSheetToTop();
         // No chart over a sheet without rows (a run stopped before its first row).
-        if (!state->plan.buildChart || rowCounter <= 1 || state->chartBuilt)
+        if (!state->plan.buildChart || rowCounter <= 1)
             return;
-        state->buildChart(sheet, rowCounter);
+        if (!state->chartBuilt) {
+            state->buildChart(sheet, rowCounter);
+            return;
+        }
+        ChartInput planned = state->plan.chart;
+        planned.destination = state->session->destination();
+        bool builtAhead = false;
+        {
+            std::lock_guard lock(state->mutex);
+            builtAhead = state->chartFailure.isEmpty();
+        }
+        if (builtAhead && chartReadsAfterRows(planned))
+            state->buildChart(sheet, rowCounter, ChartInput::Steps::AfterRows);
     });
     if (!m_thread.waitIdle(m_stall)) {
         m_thread.abandon();

@@ -118,9 +118,11 @@ private:
         Loss lossOf(Spreadsheet &sheet) const;
         QString lostMessage() const; // with the mutex held
         void flush(Spreadsheet &sheet);
-        // The pass's chart over the data lines up to rowCounter - 1; a chart that cannot be
-        // made is kept for chartFailure(), a program that went away marks the sheet lost.
-        void buildChart(Spreadsheet &sheet, int rowCounter);
+        // The pass's chart over the data lines up to rowCounter - 1 (the steps named); a chart
+        // that cannot be made is kept for chartFailure(), a program that went away marks the
+        // sheet lost.
+        void buildChart(Spreadsheet &sheet, int rowCounter,
+                        ChartInput::Steps steps = ChartInput::Steps::All);
     };
 
     SheetThread &m_thread;

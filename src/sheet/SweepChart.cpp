@@ -21,7 +21,12 @@ bool chartAheadOfRows(const ChartInput &input)
 {
     const GraphOptions &o = input.options;
     return input.plannedRows > 0 && o.create && input.destination == DataDestination::NewSheet &&
-           !o.coleCole && o.xLog;
+           !o.coleCole;
+}
+
+bool chartReadsAfterRows(const ChartInput &input)
+{
+    return chartAheadOfRows(input) && !input.options.xLog;
 }
 
 void finishChart(Spreadsheet &sheet)
@@ -68,7 +73,9 @@ static void ordinaryFormatting(Spreadsheet &sheet, const ChartInput &in, int n)
     sheet.setTickLabels(ChartAxis::X, TickLabels::Low);
     if (o.xLog)
         sheet.setAxisMinimum(ChartAxis::X, in.listMinDecade);
-    sheet.setCrossesAt(ChartAxis::X, sheet.axisMinimum(ChartAxis::X));
+    // A linear axis starts where the office puts it for the rows: known once they are all in.
+    if (o.xLog || in.steps == ChartInput::Steps::All)
+        sheet.setCrossesAt(ChartAxis::X, sheet.axisMinimum(ChartAxis::X));
 
     if (o.yLog)
         sheet.setAxisLogarithmic(ChartAxis::Y, true);
@@ -146,6 +153,12 @@ static bool sweepChartSteps(Spreadsheet &sheet, const ChartInput &in)
     const int t = in.col - 1;
     const int last = in.row - 1; // sheet rows from 0: the last data row
     try {
+        if (in.steps == ChartInput::Steps::AfterRows) {
+            // The run's chart, whatever chart was made since.
+            sheet.openChart(in.sheetName);
+            sheet.setCrossesAt(ChartAxis::X, sheet.axisMinimum(ChartAxis::X));
+            return true;
+        }
         sheet.activateSheet(in.sheetName);
         if (!o.create || in.destination != DataDestination::NewSheet)
             return true;

@@ -292,6 +292,18 @@ void TstCliSheet::everyChartedRunGetsItsChart()
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QJsonArray own = readWorkbook(dir + "/own.xlsx");
     QCOMPARE(chartCount(own), 1);
+    // The chart was built as the rows came; where the vertical axis crosses the linear
+    // horizontal one (its minimum, as the office chose it for all the rows) was set at the end.
+    const QJsonArray crossings = own.first()
+                                     .toObject()
+                                     .value("charts")
+                                     .toArray()
+                                     .first()
+                                     .toObject()
+                                     .value("crossesAt")
+                                     .toArray();
+    QCOMPARE(crossings.size(), 1);
+    QVERIFY(crossings.first().toDouble() >= 0 && crossings.first().toDouble() <= 100);
     QStringList withRows;
     for (const QJsonValue &v : own)
         if (v.toObject().value("cells").toObject().contains("A1"))

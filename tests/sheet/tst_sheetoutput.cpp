@@ -203,15 +203,17 @@ void TstSheetOutput::chartAheadOfTheRows_data()
     QTest::addColumn<bool>("coleCole");
     QTest::addColumn<int>("plannedRows");
     QTest::addColumn<bool>("ahead");
-    // Only a chart that reads no automatic limit is built before the rows are all in.
+    // A chart whose limits hold for any rows is built before the rows are all in; a linear
+    // axis's minimum, where the vertical axis crosses, is read after them.
     QTest::newRow("logarithmic frequency axis") << true << false << 20 << true;
-    QTest::newRow("linear axis: its minimum read at the end") << false << false << 20 << false;
-    QTest::newRow("Cole-Cole: its limits read at the end") << true << true << 20 << false;
+    QTest::newRow("linear axis: its minimum read at the end") << false << false << 20 << true;
+    QTest::newRow("Cole-Cole: built at the end") << true << true << 20 << false;
     QTest::newRow("row count not known") << true << false << 0 << false;
 }
 
 // A sweep chart that holds for any rows is built once the first row is in, over every planned
-// row, and not again at the end; a failure of it is reported at the end of the pass.
+// row, and not again at the end, where only the horizontal axis's minimum is read again; a
+// failure of it is reported at the end of the pass.
 void TstSheetOutput::chartAheadOfTheRows()
 {
     QFETCH(bool, xLog);
@@ -229,6 +231,8 @@ void TstSheetOutput::chartAheadOfTheRows()
     plan.chart.options.coleCole = coleCole;
     plan.chart.plannedRows = plannedRows;
     plan.chart.listMinDecade = 100;
+    // Where the program starts a linear axis for the first row, and for all five.
+    rig.sheet->setAutomaticLimits(ChartAxis::X, 90, 110);
     auto out = rig.output(plan);
     QVERIFY(out->begin({"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"}, {}));
     const QStringList values{"1500", "-45", "1000", "-1000"};
@@ -239,11 +243,15 @@ void TstSheetOutput::chartAheadOfTheRows()
         QCOMPARE(rig.sheet->charts().first().series.first().x, (SheetColumnRange{0, 1, 20}));
     for (int line = 2; line <= 5; ++line)
         out->writeRow(line, QStringList{QString::number(line * 100)} + values);
+    rig.settle();
+    rig.sheet->setAutomaticLimits(ChartAxis::X, 0, 600);
     out->end(6); // stopped after five rows
     const auto charts = rig.sheet->charts();
     QCOMPARE(charts.size(), 1);
     const int lastRow = ahead ? 20 : 5;
     QCOMPARE(charts.first().series.first().y.lastRow, lastRow);
+    if (!coleCole)
+        QCOMPARE(charts.first().axes.value(ChartAxis::X).crossesAt, xLog ? 100.0 : 0.0);
 
     rig.sheet->failOperation(QStringLiteral("addScatterChart"));
     auto failing = rig.output(plan);
