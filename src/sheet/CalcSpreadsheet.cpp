@@ -830,7 +830,8 @@ void CalcSpreadsheet::endPrivateOffice()
     d->active.clear();
     d->desktop.clear();
     d->remote.clear();
-    d->process->end();
+    // Its keeper ends it and then lets the profile go: the run need not wait for the shutdown.
+    d->process->end(0);
     d->process.reset();
     d->privateProfile.reset();
     d->options = d->shared;

@@ -42,6 +42,7 @@ private slots:
     void privateOfficeKeepsItsProfile_data();
     void privateOfficeKeepsItsProfile();
     void profileInUseGivesAFreshOne();
+    void nextRunGetsTheKeptProfile();
     void killedToolLeavesNoSocket();
     void missingModuleIsReported_data();
     void missingModuleIsReported();
@@ -707,6 +708,30 @@ void TstCliSheet::profileInUseGivesAFreshOne()
     const Result r = finish(first, 120000);
     QVERIFY2(r.exitCode == 7, qPrintable(r.err)); // stopped, and its sheet still answered
     QVERIFY2(!r.err.contains("went away"), qPrintable(r.err));
+}
+
+// A run ends without waiting for its office's shutdown; a run started right after it still
+// gets the kept profile, once that office has let it go.
+void TstCliSheet::nextRunGetsTheKeptProfile()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-profile-next"));
+    for (int run = 0; run < 2; ++run) {
+        QProcess tool;
+        startOnItsOwn(tool, dir,
+                      {"sweep", "--mode", "freq", "--auto", "100,1000,3", "--sheet", "new"});
+        const Result r = finish(tool, 120000);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    }
+    QProcess next;
+    startOnItsOwn(next, dir,
+                  {"interval", "--count", "400", "--interval", "0.05", "--sheet", "new"});
+    QVERIFY2(waitForError(next, "measurement 2 of 400", 120000), "the run did not start");
+    const QByteArray command = readAll(QStringLiteral("/proc/%1/cmdline").arg(officeOf(next)));
+    ::kill(pid_t(next.processId()), SIGINT);
+    const Result r = finish(next, 120000);
+    QCOMPARE(r.exitCode, 7);
+    QVERIFY2(command.contains(QFile::encodeName(dir + "/cache/talvo-lcr/office-profile")),
+             command.constData());
 }
 
 // A tool killed mid-run takes its office with it, and the office's two pipes in /tmp: the one
