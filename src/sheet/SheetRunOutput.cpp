@@ -201,18 +201,14 @@ bool SheetRunOutput::begin(const QStringList &header, const QVector<QStringList>
             plan.programStarted();
     });
     // The wait ends when the program answers, when the run is stopped (a start under way is
-    // given up), or at the bound. The cancel is said again at every look: a start that begins
-    // after the stop (the thread was still busy) takes back a cancel meant for an earlier one.
-    const auto deadline = std::chrono::steady_clock::now() + m_attachTimeout;
-    while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        if (m_stopRequested || (m_state->plan.stop && m_state->plan.stop->requested()))
-            m_thread.spreadsheet().cancelStart();
-        if (std::chrono::steady_clock::now() > deadline) {
-            m_thread.abandon();
-            std::lock_guard lock(m_state->mutex);
-            m_state->unreachable = SpreadsheetProgram::notFoundMessage();
-            return false;
-        }
+    // given up), or at the bound.
+    const auto stopped = [this] {
+        return m_stopRequested || (m_state->plan.stop && m_state->plan.stop->requested());
+    };
+    if (!m_thread.awaitAttach(answer, stopped, m_attachTimeout)) {
+        std::lock_guard lock(m_state->mutex);
+        m_state->unreachable = SpreadsheetProgram::notFoundMessage();
+        return false;
     }
     m_stopped = false;
     return answer.get();

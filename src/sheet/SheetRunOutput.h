@@ -84,6 +84,8 @@ public:
     // From any thread: the run was stopped; a wait for the program's start ends at once.
     void requestStop() { m_stopRequested = true; }
 
+    // How long begin() waits for the program to answer, unless set otherwise.
+    static constexpr std::chrono::milliseconds DefaultAttachTimeout{60000};
     void setStallTimeout(std::chrono::milliseconds stall) { m_stall = stall; }
     void setAttachTimeout(std::chrono::milliseconds timeout) { m_attachTimeout = timeout; }
 
@@ -137,5 +139,5 @@ private:
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_stopRequested{false};
     std::chrono::milliseconds m_stall{20000};
-    std::chrono::milliseconds m_attachTimeout{60000};
+    std::chrono::milliseconds m_attachTimeout{DefaultAttachTimeout};
 };

@@ -3,6 +3,7 @@
 #include "OfficeUser.h"
 #include "TestPaths.h"
 #include "core/Messages.h"
+#include "core/sim/PtyHost.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,11 +12,109 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 using namespace CliRunner;
 
 // talvo-lcr-cli writing into LibreOffice Calc: a headless office that this suite starts and
 // ends, reached by the tool on the office's pipe; each run saves a copy of the workbook, read
 // back with read_workbook.py.
+namespace {
+
+// A serial line between the tool and a simulated instrument that keeps every byte the tool
+// sends: the tool opens a pseudo-terminal of its own, whose far end is joined to the
+// instrument's.
+class RecordingLine
+{
+public:
+    ~RecordingLine()
+    {
+        m_done = true;
+        if (m_forwarder.joinable())
+            m_forwarder.join();
+        for (int fd : {m_toolSide, m_toolPort, m_instrument})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    bool start()
+    {
+        if (!m_host.start())
+            return false;
+        m_instrument = openRaw(m_host.devicePath());
+        m_toolSide = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_instrument < 0 || m_toolSide < 0 || ::grantpt(m_toolSide) != 0 ||
+            ::unlockpt(m_toolSide) != 0)
+            return false;
+        m_path = QString::fromLocal8Bit(::ptsname(m_toolSide));
+        m_toolPort = openRaw(m_path); // kept open: the tool closing its port is no hang-up
+        if (m_toolPort < 0)
+            return false;
+        m_forwarder = std::thread([this] { forward(); });
+        return true;
+    }
+    QString devicePath() const { return m_path; }
+    QByteArray sent() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sent;
+    }
+
+private:
+    static int openRaw(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY);
+        termios mode;
+        if (fd >= 0 && ::tcgetattr(fd, &mode) == 0) {
+            ::cfmakeraw(&mode);
+            ::tcsetattr(fd, TCSANOW, &mode);
+        }
+        return fd;
+    }
+
+    void forward()
+    {
+        char buffer[4096];
+        while (!m_done) {
+            pollfd ends[2] = {{m_toolSide, POLLIN, 0}, {m_instrument, POLLIN, 0}};
+            if (::poll(ends, 2, 50) <= 0)
+                continue;
+            if (ends[0].revents & POLLIN) {
+                const ssize_t got = ::read(m_toolSide, buffer, sizeof buffer);
+                if (got > 0) {
+                    std::lock_guard lock(m_mutex);
+                    m_sent.append(buffer, got);
+                    if (::write(m_instrument, buffer, size_t(got)) < 0)
+                        return;
+                }
+            }
+            if (ends[1].revents & POLLIN) {
+                const ssize_t got = ::read(m_instrument, buffer, sizeof buffer);
+                if (got > 0 && ::write(m_toolSide, buffer, size_t(got)) < 0)
+                    return;
+            }
+        }
+    }
+
+    PtyHost m_host;
+    int m_instrument = -1;
+    int m_toolSide = -1;
+    int m_toolPort = -1;
+    QString m_path;
+    mutable std::mutex m_mutex;
+    QByteArray m_sent;
+    std::atomic<bool> m_done{false};
+    std::thread m_forwarder;
+};
+
+} // namespace
+
 class TstCliSheet : public QObject
 {
     Q_OBJECT
@@ -26,6 +125,7 @@ private slots:
     void intervalAndAcquireAtTheCursor();
     void officeCannotBeReached_data();
     void officeCannotBeReached();
+    void officeThatCannotStartEndsBeforeAnyReading();
     void readingsAreWrittenAsData();
     void everyChartedRunGetsItsChart();
     void twoRunsIntoOneSharedOffice_data();
@@ -226,6 +326,35 @@ void TstCliSheet::officeCannotBeReached()
     if (exitCode == 1)
         QVERIFY2(r.err.contains("--sheet new --workbook-out"), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+// The office starts beside the meter's connection and the settings query: one that cannot be
+// started ends the run with exit code 5 once those are done, before any reading is asked for.
+void TstCliSheet::officeThatCannotStartEndsBeforeAnyReading()
+{
+    RecordingLine line;
+    QVERIFY(line.start());
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-no-reading"));
+    const QString program = dir + "/failing-soffice";
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nsleep 1\nexit 1\n"); // ends while the meter is being asked
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment extra;
+    extra.insert("TALVO_LCR_SOFFICE", program);
+    QProcess tool;
+    startOnItsOwn(tool, dir,
+                  {"sweep", "--port", line.devicePath(), "--mode", "freq", "--auto", "100,1000,3",
+                   "--sheet", "new", "--graph"},
+                  extra);
+    const Result r = finish(tool, 60000);
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.err.contains("LibreOffice Calc could not be started: "), qPrintable(r.err));
+    const QByteArray sent = line.sent();
+    QVERIFY2(sent.contains("*IDN?"), sent.constData()); // the meter was connected meanwhile
+    QVERIFY2(!sent.contains("*TRG") && !sent.contains("MEAS?") && !sent.contains("TRIG EXT"),
+             sent.constData());
 }
 
 // Replies that read as formulas are written as text; real readings as numbers; the saved
