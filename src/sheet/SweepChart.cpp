@@ -11,6 +11,8 @@
 static constexpr unsigned FourthSeriesMarker = 0xFF0000;
 static constexpr double ChartScale = 1.3;
 static constexpr double ChartFontSize = 11;
+// Where the office starts a linear axis of positive values over a wide band.
+static constexpr double LinearAxisStart = 0;
 
 int chartColumn(const ChartInput &input, int blockLastColumn)
 {
@@ -74,8 +76,11 @@ static void ordinaryFormatting(Spreadsheet &sheet, const ChartInput &in, int n)
     if (o.xLog)
         sheet.setAxisMinimum(ChartAxis::X, in.listMinDecade);
     // A linear axis starts where the office puts it for the rows: known once they are all in.
+    // Ahead of them it is crossed where such an axis over a wide band starts.
     if (o.xLog || in.steps == ChartInput::Steps::All)
         sheet.setCrossesAt(ChartAxis::X, sheet.axisMinimum(ChartAxis::X));
+    else
+        sheet.setCrossesAt(ChartAxis::X, LinearAxisStart);
 
     if (o.yLog)
         sheet.setAxisLogarithmic(ChartAxis::Y, true);
@@ -156,7 +161,9 @@ static bool sweepChartSteps(Spreadsheet &sheet, const ChartInput &in)
         if (in.steps == ChartInput::Steps::AfterRows) {
             // The run's chart, whatever chart was made since.
             sheet.openChart(in.sheetName);
-            sheet.setCrossesAt(ChartAxis::X, sheet.axisMinimum(ChartAxis::X));
+            // Left as it is when it is right: a changed chart is drawn again when it is saved.
+            if (const double start = sheet.axisMinimum(ChartAxis::X); start != LinearAxisStart)
+                sheet.setCrossesAt(ChartAxis::X, start);
             return true;
         }
         sheet.activateSheet(in.sheetName);
