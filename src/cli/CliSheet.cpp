@@ -1,6 +1,7 @@
 #include "cli/CliSheet.h"
 
 #include "cli/CliCommon.h"
+#include "core/instrument/StopToken.h"
 #include "sheet/OfficeModule.h"
 #include "sheet/SheetRunOutput.h"
 #include "sheet/SpreadsheetProgram.h"
@@ -160,7 +161,48 @@ static QString saveFailure(const QString &path, bool officeReachable, bool workb
                "another program).");
 }
 
-SheetSession::~SheetSession() = default;
+SheetSession::~SheetSession()
+{
+    // A start still under way (the command ended before it was joined) is given up.
+    for (int waited = 0; m_officeStart.valid() && waited < 5000; waited += 50) {
+        m_calc->cancelStart();
+        if (m_officeStart.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready)
+            break;
+    }
+}
+
+void SheetSession::startOffice()
+{
+    auto answer = std::make_shared<std::promise<bool>>();
+    m_officeStart = answer->get_future();
+    m_thread->post([calc = m_calc, answer](Spreadsheet &) {
+        // A shared office is attached to by the run itself, as ever: one started here would
+        // stay open for the user even when the meter cannot be reached.
+        answer->set_value(!calc->wouldStartPrivateOffice() || calc->attach(nullptr));
+    });
+}
+
+int SheetSession::joinOffice(const StopToken &stop)
+{
+    if (!m_officeStart.valid())
+        return ExitOk;
+    bool reached = false;
+    const bool answered = m_thread->awaitAttach(
+        m_officeStart, [&stop] { return stop.requested(); }, SheetRunOutput::DefaultAttachTimeout);
+    if (answered) {
+        try {
+            reached = m_officeStart.get();
+        } catch (const std::future_error &) {
+            // The start was dropped with the thread's queue: not reached.
+        }
+    }
+    if (reached)
+        return ExitOk;
+    const QString why = answered ? m_calc->attachError() : QString();
+    printError(why.isEmpty() ? SpreadsheetProgram::notFoundMessage() : why);
+    // A stop while the office was starting gives the start up: a stopped run.
+    return stop.requested() ? ExitStopped : ExitSpreadsheetNotFound;
+}
 
 void SheetSession::useChart(const GraphOptions &chart) { m_graph = chart; }
 

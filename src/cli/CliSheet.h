@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 
+#include <future>
 #include <memory>
 
 // The spreadsheet destination of the command-line tool: --sheet new|cursor writes into
@@ -42,6 +43,14 @@ public:
     void useChart(const GraphOptions &chart);
     SheetThread &thread() { return *m_thread; }
 
+    // Starts the office of the run's own (headless, where none answers) at once on the
+    // spreadsheet thread, so that its start goes on beside the meter's connection and the
+    // settings query; nothing for an office that is running or would be shown to the user.
+    void startOffice();
+    // Waits for that start (a stop gives it up): ExitOk once the office answers, else the exit
+    // code after the message, before anything is measured.
+    int joinOffice(const StopToken &stop);
+
     // The run's worksheet with what the tool asks of every run to a sheet: Stop ends the wait
     // for the office, and a sheet that goes away is reported at once.
     std::shared_ptr<SheetRunOutput> output(SheetRunPlan plan, const StopToken &stop);
@@ -61,6 +70,7 @@ private:
     QString m_workbookOut;
     bool m_rowsKept = false; // finish(): the rows outlive the tool (a saved copy, a shared office)
     std::shared_ptr<OfficeSpreadsheet> m_calc;
+    std::future<bool> m_officeStart; // startOffice(): whether the office answered
     std::unique_ptr<SheetThread> m_thread;
 };
 

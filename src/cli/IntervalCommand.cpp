@@ -140,7 +140,7 @@ int Cli::runInterval(const QStringList &args)
 
     CliSession session;
     InstrumentSettings settings;
-    if (const int code = connectForRun(session, parser, request.selection, &settings);
+    if (const int code = connectForRun(session, parser, request.selection, sheet.get(), &settings);
         code != ExitOk)
         return code;
     const ModelIndex model = session.modelIndex();

@@ -115,11 +115,20 @@ int parseRunDestinations(QCommandLineParser &parser, const QString &command,
 }
 
 int connectForRun(CliSession &session, const QCommandLineParser &parser,
-                  const ParamSelection &selection, InstrumentSettings *settings)
+                  const ParamSelection &selection, SheetSession *sheet,
+                  InstrumentSettings *settings)
 {
+    // The office takes a while to start, the meter to answer: the two go on at once. The
+    // meter's failures come first, as they would without the office.
+    if (sheet)
+        sheet->startOffice();
     if (const int code = session.connect(parser, selection); code != ExitOk)
         return code;
-    return session.querySettings(selection, parser.isSet(QStringLiteral("params")), settings);
+    if (const int code =
+            session.querySettings(selection, parser.isSet(QStringLiteral("params")), settings);
+        code != ExitOk)
+        return code;
+    return sheet ? sheet->joinOffice(session.stop()) : ExitOk;
 }
 
 bool setUpCharts(const QCommandLineParser &parser, const ParamSelection &selection,

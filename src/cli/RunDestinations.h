@@ -39,10 +39,12 @@ int parseRunDestinations(QCommandLineParser &parser, const QString &command,
                          const QStringList &args, std::unique_ptr<SheetSession> *sheet);
 
 // The start of a sweep or interval run: connected, the start-up commands sent as the main
-// window sends them, then the settings queried as Start Measuring queries them. ExitOk, or
-// the exit code after its message.
+// window sends them, then the settings queried as Start Measuring queries them; the office of
+// a run to a sheet starts beside them and is waited for after them. ExitOk, or the exit code
+// after its message.
 int connectForRun(CliSession &session, const QCommandLineParser &parser,
-                  const ParamSelection &selection, InstrumentSettings *settings);
+                  const ParamSelection &selection, SheetSession *sheet,
+                  InstrumentSettings *settings);
 
 // The run's chart options for the measured parameters (--secondary takes their names): the
 // sheet session's chart takes them, and the picture of --plot is set up with them. False

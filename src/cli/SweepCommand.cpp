@@ -429,7 +429,7 @@ int Cli::runSweep(const QStringList &args)
 
     CliSession session;
     InstrumentSettings settings;
-    if (const int code = connectForRun(session, parser, request.selection, &settings);
+    if (const int code = connectForRun(session, parser, request.selection, sheet.get(), &settings);
         code != ExitOk)
         return code;
     const ModelIndex model = session.modelIndex();

@@ -1,5 +1,6 @@
 #include "sheet/CalcUno.h"
 
+#include "sheet/OfficeProfileVersion.h"
 #include "sheet/SpreadsheetProgram.h"
 
 #include <QDir>
@@ -318,6 +319,15 @@ void CalcSpreadsheet::endPrivateOffice()
 {
     if (!usesPrivateOffice())
         return;
+    // A profile that outlives the run is marked, so that the next office on it starts sooner.
+    if (!d->privateProfile || d->privateProfile->isKept()) {
+        try {
+            if (d->remote.is())
+                OfficeProfileVersion::markCurrent(d->remote);
+        } catch (const css::uno::Exception &) {
+            // The next office starts all the same, only slower.
+        }
+    }
     try {
         if (d->desktop.is())
             d->desktop->terminate();
@@ -328,7 +338,8 @@ void CalcSpreadsheet::endPrivateOffice()
     d->active.clear();
     d->desktop.clear();
     d->remote.clear();
-    d->process->end();
+    // Its keeper ends it and then lets the profile go: the run need not wait for the shutdown.
+    d->process->end(0);
     d->process.reset();
     d->privateProfile.reset();
     d->options = d->shared;

@@ -1,10 +1,12 @@
 #include "sheet/OfficeProfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -56,10 +58,17 @@ std::unique_ptr<OfficeProfile> OfficeProfile::claim(const QString &keptPath)
     std::unique_ptr<OfficeProfile> profile(new OfficeProfile);
     // The lock lies beside the profile, so that a damaged profile can be removed whole.
     if (QDir().mkpath(QFileInfo(keptPath).absolutePath())) {
-        profile->m_lockFd = tryLock(keptPath + QStringLiteral(".lock"));
-        if (profile->m_lockFd >= 0) {
-            profile->m_path = keptPath;
-            return profile;
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            profile->m_lockFd = tryLock(keptPath + QStringLiteral(".lock"));
+            if (profile->m_lockFd >= 0) {
+                profile->m_path = keptPath;
+                return profile;
+            }
+            if (waited.elapsed() >= ReleaseWaitMs)
+                break;
+            QThread::msleep(10);
         }
     }
     profile->m_fresh = std::make_unique<QTemporaryDir>();

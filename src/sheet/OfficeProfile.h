@@ -18,8 +18,11 @@ public:
     OfficeProfile(const OfficeProfile &) = delete;
     OfficeProfile &operator=(const OfficeProfile &) = delete;
 
-    // The kept profile at keptPath when no other office holds it, else a fresh one.
+    // The kept profile at keptPath when no other office holds it, else a fresh one. An office
+    // ended by the run before lets it go once it has shut down, a moment later: the kept
+    // profile is waited for up to ReleaseWaitMs.
     static std::unique_ptr<OfficeProfile> claim(const QString &keptPath = defaultKeptPath());
+    static constexpr int ReleaseWaitMs = 1000;
     // office-profile in the program's cache folder ($XDG_CACHE_HOME/talvo-lcr).
     static QString defaultKeptPath();
 

@@ -108,18 +108,19 @@ void SheetRunOutput::State::flush(Spreadsheet &sheet)
     }
     s.followLatestRow(last);
     // A chart that holds for any rows is built once the first ones are in, over every planned
-    // row, so that the pass does not wait for it after its last row.
+    // row, so that the pass waits after its last row only for what the office chose from them.
     ChartInput planned = plan.chart;
     planned.destination = s.destination();
     if (!chartBuilt && plan.buildChart && chartAheadOfRows(planned)) {
         chartBuilt = true;
-        buildChart(sheet, planned.plannedRows + 1);
+        buildChart(sheet, planned.plannedRows + 1, ChartInput::Steps::AheadOfRows);
     }
 }
 
-void SheetRunOutput::State::buildChart(Spreadsheet &sheet, int rowCounter)
+void SheetRunOutput::State::buildChart(Spreadsheet &sheet, int rowCounter, ChartInput::Steps steps)
 {
     ChartInput input = plan.chart;
+    input.steps = steps;
     input.sheetName = session->sheetName();
     input.destination = session->destination();
     input.row = rowCounter;
@@ -202,18 +203,14 @@ bool SheetRunOutput::begin(const CellRow &header, const QVector<CellRow> &settin
             plan.programStarted();
     });
     // The wait ends when the program answers, when the run is stopped (a start under way is
-    // given up), or at the bound. The cancel is said again at every look: a start that begins
-    // after the stop (the thread was still busy) takes back a cancel meant for an earlier one.
-    const auto deadline = std::chrono::steady_clock::now() + m_attachTimeout;
-    while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        if (m_stopRequested || (m_state->plan.stop && m_state->plan.stop->requested()))
-            m_thread.spreadsheet().cancelStart();
-        if (std::chrono::steady_clock::now() > deadline) {
-            m_thread.abandon();
-            std::lock_guard lock(m_state->mutex);
-            m_state->unreachable = SpreadsheetProgram::notFoundMessage();
-            return false;
-        }
+    // given up), or at the bound.
+    const auto stopped = [this] {
+        return m_stopRequested || (m_state->plan.stop && m_state->plan.stop->requested());
+    };
+    if (!m_thread.awaitAttach(answer, stopped, m_attachTimeout)) {
+        std::lock_guard lock(m_state->mutex);
+        m_state->unreachable = SpreadsheetProgram::notFoundMessage();
+        return false;
     }
     m_stopped = false;
     return answer.get();
@@ -254,9 +251,21 @@ void SheetRunOutput::end(int rowCounter)
         }
         state->session->scrollSheetToTop();
         // No chart over a sheet without rows (a run stopped before its first row).
-        if (!state->plan.buildChart || rowCounter <= 1 || state->chartBuilt)
+        if (!state->plan.buildChart || rowCounter <= 1)
             return;
-        state->buildChart(sheet, rowCounter);
+        if (!state->chartBuilt) {
+            state->buildChart(sheet, rowCounter);
+            return;
+        }
+        ChartInput planned = state->plan.chart;
+        planned.destination = state->session->destination();
+        bool builtAhead = false;
+        {
+            std::lock_guard lock(state->mutex);
+            builtAhead = state->chartFailure.isEmpty();
+        }
+        if (builtAhead && chartReadsAfterRows(planned))
+            state->buildChart(sheet, rowCounter, ChartInput::Steps::AfterRows);
     });
     if (!m_thread.waitIdle(m_stall)) {
         m_thread.abandon();

@@ -86,6 +86,8 @@ public:
     // From any thread: the run was stopped; a wait for the program's start ends at once.
     void requestStop() { m_stopRequested = true; }
 
+    // How long begin() waits for the program to answer, unless set otherwise.
+    static constexpr std::chrono::milliseconds DefaultAttachTimeout{60000};
     void setStallTimeout(std::chrono::milliseconds stall) { m_stall = stall; }
     void setAttachTimeout(std::chrono::milliseconds timeout) { m_attachTimeout = timeout; }
 
@@ -120,9 +122,11 @@ private:
         Loss lossOf(Spreadsheet &sheet) const;
         QString lostMessage() const; // with the mutex held
         void flush(Spreadsheet &sheet);
-        // The pass's chart over the data lines up to rowCounter - 1; a chart that cannot be
-        // made is kept for chartFailure(), a program that went away marks the sheet lost.
-        void buildChart(Spreadsheet &sheet, int rowCounter);
+        // The pass's chart over the data lines up to rowCounter - 1 (the steps named); a chart
+        // that cannot be made is kept for chartFailure(), a program that went away marks the
+        // sheet lost.
+        void buildChart(Spreadsheet &sheet, int rowCounter,
+                        ChartInput::Steps steps = ChartInput::Steps::All);
     };
 
     SheetThread &m_thread;
@@ -137,5 +141,5 @@ private:
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_stopRequested{false};
     std::chrono::milliseconds m_stall{20000};
-    std::chrono::milliseconds m_attachTimeout{60000};
+    std::chrono::milliseconds m_attachTimeout{DefaultAttachTimeout};
 };

@@ -28,3 +28,18 @@ void SheetThread::abandon()
     m_jobs.dropQueued();
     m_sheet->abandon();
 }
+
+bool SheetThread::awaitAttach(std::future<bool> &answer, const std::function<bool()> &stopped,
+                              std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (stopped())
+            m_sheet->cancelStart();
+        if (std::chrono::steady_clock::now() > deadline) {
+            abandon();
+            return false;
+        }
+    }
+    return true;
+}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <memory>
 
 // The one thread that talks to the spreadsheet program. Jobs run in the order posted; the
@@ -32,6 +33,12 @@ public:
     void abandon();
     // Jobs queued or running.
     std::size_t pending() const { return m_jobs.pending(); }
+    // Waits for the answer of a job that attaches to the program, which may be starting it:
+    // while stopped() the start is cancelled (said again at every look, since a start that
+    // begins later takes back an earlier cancel). False when `bound` passed first; the program
+    // is then abandoned.
+    bool awaitAttach(std::future<bool> &answer, const std::function<bool()> &stopped,
+                     std::chrono::milliseconds bound);
     Spreadsheet &spreadsheet() { return *m_sheet; }
 
 private:

@@ -11,6 +11,8 @@
 static constexpr unsigned FourthSeriesMarker = 0xFF0000;
 static constexpr double ChartScale = 1.3;
 static constexpr double ChartFontSize = 11;
+// Where the office starts a linear axis of positive values over a wide band.
+static constexpr double LinearAxisStart = 0;
 
 int chartColumn(const ChartInput &input, int blockLastColumn)
 {
@@ -21,7 +23,12 @@ bool chartAheadOfRows(const ChartInput &input)
 {
     const GraphOptions &o = input.options;
     return input.plannedRows > 0 && o.create && input.destination == DataDestination::NewSheet &&
-           !o.coleCole && o.xLog;
+           !o.coleCole;
+}
+
+bool chartReadsAfterRows(const ChartInput &input)
+{
+    return chartAheadOfRows(input) && !input.options.xLog;
 }
 
 void finishChart(Spreadsheet &sheet)
@@ -68,7 +75,12 @@ static void ordinaryFormatting(Spreadsheet &sheet, const ChartInput &in, int n)
     sheet.setTickLabels(ChartAxis::X, TickLabels::Low);
     if (o.xLog)
         sheet.setAxisMinimum(ChartAxis::X, in.listMinDecade);
-    sheet.setCrossesAt(ChartAxis::X, sheet.axisMinimum(ChartAxis::X));
+    // A linear axis starts where the office puts it for the rows: known once they are all in.
+    // Ahead of them it is crossed where such an axis over a wide band starts.
+    if (o.xLog || in.steps == ChartInput::Steps::All)
+        sheet.setCrossesAt(ChartAxis::X, sheet.axisMinimum(ChartAxis::X));
+    else
+        sheet.setCrossesAt(ChartAxis::X, LinearAxisStart);
 
     if (o.yLog)
         sheet.setAxisLogarithmic(ChartAxis::Y, true);
@@ -146,6 +158,14 @@ static bool sweepChartSteps(Spreadsheet &sheet, const ChartInput &in)
     const int t = in.col - 1;
     const int last = in.row - 1; // sheet rows from 0: the last data row
     try {
+        if (in.steps == ChartInput::Steps::AfterRows) {
+            // The run's chart, whatever chart was made since.
+            sheet.openChart(in.sheetName);
+            // Left as it is when it is right: a changed chart is drawn again when it is saved.
+            if (const double start = sheet.axisMinimum(ChartAxis::X); start != LinearAxisStart)
+                sheet.setCrossesAt(ChartAxis::X, start);
+            return true;
+        }
         sheet.activateSheet(in.sheetName);
         if (!o.create || in.destination != DataDestination::NewSheet)
             return true;

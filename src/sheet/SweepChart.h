@@ -24,13 +24,23 @@ struct ChartInput {
     SweepMode sweepMode = SweepMode::Frequency;
     int col = 1; // 2 with the time column, else 1
     double listMinDecade = 1;
+    // The steps a builder takes: all of them, or for a chart built ahead of its rows those that
+    // hold for any rows and, after the pass's last row, those that read what the office chose
+    // from the rows.
+    enum class Steps { All, AheadOfRows, AfterRows };
+    Steps steps = Steps::All;
 };
 
 // Whether the chart may be built when the pass's first rows are in, over every planned row
-// (the office draws the rest as they come): a sweep chart that reads no limit the office
-// chooses from the data, since those are known only at the end (a logarithmic frequency axis
-// starts at the list's decade; the Cole-Cole plot and a linear axis read their limits).
+// (the office draws the rest as they come): a sweep chart whose only limit taken from the data
+// is the minimum of a linear horizontal axis, where the vertical axis crosses it, read after
+// the last row (Steps::AfterRows; a logarithmic frequency axis starts at the list's decade).
+// The Cole-Cole plot reads its limits and sizes its plot area from them: it is built after the
+// pass's last row.
 bool chartAheadOfRows(const ChartInput &input);
+// Whether a chart built ahead of its rows reads what the office chose from them once they are
+// all in (Steps::AfterRows): a linear horizontal axis.
+bool chartReadsAfterRows(const ChartInput &input);
 
 // The vertical titles: caption "(" unit ") " of each parameter on its axis group.
 struct AxisTitles {
@@ -46,6 +56,6 @@ int chartColumn(const ChartInput &input, int blockLastColumn);
 void finishChart(Spreadsheet &sheet);
 
 // Write_Graph of the sweep: an XY scatter chart of the rows just written, or the Cole-Cole
-// plot. The first failing operation ends it (the chart keeps what was done). True when every
-// step ran.
+// plot; the steps that input.steps names. The first failing operation ends it (the chart keeps
+// what was done). True when every step ran.
 bool buildSweepChart(Spreadsheet &sheet, const ChartInput &input);

@@ -3,6 +3,7 @@
 #include "OfficeUser.h"
 #include "TestPaths.h"
 #include "core/Messages.h"
+#include "core/sim/PtyHost.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -12,11 +13,109 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 using namespace CliRunner;
 
 // talvo-lcr-cli writing into LibreOffice Calc: a headless office that this suite starts and
 // ends, reached by the tool on the office's pipe; each run saves a copy of the workbook, read
 // back with read_workbook.py.
+namespace {
+
+// A serial line between the tool and a simulated instrument that keeps every byte the tool
+// sends: the tool opens a pseudo-terminal of its own, whose far end is joined to the
+// instrument's.
+class RecordingLine
+{
+public:
+    ~RecordingLine()
+    {
+        m_done = true;
+        if (m_forwarder.joinable())
+            m_forwarder.join();
+        for (int fd : {m_toolSide, m_toolPort, m_instrument})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    bool start()
+    {
+        if (!m_host.start())
+            return false;
+        m_instrument = openRaw(m_host.devicePath());
+        m_toolSide = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_instrument < 0 || m_toolSide < 0 || ::grantpt(m_toolSide) != 0 ||
+            ::unlockpt(m_toolSide) != 0)
+            return false;
+        m_path = QString::fromLocal8Bit(::ptsname(m_toolSide));
+        m_toolPort = openRaw(m_path); // kept open: the tool closing its port is no hang-up
+        if (m_toolPort < 0)
+            return false;
+        m_forwarder = std::thread([this] { forward(); });
+        return true;
+    }
+    QString devicePath() const { return m_path; }
+    QByteArray sent() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sent;
+    }
+
+private:
+    static int openRaw(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY);
+        termios mode;
+        if (fd >= 0 && ::tcgetattr(fd, &mode) == 0) {
+            ::cfmakeraw(&mode);
+            ::tcsetattr(fd, TCSANOW, &mode);
+        }
+        return fd;
+    }
+
+    void forward()
+    {
+        char buffer[4096];
+        while (!m_done) {
+            pollfd ends[2] = {{m_toolSide, POLLIN, 0}, {m_instrument, POLLIN, 0}};
+            if (::poll(ends, 2, 50) <= 0)
+                continue;
+            if (ends[0].revents & POLLIN) {
+                const ssize_t got = ::read(m_toolSide, buffer, sizeof buffer);
+                if (got > 0) {
+                    std::lock_guard lock(m_mutex);
+                    m_sent.append(buffer, got);
+                    if (::write(m_instrument, buffer, size_t(got)) < 0)
+                        return;
+                }
+            }
+            if (ends[1].revents & POLLIN) {
+                const ssize_t got = ::read(m_instrument, buffer, sizeof buffer);
+                if (got > 0 && ::write(m_toolSide, buffer, size_t(got)) < 0)
+                    return;
+            }
+        }
+    }
+
+    PtyHost m_host;
+    int m_instrument = -1;
+    int m_toolSide = -1;
+    int m_toolPort = -1;
+    QString m_path;
+    mutable std::mutex m_mutex;
+    QByteArray m_sent;
+    std::atomic<bool> m_done{false};
+    std::thread m_forwarder;
+};
+
+} // namespace
+
 class TstCliSheet : public QObject
 {
     Q_OBJECT
@@ -27,6 +126,7 @@ private slots:
     void intervalAndAcquireAtTheCursor();
     void officeCannotBeReached_data();
     void officeCannotBeReached();
+    void officeThatCannotStartEndsBeforeAnyReading();
     void readingsAreWrittenAsData();
     void everyChartedRunGetsItsChart();
     void twoRunsIntoOneSharedOffice_data();
@@ -43,6 +143,7 @@ private slots:
     void privateOfficeKeepsItsProfile_data();
     void privateOfficeKeepsItsProfile();
     void profileInUseGivesAFreshOne();
+    void nextRunGetsTheKeptProfile();
     void killedToolLeavesNoSocket();
     void missingModuleIsReported_data();
     void missingModuleIsReported();
@@ -228,6 +329,35 @@ void TstCliSheet::officeCannotBeReached()
     QVERIFY(r.out.isEmpty());
 }
 
+// The office starts beside the meter's connection and the settings query: one that cannot be
+// started ends the run with exit code 5 once those are done, before any reading is asked for.
+void TstCliSheet::officeThatCannotStartEndsBeforeAnyReading()
+{
+    RecordingLine line;
+    QVERIFY(line.start());
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-no-reading"));
+    const QString program = dir + "/failing-soffice";
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nsleep 1\nexit 1\n"); // ends while the meter is being asked
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment extra;
+    extra.insert("TALVO_LCR_SOFFICE", program);
+    QProcess tool;
+    startOnItsOwn(tool, dir,
+                  {"sweep", "--port", line.devicePath(), "--mode", "freq", "--auto", "100,1000,3",
+                   "--sheet", "new", "--graph"},
+                  extra);
+    const Result r = finish(tool, 60000);
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.err.contains("LibreOffice Calc could not be started: "), qPrintable(r.err));
+    const QByteArray sent = line.sent();
+    QVERIFY2(sent.contains("*IDN?"), sent.constData()); // the meter was connected meanwhile
+    QVERIFY2(!sent.contains("*TRG") && !sent.contains("MEAS?") && !sent.contains("TRIG EXT"),
+             sent.constData());
+}
+
 // Replies that read as formulas are written as text; real readings as numbers; the saved
 // workbook holds no formula at all.
 void TstCliSheet::readingsAreWrittenAsData()
@@ -293,6 +423,18 @@ void TstCliSheet::everyChartedRunGetsItsChart()
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QJsonArray own = readWorkbook(dir + "/own.xlsx");
     QCOMPARE(chartCount(own), 1);
+    // The chart was built as the rows came; where the vertical axis crosses the linear
+    // horizontal one (its minimum, as the office chose it for all the rows) was set at the end.
+    const QJsonArray crossings = own.first()
+                                     .toObject()
+                                     .value("charts")
+                                     .toArray()
+                                     .first()
+                                     .toObject()
+                                     .value("crossesAt")
+                                     .toArray();
+    QCOMPARE(crossings.size(), 1);
+    QVERIFY(crossings.first().toDouble() >= 0 && crossings.first().toDouble() <= 100);
     QStringList withRows;
     for (const QJsonValue &v : own)
         if (v.toObject().value("cells").toObject().contains("A1"))
@@ -634,8 +776,9 @@ void TstCliSheet::privateOfficeKeepsItsProfile_data()
     QTest::newRow("settings are garbage") << "office-profile/user/registrymodifications.xcu";
 }
 
-// A private office starts on the profile kept in the cache folder; one it cannot start on is
-// made anew, and the run goes on. The office's pipe goes with it.
+// A private office starts on the profile kept in the cache folder, at once on one that an
+// office of this program used before; one it cannot start on is made anew, and the run goes
+// on. The office's pipe goes with it.
 void TstCliSheet::privateOfficeKeepsItsProfile()
 {
     QFETCH(QString, damage);
@@ -650,6 +793,12 @@ void TstCliSheet::privateOfficeKeepsItsProfile()
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4000, '\x93'));
         }
+        // An office that takes a profile for an older version's runs its graphics self-tests
+        // before it answers (and writes this log): the first run's office marked the kept
+        // profile as its own, and the next one on it skips them.
+        const QString selfTests = kept + "/user/GraphicsRenderTests.log";
+        if (run == 1)
+            QFile::remove(selfTests);
         QProcess tool;
         startOnItsOwn(tool, dir, sweep);
         const QString pipe = QStringLiteral("/tmp/OSL_PIPE_%1_talvo_lcr_test_own_%2_%3_run_%4_1")
@@ -660,6 +809,8 @@ void TstCliSheet::privateOfficeKeepsItsProfile()
         const Result r = finish(tool, 120000);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(QFileInfo(kept + "/user/registrymodifications.xcu").isFile());
+        if (run == 1 && damage.isEmpty())
+            QVERIFY(!QFileInfo::exists(selfTests));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(pipe), 15000);
     }
 }
@@ -698,6 +849,30 @@ void TstCliSheet::profileInUseGivesAFreshOne()
     const Result r = finish(first, 120000);
     QVERIFY2(r.exitCode == 7, qPrintable(r.err)); // stopped, and its sheet still answered
     QVERIFY2(!r.err.contains("went away"), qPrintable(r.err));
+}
+
+// A run ends without waiting for its office's shutdown; a run started right after it still
+// gets the kept profile, once that office has let it go.
+void TstCliSheet::nextRunGetsTheKeptProfile()
+{
+    const QString dir = freshTestDir(QStringLiteral("cli-sheet-profile-next"));
+    for (int run = 0; run < 2; ++run) {
+        QProcess tool;
+        startOnItsOwn(tool, dir,
+                      {"sweep", "--mode", "freq", "--auto", "100,1000,3", "--sheet", "new"});
+        const Result r = finish(tool, 120000);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    }
+    QProcess next;
+    startOnItsOwn(next, dir,
+                  {"interval", "--count", "400", "--interval", "0.05", "--sheet", "new"});
+    QVERIFY2(waitForError(next, "measurement 2 of 400", 120000), "the run did not start");
+    const QByteArray command = readAll(QStringLiteral("/proc/%1/cmdline").arg(officeOf(next)));
+    ::kill(pid_t(next.processId()), SIGINT);
+    const Result r = finish(next, 120000);
+    QCOMPARE(r.exitCode, 7);
+    QVERIFY2(command.contains(QFile::encodeName(dir + "/cache/talvo-lcr/office-profile")),
+             command.constData());
 }
 
 // A tool killed mid-run takes its office with it, and the office's two pipes in /tmp: the one

@@ -53,6 +53,7 @@ def chart_facts(xml):
         "reversed": '<c:orientation val="maxMin"/>' in xml,
         "legend": "<c:legend>" in xml,
         "ranges": re.findall(r"<c:f>([^<]+)</c:f>", xml),
+        "crossesAt": [float(v) for v in re.findall(r'<c:crossesAt val="([^"]+)"/>', xml)],
     }
 
 

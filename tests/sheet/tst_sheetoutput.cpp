@@ -205,21 +205,34 @@ void TstSheetOutput::chartAheadOfTheRows_data()
     QTest::addColumn<bool>("coleCole");
     QTest::addColumn<int>("plannedRows");
     QTest::addColumn<bool>("ahead");
-    // Only a chart that reads no automatic limit is built before the rows are all in.
-    QTest::newRow("logarithmic frequency axis") << true << false << 20 << true;
-    QTest::newRow("linear axis: its minimum read at the end") << false << false << 20 << false;
-    QTest::newRow("Cole-Cole: its limits read at the end") << true << true << 20 << false;
-    QTest::newRow("row count not known") << true << false << 0 << false;
+    QTest::addColumn<double>("officeStart"); // where the program starts a linear axis at the end
+    QTest::addColumn<double>("crossing");    // where the vertical axis crosses the horizontal one
+    QTest::addColumn<int>("crossingsSet");
+    // A chart whose limits hold for any rows is built before the rows are all in; a linear
+    // axis's minimum, where the vertical axis crosses, is read after them and set when it is
+    // not where the chart crosses already.
+    QTest::newRow("logarithmic frequency axis")
+        << true << false << 20 << true << 50.0 << 100.0 << 1;
+    QTest::newRow("linear axis: its minimum read at the end")
+        << false << false << 20 << true << 50.0 << 50.0 << 2;
+    QTest::newRow("linear axis starting at 0: left as crossed")
+        << false << false << 20 << true << 0.0 << 0.0 << 1;
+    QTest::newRow("Cole-Cole: built at the end") << true << true << 20 << false << 50.0 << 0.0 << 0;
+    QTest::newRow("row count not known") << true << false << 0 << false << 50.0 << 100.0 << 1;
 }
 
 // A sweep chart that holds for any rows is built once the first row is in, over every planned
-// row, and not again at the end; a failure of it is reported at the end of the pass.
+// row, and not again at the end, where only the horizontal axis's minimum is read again; a
+// failure of it is reported at the end of the pass.
 void TstSheetOutput::chartAheadOfTheRows()
 {
     QFETCH(bool, xLog);
     QFETCH(bool, coleCole);
     QFETCH(int, plannedRows);
     QFETCH(bool, ahead);
+    QFETCH(double, officeStart);
+    QFETCH(double, crossing);
+    QFETCH(int, crossingsSet);
     SheetRig rig;
     SheetRunPlan plan;
     plan.sheetBaseName = QStringLiteral("Frequency Characteristics");
@@ -231,6 +244,8 @@ void TstSheetOutput::chartAheadOfTheRows()
     plan.chart.options.coleCole = coleCole;
     plan.chart.plannedRows = plannedRows;
     plan.chart.listMinDecade = 100;
+    // Where the program starts a linear axis for the first row, and for all five.
+    rig.sheet->setAutomaticLimits(ChartAxis::X, 90, 110);
     auto out = rig.output(plan);
     QVERIFY(out->begin(textCells({"Frequency", "Z(ohm)", "deg(deg)", "Rs(ohm)", "X(ohm)"}), {}));
     const QStringList values{"1500", "-45", "1000", "-1000"};
@@ -241,11 +256,16 @@ void TstSheetOutput::chartAheadOfTheRows()
         QCOMPARE(rig.sheet->charts().first().series.first().x, (SheetColumnRange{0, 1, 20}));
     for (int line = 2; line <= 5; ++line)
         out->writeRow(line, cellsFromTexts(QStringList{QString::number(line * 100)} + values));
+    rig.settle();
+    rig.sheet->setAutomaticLimits(ChartAxis::X, officeStart, 600);
     out->end(6); // stopped after five rows
     const auto charts = rig.sheet->charts();
     QCOMPARE(charts.size(), 1);
     const int lastRow = ahead ? 20 : 5;
     QCOMPARE(charts.first().series.first().y.lastRow, lastRow);
+    if (!coleCole)
+        QCOMPARE(charts.first().axes.value(ChartAxis::X).crossesAt, crossing);
+    QCOMPARE(rig.sheet->calls().count(QStringLiteral("setCrossesAt")), crossingsSet);
 
     rig.sheet->failOperation(QStringLiteral("addScatterChart"));
     auto failing = rig.output(plan);

@@ -318,6 +318,10 @@ void MemorySpreadsheet::setAutomaticLimits(ChartAxis axis, double min, double ma
 {
     std::lock_guard lock(m_mutex);
     m_autoLimits.insert(axis, {min, max});
+    for (Chart &chart : m_charts) {
+        chart.axes[axis].autoMin = min;
+        chart.axes[axis].autoMax = max;
+    }
 }
 
 void MemorySpreadsheet::addScatterChart(const QString &sheetName, SheetCell topLeft,

@@ -145,7 +145,8 @@ public:
     void setSeriesLine(int index) override;
     void saveCopy(const QString &path) override;
 
-    // The automatic limits that the next chart's axis reports while it is automatic.
+    // The automatic limits that the charts' axis reports while it is automatic (the program's
+    // choice for the rows now in).
     void setAutomaticLimits(ChartAxis axis, double min, double max);
 
     static constexpr double PlotMarginWidth = 40;
