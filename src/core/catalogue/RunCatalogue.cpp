@@ -260,6 +260,10 @@ bool RunCatalogue::prepareConnection()
         // take the last blocks back.
         if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
             return false;
+        // Runs are appended, never searched while measured: a small page cache (256 KiB, not
+        // SQLite's 2 MiB) keeps a measuring process lean.
+        if (!exec(QStringLiteral("PRAGMA cache_size=-256")))
+            return false;
     }
     // The server's notices ("already exists, skipping") are no news to a user.
     if (m_server && !exec(QStringLiteral("SET client_min_messages TO warning")))
@@ -416,7 +420,11 @@ bool RunCatalogue::addReadings(qint64 runId, const QVector<MeasuredReading> &blo
     // Many rows a statement: the cost of a block is in the statements, not in the rows.
     EpochClock clock;
     for (qsizetype done = 0; done < block.size();) {
-        const int rows = int(std::min<qsizetype>(block.size() - done, RowsAStatement));
+        // Statements of a power of two rows (1 to RowsAStatement): six prepared inserts serve
+        // every block, where one for each size held a few MiB of bound values.
+        int rows = RowsAStatement;
+        while (rows > block.size() - done)
+            rows /= 2;
         QSqlQuery *q = insertStatement(rows);
         if (!q) {
             rollback();
