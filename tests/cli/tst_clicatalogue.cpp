@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include <csignal>
 
 using namespace CliRunner;
 
@@ -31,6 +32,7 @@ private slots:
     void refusals();
     void csvExportIsTheRunsOwnFile_data();
     void toolRunsAreRecorded();
+    void killedRunKeepsEveryWholeRow();
     void csvExportIsTheRunsOwnFile();
     void csvExportRepeatsTheHeaderEachPass();
     void tidyExportReadByPandas();
@@ -299,6 +301,31 @@ void TstCliCatalogue::toolRunsAreRecorded()
     r = runTool({"runs", "show", "1", "--catalogue", m_toolCatalogueFile});
     QVERIFY2(r.out.join('\n').contains(QFileInfo(m_sweepFile).absoluteFilePath()),
              qPrintable(r.out.join('\n')));
+}
+
+// An interval run killed mid-run: the next look at the catalogue finds it ended without its
+// end, with every whole row its file holds (the rows not yet committed come from the file).
+void TstCliCatalogue::killedRunKeepsEveryWholeRow()
+{
+    const QString catalogue = m_dir.filePath(QStringLiteral("killed.sqlite"));
+    const QString file = m_dir.filePath(QStringLiteral("killed.csv"));
+    QProcess tool;
+    startTool(tool, {"interval", "--count", "2000", "--interval", "0.01", "--out", file,
+                     "--catalogue", catalogue});
+    QVERIFY2(waitForError(tool, "measurement 40 of 2000", 60000), "the run did not start");
+    ::kill(pid_t(tool.processId()), SIGKILL);
+    QVERIFY(tool.waitForFinished(20000));
+    Result r = runTool({"runs", "--json", "--catalogue", catalogue});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QJsonArray list = QJsonDocument::fromJson(r.out.join('\n').toUtf8()).array();
+    QCOMPARE(list.size(), 1);
+    const QJsonObject run = list.first().toObject();
+    QCOMPARE(run.value("status").toString(), QStringLiteral("ended without its end"));
+    QVERIFY2(run.value("points").toInt() >= 39, qPrintable(r.out.join('\n')));
+    const QString out = m_dir.filePath(QStringLiteral("killed-export.csv"));
+    r = runTool({"runs", "export", "1", "--out", out, "--catalogue", catalogue});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(readAll(out), readAll(file));
 }
 
 void TstCliCatalogue::csvExportIsTheRunsOwnFile_data()

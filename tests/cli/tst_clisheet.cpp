@@ -574,6 +574,18 @@ void TstCliSheet::officeKilledMidRunLosesNoRow()
                 .hasMatch())
             ++rows;
     QCOMPARE(rows, 150);
+    // The catalogue of runs has the run as a sheet lost, with every row.
+    QProcess runs;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", dir + "/data");
+    runs.setProcessEnvironment(env);
+    startTool(runs, {"runs", "--json"});
+    const Result listed = finish(runs, 60000);
+    QVERIFY2(listed.exitCode == 0, qPrintable(listed.err));
+    const QJsonArray list = QJsonDocument::fromJson(listed.out.join('\n').toUtf8()).array();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().toObject().value("status").toString(), QStringLiteral("sheet lost"));
+    QCOMPARE(list.first().toObject().value("points").toInt(), 150);
 }
 
 // A data folder that cannot be made: the run says at its start that no recovery copy is kept,
