@@ -109,6 +109,12 @@ grep -q '^Frequency,' freq.csv || fail "freq.csv has no header"
 grep -q '^Frequency,Rs,X' cell.csv || fail "cell.csv has no header of Rs and X"
 grep -q '^data,points,R0 (ohm),' coils.csv || fail "coils.csv has no table header"
 [[ $(grep -c '^coil.*,valid,' coils.csv) -eq 2 ]] || fail "coils.csv: two fitted coils expected"
+# The last example lists the coil's run from the catalogue of runs, with its 61 points.
+python3 - <<'EOF' || fail "runs --note L1 --json: $(cat out.txt)"
+import json
+runs = json.load(open("out.txt"))
+assert len(runs) == 1 and runs[0]["points"] == 61 and runs[0]["status"] == "complete", runs
+EOF
 for picture in freq.svg coil.svg; do
   grep -q '<svg' "$picture" || fail "$picture is no SVG picture"
 done
