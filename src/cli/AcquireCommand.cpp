@@ -4,6 +4,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliSheet.h"
 #include "cli/Commands.h"
+#include "cli/DestinationOptions.h"
 #include "cli/RunNote.h"
 #include "core/Messages.h"
 #include "core/catalogue/RunCataloguing.h"
@@ -118,10 +119,7 @@ void addAcquireOptions(QCommandLineParser &parser)
     Cli::addReplyTimeoutOption(parser);
     Cli::addNoteOption(parser);
     Cli::addCatalogueOption(parser);
-    parser.addOption(
-        QCommandLineOption(QStringLiteral("out"),
-                           QStringLiteral("Result file, appended to (created when missing)."),
-                           QStringLiteral("FILE")));
+    Cli::addDestinationOptions(parser, Cli::DestinationUse::Acquisitions, false);
     Cli::addSheetOptions(parser, false);
 }
 

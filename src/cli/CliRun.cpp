@@ -14,14 +14,6 @@
 
 namespace Cli {
 
-void addOutputOption(QCommandLineParser &parser)
-{
-    parser.addOption(
-        QCommandLineOption(QStringLiteral("out"),
-                           QStringLiteral("Result file (replaced); standard output when absent."),
-                           QStringLiteral("FILE")));
-}
-
 bool outputNameGiven(const QCommandLineParser &parser, const QString &option)
 {
     if (!parser.isSet(option) || !parser.value(option).isEmpty())

@@ -8,12 +8,11 @@
 
 class TextResultFile;
 
-// What the commands that run measurements into a text file share: the --out option, the
-// column captions and the run's end as exit code.
+// What the commands that run measurements into a text file share: the result file (its
+// option comes from the table of destinations, cli/DestinationOptions), the column captions
+// and the run's end as exit code.
 namespace Cli {
 
-// --out FILE: the result file, replaced; standard output when absent.
-void addOutputOption(QCommandLineParser &parser);
 // False after printing why when option (out, list, ...) was given an empty text.
 bool outputNameGiven(const QCommandLineParser &parser, const QString &option);
 // An output file option (out, plot, workbook-out), checked before anything is measured: false

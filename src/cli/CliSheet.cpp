@@ -1,6 +1,7 @@
 #include "cli/CliSheet.h"
 
 #include "cli/CliCommon.h"
+#include "cli/DestinationOptions.h"
 #include "core/instrument/StopToken.h"
 #include "sheet/OfficeModule.h"
 #include "sheet/SheetRunOutput.h"
@@ -23,18 +24,8 @@ QStringList workbookSuffixes()
 void addSheetOptions(QCommandLineParser &parser, bool charts)
 {
     // Only sweep and interval runs (the ones with charts) open a sheet of their own.
-    parser.addOption(
-        charts
-            ? QCommandLineOption(QStringLiteral("sheet"),
-                                 QStringLiteral(
-                                     "Write into LibreOffice Calc instead of a text file: new (a "
-                                     "new sheet) or cursor (at the cursor of the active sheet)."),
-                                 QStringLiteral("new|cursor"))
-            : QCommandLineOption(QStringLiteral("sheet"),
-                                 QStringLiteral(
-                                     "Write into LibreOffice Calc instead of a text file, at the "
-                                     "cursor of the active sheet."),
-                                 QStringLiteral("cursor")));
+    addDestinationOptions(parser, charts ? DestinationUse::Runs : DestinationUse::Acquisitions,
+                          true);
     parser.addOption(QCommandLineOption(
         QStringLiteral("workbook-out"),
         QStringLiteral("At the end, save a copy of the workbook as .xlsx, .ods or .pdf (by the "
@@ -84,16 +75,17 @@ std::unique_ptr<SheetSession> SheetSession::fromOptions(const QCommandLineParser
     }
     auto session = std::unique_ptr<SheetSession>(new SheetSession);
     const QString where = parser.value(QStringLiteral("sheet")).trimmed().toLower();
-    if (where == QLatin1String("new") && !cursorOnly) {
-        session->m_destination = DataDestination::NewSheet;
-    } else if (where == QLatin1String("cursor")) {
-        session->m_destination = DataDestination::SheetCursor;
-    } else {
-        printError(cursorOnly ? QStringLiteral("--sheet takes cursor.")
-                              : QStringLiteral("--sheet takes new or cursor."));
+    const DestinationUse use = cursorOnly ? DestinationUse::Acquisitions : DestinationUse::Runs;
+    const std::optional<DataDestination> chosen =
+        destinationOfValue(QStringLiteral("sheet"), where, use);
+    if (!chosen) {
+        printError(QStringLiteral("--sheet takes %1.")
+                       .arg(destinationOptionValues(QStringLiteral("sheet"), use)
+                                .join(QStringLiteral(" or "))));
         *code = ExitInvalidInput;
         return nullptr;
     }
+    session->m_destination = *chosen;
     if (isSet("graph") && session->m_destination != DataDestination::NewSheet) {
         printError(
             QStringLiteral("--graph needs --sheet new: the chart is built on the run's "

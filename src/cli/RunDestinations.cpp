@@ -5,32 +5,27 @@
 #include "cli/CliCommon.h"
 #include "cli/CliPlot.h"
 #include "cli/CliRun.h"
+#include "cli/DestinationOptions.h"
 #include "core/models/MeterModel.h"
 #include "core/output/TextResultFile.h"
 
 namespace Cli {
 
 namespace {
-// The destinations whose option the command line makes from the table.
-std::vector<const Destination *> tableOptions()
+// The options of the table that name a file (--out, --jsonl ...).
+std::vector<const Destination *> fileOptions()
 {
     std::vector<const Destination *> options;
-    for (const Destination &destination : destinations())
-        if (destination.optionHelp)
-            options.push_back(&destination);
+    for (const Destination *destination : offeredDestinations(DestinationUse::Runs))
+        if (destination->writesFile)
+            options.push_back(destination);
     return options;
 }
-
-QString optionOf(const Destination &destination) { return QString::fromLatin1(destination.option); }
 } // namespace
 
 void addRunDestinationOptions(QCommandLineParser &parser)
 {
-    addOutputOption(parser);
-    for (const Destination *destination : tableOptions())
-        parser.addOption(QCommandLineOption(optionOf(*destination),
-                                            QString::fromLatin1(destination->optionHelp),
-                                            QStringLiteral("FILE")));
+    addDestinationOptions(parser, DestinationUse::Runs, false);
     addCatalogueOption(parser);
     addPlotOption(parser);
     addChartOptions(parser);
@@ -41,7 +36,7 @@ DataDestination chosenDestination(const QCommandLineParser &parser, const SheetS
 {
     if (sheet)
         return sheet->destination();
-    for (const Destination *destination : tableOptions())
+    for (const Destination *destination : fileOptions())
         if (parser.isSet(optionOf(*destination)))
             return destination->id;
     return DataDestination::TextFile;
@@ -51,7 +46,7 @@ bool openDestinationFile(const QCommandLineParser &parser, DataDestination desti
                          TextResultFile &file)
 {
     if (destination == DataDestination::TextFile)
-        return openOutput(parser, file);
+        return openOutput(parser, file); // standard output without --out
     const QString path = parser.value(optionOf(destinationOf(destination)));
     if (file.open(path, TextResultFile::OpenMode::Replace))
         return true;
@@ -73,11 +68,10 @@ int parseRunDestinations(QCommandLineParser &parser, const QString &command,
 {
     if (const int code = parseArguments(parser, command, args); code >= 0)
         return code;
-    for (const Destination *destination : tableOptions())
+    for (const Destination *destination : fileOptions())
         if (!outputNameGiven(parser, optionOf(*destination)))
             return ExitInvalidInput;
-    if (!outputNameGiven(parser, QStringLiteral("out")) ||
-        !outputNameGiven(parser, QStringLiteral("workbook-out")) || !plotPathValid(parser) ||
+    if (!outputNameGiven(parser, QStringLiteral("workbook-out")) || !plotPathValid(parser) ||
         !chartOptionsHaveAChart(parser))
         return ExitInvalidInput;
     if (parser.isSet(QStringLiteral("out")) && parser.isSet(QStringLiteral("sheet"))) {
@@ -88,23 +82,20 @@ int parseRunDestinations(QCommandLineParser &parser, const QString &command,
         return ExitInvalidInput;
     }
     // One destination: the rows go to the file of --out (or standard output), a sheet, or
-    // the file of one table option.
+    // the file of another option of the table.
     QStringList chosen;
-    for (const QString &option : {QStringLiteral("out"), QStringLiteral("sheet")})
+    for (const QString &option : destinationOptionNames(DestinationUse::Runs))
         if (parser.isSet(option))
             chosen << QStringLiteral("--") + option;
-    for (const Destination *destination : tableOptions())
-        if (parser.isSet(optionOf(*destination)))
-            chosen << QStringLiteral("--") + optionOf(*destination);
     if (chosen.size() > 1) {
         printError(QStringLiteral("%1 cannot be given together: the rows go to one destination.")
                        .arg(chosen.join(QStringLiteral(" and "))));
         return ExitInvalidInput;
     }
-    QStringList paths{QStringLiteral("out"), QStringLiteral("plot"),
-                      QStringLiteral("workbook-out")};
-    for (const Destination *destination : tableOptions())
+    QStringList paths;
+    for (const Destination *destination : fileOptions())
         paths << optionOf(*destination);
+    paths << QStringLiteral("plot") << QStringLiteral("workbook-out");
     for (const QString &option : std::as_const(paths)) {
         if (!outputPathUsable(parser, option))
             return ExitFileError;

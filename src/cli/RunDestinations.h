@@ -13,15 +13,15 @@
 
 class TextResultFile;
 
-// Where the rows of a sweep or an interval run go: --out, --plot with the chart options,
-// --sheet with the workbook copy, and the options the table of destinations makes (--jsonl);
-// --note for the run's description.
+// Where the rows of a sweep or an interval run go: the options of the table of destinations
+// (--out, --sheet, --jsonl; cli/DestinationOptions), --plot with the chart options, the
+// workbook copy; --note for the run's description.
 namespace Cli {
 
 void addRunDestinationOptions(QCommandLineParser &parser);
 
-// The destination the options chose: the sheet session's, a destination option of the table,
-// else the text file (--out or standard output).
+// The destination the options chose: the sheet session's, a file option of the table, else
+// the text file (standard output without --out).
 DataDestination chosenDestination(const QCommandLineParser &parser, const SheetSession *sheet);
 // Opens the file of a file destination (the text file: --out or standard output), replacing
 // what it held. False after printing why.

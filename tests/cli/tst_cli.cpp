@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 #include "core/link/PortOpenFailure.h"
 #include "core/link/SerialLink.h"
+#include "core/output/Destinations.h"
 
 #include <QtTest>
 
@@ -376,6 +377,53 @@ private slots:
         QVERIFY(r.out.join(QLatin1Char(' '))
                     .simplified()
                     .contains(QLatin1String("frequency, the default")));
+    }
+
+    void destinationOptionsFromTheTable_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("acquisitions");
+        QTest::newRow("sweep") << "sweep" << false;
+        QTest::newRow("interval") << "interval" << false;
+        QTest::newRow("acquire") << "acquire" << true;
+    }
+    // Each option of the table of destinations is in a command's help exactly when one of its
+    // rows has a sink for that command's runs: --jsonl for sweeps and intervals, not for
+    // single acquisitions, and --sheet with the values the command takes.
+    void destinationOptionsFromTheTable()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, acquisitions);
+        const Result r = runTool({command, "--help"});
+        QCOMPARE(r.exitCode, 0);
+        const QString help = r.out.join(QLatin1Char('\n'));
+        QMap<QString, QStringList> offered; // option -> the values its offered rows take
+        QStringList options;
+        for (const Destination &row : destinations()) {
+            const QString option = QStringLiteral("--") + QLatin1String(row.option);
+            if (!options.contains(option))
+                options << option;
+            if (acquisitions ? row.makeAcquisitionSink : row.makeRunSink)
+                offered[option] << (*row.optionValue ? QString::fromLatin1(row.optionValue)
+                                                     : QStringLiteral("FILE"));
+        }
+        QVERIFY(options.contains(QStringLiteral("--jsonl")));
+        QCOMPARE(offered.contains(QStringLiteral("--jsonl")), !acquisitions);
+        for (const QString &option : std::as_const(options)) {
+            const QString listed = option + QStringLiteral(" <");
+            QVERIFY2(help.contains(listed) == offered.contains(option),
+                     qPrintable(command + QLatin1Char(' ') + option));
+            if (offered.contains(option))
+                QVERIFY2(help.contains(listed + offered[option].join(QLatin1Char('|')) +
+                                       QLatin1Char('>')),
+                         qPrintable(help));
+        }
+        // A destination the command does not offer is refused as an unknown option.
+        if (acquisitions) {
+            const Result refused = runTool({command, "--jsonl", "rows.jsonl"});
+            QVERIFY(refused.exitCode != 0);
+            QVERIFY2(refused.err.contains(QLatin1String("jsonl")), qPrintable(refused.err));
+        }
     }
 
     // Results that cannot be written to standard output are a file error, never a success.

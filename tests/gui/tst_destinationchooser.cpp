@@ -39,6 +39,21 @@ private slots:
                                      QStringLiteral("OpnMethod(0)=Text File (CSV format)")}));
     }
 
+    // An option for each row the windows offer (a stored number), none for the others: the
+    // JSON lines of the command line have no option here.
+    void optionsFollowTheTable()
+    {
+        DestinationChooser chooser;
+        int offered = 0;
+        for (const Destination &row : destinations()) {
+            QCOMPARE(chooser.option(row.id) != nullptr, row.stored >= 0);
+            if (row.stored >= 0)
+                ++offered;
+        }
+        QVERIFY(!chooser.option(DataDestination::JsonLines));
+        QCOMPARE(chooser.findChildren<QRadioButton *>().size(), offered);
+    }
+
     void choice_data()
     {
         QTest::addColumn<DataDestination>("destination");

@@ -3,6 +3,7 @@
 #include "MemorySpreadsheet.h"
 #include "TestFiles.h"
 #include "core/Messages.h"
+#include "core/output/Destinations.h"
 #include "gui/app/SpreadsheetStarts.h"
 #include "gui/single/SingleWindow.h"
 #include "sheet/SheetThread.h"
@@ -74,6 +75,7 @@ class TstSingleWindow : public QObject
     Q_OBJECT
 private slots:
     void firstOpeningDefaults();
+    void destinationOptionsFollowTheTable();
     void okFailuresKeepTheSettingsPanel_data();
     void okFailuresKeepTheSettingsPanel();
     void twoAcquisitionsWithEnter();
@@ -106,6 +108,29 @@ void TstSingleWindow::firstOpeningDefaults()
     // The text-file choice enables the file controls.
     f.method(0)->click();
     QVERIFY(f.file()->isEnabled() && f.button("Cmd_File")->isEnabled());
+}
+
+// The destination options, top to bottom, are the table's rows offered for single
+// acquisitions, each named by the single window's stored number: the cursor, then the text
+// file; the JSON lines of the command line are not among them.
+void TstSingleWindow::destinationOptionsFollowTheTable()
+{
+    Fixture f(QStringLiteral("options"));
+    f.open();
+    QStringList expected;
+    for (const Destination &row : destinations())
+        if (row.singleStored >= 0)
+            expected << QStringLiteral("OpnMethod(%1)").arg(row.singleStored);
+    QCOMPARE(expected,
+             QStringList({QStringLiteral("OpnMethod(1)"), QStringLiteral("OpnMethod(0)")}));
+    QStringList shown;
+    for (QRadioButton *button : f.child<QWidget>(QStringLiteral("Frame1(0)"))
+                                    ->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        shown << button->objectName();
+    QCOMPARE(shown, expected);
+    QCOMPARE(f.method(1)->text(), SpreadsheetProgram::name());
+    QCOMPARE(f.method(0)->text(), QStringLiteral("Text File (CSV format)"));
+    QVERIFY(destinationOf(DataDestination::JsonLines).singleStored < 0);
 }
 
 void TstSingleWindow::okFailuresKeepTheSettingsPanel_data()

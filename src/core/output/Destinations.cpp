@@ -39,16 +39,47 @@ std::unique_ptr<RunSink> jsonLines(const SinkParts &parts)
 const std::vector<Destination> &destinations()
 {
     static const std::vector<Destination> table = {
-        {DataDestination::NewSheet, 1, "new-sheet", "", "sheet", "new", nullptr, true, false, true,
-         worksheet, nullptr},
-        {DataDestination::SheetCursor, 2, "cursor", "", "sheet", "cursor", nullptr, true, false,
-         true, worksheet, cursorAcquisitions},
-        {DataDestination::TextFile, 0, "file", "Text File (CSV format)", "out", "", nullptr, false,
-         true, false, textFile, textFileAcquisitions},
-        {DataDestination::JsonLines, -1, "jsonl", "", "jsonl", "",
-         "Write the readings to FILE instead, one JSON object a line: the time, the set value, "
-         "each parameter's number (null for an overflow) and text as received.",
-         false, true, false, jsonLines, nullptr},
+        {.id = DataDestination::NewSheet,
+         .stored = 1,
+         .word = "new-sheet",
+         .option = "sheet",
+         .optionValue = "new",
+         .optionHelp = "Write into LibreOffice Calc instead of a text file: new (a new sheet) "
+                       "or cursor (at the cursor of the active sheet).",
+         .needsSpreadsheet = true,
+         .keepsRecoveryCopy = true,
+         .makeRunSink = worksheet},
+        {.id = DataDestination::SheetCursor,
+         .stored = 2,
+         .singleStored = 1,
+         .word = "cursor",
+         .option = "sheet",
+         .optionValue = "cursor",
+         .acquisitionOptionHelp = "Write into LibreOffice Calc instead of a text file, at the "
+                                  "cursor of the active sheet.",
+         .needsSpreadsheet = true,
+         .keepsRecoveryCopy = true,
+         .makeRunSink = worksheet,
+         .makeAcquisitionSink = cursorAcquisitions},
+        {.id = DataDestination::TextFile,
+         .stored = 0,
+         .singleStored = 0,
+         .word = "file",
+         .caption = "Text File (CSV format)",
+         .option = "out",
+         .optionHelp = "Result file (replaced); standard output when absent.",
+         .acquisitionOptionHelp = "Result file, appended to (created when missing).",
+         .writesFile = true,
+         .makeRunSink = textFile,
+         .makeAcquisitionSink = textFileAcquisitions},
+        {.id = DataDestination::JsonLines,
+         .word = "jsonl",
+         .option = "jsonl",
+         .optionHelp = "Write the readings to FILE instead, one JSON object a line: the time, "
+                       "the set value, each parameter's number (null for an overflow) and text "
+                       "as received.",
+         .writesFile = true,
+         .makeRunSink = jsonLines},
     };
     return table;
 }
@@ -67,6 +98,16 @@ DataDestination fromStored(int stored, DataDestination fallback)
         return fallback;
     for (const Destination &destination : destinations())
         if (destination.stored == stored)
+            return destination.id;
+    return fallback;
+}
+
+DataDestination fromSingleStored(int stored, DataDestination fallback)
+{
+    if (stored < 0)
+        return fallback;
+    for (const Destination &destination : destinations())
+        if (destination.singleStored == stored)
             return destination.id;
     return fallback;
 }

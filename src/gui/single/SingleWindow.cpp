@@ -101,9 +101,6 @@ QWidget *SingleWindow::buildSettingsPanel()
 
     auto *destination =
         namedFrame(QStringLiteral("Frame1(0)"), QStringLiteral("Data Destination"), panel);
-    m_destinationOptions[1] = new QRadioButton(SpreadsheetProgram::name(), destination);
-    m_destinationOptions[0] =
-        new QRadioButton(QStringLiteral("Text File (CSV format)"), destination);
     m_fileName = new QLineEdit(destination);
     m_fileName->setObjectName(QStringLiteral("Txt_File"));
     m_fileName->setReadOnly(true);
@@ -113,11 +110,18 @@ QWidget *SingleWindow::buildSettingsPanel()
     fileRow->addWidget(m_fileName, 1);
     fileRow->addWidget(m_fileButton);
     auto *destinationLayout = new QVBoxLayout(destination);
-    for (int i : {1, 0}) {
-        m_destinationOptions[size_t(i)]->setObjectName(QStringLiteral("OpnMethod(%1)").arg(i));
-        destinationLayout->addWidget(m_destinationOptions[size_t(i)]);
-        connect(m_destinationOptions[size_t(i)], &QRadioButton::clicked, this,
-                [this, i] { destinationClicked(i); });
+    for (const Destination &row : destinations()) {
+        if (row.singleStored < 0)
+            continue; // not offered for single acquisitions
+        const int stored = row.singleStored;
+        auto *button = new QRadioButton(row.needsSpreadsheet ? SpreadsheetProgram::name()
+                                                             : QString::fromLatin1(row.caption),
+                                        destination);
+        button->setObjectName(QStringLiteral("OpnMethod(%1)").arg(stored));
+        destinationLayout->addWidget(button);
+        connect(button, &QRadioButton::clicked, this,
+                [this, stored] { destinationClicked(stored); });
+        m_destinationOptions.emplace_back(row.id, button);
     }
     destinationLayout->addLayout(fileRow);
     connect(m_fileButton, &QPushButton::clicked, this, &SingleWindow::fileClicked);
@@ -211,9 +215,12 @@ QWidget *SingleWindow::buildAcquisitionPanel()
 void SingleWindow::loadInputs()
 {
     const ConfigStore &store = *m_ctx.store;
-    const int method = store.getSingleMeasMethod() == 1 ? 1 : 0;
-    m_destinationOptions[size_t(method)]->setChecked(true);
-    destinationClicked(method);
+    const DataDestination chosen =
+        fromSingleStored(store.getSingleMeasMethod(), DataDestination::TextFile);
+    for (const auto &[id, button] : m_destinationOptions)
+        if (id == chosen)
+            button->setChecked(true);
+    destinationClicked(destinationOf(chosen).singleStored);
     m_triggerOptions[store.getSingleMeasTrigger() != 0 ? 1 : 0]->setChecked(true);
     m_fileName->setText(store.getSingleMeasFile());
     m_monitorOn = store.getSingleMeasMonitor();
@@ -221,11 +228,12 @@ void SingleWindow::loadInputs()
     m_note->setNote(store.getSingleMeasNote());
 }
 
-void SingleWindow::destinationClicked(int index)
+void SingleWindow::destinationClicked(int stored)
 {
-    m_flagOutputMethod = index;
-    m_fileName->setEnabled(index == 0);
-    m_fileButton->setEnabled(index == 0);
+    m_flagOutputMethod = stored;
+    const bool toFile = destinationOf(destination()).writesFile;
+    m_fileName->setEnabled(toFile);
+    m_fileButton->setEnabled(toFile);
 }
 
 void SingleWindow::fileClicked()
@@ -239,10 +247,9 @@ void SingleWindow::fileClicked()
         m_fileName->setText(path);
 }
 
-// The stored choice 1 is the cursor of the active sheet, 0 the text file.
 DataDestination SingleWindow::destination() const
 {
-    return m_flagOutputMethod == 1 ? DataDestination::SheetCursor : DataDestination::TextFile;
+    return fromSingleStored(m_flagOutputMethod, DataDestination::TextFile);
 }
 
 void SingleWindow::okClicked()

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -45,7 +47,8 @@ private:
     void unload() override;
 
     DataDestination destination() const;
-    void destinationClicked(int index);
+    // `stored`: the single window's stored number of the chosen destination.
+    void destinationClicked(int stored);
     void fileClicked();
     void okClicked();
     void reachWorksheet();
@@ -57,8 +60,9 @@ private:
     AppContext &m_ctx;
     QWidget *m_settingsPanel = nullptr;
     QWidget *m_acquisitionPanel = nullptr;
-    // Indexed by the stored choice: 0 the text file, 1 the cursor of the active sheet.
-    std::array<QRadioButton *, 2> m_destinationOptions{};
+    // The destinations the table offers for single acquisitions, in its order: top to bottom
+    // the cursor of the active sheet (OpnMethod(1)) and the text file (OpnMethod(0)).
+    std::vector<std::pair<DataDestination, QRadioButton *>> m_destinationOptions;
     // Indexed by the trigger mode: 0 internal, 1 external.
     std::array<QRadioButton *, 2> m_triggerOptions{};
     QLineEdit *m_fileName = nullptr;
