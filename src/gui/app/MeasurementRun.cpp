@@ -26,6 +26,14 @@ MeasurementRun::MeasurementRun(AppContext &ctx, QWidget *window,
                      });
 }
 
+std::function<void(qint64 catalogueRun)> MeasurementRun::recordedHandler() const
+{
+    return [reporter = std::weak_ptr<RunReporter>(m_reporter)](qint64 catalogueRun) {
+        if (const std::shared_ptr<RunReporter> alive = reporter.lock())
+            alive->reportRecorded(catalogueRun);
+    };
+}
+
 void MeasurementRun::start(
     std::function<RunOutcome(LineChannel &channel, StopToken &stop, RunObserver &observer)> run,
     std::function<void()> abandon)

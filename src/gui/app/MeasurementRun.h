@@ -27,6 +27,9 @@ public:
     bool isRunning() const { return m_running; }
     // The window connects to its signals, finished among them, once.
     RunReporter &reporter() const { return *m_reporter; }
+    // For the run's outputs: the catalogue's id of the run, carried by the reporter (which
+    // this window may have let go of by then).
+    std::function<void(qint64 catalogueRun)> recordedHandler() const;
 
     // Enters the running state with a fresh stop token, hands the focus to the main window and
     // submits `run` (see submitRun).

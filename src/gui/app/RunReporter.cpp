@@ -70,6 +70,13 @@ void RunReporter::rowMeasured(const MeasuredReading &row)
     requestDeliveryLocked();
 }
 
+void RunReporter::reportRecorded(qint64 catalogueRun)
+{
+    std::lock_guard guard(m_mutex);
+    m_pending.catalogueRun = catalogueRun;
+    requestDeliveryLocked();
+}
+
 void RunReporter::reportFinished(const RunOutcome &outcome)
 {
     std::lock_guard guard(m_mutex);
@@ -126,6 +133,8 @@ void RunReporter::deliver()
         emit rowsWrittenChanged(pending.rowsWritten->first, pending.rowsWritten->second);
     if (!pending.rows.isEmpty())
         emit rowsMeasured(pending.rows);
+    if (pending.catalogueRun)
+        emit recorded(*pending.catalogueRun);
     if (pending.outcome)
         emit finished(*pending.outcome);
 }

@@ -42,6 +42,8 @@ public:
     void rowWritten(qint64 done, qint64 total) override;
     // Every row is kept until delivered: the live graph plots them all.
     void rowMeasured(const MeasuredReading &row) override;
+    // The run's id in the catalogue of runs; called on any thread.
+    void reportRecorded(qint64 catalogueRun);
     // The run has ended: the reports still waiting are delivered, then finished.
     void reportFinished(const RunOutcome &outcome);
 
@@ -54,6 +56,8 @@ signals:
     void rowsWrittenChanged(qint64 done, qint64 total); // total 0: open-ended
     // The rows written since the last delivery, in order, with what the destination received.
     void rowsMeasured(const QVector<MeasuredReading> &rows);
+    // Where the run is recorded in the catalogue of runs, once the catalogue has begun it.
+    void recorded(qint64 catalogueRun);
     void finished(const RunOutcome &outcome);
 
 private:
@@ -70,6 +74,7 @@ private:
         std::optional<int> nextMeasurementIn;
         std::optional<std::pair<qint64, qint64>> rowsWritten;
         QVector<MeasuredReading> rows;
+        std::optional<qint64> catalogueRun;
         std::optional<RunOutcome> outcome;
     };
 

@@ -455,6 +455,19 @@ void RunsWindow::deleteSelected()
         });
 }
 
+void RunsWindow::findLastFit(qint64 runId,
+                             std::function<void(const std::optional<CatalogueFit> &)> found)
+{
+    ask<std::optional<CatalogueFit>>(
+        [runId](RunCatalogue &catalogue) -> std::optional<CatalogueFit> {
+            const QVector<CatalogueFit> fits = catalogue.fits(runId);
+            if (fits.isEmpty())
+                return std::nullopt;
+            return fits.last();
+        },
+        found);
+}
+
 void RunsWindow::storeFit(qint64 runId, const QString &circuit, const QVector<double> &values,
                           const QVector<double> &errors, double rmse, const QString &validity)
 {

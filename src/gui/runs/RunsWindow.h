@@ -66,6 +66,10 @@ public:
     void storeFit(qint64 runId, const QString &circuit, const QVector<double> &values,
                   const QVector<double> &errors, double rmse, const QString &validity);
 
+    // The last fit kept with run `runId` (none: nothing kept, or no catalogue), handed to
+    // `found` on the window thread while this window lives.
+    void findLastFit(qint64 runId, std::function<void(const std::optional<CatalogueFit> &)> found);
+
     // Tests: waits until the catalogue has answered everything asked so far, and the answers
     // are shown.
     void waitForCatalogue();

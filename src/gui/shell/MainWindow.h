@@ -129,6 +129,8 @@ private:
     FitCircuitDialog *shownFitDialog();
     // A fit of a series that shows a catalogue run is kept with that run.
     void keepFitWithRun(const Circuit &circuit, FitWeight weight, const SeriesFitOutcome &outcome);
+    void startFromKeptFit(const QString &name);
+    RunsWindow *catalogueWindow();
     // A run has ended: the Runs window shows its status.
     void refreshRuns();
     void showHelp();
