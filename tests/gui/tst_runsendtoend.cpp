@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -174,15 +175,50 @@ private slots:
         auto *table = p.child<QTableWidget>(dialog, QStringLiteral("Tbl_Parameters"));
         QCOMPARE(table->rowCount(), 3);
         for (int row = 0; row < 3; ++row)
-            QCOMPARE(table->item(row, FitCircuitDialog::Start)->text().toDouble(),
-                     QString::number(fits.last().values.at(row), 'g', 6).toDouble());
+            QVERIFY(!table->item(row, FitCircuitDialog::Start)->text().isEmpty());
+        const QString capacitance = table->item(2, FitCircuitDialog::Start)->text();
+        QVERIFY2(capacitance.startsWith(QLatin1String("99.")) ||
+                     capacitance.startsWith(QLatin1String("100")),
+                 qPrintable(capacitance));
+        QVERIFY(capacitance.endsWith(QLatin1String("nF")));
+        QVERIFY(p.child<QLabel>(dialog, QStringLiteral("Lbl_Result"))
+                    ->text()
+                    .contains(QStringLiteral("the fit kept with run %1").arg(id)));
         QVERIFY(p.child<QPushButton>(dialog, QStringLiteral("Cmd_Simulate"))->isEnabled());
         QVERIFY(p.failures.isEmpty());
     }
 
+    // An interval run stopped is listed "stopped"; a sweep of the catalogue sent to the graph
+    // beside it, which the interval run's axes cannot draw, is shown in the Bode view.
     void intervalRunStoppedIsListedStopped()
     {
         Program p(QStringLiteral("interval"));
+        RunsWindow *runs = p.shownRuns();
+        QCOMPARE(runs->shownRunCount(), 0);
+        QVERIFY(p.child<QLabel>(runs, QStringLiteral("runsDetails"))
+                    ->text()
+                    .startsWith(QStringLiteral("No runs in the catalogue yet")));
+        RunDescription earlier;
+        earlier.kind = RunKind::Sweep;
+        earlier.mode = QStringLiteral("frequency");
+        earlier.parameters = QStringList{QStringLiteral("Z"), QStringLiteral("deg")};
+        earlier.settingName = QStringLiteral("Frequency");
+        earlier.note = QStringLiteral("C7");
+        earlier.start = QDateTime::currentDateTime().addDays(-1);
+        const qint64 sweepId = p.catalogue().beginRun(earlier);
+        QVector<MeasuredReading> rows;
+        for (int i = 0; i < 5; ++i) {
+            MeasuredReading row;
+            row.index = i + 1;
+            row.settingValue = QString::number(std::pow(10.0, 2 + i));
+            row.values << MeasuredValue::fromReply(QStringLiteral("1.0000E+0%1").arg(4 - i))
+                       << MeasuredValue::fromReply(QStringLiteral("-8.9000E+01"));
+            row.clock = earlier.start;
+            rows << row;
+        }
+        QVERIFY(p.catalogue().addReadings(sweepId, rows));
+        QVERIFY(p.catalogue().endRun(sweepId, RunStatus::Complete, rows.size()));
+
         p.chosenFile = p.dir + QStringLiteral("/drift.csv");
         p.trigger("MnuMeasTime");
         auto *interval = p.window->findChild<IntervalWindow *>();
@@ -200,10 +236,19 @@ private slots:
         QTRY_VERIFY(p.messageShown(Msg::MeasurementFinished));
 
         QTRY_COMPARE((p.shownRuns(), p.cell(0, RunsTableModel::Status)), QStringLiteral("stopped"));
-        QCOMPARE(p.runs()->shownRunCount(), 1);
-        QCOMPARE(p.runs()->shownRunId(0), graph->seriesCatalogueRun(GraphWindow::RunName));
+        QCOMPARE(runs->shownRunCount(), 2);
+        QCOMPARE(runs->shownRunId(0), graph->seriesCatalogueRun(GraphWindow::RunName));
         QCOMPARE(p.cell(0, RunsTableModel::Kind).left(8), QStringLiteral("interval"));
         QVERIFY(p.cell(0, RunsTableModel::Points).toInt() > 0);
+
+        QCOMPARE(graph->view(), GraphWindow::View::GraphSettings);
+        runs->selectRuns({sweepId});
+        QTest::mouseClick(p.child<QPushButton>(runs, QStringLiteral("runsShowInGraph")),
+                          Qt::LeftButton);
+        runs->waitForCatalogue();
+        QCOMPARE(graph->view(), GraphWindow::View::Bode);
+        QCOMPARE(graph->impedanceSweep(QStringLiteral("run %1: C7").arg(sweepId))->size(),
+                 std::size_t(5));
     }
 };
 

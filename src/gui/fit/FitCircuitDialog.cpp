@@ -307,7 +307,8 @@ void FitCircuitDialog::startFromKeptFit(const QString &name, const QString &circ
     if (!m_circuit || m_table->rowCount() != values.size())
         return; // a circuit this program no longer reads: left as typed
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        m_table->item(row, Start)->setText(QString::number(values.at(row), 'g', 6));
+        m_table->item(row, Start)
+            ->setText(FitReport::siText(values.at(row), m_circuit->parameterUnit(row)));
         m_table->item(row, Fixed)->setCheckState(Qt::Unchecked);
     }
     updateButtons();

@@ -1,6 +1,7 @@
 #include "gui/graph/GraphWindow.h"
 
 #include "analysis/KramersKronig.h"
+#include "core/sweep/SweepModes.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/ValidityText.h"
 #include "gui/graph/GraphViews.h"
@@ -508,6 +509,10 @@ QString GraphWindow::showRecordedRun(const GraphSource &source,
     }
     m_curves.remove(shown.name);
     const std::optional<ImpedanceSweep> z = shown.impedance();
+    // Asked for by name, it is seen: a sweep that the Graph Settings axes cannot show beside
+    // the live run (an interval run, a sweep of another setting) is shown in the Bode view.
+    if (z && m_view == View::GraphSettings && !fitsSettingsAxes(shown))
+        setView(View::Bode);
     if (fit && z)
         if (const std::optional<StoredFitCurve> curve = storedFitCurve(*fit, *z)) {
             showCircuitCurve(shown.name, curve->frequency, curve->z);
@@ -517,6 +522,17 @@ QString GraphWindow::showRecordedRun(const GraphSource &source,
     refreshList();
     rebuildView();
     return shown.name;
+}
+
+bool GraphWindow::fitsSettingsAxes(const GraphSource &source) const
+{
+    if (!source.table)
+        return true;
+    const PlotSetup setup = viewSetup();
+    const bool sweep = source.table->kind == ResultTable::Kind::Sweep;
+    if (sweep != (setup.kind == PlotSetup::Kind::Sweep))
+        return false;
+    return !sweep || sweepAxisTitle(source.table->sweepMode) == sweepAxisTitle(setup.sweepMode);
 }
 
 qint64 GraphWindow::seriesCatalogueRun(const QString &name) const

@@ -120,6 +120,8 @@ private:
     void redrawNow();
     void showStatus();
     void rebuildView();
+    // Whether the Graph Settings view draws the series on its axes (the same kind of run).
+    bool fitsSettingsAxes(const GraphSource &source) const;
     void drawSettingsView(QStringList *notes);
     void drawImpedanceView(QStringList *notes);
     void drawResidualView(QStringList *notes);

@@ -39,6 +39,8 @@
 #include <QShowEvent>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace {
 const QString TestStartCaption = QStringLiteral("Start of Test Measurement");
 const QString TestEndCaption = QStringLiteral("End of Test Measurement");
@@ -543,11 +545,30 @@ void MainWindow::showRunsWindow()
 {
     catalogueWindow();
     if (QMdiSubWindow *sub = subWindowOf(m_runsWindow)) {
+        if (!m_runsPlaced) {
+            m_runsPlaced = true;
+            placeRunsWindow(sub);
+        }
         m_runsWindow->show();
         sub->show();
         sub->showNormal();
         m_mdi->setActiveSubWindow(sub);
     }
+}
+
+// Below the value window, as large as its columns read whole: the main window grows where the
+// screen has the room, else the list takes the room there is.
+void MainWindow::placeRunsWindow(QMdiSubWindow *sub)
+{
+    const int top = m_valueSub ? m_valueSub->geometry().bottom() + 1 : 0;
+    const QSize wanted = RunsWindow::PlacedSize;
+    m_resizedByOperator = false;
+    growToShow(QRect(QPoint(0, top), wanted));
+    const QSize room = m_mdi->viewport()->size();
+    const QSize size(std::min(wanted.width(), room.width()),
+                     std::min(wanted.height(), room.height()));
+    sub->setGeometry(0, std::clamp(room.height() - size.height(), 0, top), size.width(),
+                     size.height());
 }
 
 void MainWindow::refreshRuns()
