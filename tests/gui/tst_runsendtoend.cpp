@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/catalogue/RunCatalogue.h"
 #include "core/catalogue/RunCataloguing.h"
+#include "gui/app/RunReporter.h"
 #include "gui/fit/FitCircuitDialog.h"
 #include "gui/graph/GraphWindow.h"
 #include "gui/interval/IntervalWindow.h"
@@ -249,6 +250,23 @@ private slots:
         QCOMPARE(graph->view(), GraphWindow::View::Bode);
         QCOMPARE(graph->impedanceSweep(QStringLiteral("run %1: C7").arg(sweepId))->size(),
                  std::size_t(5));
+    }
+
+    // A catalogue that answers late: the id of a run that is no longer the current one never
+    // reaches the next run's series.
+    void lateIdOfAnEarlierRunIsDropped()
+    {
+        const std::shared_ptr<RunReporter> reporter = RunReporter::create();
+        QSignalSpy recorded(reporter.get(), &RunReporter::recorded);
+        QSignalSpy finished(reporter.get(), &RunReporter::finished);
+        reporter->setCurrentRun(2);
+        reporter->reportRecorded(1, 7);
+        reporter->reportFinished(RunOutcome{});
+        QVERIFY(finished.wait());
+        QVERIFY(recorded.isEmpty());
+        reporter->reportRecorded(2, 8);
+        QVERIFY(recorded.wait());
+        QCOMPARE(recorded.first().first().toLongLong(), qint64(8));
     }
 };
 

@@ -28,9 +28,10 @@ MeasurementRun::MeasurementRun(AppContext &ctx, QWidget *window,
 
 std::function<void(qint64 catalogueRun)> MeasurementRun::recordedHandler() const
 {
-    return [reporter = std::weak_ptr<RunReporter>(m_reporter)](qint64 catalogueRun) {
+    return [reporter = std::weak_ptr<RunReporter>(m_reporter),
+            run = m_runNumber + 1](qint64 catalogueRun) {
         if (const std::shared_ptr<RunReporter> alive = reporter.lock())
-            alive->reportRecorded(catalogueRun);
+            alive->reportRecorded(run, catalogueRun);
     };
 }
 
@@ -41,6 +42,7 @@ void MeasurementRun::start(
     auto stop = std::make_shared<StopToken>();
     stop->setShortJobServer(m_ctx.instrument); // the setting values window may ask in between
     m_stop = stop;
+    m_reporter->setCurrentRun(++m_runNumber);
     setRunning(true);
     emit m_ctx.mainFocusRequested();
     submitRun(

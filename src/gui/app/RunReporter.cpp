@@ -70,12 +70,14 @@ void RunReporter::rowMeasured(const MeasuredReading &row)
     requestDeliveryLocked();
 }
 
-void RunReporter::reportRecorded(qint64 catalogueRun)
+void RunReporter::reportRecorded(quint64 run, qint64 catalogueRun)
 {
     std::lock_guard guard(m_mutex);
-    m_pending.catalogueRun = catalogueRun;
+    m_pending.catalogueRun = {run, catalogueRun};
     requestDeliveryLocked();
 }
+
+void RunReporter::setCurrentRun(quint64 run) { m_currentRun = run; }
 
 void RunReporter::reportFinished(const RunOutcome &outcome)
 {
@@ -133,8 +135,8 @@ void RunReporter::deliver()
         emit rowsWrittenChanged(pending.rowsWritten->first, pending.rowsWritten->second);
     if (!pending.rows.isEmpty())
         emit rowsMeasured(pending.rows);
-    if (pending.catalogueRun)
-        emit recorded(*pending.catalogueRun);
+    if (pending.catalogueRun && pending.catalogueRun->first == m_currentRun)
+        emit recorded(pending.catalogueRun->second);
     if (pending.outcome)
         emit finished(*pending.outcome);
 }
