@@ -184,6 +184,12 @@ void CatalogueRecorder::setProblemHandler(ProblemHandler handler)
     m_onProblem = std::move(handler);
 }
 
+void CatalogueRecorder::setRunBegunHandler(std::function<void(qint64 runId)> handler)
+{
+    std::lock_guard guard(m_mutex);
+    m_onRunBegun = std::move(handler);
+}
+
 void CatalogueRecorder::report(const QString &message)
 {
     ProblemHandler handler;
@@ -257,9 +263,17 @@ void CatalogueRecorder::begin(const RunDescription &description)
     flushPending();
     m_thread->submit([this, description] {
         m_writer->begin(description);
-        std::lock_guard guard(m_mutex);
-        m_runId = m_writer->id();
-        m_local = m_writer->inLocal();
+        const qint64 id = m_writer->id();
+        std::function<void(qint64)> onRunBegun;
+        {
+            std::lock_guard guard(m_mutex);
+            m_runId = id;
+            m_local = m_writer->inLocal();
+            if (id != 0 && !m_local)
+                onRunBegun = m_onRunBegun;
+        }
+        if (onRunBegun)
+            onRunBegun(id);
     });
 }
 

@@ -43,6 +43,9 @@ public:
     CatalogueRecorder &operator=(const CatalogueRecorder &) = delete;
 
     void setProblemHandler(ProblemHandler handler);
+    // Told, on the writer thread, the id a run was given in the catalogue asked for (not in
+    // the local one a lost server's run goes on in: a fit kept there would not be found).
+    void setRunBegunHandler(std::function<void(qint64 runId)> handler);
 
     void begin(const RunDescription &description);
     void reading(const MeasuredReading &reading);
@@ -87,6 +90,7 @@ private:
     QString m_problem;
     QSet<QString> m_reported;
     ProblemHandler m_onProblem;
+    std::function<void(qint64)> m_onRunBegun;
     qint64 m_runId = 0;
     bool m_local = false;
 };

@@ -56,6 +56,7 @@ RunOutcome IntervalRun::run()
     request.parts.worksheet =
         std::shared_ptr<WorksheetOutput>(std::shared_ptr<void>(), m_worksheet);
     request.wholeRunOutputs = m_wholeRunOutputs;
+    request.onRecorded = m_onRecorded;
     const std::unique_ptr<RunOutputs> outputs = openRunOutputs(std::move(request));
     const RunOutcome outcome = runTo(*outputs);
     outputs->finish(outcome);

@@ -79,6 +79,8 @@ public:
     {
         m_wholeRunOutputs.push_back(std::move(output));
     }
+    // Told where the run is recorded (RunOutputRequest::onRecorded).
+    void setRecordedHandler(RunRecordedHandler handler) { m_onRecorded = std::move(handler); }
 
     RunOutcome run();
 
@@ -97,4 +99,5 @@ private:
     RunOutcome m_outcome;
     std::optional<RunDescription> m_description;
     std::vector<std::shared_ptr<WholeRunOutput>> m_wholeRunOutputs;
+    RunRecordedHandler m_onRecorded;
 };

@@ -7,10 +7,11 @@ EveryRunsOutputs &everyRunsOutputsFactory()
     return factory;
 }
 
-std::vector<std::shared_ptr<WholeRunOutput>> everyRunsOutputs(const RunDescription &run)
+std::vector<std::shared_ptr<WholeRunOutput>> everyRunsOutputs(const RunDescription &run,
+                                                              const RunRecordedHandler &onRecorded)
 {
     const EveryRunsOutputs &factory = everyRunsOutputsFactory();
-    return factory ? factory(run) : std::vector<std::shared_ptr<WholeRunOutput>>{};
+    return factory ? factory(run, onRecorded) : std::vector<std::shared_ptr<WholeRunOutput>>{};
 }
 } // namespace
 
@@ -28,7 +29,7 @@ RunOutputs::RunOutputs(RunOutputRequest request)
     // A destination without single acquisitions is never offered for them: a text file then.
     m_sink = factory ? factory(request.parts)
                      : destinationOf(DataDestination::TextFile).makeAcquisitionSink(request.parts);
-    m_wholeRunOutputs = everyRunsOutputs(m_run);
+    m_wholeRunOutputs = everyRunsOutputs(m_run, request.onRecorded);
     for (auto &output : request.wholeRunOutputs)
         m_wholeRunOutputs.push_back(std::move(output));
 }

@@ -27,6 +27,9 @@ public:
                           bool rowsLost) = 0;
 };
 
+// Told, on any thread, the run's id in the record of runs (the catalogue) once it is known.
+using RunRecordedHandler = std::function<void(qint64 recordId)>;
+
 // What a run's outputs are opened from.
 struct RunOutputRequest {
     RunDescription run; // its destination word is set from `destination`
@@ -36,6 +39,8 @@ struct RunOutputRequest {
     bool acquisitions = false;
     // Outputs that keep the run whole, beside those every run has.
     std::vector<std::shared_ptr<WholeRunOutput>> wholeRunOutputs;
+    // Who wants to know where the run is recorded (the window whose graph shows it live).
+    RunRecordedHandler onRecorded;
 };
 
 // The outputs of one run, as the run sees them: one sink. The chosen destination's sink
@@ -72,8 +77,8 @@ private:
 
 // The outputs that keep every run of this process whole, whatever its destination (the catalogue
 // of runs): set once by the program's front end before any run; none by default.
-using EveryRunsOutputs =
-    std::function<std::vector<std::shared_ptr<WholeRunOutput>>(const RunDescription &run)>;
+using EveryRunsOutputs = std::function<std::vector<std::shared_ptr<WholeRunOutput>>(
+    const RunDescription &run, const RunRecordedHandler &onRecorded)>;
 void setEveryRunsOutputs(EveryRunsOutputs outputs);
 
 // The one call that opens a run's outputs, for the windows and the command-line tool alike.

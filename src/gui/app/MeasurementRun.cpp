@@ -26,6 +26,15 @@ MeasurementRun::MeasurementRun(AppContext &ctx, QWidget *window,
                      });
 }
 
+std::function<void(qint64 catalogueRun)> MeasurementRun::recordedHandler() const
+{
+    return [reporter = std::weak_ptr<RunReporter>(m_reporter),
+            run = m_runNumber + 1](qint64 catalogueRun) {
+        if (const std::shared_ptr<RunReporter> alive = reporter.lock())
+            alive->reportRecorded(run, catalogueRun);
+    };
+}
+
 void MeasurementRun::start(
     std::function<RunOutcome(LineChannel &channel, StopToken &stop, RunObserver &observer)> run,
     std::function<void()> abandon)
@@ -33,6 +42,7 @@ void MeasurementRun::start(
     auto stop = std::make_shared<StopToken>();
     stop->setShortJobServer(m_ctx.instrument); // the setting values window may ask in between
     m_stop = stop;
+    m_reporter->setCurrentRun(++m_runNumber);
     setRunning(true);
     emit m_ctx.mainFocusRequested();
     submitRun(

@@ -27,6 +27,9 @@ public:
     bool isRunning() const { return m_running; }
     // The window connects to its signals, finished among them, once.
     RunReporter &reporter() const { return *m_reporter; }
+    // For the outputs of the run about to start: its id in the catalogue, carried by the
+    // reporter (which this window may have let go of by then) while that run is the current.
+    std::function<void(qint64 catalogueRun)> recordedHandler() const;
 
     // Enters the running state with a fresh stop token, hands the focus to the main window and
     // submits `run` (see submitRun).
@@ -54,6 +57,7 @@ private:
     std::function<void(bool running)> m_showRunningState;
     std::shared_ptr<RunReporter> m_reporter;
     bool m_running = false;
+    quint64 m_runNumber = 0; // the runs started
     std::shared_ptr<StopToken> m_stop;
     std::shared_ptr<SheetRunOutput> m_worksheet;
 };

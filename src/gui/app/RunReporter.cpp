@@ -70,6 +70,15 @@ void RunReporter::rowMeasured(const MeasuredReading &row)
     requestDeliveryLocked();
 }
 
+void RunReporter::reportRecorded(quint64 run, qint64 catalogueRun)
+{
+    std::lock_guard guard(m_mutex);
+    m_pending.catalogueRun = {run, catalogueRun};
+    requestDeliveryLocked();
+}
+
+void RunReporter::setCurrentRun(quint64 run) { m_currentRun = run; }
+
 void RunReporter::reportFinished(const RunOutcome &outcome)
 {
     std::lock_guard guard(m_mutex);
@@ -126,6 +135,8 @@ void RunReporter::deliver()
         emit rowsWrittenChanged(pending.rowsWritten->first, pending.rowsWritten->second);
     if (!pending.rows.isEmpty())
         emit rowsMeasured(pending.rows);
+    if (pending.catalogueRun && pending.catalogueRun->first == m_currentRun)
+        emit recorded(pending.catalogueRun->second);
     if (pending.outcome)
         emit finished(*pending.outcome);
 }

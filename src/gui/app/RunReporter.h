@@ -42,6 +42,12 @@ public:
     void rowWritten(qint64 done, qint64 total) override;
     // Every row is kept until delivered: the live graph plots them all.
     void rowMeasured(const MeasuredReading &row) override;
+    // The id in the catalogue of runs of run number `run` (MeasurementRun's count); called on
+    // any thread. Told only while that run is the current one: a slow catalogue's answer
+    // never reaches the next run.
+    void reportRecorded(quint64 run, qint64 catalogueRun);
+    // On the window thread, as run number `run` starts.
+    void setCurrentRun(quint64 run);
     // The run has ended: the reports still waiting are delivered, then finished.
     void reportFinished(const RunOutcome &outcome);
 
@@ -54,6 +60,8 @@ signals:
     void rowsWrittenChanged(qint64 done, qint64 total); // total 0: open-ended
     // The rows written since the last delivery, in order, with what the destination received.
     void rowsMeasured(const QVector<MeasuredReading> &rows);
+    // Where the run is recorded in the catalogue of runs, once the catalogue has begun it.
+    void recorded(qint64 catalogueRun);
     void finished(const RunOutcome &outcome);
 
 private:
@@ -70,6 +78,7 @@ private:
         std::optional<int> nextMeasurementIn;
         std::optional<std::pair<qint64, qint64>> rowsWritten;
         QVector<MeasuredReading> rows;
+        std::optional<std::pair<quint64, qint64>> catalogueRun; // the run's number, its id
         std::optional<RunOutcome> outcome;
     };
 
@@ -81,6 +90,7 @@ private:
     std::mutex m_mutex;
     Pending m_pending;
     bool m_deliveryRequested = false;
+    quint64 m_currentRun = 0; // window thread only
 
     PacedCall m_delivery{MinDeliveryGapMs, [this] { deliver(); }}; // window thread only
 };

@@ -298,6 +298,25 @@ bool FitCircuitDialog::readBand(double *fmin, double *fmax)
 
 void FitCircuitDialog::setCircuitText(const QString &text) { m_circuitText->setText(text); }
 
+void FitCircuitDialog::startFromKeptFit(const QString &name, const QString &circuit,
+                                        const QVector<double> &values, const QString &made)
+{
+    if (name != m_seriesName || isFitting())
+        return;
+    setCircuitText(circuit);
+    if (!m_circuit || m_table->rowCount() != values.size())
+        return; // a circuit this program no longer reads: left as typed
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        m_table->item(row, Start)
+            ->setText(FitReport::siText(values.at(row), m_circuit->parameterUnit(row)));
+        m_table->item(row, Fixed)->setCheckState(Qt::Unchecked);
+    }
+    updateButtons();
+    showStatus(QStringLiteral("The circuit and starting values are those of %1: Fit fits again "
+                              "from there, Simulate draws them.")
+                   .arg(made));
+}
+
 void FitCircuitDialog::presetChosen(int index)
 {
     const QString circuit = m_preset->itemData(index).toString();

@@ -77,6 +77,11 @@ public:
     const QVector<SeriesFitOutcome> &seriesOutcomes() const { return m_batchOutcomes; }
 
     void setCircuitText(const QString &text);
+    // A fit kept with the run of series `name`: its circuit, and its values as the starting
+    // values (a fit from there, or Simulate at once); `made` says which fit it was. Nothing
+    // when the dialog holds another series by now or a fit is running.
+    void startFromKeptFit(const QString &name, const QString &circuit,
+                          const QVector<double> &values, const QString &made);
     bool isFitting() const { return m_cancel != nullptr; }
     // What Copy puts on the clipboard, cells separated by tabs: the circuit, the weight, the
     // band and the series (with its file), the rmse of the last fit, then the table: a header

@@ -16,7 +16,7 @@ struct GraphSource {
     QColor colour;
     bool visible = true;
     bool isRun = false;
-    qint64 catalogueRun = 0; // a run of the catalogue: its id; 0 for the live run and files
+    qint64 catalogueRun = 0; // a run of the catalogue (the live run too, once begun there); 0: none
     std::optional<ResultTable> table;       // a result file (or the run's rows)
     std::optional<ImpedanceSweep> spectrum; // a three-column impedance file
 

@@ -1,6 +1,7 @@
 #include "gui/graph/GraphWindow.h"
 
 #include "analysis/KramersKronig.h"
+#include "core/sweep/SweepModes.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/ValidityText.h"
 #include "gui/graph/GraphViews.h"
@@ -145,6 +146,7 @@ void GraphWindow::startRun(const PlotSetup &setup)
     }
     m_runSetup = setup;
     GraphSource &source = m_sources[0];
+    source.catalogueRun = 0; // told once the catalogue has begun the new run
     source.table = ResultTable{};
     source.table->kind = tableKind(setup.kind);
     source.table->sweepMode = setup.sweepMode;
@@ -168,6 +170,14 @@ void GraphWindow::addRows(const QVector<MeasuredReading> &rows)
     }
     m_runChanged = true;
     scheduleRedraw();
+}
+
+void GraphWindow::setRunCatalogueId(qint64 catalogueRun)
+{
+    if (!m_runStarted)
+        return;
+    m_sources[0].catalogueRun = catalogueRun;
+    refreshList();
 }
 
 void GraphWindow::finishRun()
@@ -484,7 +494,7 @@ QString GraphWindow::showRecordedRun(const GraphSource &source,
     GraphSource shown = source;
     int existing = -1;
     for (int i = 0; i < m_sources.size(); ++i)
-        if (m_sources.at(i).catalogueRun != 0 &&
+        if (!m_sources.at(i).isRun && m_sources.at(i).catalogueRun != 0 &&
             m_sources.at(i).catalogueRun == source.catalogueRun)
             existing = i;
     if (existing >= 0) {
@@ -499,6 +509,10 @@ QString GraphWindow::showRecordedRun(const GraphSource &source,
     }
     m_curves.remove(shown.name);
     const std::optional<ImpedanceSweep> z = shown.impedance();
+    // Asked for by name, it is seen: a sweep that the Graph Settings axes cannot show beside
+    // the live run (an interval run, a sweep of another setting) is shown in the Bode view.
+    if (z && m_view == View::GraphSettings && !fitsSettingsAxes(shown))
+        setView(View::Bode);
     if (fit && z)
         if (const std::optional<StoredFitCurve> curve = storedFitCurve(*fit, *z)) {
             showCircuitCurve(shown.name, curve->frequency, curve->z);
@@ -508,6 +522,17 @@ QString GraphWindow::showRecordedRun(const GraphSource &source,
     refreshList();
     rebuildView();
     return shown.name;
+}
+
+bool GraphWindow::fitsSettingsAxes(const GraphSource &source) const
+{
+    if (!source.table)
+        return true;
+    const PlotSetup setup = viewSetup();
+    const bool sweep = source.table->kind == ResultTable::Kind::Sweep;
+    if (sweep != (setup.kind == PlotSetup::Kind::Sweep))
+        return false;
+    return !sweep || sweepAxisTitle(source.table->sweepMode) == sweepAxisTitle(setup.sweepMode);
 }
 
 qint64 GraphWindow::seriesCatalogueRun(const QString &name) const
@@ -641,11 +666,14 @@ void GraphWindow::refreshList()
             auto *item = new QListWidgetItem(colourIcon(source.colour), source.name, m_list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(source.visible ? Qt::Checked : Qt::Unchecked);
-            item->setToolTip(
-                source.catalogueRun != 0
-                    ? QStringLiteral("Run %1 of the catalogue").arg(source.catalogueRun)
-                : source.path.isEmpty() ? QStringLiteral("The run")
-                                        : source.path);
+            const QString catalogued =
+                QStringLiteral("Run %1 of the catalogue").arg(source.catalogueRun);
+            item->setToolTip(source.isRun               ? (source.catalogueRun != 0
+                                                               ? QStringLiteral("The run: ") + catalogued
+                                                               : QStringLiteral("The run"))
+                             : source.catalogueRun != 0 ? catalogued
+                             : source.path.isEmpty()    ? QStringLiteral("The run")
+                                                        : source.path);
         }
         selectSeries(selected);
     }
@@ -735,7 +763,7 @@ void GraphWindow::showStatus()
         parts << m_viewInfo;
     qsizetype recorded = 0;
     for (const GraphSource &source : std::as_const(m_sources))
-        recorded += source.catalogueRun != 0 ? 1 : 0;
+        recorded += !source.isRun && source.catalogueRun != 0 ? 1 : 0;
     const qsizetype files = m_sources.size() - (m_runStarted ? 1 : 0) - recorded;
     if (!m_runStarted && files > 0)
         parts << (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));

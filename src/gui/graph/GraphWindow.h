@@ -51,6 +51,8 @@ public:
     void addRows(const QVector<MeasuredReading> &rows);
     // The run has ended: the last rows are drawn at once.
     void finishRun();
+    // Where the live run is recorded in the catalogue of runs: a fit of it is kept there.
+    void setRunCatalogueId(qint64 catalogueRun);
     // The Graph Settings view's axes while no run has been shown (the main window keeps them
     // as Graph Settings stand).
     void setIdleSetup(const PlotSetup &setup);
@@ -118,6 +120,8 @@ private:
     void redrawNow();
     void showStatus();
     void rebuildView();
+    // Whether the Graph Settings view draws the series on its axes (the same kind of run).
+    bool fitsSettingsAxes(const GraphSource &source) const;
     void drawSettingsView(QStringList *notes);
     void drawImpedanceView(QStringList *notes);
     void drawResidualView(QStringList *notes);

@@ -223,11 +223,13 @@ void IntervalWindow::settingsQueried()
     m_run.setWorksheet(worksheet);
     emit m_ctx.graphRunStarted(&m_run.reporter(), {false, SweepMode::Frequency, 1, values});
     m_run.start(
-        [setup, file, worksheet, description](LineChannel &channel, StopToken &stop,
-                                              RunObserver &observer) {
+        [setup, file, worksheet, description,
+         onRecorded = m_run.recordedHandler()](LineChannel &channel, StopToken &stop,
+                                               RunObserver &observer) {
             IntervalRun run(channel, setup, file.get(), stop, observer);
             run.setWorksheet(worksheet.get());
             run.setDescription(description);
+            run.setRecordedHandler(onRecorded);
             return run.run();
         },
         [file] {

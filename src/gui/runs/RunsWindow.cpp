@@ -203,8 +203,10 @@ void RunsWindow::buildControls()
     layout->addLayout(buttons);
     resize(720, 360);
 
-    connect(m_filter, &QLineEdit::textChanged, m_shown,
-            &QSortFilterProxyModel::setFilterFixedString);
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_shown->setFilterFixedString(text);
+        showDetails();
+    });
     connect(m_refreshButton, &QPushButton::clicked, this, &RunsWindow::refresh);
     connect(m_openButton, &QPushButton::clicked, this, &RunsWindow::openSelectedFiles);
     connect(m_graphButton, &QPushButton::clicked, this, &RunsWindow::showSelectedInGraph);
@@ -322,8 +324,19 @@ void RunsWindow::showDetails()
 {
     const QList<qint64> ids = selectedRuns();
     if (ids.size() != 1) {
-        m_details->setText(ids.isEmpty() ? QStringLiteral("Select a run to see its files and fits.")
-                                         : QStringLiteral("%1 runs selected.").arg(ids.size()));
+        if (!ids.isEmpty())
+            m_details->setText(QStringLiteral("%1 runs selected.").arg(ids.size()));
+        else if (m_model->rowCount() == 0)
+            m_details->setText(m_catalogueOpen
+                                   ? QStringLiteral("No runs in the catalogue yet: every sweep, "
+                                                    "interval run and single acquisition is "
+                                                    "listed here from its start.")
+                                   : QString());
+        else if (m_shown->rowCount() == 0)
+            m_details->setText(
+                QStringLiteral("No run holds \"%1\".").arg(m_filter->text().trimmed()));
+        else
+            m_details->setText(QStringLiteral("Select a run to see its files and fits."));
         return;
     }
     const qint64 id = ids.first();
@@ -453,6 +466,19 @@ void RunsWindow::deleteSelected()
                                  QStringLiteral("Not deleted:\n") + failed.join(QLatin1Char('\n')),
                                  Dialogs::Icon::Exclamation);
         });
+}
+
+void RunsWindow::findLastFit(qint64 runId,
+                             std::function<void(const std::optional<CatalogueFit> &)> found)
+{
+    ask<std::optional<CatalogueFit>>(
+        [runId](RunCatalogue &catalogue) -> std::optional<CatalogueFit> {
+            const QVector<CatalogueFit> fits = catalogue.fits(runId);
+            if (fits.isEmpty())
+                return std::nullopt;
+            return fits.last();
+        },
+        found);
 }
 
 void RunsWindow::storeFit(qint64 runId, const QString &circuit, const QVector<double> &values,

@@ -4,6 +4,7 @@
 #include "core/instrument/MeasuredReading.h"
 
 #include <QList>
+#include <QSize>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
@@ -47,6 +48,9 @@ public:
     // How often the list is read again while it shows a run that is still running (its points
     // and, at its end, its status).
     static constexpr int RunningRefreshMs = 2000;
+    // The size it is placed with in the workspace, frame included, where the screen has the
+    // room: every column of a run with a short note reads whole.
+    static constexpr QSize PlacedSize{780, 420};
 
     // Reads the catalogue again; the selection stays on the same runs.
     void refresh();
@@ -65,6 +69,10 @@ public:
     // catalogue that does not take it says why under the list.
     void storeFit(qint64 runId, const QString &circuit, const QVector<double> &values,
                   const QVector<double> &errors, double rmse, const QString &validity);
+
+    // The last fit kept with run `runId` (none: nothing kept, or no catalogue), handed to
+    // `found` on the window thread while this window lives.
+    void findLastFit(qint64 runId, std::function<void(const std::optional<CatalogueFit> &)> found);
 
     // Tests: waits until the catalogue has answered everything asked so far, and the answers
     // are shown.

@@ -39,6 +39,8 @@
 #include <QShowEvent>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace {
 const QString TestStartCaption = QStringLiteral("Start of Test Measurement");
 const QString TestEndCaption = QStringLiteral("End of Test Measurement");
@@ -514,13 +516,17 @@ void MainWindow::followRunInGraph(RunReporter *reporter, const GraphRunInfo &inf
             Qt::UniqueConnection);
     connect(reporter, &RunReporter::finished, m_graphWindow, &GraphWindow::finishRun,
             Qt::UniqueConnection);
+    connect(reporter, &RunReporter::recorded, m_graphWindow, &GraphWindow::setRunCatalogueId,
+            Qt::UniqueConnection);
     connect(reporter, &RunReporter::finished, this, &MainWindow::refreshRuns, Qt::UniqueConnection);
     refreshRuns(); // the new run, "running"
 }
 
 RunsWindow *MainWindow::runsWindow() const { return m_runsWindow; }
 
-void MainWindow::showRunsWindow()
+// The Runs window, made hidden when a fit is kept or looked for before it was shown: it holds
+// the window program's connection to the catalogue.
+RunsWindow *MainWindow::catalogueWindow()
 {
     if (!m_runsWindow) {
         m_runsWindow = new RunsWindow(m_ctx);
@@ -528,15 +534,41 @@ void MainWindow::showRunsWindow()
         // Its close box hides it, as the graph's does.
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         m_runsWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->hide();
         connect(m_runsWindow, &RunsWindow::showInGraphRequested, this,
                 &MainWindow::showRecordedRuns);
     }
+    return m_runsWindow;
+}
+
+void MainWindow::showRunsWindow()
+{
+    catalogueWindow();
     if (QMdiSubWindow *sub = subWindowOf(m_runsWindow)) {
+        if (!m_runsPlaced) {
+            m_runsPlaced = true;
+            placeRunsWindow(sub);
+        }
         m_runsWindow->show();
         sub->show();
         sub->showNormal();
         m_mdi->setActiveSubWindow(sub);
     }
+}
+
+// Below the value window, as large as its columns read whole: the main window grows where the
+// screen has the room, else the list takes the room there is.
+void MainWindow::placeRunsWindow(QMdiSubWindow *sub)
+{
+    const int top = m_valueSub ? m_valueSub->geometry().bottom() + 1 : 0;
+    const QSize wanted = RunsWindow::PlacedSize;
+    m_resizedByOperator = false;
+    growToShow(QRect(QPoint(0, top), wanted));
+    const QSize room = m_mdi->viewport()->size();
+    const QSize size(std::min(wanted.width(), room.width()),
+                     std::min(wanted.height(), room.height()));
+    sub->setGeometry(0, std::clamp(room.height() - size.height(), 0, top), size.width(),
+                     size.height());
 }
 
 void MainWindow::refreshRuns()
@@ -560,10 +592,11 @@ void MainWindow::keepFitWithRun(const Circuit &circuit, FitWeight weight,
 {
     Q_UNUSED(weight);
     const qint64 runId = m_graphWindow ? m_graphWindow->seriesCatalogueRun(outcome.name) : 0;
-    if (runId == 0 || !m_runsWindow || !outcome.fitted())
+    if (runId == 0 || !outcome.fitted())
         return;
     const KeptFit kept = keptFit(circuit, outcome);
-    m_runsWindow->storeFit(runId, kept.circuit, kept.values, kept.errors, kept.rmse, kept.validity);
+    catalogueWindow()->storeFit(runId, kept.circuit, kept.values, kept.errors, kept.rmse,
+                                kept.validity);
 }
 
 // The run's own series, never a file opened beside it: only a fit of the run's rows goes into
@@ -573,10 +606,11 @@ void MainWindow::fitRunCircuit(std::shared_ptr<FitSheetTarget> sheet)
     FitCircuitDialog *dialog = shownFitDialog();
     const std::optional<ImpedanceSweep> sweep =
         m_graphWindow ? m_graphWindow->impedanceSweep(GraphWindow::RunName) : std::nullopt;
-    if (sweep)
+    if (sweep) {
         dialog->setSweep(GraphWindow::RunName, *sweep, QString(),
                          sheet ? m_ctx.sheetThread : nullptr, std::move(sheet));
-    else
+        startFromKeptFit(GraphWindow::RunName);
+    } else
         dialog->clearSweep(QStringLiteral(
             "The last sweep gives no impedance to fit: that needs Z with its phase (such as Z "
             "and deg, or Rs and X) measured over frequency."));
@@ -587,10 +621,28 @@ void MainWindow::openFitDialog(const QString &name)
     FitCircuitDialog *dialog = shownFitDialog();
     const std::optional<ImpedanceSweep> sweep =
         m_graphWindow && !name.isEmpty() ? m_graphWindow->impedanceSweep(name) : std::nullopt;
-    if (sweep)
+    if (sweep) {
         dialog->setSweep(name, *sweep, m_graphWindow->seriesFile(name));
-    else
+        startFromKeptFit(name);
+    } else
         dialog->clearSweep();
+}
+
+// The series of a catalogue run that has a fit kept: the dialog starts from the last one.
+void MainWindow::startFromKeptFit(const QString &name)
+{
+    const qint64 runId = m_graphWindow ? m_graphWindow->seriesCatalogueRun(name) : 0;
+    if (runId == 0)
+        return;
+    catalogueWindow()->findLastFit(runId, [dialog = QPointer<FitCircuitDialog>(m_fitDialog), name,
+                                           runId](const std::optional<CatalogueFit> &fit) {
+        if (!dialog || !fit)
+            return;
+        QString made = QStringLiteral("the fit kept with run %1").arg(runId);
+        if (fit->made.isValid())
+            made += fit->made.toString(QStringLiteral(" (yyyy-MM-dd hh:mm)"));
+        dialog->startFromKeptFit(name, fit->circuit, fit->values, made);
+    });
 }
 
 FitCircuitDialog *MainWindow::shownFitDialog()

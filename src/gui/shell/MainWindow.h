@@ -129,6 +129,9 @@ private:
     FitCircuitDialog *shownFitDialog();
     // A fit of a series that shows a catalogue run is kept with that run.
     void keepFitWithRun(const Circuit &circuit, FitWeight weight, const SeriesFitOutcome &outcome);
+    void startFromKeptFit(const QString &name);
+    RunsWindow *catalogueWindow();
+    void placeRunsWindow(QMdiSubWindow *sub);
     // A run has ended: the Runs window shows its status.
     void refreshRuns();
     void showHelp();
@@ -171,6 +174,7 @@ private:
     QPointer<GraphWindow> m_graphWindow;
     QPointer<FitCircuitDialog> m_fitDialog;
     QPointer<RunsWindow> m_runsWindow;
+    bool m_runsPlaced = false; // shown once: where the operator leaves it, it stays
     QAction *m_graphEntry = nullptr;
     // The size the operator gave the main window before it grew to show a child window: the
     // size stored at the end (invalid when it has not grown since).

@@ -406,6 +406,7 @@ void SweepWindow::settingsQueried()
     outputs.destination = destination;
     outputs.parts.file = file;
     outputs.parts.worksheet = worksheet;
+    outputs.onRecorded = m_run.recordedHandler();
     const std::shared_ptr<RunOutputs> sink = openRunOutputs(std::move(outputs));
 
     m_validity->startRun(m_mode == SweepMode::Frequency, setup.captions);
