@@ -118,6 +118,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench_cli_memory [ROWS of at least 10000]\n");
         return 1;
     }
+    // The runs' catalogue and recovery files go to the benchmark's own folder, never the user's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
     const bool plain = run(QStringLiteral("interval, text file:"), {}, rows, dir.path());
     const bool plotted =
         run(QStringLiteral("interval, text file and --plot (rows kept for the picture):"),

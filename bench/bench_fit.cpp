@@ -6,7 +6,7 @@
 // "talvo-lcr-cli validate" process (the Kramers-Kronig check) on the 200 points.
 //
 // usage: bench_fit [PATH_TO_TALVO_LCR_CLI]   (default: talvo-lcr-cli beside this program)
-#include "SpectrumProcessBench.h"
+#include "AnalysisProcessBench.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-using namespace SpectrumProcessBench;
+using namespace AnalysisProcessBench;
 
 int main(int argc, char *argv[])
 {

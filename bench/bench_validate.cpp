@@ -5,7 +5,7 @@
 // (lin_kk_reference.py, Debian python3-numpy); median of 7 runs each.
 //
 // usage: bench_validate [PATH_TO_TALVO_LCR_CLI]   (default: talvo-lcr-cli beside this program)
-#include "SpectrumProcessBench.h"
+#include "AnalysisProcessBench.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -14,7 +14,7 @@
 
 #include <cstdio>
 
-using namespace SpectrumProcessBench;
+using namespace AnalysisProcessBench;
 
 int main(int argc, char *argv[])
 {

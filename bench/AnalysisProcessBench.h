@@ -14,7 +14,7 @@
 #include <cmath>
 #include <vector>
 
-namespace SpectrumProcessBench {
+namespace AnalysisProcessBench {
 
 constexpr int Repeats = 7;
 inline const char *const CircuitText = "R0-p(R1,C1)-p(R2,CPE2)-L0";
@@ -68,4 +68,4 @@ inline QString debianPython3()
                                                              : QStringLiteral("python3");
 }
 
-} // namespace SpectrumProcessBench
+} // namespace AnalysisProcessBench
