@@ -15,3 +15,5 @@ set -x
 "$cli" identify --port sim
 "$cli" measure --port sim --params Cs,D --monitor
 "$cli" settings --port sim
+"$cli" sweep --port sim --auto 100,100000,7,log --note "run.sh demonstration"
+"$cli" runs --note "run.sh demonstration"
