@@ -234,6 +234,7 @@ void CatalogueRecorder::flushPending()
         ++m_flushTicket;
         m_flushQueued = false;
     }
+    m_flushTaken.notify_all(); // a flush job waiting out its gap gives up at once
     if (!block.isEmpty())
         m_thread->submit([this, block] { m_writer->add(block); });
 }
@@ -243,17 +244,18 @@ void CatalogueRecorder::submitFlush()
     const quint64 ticket = m_flushTicket;
     m_thread->submit([this, ticket] {
         // Readings that come one by one wait a moment for the next ones: a block of many
-        // rows costs hardly more than one.
-        std::this_thread::sleep_until(m_lastBlock + BlockGap);
-        m_lastBlock = std::chrono::steady_clock::now();
+        // rows costs hardly more than one. A run's end takes them at once (flushPending).
         QVector<MeasuredReading> block;
         {
-            std::lock_guard guard(m_mutex);
+            std::unique_lock lock(m_mutex);
+            m_flushTaken.wait_until(lock, m_lastBlock + BlockGap,
+                                    [&] { return ticket != m_flushTicket; });
             if (ticket != m_flushTicket)
                 return;
             block.swap(m_pending);
             m_flushQueued = false;
         }
+        m_lastBlock = std::chrono::steady_clock::now();
         m_writer->add(block);
     });
 }

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -83,7 +84,8 @@ private:
     std::chrono::steady_clock::time_point m_lastBlock; // on the writer thread only
     std::unique_ptr<JobThread> m_thread;
 
-    mutable std::mutex m_mutex; // guards what follows
+    mutable std::mutex m_mutex;           // guards what follows
+    std::condition_variable m_flushTaken; // flushPending took the readings a flush job waits for
     QVector<MeasuredReading> m_pending;
     quint64 m_flushTicket = 0; // the flush job that may take m_pending
     bool m_flushQueued = false;
