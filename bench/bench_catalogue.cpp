@@ -10,15 +10,12 @@
 // --no-run: without the interval runs; --server: only the blocks into that server's
 // catalogue, its password from PGPASSFILE).
 
+#include "SimulatedInterval.h"
 #include "core/catalogue/CatalogueRecorder.h"
 #include "core/catalogue/RunCatalogue.h"
-#include "core/instrument/Connection.h"
 #include "core/instrument/InstrumentThread.h"
 #include "core/interval/IntervalRun.h"
-#include "core/link/SerialLink.h"
 #include "core/output/TextResultFile.h"
-#include "core/params/ValueRows.h"
-#include "core/settings/InstrumentSettings.h"
 #include "core/sim/PtyHost.h"
 
 #include <QCoreApplication>
@@ -132,32 +129,10 @@ bool intervalRun(PtyHost &host, const QString &path, qint64 count, CatalogueReco
                  Spent *spent)
 {
     InstrumentThread thread;
-    bool opened = false;
-    InstrumentSettings settings;
-    const ParamSelection selection; // Z and deg
-    const ModelIndex model = ModelIndex::M7660;
-    thread.submit([&](InstrumentContext &context) {
-        auto link = std::make_unique<SerialLink>();
-        opened = link->openDevice(host.devicePath());
-        context.install(std::move(link));
-        if (opened) {
-            Connection::initLcr(*context.channel(), selection, model);
-            settings.query(*context.channel(), model);
-        }
-    });
-    thread.waitIdle();
-    if (!opened)
-        return false;
     IntervalRunSetup setup;
-    setup.modelIndex = model;
+    if (!connectForInterval(thread, host.devicePath(), &setup))
+        return false;
     setup.count = count;
-    setup.interval = 0;
-    setup.settings = true;
-    setup.settingRows = settings.settingRows();
-    ValueRows rows;
-    rows.layout(getParamMask(selection, model));
-    for (int j = 0; j < valueCount(selection, model); ++j)
-        setup.captions << rows.caption(j);
     TextResultFile file;
     if (!file.open(path, TextResultFile::OpenMode::Replace))
         return false;

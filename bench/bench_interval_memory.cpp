@@ -3,12 +3,9 @@
 // a temporary file. Prints the peak resident memory after 1,000, 10,000 and 100,000
 // measurements: a flat figure shows that nothing grows with the number of measurements.
 
-#include "core/instrument/Connection.h"
+#include "SimulatedInterval.h"
 #include "core/instrument/InstrumentThread.h"
 #include "core/interval/IntervalRun.h"
-#include "core/link/SerialLink.h"
-#include "core/params/ValueRows.h"
-#include "core/settings/InstrumentSettings.h"
 #include "core/sim/PtyHost.h"
 
 #include <QCoreApplication>
@@ -64,36 +61,13 @@ int main(int argc, char *argv[])
     const QString path = dir.filePath(QStringLiteral("interval.csv"));
 
     InstrumentThread thread;
-    bool opened = false;
-    InstrumentSettings settings;
-    const ParamSelection selection; // Z and deg
-    const ModelIndex model = ModelIndex::M7660;
-    thread.submit([&](InstrumentContext &context) {
-        auto link = std::make_unique<SerialLink>();
-        opened = link->openDevice(host.devicePath());
-        context.install(std::move(link));
-        if (opened) {
-            Connection::initLcr(*context.channel(), selection, model);
-            settings.query(*context.channel(), model);
-        }
-    });
-    thread.waitIdle();
-    if (!opened) {
+    IntervalRunSetup setup;
+    if (!connectForInterval(thread, host.devicePath(), &setup)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(host.devicePath()));
         return 1;
     }
-
-    IntervalRunSetup setup;
-    setup.modelIndex = model;
     setup.count = Measurements;
-    setup.interval = 0;
     setup.monitor = true;
-    setup.settings = true;
-    setup.settingRows = settings.settingRows();
-    ValueRows rows;
-    rows.layout(getParamMask(selection, model));
-    for (int j = 0; j < valueCount(selection, model); ++j)
-        setup.captions << rows.caption(j);
 
     TextResultFile file;
     if (!file.open(path, TextResultFile::OpenMode::Replace)) {
