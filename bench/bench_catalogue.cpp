@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -164,6 +165,8 @@ int main(int argc, char *argv[])
     const QString server =
         argc > 3 && QByteArray(argv[2]) == "--server" ? QString::fromLocal8Bit(argv[3]) : QString();
     QTemporaryDir dir;
+    // The runs' locks go to the benchmark's own data folder, never the user's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
     const RunDescription d = intervalDescription();
     const QVector<MeasuredReading> readings = intervalReadings(rows, d.start);
     std::printf("%lld rows of an interval run (Z, deg, the two monitor values)\n\n",
