@@ -154,7 +154,8 @@ int Cli::runInterval(const QStringList &args)
     TextResultFile file;
     if (!sheet && !openDestinationFile(parser, setup.destination, file))
         return ExitFileError;
-    const RunDescription description = describeRun(IntervalRun::describe(setup), session, parser);
+    const RunDescription description =
+        describeRun(IntervalRun::describe(setup), session, request.note);
     std::shared_ptr<SheetRunOutput> worksheet;
     if (sheet)
         worksheet = sheet->output(intervalSheetPlan(setup, sheet->graph()), session.stop());

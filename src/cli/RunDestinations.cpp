@@ -54,12 +54,11 @@ bool openDestinationFile(const QCommandLineParser &parser, DataDestination desti
     return false;
 }
 
-RunDescription describeRun(RunDescription run, const CliSession &session,
-                           const QCommandLineParser &parser)
+RunDescription describeRun(RunDescription run, const CliSession &session, const QString &note)
 {
     run.identity = session.identity().idnLine;
     run.model = meterModel(session.modelIndex()).name;
-    run.note = parser.value(QStringLiteral("note")).trimmed(); // checked by noteFromOption
+    run.note = note;
     return run;
 }
 

@@ -28,9 +28,8 @@ DataDestination chosenDestination(const QCommandLineParser &parser, const SheetS
 bool openDestinationFile(const QCommandLineParser &parser, DataDestination destination,
                          TextResultFile &file);
 // What the run is, as the run describes itself, with the meter's identity, its model and the
-// --note text.
-RunDescription describeRun(RunDescription run, const CliSession &session,
-                           const QCommandLineParser &parser);
+// note (--note, as noteFromOption checked it).
+RunDescription describeRun(RunDescription run, const CliSession &session, const QString &note);
 
 // Parses the command line and checks the destinations before anything is measured: the exit
 // code when the command ends here (help, a bad option or picture path, a spreadsheet program

@@ -367,11 +367,12 @@ struct SweepOutput {
 };
 
 int openSweepOutput(const QCommandLineParser &parser, CliSession &session, Cli::SheetSession *sheet,
-                    const SweepRunSetup &setup, const SettingListCheck &check, SweepOutput *output)
+                    const SweepRunSetup &setup, const SettingListCheck &check, const QString &note,
+                    SweepOutput *output)
 {
     RunOutputRequest request;
     request.destination = setup.destination;
-    request.run = Cli::describeRun(SweepRun::describe(setup), session, parser);
+    request.run = Cli::describeRun(SweepRun::describe(setup), session, note);
     if (sheet) {
         output->worksheet =
             sheet->output(sweepSheetPlan(setup, sheet->graph(), check.listMinDecade),
@@ -458,7 +459,8 @@ int Cli::runSweep(const QStringList &args)
     setup.replyTimeoutMs = request.replyTimeoutMs;
     setup.endCommandsAfterFileError = true;
     SweepOutput output;
-    if (const int code = openSweepOutput(parser, session, sheet.get(), setup, check, &output);
+    if (const int code =
+            openSweepOutput(parser, session, sheet.get(), setup, check, request.note, &output);
         code != Proceed)
         return code;
 

@@ -5,8 +5,6 @@
 #include "core/jobs/JobThread.h"
 #include "core/output/RunRecoveryFile.h"
 
-#include <thread>
-
 // The writer thread's side: the catalogues and the run being recorded.
 class CatalogueRecorder::Writer
 {

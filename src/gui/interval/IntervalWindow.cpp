@@ -216,9 +216,8 @@ void IntervalWindow::settingsQueried()
 
     RunDescription description = IntervalRun::describe(setup);
     m_ctx.store->saveTimeMeasNote(m_note->note());
-    completeRunDescription(m_ctx, description, m_note->note());
+    completeRunDescription(m_ctx, description, destination, m_note->note());
     m_description = description;
-    m_description.destination = QString::fromLatin1(destinationOf(destination).word);
 
     m_run.setWorksheet(worksheet);
     emit m_ctx.graphRunStarted(&m_run.reporter(), {false, SweepMode::Frequency, 1, values});

@@ -322,9 +322,8 @@ void SingleWindow::startAcquiring()
     for (qsizetype k = 0; k < description.parameters.size(); ++k)
         description.units << m_ctx.valueRows.rowUnit(int(k));
     m_ctx.store->saveSingleMeasNote(m_note->note());
-    completeRunDescription(m_ctx, description, m_note->note());
+    completeRunDescription(m_ctx, description, destination(), m_note->note());
     m_description = description;
-    m_description.destination = QString::fromLatin1(destinationOf(destination()).word);
     m_acquisition->setDescription(description);
     const SingleAcquisition::OpenResult opened =
         m_acquisition->open(destination(), path, m_worksheet);

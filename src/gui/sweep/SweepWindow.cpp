@@ -400,9 +400,8 @@ void SweepWindow::settingsQueried()
     RunOutputRequest outputs;
     outputs.run = SweepRun::describe(setup);
     m_ctx.store->saveScanMeasNote(m_mode, m_note->note());
-    completeRunDescription(m_ctx, outputs.run, m_note->note());
+    completeRunDescription(m_ctx, outputs.run, destination, m_note->note());
     m_description = outputs.run;
-    m_description.destination = QString::fromLatin1(destinationOf(destination).word);
     outputs.destination = destination;
     outputs.parts.file = file;
     outputs.parts.worksheet = worksheet;
